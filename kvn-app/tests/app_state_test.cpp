@@ -101,8 +101,8 @@ TEST_F(AppStateTest, HoldsBothConfigurationFormsAndTheStateFiles) {
     EXPECT_EQ(app->run.entry_overrides.begin()->second.name, "second");
     EXPECT_TRUE(app->run.hide_extensions_default);
     EXPECT_GE(app->run.cpu_count, 1u);
-    EXPECT_EQ(app->menu.notices.rating(), (std::array<std::uint64_t, 5>{3, 0, 7, 0, 0}));
-    EXPECT_FALSE(app->menu.notices.search_hint().has_value());
+    EXPECT_EQ(app->menu.notices().rating(), (std::array<std::uint64_t, 5>{3, 0, 7, 0, 0}));
+    EXPECT_FALSE(app->menu.notices().search_hint().has_value());
     test::write_file(dir / "korvelin/bewertung.txt", "+5 -1 18446744073709551616");
     EXPECT_EQ(read_rating_state(dir / "korvelin"), (std::array<std::uint64_t, 5>{5, 0, 0, 0, 0}));
     test::write_file(dir / "korvelin/suchhinweis.txt", "4");

@@ -61,7 +61,7 @@ protected:
         home_.reset();
     }
 
-    NoticedMenu& menu() { return app().menu; }
+    Menus& menu() { return app().menu; }
     Undo& undo() { return app().menu.undo(); }
     const MenuLevel& shown() { return level(0); }
     // The level's notice; the undo offer with its key.
@@ -93,7 +93,7 @@ TEST_F(FileActions, SlowWorkShowsLoadingUntilItsResultArrives) {
     std::atomic<bool> release{false};
     bool applied = false;
     ASSERT_TRUE(run_file_action(
-        menu(), 0, "slow",
+        menu(), menu().notices(), 0, "slow",
         [&]() -> FileActionDone {
             while (!release) std::this_thread::sleep_for(1ms);
             return [&] { applied = true; };
@@ -105,9 +105,9 @@ TEST_F(FileActions, SlowWorkShowsLoadingUntilItsResultArrives) {
     ASSERT_TRUE(spin_until([&] { return applied; }));
 
     // Quick work shows no loading notice at all.
-    menu().notices.set_level_notice(0, {}, NoticeAction::none, 0);
+    menu().notices().set_level_notice(0, {}, NoticeAction::none, 0);
     bool quick = false;
-    ASSERT_TRUE(run_file_action(menu(), 0, "quick", [&]() -> FileActionDone { return [&] { quick = true; }; }, {}));
+    ASSERT_TRUE(run_file_action(menu(), menu().notices(), 0, "quick", [&]() -> FileActionDone { return [&] { quick = true; }; }, {}));
     ASSERT_TRUE(spin_until([&] { return quick; }));
     QTimer settle;
     settle.setSingleShot(true);
@@ -135,7 +135,7 @@ TEST_F(FileActions, FreeNamesForFoldersAndDividers) {
 
 TEST_F(FileActions, NewFolderIsShownSelectedAndItsUndoTrashesItWhileEmpty) {
     open_with({"a.txt"});
-    create_new_folder(menu(), undo(), 0);
+    create_new_folder(menu(), menu().notices(), undo(), 0);
     ASSERT_TRUE(spin_until([&] { return loaded_with("Neuer Ordner") && !notice().empty(); })) << notice();
     EXPECT_TRUE(fs::is_directory(root_ / "Neuer Ordner"));
     EXPECT_EQ(notice(), "„Neuer Ordner“ angelegt · Rückgängig (Strg+Z)");
@@ -147,7 +147,7 @@ TEST_F(FileActions, NewFolderIsShownSelectedAndItsUndoTrashesItWhileEmpty) {
     EXPECT_TRUE(fs::is_directory(trash_ / "files/Neuer Ordner")) << "taken back into the trash, not deleted";
 
     // One that got content since stays.
-    create_new_folder(menu(), undo(), 0);
+    create_new_folder(menu(), menu().notices(), undo(), 0);
     ASSERT_TRUE(spin_until([&] { return loaded_with("Neuer Ordner"); }));
     test::write_file(root_ / "Neuer Ordner/kept", "k");
     undo().undo_last(0);
@@ -161,7 +161,7 @@ TEST_F(FileActions, DividerJoinsTheManualOrderAtItsEnd) {
     ASSERT_TRUE(store_manual_order(*menu().folder_cache, root_, {"b.txt", "---", "a.txt"}));
     load_level(menu(), 0);
     ASSERT_TRUE(spin_until([&] { return entry_names(0).front() == "b.txt"; }));
-    create_new_divider(menu(), undo(), 0);
+    create_new_divider(menu(), menu().notices(), undo(), 0);
     ASSERT_TRUE(spin_until([&] { return fs::exists(root_ / "---") && !notice().empty(); })) << notice();
     EXPECT_EQ(fs::file_size(root_ / "---"), 0u);
     EXPECT_EQ(notice(), "„---“ angelegt · Rückgängig (Strg+Z)");
@@ -173,7 +173,7 @@ TEST_F(FileActions, CreationFailureIsShownOnTheLevel) {
     open_with({"a.txt"});
     fs::remove_all(root_);  // the folder vanished under the open level
     const std::string log = test::logged([&] {
-        create_new_folder(menu(), undo(), 0);
+        create_new_folder(menu(), menu().notices(), undo(), 0);
         ASSERT_TRUE(spin_until([&] { return !notice().empty(); }));
     });
     EXPECT_EQ(notice(), "„Neuer Ordner“ ließ sich nicht anlegen");
@@ -189,22 +189,22 @@ TEST_F(FileActions, TrashNeedsASecondPressOnTheSameEntriesWithinFiveSeconds) {
     const std::int32_t a = row_of("a.txt");
     const std::int32_t b = row_of("b.txt");
 
-    trash_entries(keyed, keys, undo(), 0, a, start);
+    trash_entries(keyed, keyed.notices(), keys, undo(), 0, a, start);
     EXPECT_EQ(notice(), "„a.txt“ in den Papierkorb? Taste noch einmal drücken");
-    trash_entries(keyed, keys, undo(), 0, a, start + 6s);  // too late: asked again
-    trash_entries(keyed, keys, undo(), 0, b, start + 7s);  // another entry: asked for it
+    trash_entries(keyed, keyed.notices(), keys, undo(), 0, a, start + 6s);  // too late: asked again
+    trash_entries(keyed, keyed.notices(), keys, undo(), 0, b, start + 7s);  // another entry: asked for it
     EXPECT_EQ(notice(), "„b.txt“ in den Papierkorb? Taste noch einmal drücken");
     EXPECT_TRUE(fs::exists(root_ / "a.txt"));
     EXPECT_TRUE(fs::exists(root_ / "b.txt"));
 
     keyed.levels[0].marked.insert(PathKey(root_ / "a.txt"));
     keyed.levels[0].marked.insert(PathKey(root_ / "b.txt"));
-    trash_entries(keyed, keys, undo(), 0, a, start + 8s);
+    trash_entries(keyed, keyed.notices(), keys, undo(), 0, a, start + 8s);
     EXPECT_EQ(notice(), "2 Einträge in den Papierkorb? Taste noch einmal drücken");
     keyed.levels[0].marked.clear();
 
-    trash_entries(keyed, keys, undo(), 0, a, start + 9s);
-    trash_entries(keyed, keys, undo(), 0, a, start + 12s);
+    trash_entries(keyed, keyed.notices(), keys, undo(), 0, a, start + 9s);
+    trash_entries(keyed, keyed.notices(), keys, undo(), 0, a, start + 12s);
     ASSERT_TRUE(spin_until([&] { return !loaded_with("a.txt"); }));
     EXPECT_EQ(notice(), "„a.txt“ liegt im Papierkorb · Rückgängig (Strg+Z)");
     EXPECT_EQ(test::read_file(trash_ / "files/a.txt"), "");
@@ -216,8 +216,8 @@ TEST_F(FileActions, TrashIsTheDesktopsTrash) {
     open_with({"a b.txt", "c.txt"});
     test::write_file(root_ / "a b.txt", "ours");
     const std::int32_t row = row_of("a b.txt");
-    trash_entries(app().menu, app().menu.keys(), undo(), 0, row);
-    trash_entries(app().menu, app().menu.keys(), undo(), 0, row);
+    trash_entries(app().menu, app().menu.notices(), app().menu.keys(), undo(), 0, row);
+    trash_entries(app().menu, app().menu.notices(), app().menu.keys(), undo(), 0, row);
     ASSERT_TRUE(spin_until([&] { return !loaded_with("a b.txt"); }));
     const std::string original = (root_ / "a b.txt").native();
 
@@ -346,7 +346,7 @@ TEST_F(FileActions, PasteToldWhenDoneAndUndoable) {
     fs::create_directories(src);
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) test::write_file(src / name, name);
 
-    paste_clipboard_files(menu(), undo(), 0, {{src / "a.txt", src / "b.txt", src / "c.txt"}, false, 0});
+    paste_clipboard_files(menu(), menu().notices(), undo(), 0, {{src / "a.txt", src / "b.txt", src / "c.txt"}, false, 0});
     ASSERT_TRUE(spin_until([&] { return loaded_with("c.txt") && notice().find("kopiert") != std::string::npos; }))
         << notice();
     EXPECT_EQ(notice(), "„a 2.txt +2“ nach „menu“ kopiert · Rückgängig (Strg+Z)");
@@ -358,7 +358,7 @@ TEST_F(FileActions, PasteToldWhenDoneAndUndoable) {
     EXPECT_TRUE(fs::exists(src / "c.txt"));
 
     // A cut with one item missing: the rest moves, the failure is counted, the undo moves back.
-    paste_clipboard_files(menu(), undo(), 0, {{src / "b.txt", src / "missing", src / "c.txt"}, true, 0});
+    paste_clipboard_files(menu(), menu().notices(), undo(), 0, {{src / "b.txt", src / "missing", src / "c.txt"}, true, 0});
     ASSERT_TRUE(spin_until([&] { return loaded_with("b.txt") && shown().notice_is_error; })) << notice();
     EXPECT_EQ(notice(), "1 Eintrag nicht eingefügt");
     EXPECT_FALSE(fs::exists(src / "b.txt"));
@@ -371,15 +371,15 @@ TEST_F(FileActions, PasteToldWhenDoneAndUndoable) {
 
     // Nothing pasted: no undo step, and never the success text.
     const std::size_t steps = undo().steps().size();
-    menu().notices.set_level_notice(0, {}, NoticeAction::none, 0);
-    paste_clipboard_files(menu(), undo(), 0, {{src / "gone1", src / "gone2"}, false, 0});
+    menu().notices().set_level_notice(0, {}, NoticeAction::none, 0);
+    paste_clipboard_files(menu(), menu().notices(), undo(), 0, {{src / "gone1", src / "gone2"}, false, 0});
     ASSERT_TRUE(spin_until([&] { return !notice().empty() && notice() != "Wird geladen …"; })) << notice();
     EXPECT_EQ(notice(), "2 Einträge nicht eingefügt");
     EXPECT_EQ(undo().steps().size(), steps);
 
     // Test mode only says what it would do.
     menu().run.test_mode = true;
-    paste_clipboard_files(menu(), undo(), 0, {{src / "a.txt"}, false, 0});
+    paste_clipboard_files(menu(), menu().notices(), undo(), 0, {{src / "a.txt"}, false, 0});
     EXPECT_EQ(notice(), "In „menu“ eingefügt");
     const auto& recorded = menu().run.recorded_actions;
     EXPECT_NE(std::find(recorded.begin(), recorded.end(), "würde einfügen in: " + root_.string()), recorded.end());
@@ -403,7 +403,7 @@ TEST_F(FileActions, FolderRulesFollowARenamedFolder) {
     open_with({"Fotos/", "b.txt"});
 
     ASSERT_TRUE(rename_entry(menu().folder_cache.get(), root_ / "Fotos", root_ / "Bilder"));
-    finish_rename(menu(), undo(), 0, root_ / "Fotos", root_ / "Bilder", std::nullopt);
+    finish_rename(menu(), menu().notices(), undo(), 0, root_ / "Fotos", root_ / "Bilder", std::nullopt);
     const auto follows = [&](const fs::path& folder) {
         const Config& running = *app().run.raw_config;
         const auto saved = load_config(config_file);
@@ -442,7 +442,7 @@ TEST_F(FileActions, InPlaceRenameInALiveMenu) {
     EXPECT_EQ(field.text().toStdString() + suffix, "Bericht.pdf");
 
     field.set_text(suffix.empty() ? "  Brief.pdf " : "  Brief ");
-    EXPECT_TRUE(commit_rename(app().menu, undo()));
+    EXPECT_TRUE(commit_rename(app().menu, app().menu.notices(), undo()));
     EXPECT_FALSE(app().menu.edit);
     ASSERT_TRUE(spin_until([&] { return loaded_with("Brief.pdf") && !notice().empty(); })) << notice();
     EXPECT_FALSE(fs::exists(root_ / "Bericht.pdf"));
@@ -453,11 +453,11 @@ TEST_F(FileActions, InPlaceRenameInALiveMenu) {
     // A taken name and a refused one: notices, nothing renamed.
     start_rename(app().menu, 0, row_of("Brief.pdf"));
     field.set_text("z.txt");
-    commit_rename(app().menu, undo());
+    commit_rename(app().menu, app().menu.notices(), undo());
     ASSERT_TRUE(spin_until([&] { return notice() == "„z.txt“ gibt es schon"; })) << notice();
     start_rename(app().menu, 0, row_of("Brief.pdf"));
     field.set_text("a/b");
-    commit_rename(app().menu, undo());
+    commit_rename(app().menu, app().menu.notices(), undo());
     EXPECT_EQ(notice(), "Name „a/b“ ist nicht erlaubt");
     EXPECT_TRUE(fs::exists(root_ / "Brief.pdf"));
     EXPECT_EQ(test::read_file(root_ / "z.txt"), "");

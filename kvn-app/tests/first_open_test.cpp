@@ -84,8 +84,8 @@ TEST(FirstOpen, AnOpeningPlacesAndSyncsTheWindowOnce) {
     auto app = test::build_windowed_app(dir / "config.toml", std::make_shared<const Config>(std::move(config)),
                                         {dir / "menu", dir / "plain", dir / "own"});
     // No rating prompt or search hint, whose state files are saved on threads of their own.
-    app->menu.notices.set_rating(std::nullopt);
-    app->menu.notices.set_search_hint(std::nullopt);
+    app->menu.notices().set_rating(std::nullopt);
+    app->menu.notices().set_search_hint(std::nullopt);
     Menus& menu = app->menu;
     QQuickWindow* window = menu.menu_window->window();
 

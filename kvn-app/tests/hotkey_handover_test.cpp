@@ -38,8 +38,8 @@ TEST(HotkeyHandover, AShortcutPostsTheMenuActionOfItsFirstEntry) {
     test::UiLoop loop;
     auto app = test::build_test_app(dir / "config.toml");
     // No rating prompt or search hint, whose state files are saved on threads of their own.
-    app->menu.notices.set_rating(std::nullopt);
-    app->menu.notices.set_search_hint(std::nullopt);
+    app->menu.notices().set_rating(std::nullopt);
+    app->menu.notices().set_search_hint(std::nullopt);
     const QPointer<Hotkeys> target(app->hotkeys.get());
     EXPECT_FALSE(on_hotkey_id(target, table, 8, false));
     EXPECT_FALSE(on_hotkey_id(target, table, 7, true));  // a release

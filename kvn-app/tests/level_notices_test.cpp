@@ -38,8 +38,8 @@ class LevelNotices : public testing::Test {
 protected:
     LevelNotices() {
         fs::create_directories(dir / "korvelin");
-        app.menu.notices.set_rating(RatingCounters{});
-        app.menu.notices.set_search_hint(SearchHintCounters{});
+        app.menu.notices().set_rating(RatingCounters{});
+        app.menu.notices().set_search_hint(SearchHintCounters{});
         test::open_test_level(app, dir.path(), test::menu_listing(dir.path(), {"a", "b/"}));
         test::open_test_level(app, dir / "b", test::menu_listing(dir / "b", {"c"}));
     }
@@ -75,15 +75,15 @@ protected:
 };
 
 TEST_F(LevelNotices, TimedNoticesExpireNoticesWithAButtonStay) {
-    app.menu.notices.show_level_notice_timed(1, "Umbenennen fehlgeschlagen", 1);
-    app.menu.notices.set_level_notice(0, "Anderen Menüordner wählen", NoticeAction::choose_menu_folder, 0);
-    app.menu.notices.set_level_notice(5, "kein solcher", NoticeAction::none, 0);  // no level 5: dropped
+    app.menu.notices().show_level_notice_timed(1, "Umbenennen fehlgeschlagen", 1);
+    app.menu.notices().set_level_notice(0, "Anderen Menüordner wählen", NoticeAction::choose_menu_folder, 0);
+    app.menu.notices().set_level_notice(5, "kein solcher", NoticeAction::none, 0);  // no level 5: dropped
     EXPECT_TRUE(level(1).notice_is_error);
     EXPECT_TRUE(level(1).notice_space);
-    ASSERT_TRUE(app.menu.notices.timer() && app.menu.notices.timer()->isActive());
-    EXPECT_EQ(app.menu.notices.timer()->interval(), 5000);
+    ASSERT_TRUE(app.menu.notices().timer() && app.menu.notices().timer()->isActive());
+    EXPECT_EQ(app.menu.notices().timer()->interval(), 5000);
 
-    app.menu.notices.expire_level_notices();
+    app.menu.notices().expire_level_notices();
     EXPECT_EQ(level(1).notice_text, "");
     EXPECT_TRUE(level(1).notice_space) << "the room stays once a notice was seen";
     EXPECT_EQ(level(0).notice_text, "Anderen Menüordner wählen");
@@ -93,41 +93,41 @@ TEST_F(LevelNotices, TimedNoticesExpireNoticesWithAButtonStay) {
 // width: the level and the record the window binds grow by it, and keep that room while the
 // level is open, so that its rows do not move back when the notice goes.
 TEST_F(LevelNotices, AWrappedNoticeGrowsItsLevelWhichKeepsTheRoom) {
-    app.menu.notices.show_level_notice_timed(0, "Eine Frage, die nicht in die Zeile passt", 0);
+    app.menu.notices().show_level_notice_timed(0, "Eine Frage, die nicht in die Zeile passt", 0);
     const float one_line = level_content_height(app.menu, 0, level(0));
-    app.menu.notices.set_level_notice_extra(0, 26);
+    app.menu.notices().set_level_notice_extra(0, 26);
     EXPECT_EQ(level_content_height(app.menu, 0, level(0)), one_line + 26);
     EXPECT_EQ(build_level_row(app.menu, 0, level(0)).notice_extra, 26);
-    app.menu.notices.set_level_notice_extra(0, 13);
-    app.menu.notices.expire_level_notices();
+    app.menu.notices().set_level_notice_extra(0, 13);
+    app.menu.notices().expire_level_notices();
     ASSERT_TRUE(level(0).notice_text.empty());
     EXPECT_EQ(level_content_height(app.menu, 0, level(0)), one_line + 26);
 
     // Nonsense grows nothing; a level that is not open is left alone.
     for (const float bad : {-13.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
-        app.menu.notices.set_level_notice_extra(1, bad);
+        app.menu.notices().set_level_notice_extra(1, bad);
     EXPECT_EQ(level(1).notice_extra, 0);
-    app.menu.notices.set_level_notice_extra(7, 13);
+    app.menu.notices().set_level_notice_extra(7, 13);
     EXPECT_EQ(app.menu.levels.size(), 2u);
 }
 
 TEST_F(LevelNotices, QueuedNoticesOnePerOpeningBeforeTheRatingPrompt) {
-    app.menu.notices.set_rating(RatingCounters{7, day, 3, 0, 0});
-    app.menu.notices.queue_notice({NoticeAction::reveal, "/c/config.toml.fehlerhaft", "Kopie", 1});
-    app.menu.notices.queue_notice({NoticeAction::none, {}, "Installiert.", 0});
+    app.menu.notices().set_rating(RatingCounters{7, day, 3, 0, 0});
+    app.menu.notices().queue_notice({NoticeAction::reveal, "/c/config.toml.fehlerhaft", "Kopie", 1});
+    app.menu.notices().queue_notice({NoticeAction::none, {}, "Installiert.", 0});
     app.menu.levels.resize(1);
-    app.menu.notices.show_queued_notice(day);
+    app.menu.notices().show_queued_notice(day);
     EXPECT_EQ(level(0).notice_text, "Kopie");
     EXPECT_EQ(level(0).notice_action, NoticeAction::reveal);
     EXPECT_EQ(level(0).notice_payload, "/c/config.toml.fehlerhaft");
     EXPECT_FALSE(level(0).notice_is_error) << "a notice with a button shows as information";
-    EXPECT_EQ(app.menu.notices.queued().size(), 1u);
+    EXPECT_EQ(app.menu.notices().queued().size(), 1u);
 
-    app.menu.notices.show_queued_notice(day);
+    app.menu.notices().show_queued_notice(day);
     EXPECT_EQ(level(0).notice_text, "Installiert.");
-    EXPECT_TRUE(app.menu.notices.timer()->isActive());
+    EXPECT_TRUE(app.menu.notices().timer()->isActive());
 
-    app.menu.notices.show_queued_notice(day);
+    app.menu.notices().show_queued_notice(day);
     EXPECT_EQ(level(0).notice_text, rating_text);
     EXPECT_EQ(level(0).notice_action, NoticeAction::rating_prompt);
     EXPECT_TRUE(file_says("bewertung.txt", "7 20450 3 1 20450\n"));
@@ -157,31 +157,31 @@ TEST_F(LevelNotices, RatingPromptShowsTwiceOnDifferentDaysAtMost) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        app.menu.notices.set_rating(c.before);
-        app.menu.notices.set_level_notice(0, {}, NoticeAction::none, 0);
-        EXPECT_EQ(app.menu.notices.maybe_show_rating_prompt(c.today), c.changed);
+        app.menu.notices().set_rating(c.before);
+        app.menu.notices().set_level_notice(0, {}, NoticeAction::none, 0);
+        EXPECT_EQ(app.menu.notices().maybe_show_rating_prompt(c.today), c.changed);
         EXPECT_EQ(level(0).notice_text, c.shown ? rating_text : "");
-        EXPECT_EQ((*app.menu.notices.rating())[rating_field::times_shown], c.times_after);
+        EXPECT_EQ((*app.menu.notices().rating())[rating_field::times_shown], c.times_after);
         if (c.changed) {
-            EXPECT_EQ((*app.menu.notices.rating())[rating_field::last_shown_day], c.today);
+            EXPECT_EQ((*app.menu.notices().rating())[rating_field::last_shown_day], c.today);
         }
     }
-    app.menu.notices.set_rating(std::nullopt);
-    EXPECT_FALSE(app.menu.notices.maybe_show_rating_prompt(day));
+    app.menu.notices().set_rating(std::nullopt);
+    EXPECT_FALSE(app.menu.notices().maybe_show_rating_prompt(day));
 }
 
 TEST_F(LevelNotices, DismissingTheRatingPromptEndsItForGood) {
-    app.menu.notices.set_rating(RatingCounters{7, day, 3, 0, 0});
-    app.menu.notices.show_level_notice_timed(1, "Zeitweilig", 0);
-    app.menu.notices.dismiss_level_notice(1);  // not the prompt: nothing happens
+    app.menu.notices().set_rating(RatingCounters{7, day, 3, 0, 0});
+    app.menu.notices().show_level_notice_timed(1, "Zeitweilig", 0);
+    app.menu.notices().dismiss_level_notice(1);  // not the prompt: nothing happens
     EXPECT_EQ(level(1).notice_text, "Zeitweilig");
-    ASSERT_TRUE(app.menu.notices.maybe_show_rating_prompt(day));
-    app.menu.notices.dismiss_level_notice(0);
+    ASSERT_TRUE(app.menu.notices().maybe_show_rating_prompt(day));
+    app.menu.notices().dismiss_level_notice(0);
     EXPECT_EQ(level(0).notice_text, "");
-    EXPECT_FALSE(app.menu.notices.rating().has_value());
+    EXPECT_FALSE(app.menu.notices().rating().has_value());
     EXPECT_TRUE(file_says("bewertung.txt", "gefragt\n"));
     EXPECT_FALSE(read_rating_state(dir / "korvelin").has_value());
-    app.menu.notices.show_opening_notices(day + 60);
+    app.menu.notices().show_opening_notices(day + 60);
     EXPECT_NE(level(0).notice_text, rating_text);
 }
 
@@ -190,12 +190,12 @@ TEST_F(LevelNotices, RatingButtonOpensTheLocalisedPageAndEndsThePrompt) {
     config.language = "en";
     test::set_menu_config(app, config);
     app.run.test_mode = true;
-    app.menu.notices.set_rating(RatingCounters{7, day, 3, 0, 0});
-    ASSERT_TRUE(app.menu.notices.maybe_show_rating_prompt(day));
-    app.menu.notices.run_notice_action(0);
+    app.menu.notices().set_rating(RatingCounters{7, day, 3, 0, 0});
+    ASSERT_TRUE(app.menu.notices().maybe_show_rating_prompt(day));
+    app.menu.notices().run_notice_action(0);
     EXPECT_EQ(app.run.recorded_actions.back(),
               "würde öffnen: " + *services().web_site + "/korvelin/bewerten/en.html?ref=app-bewertung");
-    EXPECT_FALSE(app.menu.notices.rating().has_value());
+    EXPECT_FALSE(app.menu.notices().rating().has_value());
     EXPECT_EQ(level(0).notice_text, "");
 }
 
@@ -203,10 +203,10 @@ TEST_F(LevelNotices, OpenInsideAnArchiveRevealsTheArchive) {
     app.run.test_mode = true;
     const fs::path archive = dir / "a.zip";
     test::write_file(archive, "PK\x05\x06" + std::string(18, '\0'));
-    app.menu.notices.set_level_notice(1, "Entpackt", NoticeAction::open, 0, (archive / "inner.txt").string());
-    app.menu.notices.run_notice_action(1);
-    app.menu.notices.set_level_notice(1, "Offen", NoticeAction::open, 0, (dir / "a").string());
-    app.menu.notices.run_notice_action(1);
+    app.menu.notices().set_level_notice(1, "Entpackt", NoticeAction::open, 0, (archive / "inner.txt").string());
+    app.menu.notices().run_notice_action(1);
+    app.menu.notices().set_level_notice(1, "Offen", NoticeAction::open, 0, (dir / "a").string());
+    app.menu.notices().run_notice_action(1);
     EXPECT_EQ(app.run.recorded_actions,
               (std::vector<std::string>{"Meldung: Entpackt", "würde zeigen: " + archive.string(), "Meldung: Offen",
                                         "würde öffnen: " + (dir / "a").string()}));
@@ -224,10 +224,10 @@ TEST_F(LevelNotices, ButtonsOpenTheSettingsPageOrTheFolderChooser) {
     const std::string log = test::logged([&] {
         for (NoticeAction action : {NoticeAction::open_advanced_settings, NoticeAction::open_general_settings,
                                     NoticeAction::choose_menu_folder}) {
-            app.menu.notices.set_level_notice(1, "x", action, 0);
-            app.menu.notices.run_notice_action(1);
+            app.menu.notices().set_level_notice(1, "x", action, 0);
+            app.menu.notices().run_notice_action(1);
         }
-        app.menu.notices.run_notice_action(7);  // no such level
+        app.menu.notices().run_notice_action(7);  // no such level
     });
     EXPECT_EQ(calls, (std::vector<std::string>{"settings 10", "settings 0", "closed, choose"}));
     // The App hands the pages to the settings window: one window, on the page asked for last.
@@ -239,63 +239,63 @@ TEST_F(LevelNotices, ButtonsOpenTheSettingsPageOrTheFolderChooser) {
     EXPECT_TRUE(loop.run_until([&] { return session->window.shown(); }));
 
     app.run.test_mode = true;
-    app.menu.notices.run_notice_action(1);
+    app.menu.notices().run_notice_action(1);
     EXPECT_EQ(app.run.recorded_actions.back(), "würde Menüordner wählen lassen");
     EXPECT_EQ(calls.size(), 3u);
 }
 
 TEST_F(LevelNotices, SearchHintOnFiveDaysNotOverANoticeAndNeverAfterASearch) {
     for (std::uint64_t d = 0; d < 5; ++d) {
-        app.menu.notices.set_level_notice(0, {}, NoticeAction::none, 0);
-        app.menu.notices.show_search_hint(day + d);
+        app.menu.notices().set_level_notice(0, {}, NoticeAction::none, 0);
+        app.menu.notices().show_search_hint(day + d);
         EXPECT_EQ(level(0).notice_text, hint_text);
-        app.menu.notices.show_search_hint(day + d);  // a second opening that day does not count
+        app.menu.notices().show_search_hint(day + d);  // a second opening that day does not count
     }
-    EXPECT_EQ(app.menu.notices.search_hint(), (SearchHintCounters{5, day + 4}));
+    EXPECT_EQ(app.menu.notices().search_hint(), (SearchHintCounters{5, day + 4}));
     EXPECT_TRUE(file_says("suchhinweis.txt", "5 20454\n"));
-    app.menu.notices.set_level_notice(0, {}, NoticeAction::none, 0);
-    app.menu.notices.show_search_hint(day + 5);
+    app.menu.notices().set_level_notice(0, {}, NoticeAction::none, 0);
+    app.menu.notices().show_search_hint(day + 5);
     EXPECT_EQ(level(0).notice_text, "") << "no sixth day";
-    app.menu.notices.show_search_hint(day + 4);
+    app.menu.notices().show_search_hint(day + 4);
     EXPECT_EQ(level(0).notice_text, hint_text) << "the last day still shows it";
 
-    app.menu.notices.set_search_hint(SearchHintCounters{});
-    app.menu.notices.set_level_notice(0, "Etwas anderes", NoticeAction::none, 0);
-    app.menu.notices.show_search_hint(day);
+    app.menu.notices().set_search_hint(SearchHintCounters{});
+    app.menu.notices().set_level_notice(0, "Etwas anderes", NoticeAction::none, 0);
+    app.menu.notices().show_search_hint(day);
     EXPECT_EQ(level(0).notice_text, "Etwas anderes");
-    EXPECT_EQ(app.menu.notices.search_hint(), SearchHintCounters{});
+    EXPECT_EQ(app.menu.notices().search_hint(), SearchHintCounters{});
 
-    app.menu.notices.set_level_notice(0, {}, NoticeAction::none, 0);
-    app.menu.notices.show_search_hint(day);
+    app.menu.notices().set_level_notice(0, {}, NoticeAction::none, 0);
+    app.menu.notices().show_search_hint(day);
     set_search_text(app.menu, 0, "a");
-    EXPECT_FALSE(app.menu.notices.search_hint().has_value());
+    EXPECT_FALSE(app.menu.notices().search_hint().has_value());
     EXPECT_EQ(level(0).notice_text, "") << "the hint leaves with the first search";
     EXPECT_TRUE(file_says("suchhinweis.txt", "gesucht\n"));
     set_search_text(app.menu, 0, "");
-    app.menu.notices.show_search_hint(day);
+    app.menu.notices().show_search_hint(day);
     EXPECT_EQ(level(0).notice_text, "");
 }
 
 TEST_F(LevelNotices, UsageDaysAndStartsAreCountedOncePerDay) {
-    app.menu.notices.set_rating(RatingCounters{2, day - 1, 4, 0, 0});
-    app.menu.notices.count_usage_day(day);
-    app.menu.notices.count_usage_day(day);
-    app.menu.notices.count_start();
-    EXPECT_EQ(app.menu.notices.rating(), (RatingCounters{3, day, 5, 0, 0}));
+    app.menu.notices().set_rating(RatingCounters{2, day - 1, 4, 0, 0});
+    app.menu.notices().count_usage_day(day);
+    app.menu.notices().count_usage_day(day);
+    app.menu.notices().count_start();
+    EXPECT_EQ(app.menu.notices().rating(), (RatingCounters{3, day, 5, 0, 0}));
     EXPECT_TRUE(file_says("bewertung.txt", "3 20450 5 0 0\n"));
-    app.menu.notices.set_rating(RatingCounters{UINT64_MAX, 0, UINT64_MAX, 0, 0});
-    app.menu.notices.count_usage_day(day);
-    app.menu.notices.count_start();
-    EXPECT_EQ(app.menu.notices.rating(), (RatingCounters{UINT64_MAX, day, UINT64_MAX, 0, 0}));
+    app.menu.notices().set_rating(RatingCounters{UINT64_MAX, 0, UINT64_MAX, 0, 0});
+    app.menu.notices().count_usage_day(day);
+    app.menu.notices().count_start();
+    EXPECT_EQ(app.menu.notices().rating(), (RatingCounters{UINT64_MAX, day, UINT64_MAX, 0, 0}));
 }
 
 TEST_F(LevelNotices, TestModeRecordsNoticesAndWritesNoState) {
     app.run.test_mode = true;
-    app.menu.notices.show_opening_notices(day);
-    app.menu.notices.count_start();
-    app.menu.notices.set_level_notice(9, "Nirgends", NoticeAction::none, 0);
+    app.menu.notices().show_opening_notices(day);
+    app.menu.notices().count_start();
+    app.menu.notices().set_level_notice(9, "Nirgends", NoticeAction::none, 0);
     EXPECT_EQ(app.run.recorded_actions, (std::vector<std::string>{"Meldung: " + std::string(hint_text), "Meldung: Nirgends"}));
-    EXPECT_EQ(app.menu.notices.search_hint(), (SearchHintCounters{1, day}));
+    EXPECT_EQ(app.menu.notices().search_hint(), (SearchHintCounters{1, day}));
     loop.settle();
     EXPECT_FALSE(fs::exists(state_file("bewertung.txt")));
     EXPECT_FALSE(fs::exists(state_file("suchhinweis.txt")));
@@ -305,13 +305,13 @@ TEST_F(LevelNotices, ATakenHotKeyIsToldAtTheNextOpeningButNotUnderWayland) {
     {
         test::ScopedEnv wayland("WAYLAND_DISPLAY", "");
         app.hotkeys->queue_hotkey_taken("control+super+KeyM");
-        EXPECT_TRUE(app.menu.notices.queued().empty());
+        EXPECT_TRUE(app.menu.notices().queued().empty());
         EXPECT_FALSE(app.hotkeys->refused_hotkey());
     }
     test::ScopedEnv x11("WAYLAND_DISPLAY", std::nullopt);
     app.hotkeys->queue_hotkey_taken("control+super+KeyM");
     EXPECT_EQ(app.hotkeys->refused_hotkey(), "control+super+KeyM");
-    app.menu.notices.show_queued_notice(day);
+    app.menu.notices().show_queued_notice(day);
     EXPECT_EQ(level(0).notice_text, "Strg+Win+M ist belegt – anderes Kürzel wählen");
     EXPECT_EQ(level(0).notice_action, NoticeAction::open_general_settings);
 }
@@ -371,24 +371,24 @@ TEST(NoticeStart, StartNoticesQueueWithTheWhatIsNewNoticeAndCountTheStart) {
     Config config = config_default_values();
     config.language = "de";
     test::set_menu_config(app, config);
-    app.menu.notices.set_rating(RatingCounters{0, 0, 2, 0, 0});
+    app.menu.notices().set_rating(RatingCounters{0, 0, 2, 0, 0});
     app.run.test_mode = true;
     StartInfo info;
     info.args = {"korvelin"};
     info.show_whats_new = true;
     info.config_damage = DamageReport{{"a"}, fs::path("/c/config.toml.fehlerhaft")};
     show_start_notices(info, app, 0);
-    ASSERT_EQ(app.menu.notices.queued().size(), 2u);
-    EXPECT_EQ(app.menu.notices.queued()[0].action, NoticeAction::reveal);
-    EXPECT_EQ(app.menu.notices.queued()[0].style, 1);
-    EXPECT_EQ(app.menu.notices.queued()[1].action, NoticeAction::open);
-    EXPECT_EQ(app.menu.notices.queued()[1].payload, *services().web_site + "/korvelin/neu/#v3.2.8");
-    EXPECT_EQ(app.menu.notices.queued()[1].text, "Aktualisiert auf 3.2.8 · Was ist neu?");
-    EXPECT_EQ((*app.menu.notices.rating())[rating_field::starts], 3u);
+    ASSERT_EQ(app.menu.notices().queued().size(), 2u);
+    EXPECT_EQ(app.menu.notices().queued()[0].action, NoticeAction::reveal);
+    EXPECT_EQ(app.menu.notices().queued()[0].style, 1);
+    EXPECT_EQ(app.menu.notices().queued()[1].action, NoticeAction::open);
+    EXPECT_EQ(app.menu.notices().queued()[1].payload, *services().web_site + "/korvelin/neu/#v3.2.8");
+    EXPECT_EQ(app.menu.notices().queued()[1].text, "Aktualisiert auf 3.2.8 · Was ist neu?");
+    EXPECT_EQ((*app.menu.notices().rating())[rating_field::starts], 3u);
 
     info.keys_mode = true;
     show_start_notices(info, app, 0);
-    EXPECT_EQ((*app.menu.notices.rating())[rating_field::starts], 3u) << "a scripted run is no start of the user's";
+    EXPECT_EQ((*app.menu.notices().rating())[rating_field::starts], 3u) << "a scripted run is no start of the user's";
 }
 
 }  // namespace

@@ -161,11 +161,11 @@ TEST_F(LinkSavingTest, ChoosersThatAreMissingOrLate) {
 TEST_F(LinkSavingTest, ANoticeWhileTheDialogIsOpenIsItsNote) {
     start(true);
     open_dialog(url("/page"));
-    app().menu.notices.show_level_notice_timed(0, "Kopiert", 0);
+    app().menu.notices().show_level_notice_timed(0, "Kopiert", 0);
     EXPECT_EQ(body().message(), "Kopiert");
     EXPECT_TRUE(level(0).notice_text.empty());
     Q_EMIT body().cancel();
-    app().menu.notices.show_level_notice_timed(0, "Kopiert", 0);
+    app().menu.notices().show_level_notice_timed(0, "Kopiert", 0);
     EXPECT_EQ(level(0).notice_text, "Kopiert");
 }
 

@@ -30,8 +30,8 @@ protected:
         app = test::build_test_app(dir / "config.toml");
         app->run.test_mode = true;
         // No rating prompt or search hint, whose state files are saved on threads of their own.
-        app->menu.notices.set_rating(std::nullopt);
-        app->menu.notices.set_search_hint(std::nullopt);
+        app->menu.notices().set_rating(std::nullopt);
+        app->menu.notices().set_search_hint(std::nullopt);
         Config config = default_config();
         config.root = "/m/main";
         config.other_roots.push_back(test::with_path<OtherRoot>("/m/other"));

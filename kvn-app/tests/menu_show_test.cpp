@@ -199,8 +199,8 @@ struct ShowStage {
         app = test::build_windowed_app(dir / "config.toml", std::make_shared<const Config>(std::move(config)),
                                        {dir / "menu", dir / "music", dir / "work"});
         // No rating prompt or search hint, whose state files are saved on threads of their own.
-        app->menu.notices.set_rating(std::nullopt);
-        app->menu.notices.set_search_hint(std::nullopt);
+        app->menu.notices().set_rating(std::nullopt);
+        app->menu.notices().set_search_hint(std::nullopt);
     }
     ~ShowStage() {
         if (app->menu.menu_window && app->menu.menu_window->window()) app->menu.menu_window->window()->hide();
@@ -466,14 +466,14 @@ TEST(MenuShow, EachOpeningTakesOneQueuedNoticeOldestFirst) {
         QueuedNotice notice;
         notice.text = text;
         notice.action = NoticeAction::open;
-        m.a().menu.notices.queue_notice(notice);
+        m.a().menu.notices().queue_notice(notice);
     }
     open_main_menu(m.a().menu);
     EXPECT_EQ(m.a().menu.levels[0].notice_text, "erste");
     close_menu(m.a().menu);
     open_main_menu(m.a().menu);
     EXPECT_EQ(m.a().menu.levels[0].notice_text, "zweite");
-    EXPECT_TRUE(m.a().menu.notices.queued().empty());
+    EXPECT_TRUE(m.a().menu.notices().queued().empty());
 }
 
 TEST(MenuShow, ThePreparationOfTheFirstOpeningStopsOnceTheMenuWasShown) {

@@ -81,7 +81,7 @@ TEST(RegisterHotkeys, AMainHotKeyHeldElsewhereIsToldAndTheOthersStillWork) {
     bool result = true;
     const std::string log = test::logged([&] { result = hotkeys.register_hotkeys(false, config); });
     EXPECT_FALSE(result);
-    const auto& queued = app.menu.notices.queued();
+    const auto& queued = app.menu.notices().queued();
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0].text, "Strg+Alt+Umschalt+Win+Q ist belegt – anderes Kürzel wählen");
     EXPECT_EQ(queued[0].action, NoticeAction::open_general_settings);
@@ -105,14 +105,14 @@ TEST(RegisterHotkeys, AMainHotKeyHeldElsewhereIsToldAndTheOthersStillWork) {
     config.link_hotkey.clear();
     static_cast<void>(test::logged([&] { second_hotkeys.register_hotkeys(false, config); }));
     EXPECT_FALSE(second_hotkeys.in_force());
-    EXPECT_EQ(second.menu.notices.queued().size(), 1u);
+    EXPECT_EQ(second.menu.notices().queued().size(), 1u);
 
     // Under Wayland the desktop decides: no notice.
     test::ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-9");
     App third;
     Hotkeys third_hotkeys(third.run, third.menu);
     third_hotkeys.queue_hotkey_taken("control+KeyM");
-    EXPECT_TRUE(third.menu.notices.queued().empty());
+    EXPECT_TRUE(third.menu.notices().queued().empty());
     EXPECT_FALSE(third_hotkeys.refused_hotkey());
 }
 
@@ -155,7 +155,7 @@ TEST(RegisterHotkeys, HotKeysTakenByFolderAndChangedWhileRunning) {
     EXPECT_TRUE(hotkeys.refused("control+alt+shift+super+KeyT"));
     EXPECT_FALSE(hotkeys.refused("control+alt+shift+super+KeyR"));
     EXPECT_EQ(hotkeys.refused_hotkey(), "control+alt+shift+super+KeyT");
-    EXPECT_TRUE(app.menu.notices.queued().empty()) << "no notice waits for the next opening";
+    EXPECT_TRUE(app.menu.notices().queued().empty()) << "no notice waits for the next opening";
     EXPECT_NE(log.find("Hotkey:        control+alt+shift+super+KeyR"), std::string::npos) << log;
     EXPECT_EQ(hotkeys.registered_ids().size(), 1u);
     EXPECT_TRUE((*other)->register_hotkey(*parse_grab_hotkey("control+alt+shift+super+KeyE")).has_value())

@@ -182,8 +182,8 @@ struct TrayStage {
                                        {shared->root, shared->other_roots[0].path, shared->other_roots[1].path});
         app->run.test_mode = true;
         // No rating prompt or search hint, whose state files are saved on threads of their own.
-        app->menu.notices.set_rating(std::nullopt);
-        app->menu.notices.set_search_hint(std::nullopt);
+        app->menu.notices().set_rating(std::nullopt);
+        app->menu.notices().set_search_hint(std::nullopt);
         QObject::connect(&app->tray, &Tray::request_made, [this](InstanceRequest request, RequestOrigin) {
             requests.push_back(format_instance_request(request));
         });

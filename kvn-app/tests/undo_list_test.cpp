@@ -35,7 +35,7 @@ protected:
         test::open_test_level(app(), root_, test::menu_listing(root_, {"a/", "b/"}));
     }
 
-    NoticedMenu& menu() { return app().menu; }
+    Menus& menu() { return app().menu; }
     Undo& undo() { return app().menu.undo(); }
     // The level's undo offer; empty without one.
     std::string offer() {
@@ -96,7 +96,7 @@ TEST_F(UndoListTest, UndoingAnOrderThatHadNoneRemovesItAndReloadsOnlyWhenSomethi
     ASSERT_TRUE(spin_until([&] { return loads() != again && stored_order(root_ / "a"); }));
     EXPECT_EQ(loads(), again + 1);
 
-    menu().notices.set_level_notice(0, "Marke", NoticeAction::none, 0);
+    menu().notices().set_level_notice(0, "Marke", NoticeAction::none, 0);
     undo().undo_last(0);  // empty: nothing happens, nothing shown
     EXPECT_EQ(level(0).notice_text, "Marke");
 }
@@ -126,7 +126,7 @@ TEST_F(UndoListTest, TheOffersButtonUndoesTheNewestStep) {
     undo().push_step(0, "first", FileStep{});
     undo().push_step(0, "second", FileStep{});
     app().run.test_mode = true;  // file steps are undone at once
-    menu().notices.run_notice_action(0);
+    menu().notices().run_notice_action(0);
     EXPECT_EQ(undo().steps().size(), 1u);
     EXPECT_EQ(offer(), "first (Strg+Z)");
 }

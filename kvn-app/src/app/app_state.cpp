@@ -219,8 +219,8 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     }
 
     const fs::path folder = setup.config_path.parent_path();
-    app->menu.notices.set_rating(read_rating_state(folder));
-    app->menu.notices.set_search_hint(read_search_hint_state(folder));
+    app->menu.notices().set_rating(read_rating_state(folder));
+    app->menu.notices().set_search_hint(read_search_hint_state(folder));
 
     app_slot.app = app;
     return app;

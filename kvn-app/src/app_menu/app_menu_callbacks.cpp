@@ -42,11 +42,11 @@ void AppMenu::command_menu_requested(std::string_view id, std::int32_t level, do
 }
 
 void AppMenu::notice_action(std::int32_t level) {
-    menus_.notices.run_notice_action(callback_level(level));
+    menus_.notices().run_notice_action(callback_level(level));
 }
 
 void AppMenu::notice_dismissed(std::int32_t level) {
-    menus_.notices.dismiss_level_notice(callback_level(level));
+    menus_.notices().dismiss_level_notice(callback_level(level));
 }
 
 void AppMenu::connect_menu_window(MenuWindow& menu_window) {

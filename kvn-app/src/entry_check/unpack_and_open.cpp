@@ -78,7 +78,7 @@ void EntryChecker::start_probe(const std::shared_ptr<Check>& check, std::functio
         auto shared = weak.lock();
         if (!shared || shared->settled) return;
         auto step = open_timed_step();
-        shown->notices.show_level_notice_timed(shared->level, tr(ui_context(), txt::loading).toStdString(), 0);
+        shown->notices().show_level_notice_timed(shared->level, tr(ui_context(), txt::loading).toStdString(), 0);
     });
     if (!limited) return;
     QTimer::singleShot(setup.link_limit, &target, [weak, checker = this] {

@@ -95,7 +95,7 @@ void launch_dropped(ShownMenu& menu, DropState& drops, Launcher& launcher, Undo&
     Launcher* const asks = &launcher;
     Undo* const steps = &undo;
     run_file_action(
-        menu, file_action_level(menu, target.folder), "drop",
+        menu, menu.notices(), file_action_level(menu, target.folder), "drop",
         [shown, state, asks, steps, target, files = std::move(files)]() mutable -> FileActionDone {
             LaunchResult<bool> started = launch_desktop_file(*target.launcher, files);
             if (!started)
@@ -241,7 +241,7 @@ void start_drop_plan(ShownMenu& menu, DropState& drops, Undo& undo, DropRequest 
     Undo* const steps = &undo;
     const std::size_t level = file_action_level(menu, request.target);
     const bool started = run_file_action(
-        menu, level, "drop-plan",
+        menu, menu.notices(), level, "drop-plan",
         [shown, state, steps, request = std::move(request)]() mutable -> FileActionDone {
             DropPlan plan = plan_drop(std::move(request));
             return [shown, state, steps, plan = std::move(plan)] { open_copy_dialog(*shown, *state, *steps, plan); };
@@ -256,11 +256,11 @@ void open_copy_dialog(ShownMenu& menu, DropState& drops, Undo& undo, const DropP
     DropQuestion& question = decision.question;
     if (question.kept.empty()) {
         log_transfer_result(question.tally, question.move, question.target, {});
-        show_drop_failed(menu, question.target, question.tally);
+        show_drop_failed(menu, menu.notices(), question.target, question.tally);
         return;
     }
     if (!decision.ask) {
-        start_drop_transfer(menu, undo, question.target,
+        start_drop_transfer(menu, menu.notices(), undo, question.target,
                             filter_transfer_items(question.kept, question.move, ConflictChoice::KeepBoth),
                             question.move, ConflictChoice::KeepBoth, std::move(question.tally));
         return;
@@ -298,7 +298,7 @@ void answer_copy_dialog(ShownMenu& menu, DropState& drops, Undo& undo, CopyMoveA
     }
     if (answer == CopyMoveAnswer::cancel) return;
     const bool move = answer == CopyMoveAnswer::move;
-    start_drop_transfer(menu, undo, pending->target, filter_transfer_items(pending->kept, move, choice), move, choice,
+    start_drop_transfer(menu, menu.notices(), undo, pending->target, filter_transfer_items(pending->kept, move, choice), move, choice,
                         std::move(pending->tally));
 }
 

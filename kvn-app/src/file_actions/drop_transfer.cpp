@@ -18,7 +18,8 @@
 #include "texts/text_ids.h"
 #include "texts/text_resource.h"
 #include "texts/ui_context.h"
-#include "notices/noticed_menu.h"
+#include "levels/menu_levels.h"
+#include "notices/notices.h"
 #include "undo/undo.h"
 
 namespace kvn {
@@ -183,7 +184,7 @@ void log_transfer_result(const DropTally& tally, bool move, const fs::path& targ
     for (const std::string& line : transfer_log_lines(tally, move, target, elapsed)) log_line("{}", line);
 }
 
-void show_drop_failed(NoticedMenu& menu, const fs::path& target, const DropTally& tally) {
+void show_drop_failed(MenuLevels& menu, Notices& notices, const fs::path& target, const DropTally& tally) {
     if (tally.error_count == 0 || tally.success_count > 0) return;
     // The error text ends in the reason the system or the planning gave.
     std::string reason = tally.errors.empty() ? std::string() : tally.errors.front();
@@ -192,16 +193,16 @@ void show_drop_failed(NoticedMenu& menu, const fs::path& target, const DropTally
         std::min<std::size_t>(tally.error_count, std::numeric_limits<std::int32_t>::max()));
     const std::string text =
         tr_plural(ui_context(), plural_drop_failed, {QString::fromStdString(reason)}, count).toStdString();
-    menu.notices.show_level_notice_timed(file_action_level(menu, target), text, 1);
+    notices.show_level_notice_timed(file_action_level(menu, target), text, 1);
 }
 
-void record_drop_undo(NoticedMenu& menu, Undo& undo, const TransferResult& result) {
+void record_drop_undo(MenuLevels& menu, Notices& notices, Undo& undo, const TransferResult& result) {
     std::vector<fs::path> folders = result.folders_to_refresh;
     for (const fs::path& changed : result.changed_paths)
         if (menu.folder_cache) menu.folder_cache->forget_folder_tree(changed);
     refresh_after_file_change(menu, folders);
     if (result.undo_pairs.empty()) {
-        show_drop_failed(menu, result.target, result.tally);
+        show_drop_failed(menu, notices, result.target, result.tally);
         return;
     }
     const QString label =
@@ -214,11 +215,11 @@ void record_drop_undo(NoticedMenu& menu, Undo& undo, const TransferResult& resul
                    std::move(step));
 }
 
-void start_drop_transfer(NoticedMenu& menu, Undo& undo, const fs::path& target, std::vector<fs::path> paths, bool move,
+void start_drop_transfer(MenuLevels& menu, Notices& notices, Undo& undo, const fs::path& target, std::vector<fs::path> paths, bool move,
                          ConflictChoice choice, DropTally tally) {
     if (paths.empty()) {
         log_transfer_result(tally, move, target, {});
-        show_drop_failed(menu, target, tally);
+        show_drop_failed(menu, notices, target, tally);
         return;
     }
     if (menu.run.test_mode) {
@@ -228,14 +229,15 @@ void start_drop_transfer(NoticedMenu& menu, Undo& undo, const fs::path& target, 
         menu.run.recorded_actions.push_back(std::move(text));
         return;
     }
-    NoticedMenu* const shown = &menu;
+    MenuLevels* const shown = &menu;
+    Notices* const notes = &notices;
     Undo* const steps = &undo;
     TransferRequest request{target, std::move(paths), move, choice, std::move(tally)};
     const bool started = run_file_action(
-        menu, file_action_level(menu, target), "drop",
-        [shown, steps, request = std::move(request)]() mutable -> FileActionDone {
+        menu, notices, file_action_level(menu, target), "drop",
+        [shown, notes, steps, request = std::move(request)]() mutable -> FileActionDone {
             TransferResult result = transfer_entries(std::move(request));
-            return [shown, steps, result = std::move(result)] { record_drop_undo(*shown, *steps, result); };
+            return [shown, notes, steps, result = std::move(result)] { record_drop_undo(*shown, *notes, *steps, result); };
         },
         {});
     if (!started) log_line("Thread {} nicht gestartet: {}", "drop", "Thread nicht gestartet");

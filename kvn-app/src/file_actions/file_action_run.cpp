@@ -9,14 +9,15 @@
 #include "lib/thread.h"
 #include "log/timed_step.h"
 #include "notices/level_notices.h"
-#include "notices/noticed_menu.h"
+#include "levels/menu_levels.h"
+#include "notices/notices.h"
 #include "run/post_to.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
 
 namespace kvn {
 
-bool run_file_action(NoticedMenu& menu, std::size_t level, std::string thread_name,
+bool run_file_action(MenuLevels& menu, Notices& notices, std::size_t level, std::string thread_name,
                      std::function<FileActionDone()> work, std::string refused_notice) {
     // The worker holds the only strong reference until its work is done; the busy timer
     // looks at a weak one.
@@ -31,13 +32,13 @@ bool run_file_action(NoticedMenu& menu, std::size_t level, std::string thread_na
             if (done) post_to(owner, std::move(done));
         });
     if (!started) {
-        if (!refused_notice.empty()) menu.notices.show_level_notice_timed(level, std::move(refused_notice), 1);
+        if (!refused_notice.empty()) notices.show_level_notice_timed(level, std::move(refused_notice), 1);
         return false;
     }
-    QTimer::singleShot(file_action_busy_delay_ms, &owner, [shown = &menu, level, watch = std::move(watch)] {
+    QTimer::singleShot(file_action_busy_delay_ms, &owner, [notes = &notices, level, watch = std::move(watch)] {
         const TimedStep step = open_timed_step();
         if (watch.expired()) return;
-        shown->notices.show_level_notice_timed(level, tr(ui_context(), txt::loading).toStdString(), 0);
+        notes->show_level_notice_timed(level, tr(ui_context(), txt::loading).toStdString(), 0);
     });
     return true;
 }

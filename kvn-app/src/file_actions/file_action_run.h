@@ -10,7 +10,8 @@
 
 namespace kvn {
 
-struct NoticedMenu;
+struct MenuLevels;
+class Notices;
 
 // What a finished work hands back: runs once on the UI thread, and only while the menu's
 // controller still exists.
@@ -22,7 +23,7 @@ inline constexpr int file_action_busy_delay_ms = 100;
 // afterwards. Work still running after 100 ms shows the loading notice on `level`. When the
 // system refuses the thread, `refused_notice` (when not empty) shows on `level` as a failure
 // and false is returned: the action does not happen.
-bool run_file_action(NoticedMenu& menu, std::size_t level, std::string thread_name,
+bool run_file_action(MenuLevels& menu, Notices& notices, std::size_t level, std::string thread_name,
                      std::function<FileActionDone()> work, std::string refused_notice);
 
 }  // namespace kvn

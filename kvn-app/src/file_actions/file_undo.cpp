@@ -23,7 +23,8 @@
 #include "run/run_state.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
-#include "notices/noticed_menu.h"
+#include "levels/menu_levels.h"
+#include "notices/notices.h"
 #include "undo/undo.h"
 
 namespace kvn {
@@ -165,10 +166,10 @@ UndoOutcome undo_file_step(const FileStep& step, FolderCache* cache, bool test_m
     return outcome;
 }
 
-void apply_undo_outcome(NoticedMenu& menu, Undo& undo, std::size_t level, const UndoOutcome& outcome) {
+void apply_undo_outcome(MenuLevels& menu, Notices& notices, Undo& undo, std::size_t level, const UndoOutcome& outcome) {
     switch (outcome.sort) {
         case UndoOutcome::Sort::not_undone:
-            menu.notices.show_level_notice_timed(level, tr(ui_context(), txt::changed_meanwhile).toStdString(), 1);
+            notices.show_level_notice_timed(level, tr(ui_context(), txt::changed_meanwhile).toStdString(), 1);
             return;
         case UndoOutcome::Sort::renamed_back:
             if (outcome.paths.size() == 2) undo.settings_follow_renamed_path(outcome.paths[0], outcome.paths[1]);
@@ -184,28 +185,29 @@ void apply_undo_outcome(NoticedMenu& menu, Undo& undo, std::size_t level, const 
     undo.show_offer(level);
 }
 
-void run_file_undo(NoticedMenu& menu, Undo& undo, std::size_t level, UndoStep step) {
+void run_file_undo(MenuLevels& menu, Notices& notices, Undo& undo, std::size_t level, UndoStep step) {
     auto* file = std::get_if<FileStep>(&step.kind);
     if (!file) return;
     if (menu.run.test_mode) {
-        apply_undo_outcome(menu, undo, level, undo_file_step(*file, menu.folder_cache.get(), true));
+        apply_undo_outcome(menu, notices, undo, level, undo_file_step(*file, menu.folder_cache.get(), true));
         return;
     }
-    NoticedMenu* const shown = &menu;
+    MenuLevels* const shown = &menu;
+    Notices* const notes = &notices;
     Undo* const steps = &undo;
     const bool started = run_file_action(
-        menu, level, "undo",
-        [shown, steps, level, done = *file, cache = menu.folder_cache]() -> FileActionDone {
+        menu, notices, level, "undo",
+        [shown, notes, steps, level, done = *file, cache = menu.folder_cache]() -> FileActionDone {
             UndoOutcome outcome = undo_file_step(done, cache.get(), false);
-            return [shown, steps, level, outcome = std::move(outcome)] {
-                apply_undo_outcome(*shown, *steps, level, outcome);
+            return [shown, notes, steps, level, outcome = std::move(outcome)] {
+                apply_undo_outcome(*shown, *notes, *steps, level, outcome);
             };
         },
         {});
     // Not undone: the step stays on offer, marked as failed.
     if (!started) {
         undo.push_step(level, std::move(step.description), std::move(step.kind));
-        menu.notices.set_level_notice(level, undo_offer_text(undo.steps().back()), NoticeAction::undo, 1);
+        notices.set_level_notice(level, undo_offer_text(undo.steps().back()), NoticeAction::undo, 1);
     }
 }
 

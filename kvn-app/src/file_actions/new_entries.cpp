@@ -25,7 +25,8 @@
 #include "text/utf8.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
-#include "notices/noticed_menu.h"
+#include "levels/menu_levels.h"
+#include "notices/notices.h"
 #include "undo/undo.h"
 
 namespace kvn {
@@ -63,7 +64,7 @@ void reread_folder(const std::shared_ptr<FolderCache>& cache, const fs::path& fo
     (void)cache->cached_or_read_listing(folder);
 }
 
-void record_new_entry(NoticedMenu& menu, Undo& undo, const fs::path& folder, const fs::path& created) {
+void record_new_entry(MenuLevels& menu, Notices& notices, Undo& undo, const fs::path& folder, const fs::path& created) {
     const std::size_t level = file_action_level(menu, folder);
     for (auto& shown : menu.levels)
         if (same_path(shown.path, folder)) shown.pending_select = created;
@@ -71,9 +72,9 @@ void record_new_entry(NoticedMenu& menu, Undo& undo, const fs::path& folder, con
     record_created_undo(undo, level, created);
 }
 
-void new_entry_failed(NoticedMenu& menu, const fs::path& folder, const std::string& name) {
+void new_entry_failed(MenuLevels& menu, Notices& notices, const fs::path& folder, const std::string& name) {
     const std::string text = tr(ui_context(), txt::create_failed, {QString::fromStdString(name)}).toStdString();
-    menu.notices.show_level_notice_timed(file_action_level(menu, folder), text, 1);
+    notices.show_level_notice_timed(file_action_level(menu, folder), text, 1);
 }
 
 }  // namespace
@@ -119,7 +120,7 @@ void record_created_undo(Undo& undo, std::size_t level, const fs::path& created)
                    FileStep{FileStepSort::created, {{created, {}}}});
 }
 
-void create_new_folder(NoticedMenu& menu, Undo& undo, std::size_t level) {
+void create_new_folder(MenuLevels& menu, Notices& notices, Undo& undo, std::size_t level) {
     const auto folder = new_entry_folder(menu, level);
     if (!folder) return;
     const std::string base = tr(ui_context(), txt::new_folder).toStdString();
@@ -129,26 +130,27 @@ void create_new_folder(NoticedMenu& menu, Undo& undo, std::size_t level) {
         menu.run.recorded_actions.push_back(text);
         return;
     }
-    NoticedMenu* const shown = &menu;
+    MenuLevels* const shown = &menu;
+    Notices* const notes = &notices;
     Undo* const steps = &undo;
     run_file_action(
-        menu, level, "new-folder",
-        [shown, steps, folder = *folder, base, cache = menu.folder_cache]() -> FileActionDone {
+        menu, notices, level, "new-folder",
+        [shown, notes, steps, folder = *folder, base, cache = menu.folder_cache]() -> FileActionDone {
             auto made = create_unique_folder(folder, base);
             if (made) reread_folder(cache, folder);
-            return [shown, steps, folder, base, made = std::move(made)] {
+            return [shown, notes, steps, folder, base, made = std::move(made)] {
                 if (!made) {
                     log_line("Neuer Ordner in {} fehlgeschlagen: {}", folder.string(), made.error().message);
-                    new_entry_failed(*shown, folder, base);
+                    new_entry_failed(*shown, *notes, folder, base);
                     return;
                 }
-                record_new_entry(*shown, *steps, folder, *made);
+                record_new_entry(*shown, *notes, *steps, folder, *made);
             };
         },
         tr(ui_context(), txt::create_failed, {QString::fromStdString(base)}).toStdString());
 }
 
-void create_new_divider(NoticedMenu& menu, Undo& undo, std::size_t level) {
+void create_new_divider(MenuLevels& menu, Notices& notices, Undo& undo, std::size_t level) {
     const auto folder = new_entry_folder(menu, level);
     if (!folder) return;
     if (menu.run.test_mode) {
@@ -168,11 +170,12 @@ void create_new_divider(NoticedMenu& menu, Undo& undo, std::size_t level) {
         }
     }
     const std::size_t dashes = divider_start_length(config.separators);
-    NoticedMenu* const shown = &menu;
+    MenuLevels* const shown = &menu;
+    Notices* const notes = &notices;
     Undo* const steps = &undo;
     run_file_action(
-        menu, level, "new-divider",
-        [shown, steps, folder = *folder, dashes, order = std::move(order), cache = menu.folder_cache]() mutable
+        menu, notices, level, "new-divider",
+        [shown, notes, steps, folder = *folder, dashes, order = std::move(order), cache = menu.folder_cache]() mutable
             -> FileActionDone {
             auto made = make_divider_file(folder, dashes);
             if (made && order && cache) {
@@ -185,13 +188,13 @@ void create_new_divider(NoticedMenu& menu, Undo& undo, std::size_t level) {
                 }
             }
             if (made) reread_folder(cache, folder);
-            return [shown, steps, folder, dashes, made = std::move(made)] {
+            return [shown, notes, steps, folder, dashes, made = std::move(made)] {
                 if (!made) {
                     log_line("Neue Trennlinie in {} fehlgeschlagen: {}", folder.string(), made.error().message);
-                    new_entry_failed(*shown, folder, std::string(dashes, '-'));
+                    new_entry_failed(*shown, *notes, folder, std::string(dashes, '-'));
                     return;
                 }
-                record_new_entry(*shown, *steps, folder, *made);
+                record_new_entry(*shown, *notes, *steps, folder, *made);
             };
         },
         tr(ui_context(), txt::create_failed, {QString::fromStdString(std::string(dashes, '-'))}).toStdString());

@@ -13,14 +13,15 @@
 namespace kvn {
 
 struct MenuLevels;
-struct NoticedMenu;
+struct MenuLevels;
+class Notices;
 class Undo;
 
 // An empty file named by a run of dashes, `dashes` long or longer, at most 999.
 IoResult<std::filesystem::path> make_divider_file(const std::filesystem::path& folder, std::size_t dashes);
 
-void create_new_folder(NoticedMenu& menu, Undo& undo, std::size_t level);
-void create_new_divider(NoticedMenu& menu, Undo& undo, std::size_t level);
+void create_new_folder(MenuLevels& menu, Notices& notices, Undo& undo, std::size_t level);
+void create_new_divider(MenuLevels& menu, Notices& notices, Undo& undo, std::size_t level);
 
 // The undo step of a created entry, offered on `level`.
 void record_created_undo(Undo& undo, std::size_t level, const std::filesystem::path& created);

@@ -21,7 +21,8 @@
 #include "texts/text_ids.h"
 #include "texts/text_resource.h"
 #include "texts/ui_context.h"
-#include "notices/noticed_menu.h"
+#include "levels/menu_levels.h"
+#include "notices/notices.h"
 #include "undo/undo.h"
 
 namespace kvn {
@@ -159,7 +160,7 @@ std::string undo_item_label(const fs::path& first, std::size_t count) {
     return label;
 }
 
-void finish_paste(NoticedMenu& menu, Undo& undo, const fs::path& folder, PasteResult result) {
+void finish_paste(MenuLevels& menu, Notices& notices, Undo& undo, const fs::path& folder, PasteResult result) {
     // The folders and the undo step's pairs were made on the worker: a paste of thousands
     // copies none of them here.
     std::vector<fs::path> folders = std::move(result.source_folders);
@@ -176,10 +177,10 @@ void finish_paste(NoticedMenu& menu, Undo& undo, const fs::path& folder, PasteRe
                        std::move(step));
     }
     // The failures are the news; what did arrive stays undoable with Ctrl+Z.
-    if (result.failed > 0) menu.notices.show_level_notice_timed(level, paste_failed_text(result.failed), 1);
+    if (result.failed > 0) notices.show_level_notice_timed(level, paste_failed_text(result.failed), 1);
 }
 
-void paste_clipboard_files(NoticedMenu& menu, Undo& undo, std::size_t level, ClipboardFiles files) {
+void paste_clipboard_files(MenuLevels& menu, Notices& notices, Undo& undo, std::size_t level, ClipboardFiles files) {
     if (level >= menu.levels.size() || files.paths.empty()) return;
     const fs::path folder = menu.levels[level].path;
     if (split_zip_path(folder)) return;  // nothing can be pasted into an archive
@@ -188,19 +189,20 @@ void paste_clipboard_files(NoticedMenu& menu, Undo& undo, std::size_t level, Cli
         log_line("[test] {}", text);
         menu.run.recorded_actions.push_back(text);
         const QString into = QString::fromStdString(file_action_name(folder));
-        menu.notices.show_level_notice_timed(level, tr(ui_context(), txt::pasted_into, {into}).toStdString(), 0);
+        notices.show_level_notice_timed(level, tr(ui_context(), txt::pasted_into, {into}).toStdString(), 0);
         return;
     }
     const std::size_t count = files.paths.size();
-    NoticedMenu* const target_menu = &menu;
+    MenuLevels* const target_menu = &menu;
+    Notices* const notes = &notices;
     Undo* const steps = &undo;
     const bool started = run_file_action(
-        menu, level, "paste",
-        [target_menu, steps, folder, files = std::move(files)]() -> FileActionDone {
+        menu, notices, level, "paste",
+        [target_menu, notes, steps, folder, files = std::move(files)]() -> FileActionDone {
             PasteResult result;
             copy_move_worker(paste_job_for(files, folder, [&result](PasteResult done) { result = std::move(done); }));
-            return [target_menu, steps, folder, result = std::move(result)]() mutable {
-                finish_paste(*target_menu, *steps, folder, std::move(result));
+            return [target_menu, notes, steps, folder, result = std::move(result)]() mutable {
+                finish_paste(*target_menu, *notes, *steps, folder, std::move(result));
             };
         },
         paste_failed_text(count));

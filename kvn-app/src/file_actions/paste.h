@@ -16,7 +16,8 @@
 
 namespace kvn {
 
-struct NoticedMenu;
+struct MenuLevels;
+class Notices;
 class Undo;
 
 // What a paste did, handed to the completion when every item has been tried.
@@ -60,10 +61,10 @@ bool start_paste(PasteJob job);
 // Pastes the clipboard's files into the folder of `level` on the "paste" worker. The outcome
 // is told when every item has been tried: an undo offer for what was pasted, a failure notice
 // with the count of what was not.
-void paste_clipboard_files(NoticedMenu& menu, Undo& undo, std::size_t level, ClipboardFiles files);
+void paste_clipboard_files(MenuLevels& menu, Notices& notices, Undo& undo, std::size_t level, ClipboardFiles files);
 
 // What a finished paste into `folder` shows and records.
-void finish_paste(NoticedMenu& menu, Undo& undo, const std::filesystem::path& folder, PasteResult result);
+void finish_paste(MenuLevels& menu, Notices& notices, Undo& undo, const std::filesystem::path& folder, PasteResult result);
 
 // A short name for `count` entries starting with `first`: "a.txt", or "a.txt +2" for three.
 std::string undo_item_label(const std::filesystem::path& first, std::size_t count);

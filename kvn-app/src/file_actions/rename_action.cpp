@@ -23,7 +23,8 @@
 #include "base/file_utils.h"
 #include "log/log.h"
 #include "level_actions/level_callbacks.h"
-#include "notices/noticed_menu.h"
+#include "levels/menu_levels.h"
+#include "notices/notices.h"
 #include "menu_window/menu_window.h"
 #include "notices/level_notices.h"
 #include "run/run_state.h"
@@ -134,7 +135,7 @@ void start_rename(MenuLevels& menu, std::size_t level, std::int32_t row) {
     refresh_level_row(menu, level);
 }
 
-bool commit_rename(NoticedMenu& menu, Undo& undo) {
+bool commit_rename(MenuLevels& menu, Notices& notices, Undo& undo) {
     auto edit = std::exchange(menu.edit, std::nullopt);
     if (!edit) return false;
     if (edit->level < menu.levels.size()) refresh_level_row(menu, edit->level);
@@ -150,7 +151,7 @@ bool commit_rename(NoticedMenu& menu, Undo& undo) {
     if (new_file_name == from.filename().native() || typed.toStdString() + edit->hidden_suffix == from.filename().native())
         return true;
     if (!rename_name_allowed(new_file_name)) {
-        menu.notices.show_level_notice_timed(
+        notices.show_level_notice_timed(
             edit->level,
             tr(ui_context(), txt::name_not_allowed, {QString::fromStdString(name)}).toStdString(), 1);
         return true;
@@ -162,17 +163,18 @@ bool commit_rename(NoticedMenu& menu, Undo& undo) {
         return true;
     }
     const fs::path to = from.parent_path() / new_file_name;
-    NoticedMenu* const shown = &menu;
+    MenuLevels* const shown = &menu;
+    Notices* const notes = &notices;
     Undo* const steps = &undo;
     const std::size_t level = edit->level;
     run_file_action(
-        menu, level, "rename",
-        [shown, steps, level, from, to, cache = menu.folder_cache]() -> FileActionDone {
+        menu, notices, level, "rename",
+        [shown, notes, steps, level, from, to, cache = menu.folder_cache]() -> FileActionDone {
             auto renamed = rename_entry(cache.get(), from, to);
             std::optional<IoError> error;
             if (!renamed) error = renamed.error();
-            return [shown, steps, level, from, to, error = std::move(error)] {
-                finish_rename(*shown, *steps, level, from, to, error);
+            return [shown, notes, steps, level, from, to, error = std::move(error)] {
+                finish_rename(*shown, *notes, *steps, level, from, to, error);
             };
         },
         tr(ui_context(), txt::rename_failed, {QString::fromStdString(file_action_name(from))}).toStdString());
@@ -194,7 +196,7 @@ void end_edit_if_entry_gone(MenuLevels& menu) {
     focus_menu_keys(menu);
 }
 
-void finish_rename(NoticedMenu& menu, Undo& undo, std::size_t level, const fs::path& from, const fs::path& to,
+void finish_rename(MenuLevels& menu, Notices& notices, Undo& undo, std::size_t level, const fs::path& from, const fs::path& to,
                    const std::optional<IoError>& error) {
     const QString old_name = QString::fromStdString(file_action_name(from));
     const QString new_name = QString::fromStdString(file_action_name(to));
@@ -212,7 +214,7 @@ void finish_rename(NoticedMenu& menu, Undo& undo, std::size_t level, const fs::p
                 notice = tr(ui_context(), txt::rename_failed, {old_name});
                 break;
         }
-        menu.notices.show_level_notice_timed(level, notice.toStdString(), 1);
+        notices.show_level_notice_timed(level, notice.toStdString(), 1);
         return;
     }
     undo.settings_follow_renamed_path(from, to);

@@ -17,12 +17,13 @@ namespace kvn {
 
 class FolderCache;
 struct MenuLevels;
-struct NoticedMenu;
+struct MenuLevels;
+class Notices;
 class Undo;
 
 void start_rename(MenuLevels& menu, std::size_t level, std::int32_t row);
 // Ends the edit and renames when the name changed; false when no edit was running.
-bool commit_rename(NoticedMenu& menu, Undo& undo);
+bool commit_rename(MenuLevels& menu, Notices& notices, Undo& undo);
 // Ends an edit whose entry its level no longer shows, without renaming.
 void end_edit_if_entry_gone(MenuLevels& menu);
 
@@ -36,7 +37,7 @@ IoResult<> rename_path_no_replace(const std::filesystem::path& from, const std::
 // order files), usage counts and the cached listings.
 IoResult<> rename_entry(FolderCache* cache, const std::filesystem::path& from, const std::filesystem::path& to);
 // The result on the UI thread: a notice by the kind of failure, or the undo offer.
-void finish_rename(NoticedMenu& menu, Undo& undo, std::size_t level, const std::filesystem::path& from,
+void finish_rename(MenuLevels& menu, Notices& notices, Undo& undo, std::size_t level, const std::filesystem::path& from,
                    const std::filesystem::path& to, const std::optional<IoError>& error);
 
 }  // namespace kvn

@@ -17,7 +17,8 @@
 #include "log/log.h"
 #include "menu_keys/ctrl_keys.h"
 #include "menu_keys/keys.h"
-#include "notices/noticed_menu.h"
+#include "levels/menu_levels.h"
+#include "notices/notices.h"
 #include "notices/level_notices.h"
 #include "texts/text_ids.h"
 #include "texts/text_resource.h"
@@ -56,7 +57,7 @@ bool still_there(const fs::path& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-void trash_done(NoticedMenu& menu, Undo& undo, const fs::path& folder, const Entries& entries,
+void trash_done(MenuLevels& menu, Notices& notices, Undo& undo, const fs::path& folder, const Entries& entries,
                 const TrashResult& result) {
     const std::size_t level = file_action_level(menu, folder);
     std::vector<fs::path> folders{folder};
@@ -73,7 +74,7 @@ void trash_done(NoticedMenu& menu, Undo& undo, const fs::path& folder, const Ent
     for (const auto& entry : entries)
         if (still_there(entry.first)) failed.push_back(entry);
     if (failed.empty()) {
-        menu.notices.show_level_notice_timed(level, text_moved_to_trash(first, count), 0);
+        notices.show_level_notice_timed(level, text_moved_to_trash(first, count), 0);
         return;
     }
     for (const auto& entry : failed) log_line("Papierkorb fehlgeschlagen: {}", entry.first.string());
@@ -86,13 +87,13 @@ void trash_done(NoticedMenu& menu, Undo& undo, const fs::path& folder, const Ent
         undo.record_with_notice(level, text_moved_to_trash(moved_name, trash_count(result.moved.size())),
                                 result.moved);
     }
-    menu.notices.show_level_notice_timed(level, text_trash_failed(failed.front().second, trash_count(failed.size())),
+    notices.show_level_notice_timed(level, text_trash_failed(failed.front().second, trash_count(failed.size())),
                                          1);
 }
 
 }  // namespace
 
-void trash_entries(NoticedMenu& menu, Keys& keys, Undo& undo, std::size_t level, std::int32_t row,
+void trash_entries(MenuLevels& menu, Notices& notices, Keys& keys, Undo& undo, std::size_t level, std::int32_t row,
                    std::chrono::steady_clock::time_point now) {
     Entries entries = selected_entries(menu, level, row);
     if (entries.empty() || level >= menu.levels.size()) return;
@@ -111,22 +112,23 @@ void trash_entries(NoticedMenu& menu, Keys& keys, Undo& undo, std::size_t level,
             count == 1 ? tr(ui_context(), txt::trash_confirm, {QString::fromStdString(entries.front().second)})
                              .toStdString()
                        : tr_plural(ui_context(), plural_trash_confirm, {}, count).toStdString();
-        menu.notices.show_level_notice_timed(level, question, 0);
+        notices.show_level_notice_timed(level, question, 0);
         keys.ask_trash(TrashQuestion{std::move(paths), now});
         return;
     }
     if (log_action_items(menu.run, "in den Papierkorb legen", paths)) {
-        menu.notices.show_level_notice_timed(level, text_moved_to_trash(entries.front().second, count), 0);
+        notices.show_level_notice_timed(level, text_moved_to_trash(entries.front().second, count), 0);
         return;
     }
-    NoticedMenu* const shown = &menu;
+    MenuLevels* const shown = &menu;
+    Notices* const notes = &notices;
     Undo* const steps = &undo;
     run_file_action(
-        menu, level, "trash",
-        [shown, steps, folder, entries, paths = std::move(paths)]() -> FileActionDone {
+        menu, notices, level, "trash",
+        [shown, notes, steps, folder, entries, paths = std::move(paths)]() -> FileActionDone {
             TrashResult result = move_to_trash(paths);
-            return [shown, steps, folder, entries, result = std::move(result)] {
-                trash_done(*shown, *steps, folder, entries, result);
+            return [shown, notes, steps, folder, entries, result = std::move(result)] {
+                trash_done(*shown, *notes, *steps, folder, entries, result);
             };
         },
         text_trash_failed(entries.front().second, count));

@@ -11,13 +11,14 @@
 namespace kvn {
 
 class Keys;
-struct NoticedMenu;
+struct MenuLevels;
+class Notices;
 class Undo;
 
 inline constexpr std::chrono::seconds trash_confirm_window{5};
 
 // The first call's question is kept by the keys.
-void trash_entries(NoticedMenu& menu, Keys& keys, Undo& undo, std::size_t level, std::int32_t row,
+void trash_entries(MenuLevels& menu, Notices& notices, Keys& keys, Undo& undo, std::size_t level, std::int32_t row,
                    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
 
 }  // namespace kvn

@@ -63,7 +63,7 @@ void Instance::run_request(const InstanceRequest& request, RequestOrigin origin,
         case Kind::feedback: on_feedback(menus_, menus_.opening(), menus_.feedback); return;
         case Kind::root_pinned:
             log_line("Menüordner von der Firma festgelegt: --set-root nicht übernommen");
-            menus_.notices.queue_root_pinned_notice();
+            menus_.notices().queue_root_pinned_notice();
             if (menus_.menu_shown()) return;
             menus_.open_main_menu(requested.value_or(std::chrono::steady_clock::now()));
             return;

@@ -142,7 +142,7 @@ void refresh_link_notes(ShownMenu& menu, LinkSaving& links) {
     const std::string address = pending.address;
     const std::string name = link_trimmed(body.link_name());
     LinkSaving* const state = &links;
-    run_file_action(menu, file_action_level(menu, target), "link-check",
+    run_file_action(menu, menu.notices(), file_action_level(menu, target), "link-check",
                     [state, check, target, address, name]() -> FileActionDone {
                         const FolderLinkMatch match = find_link_in_folder(target, address, name);
                         int kind = 0;
@@ -387,7 +387,7 @@ namespace {
 void open_link_dialog_from_text(ShownMenu& menu, LinkSaving& links, const std::string& text) {
     const auto address = web_url_from_text(text);
     if (!address) {
-        menu.notices.show_level_notice_timed(0, tr(ui_context(), txt::no_web_address).toStdString(), 0);
+        menu.notices().show_level_notice_timed(0, tr(ui_context(), txt::no_web_address).toStdString(), 0);
         return;
     }
     const Config& config = menu_config(menu);
@@ -398,7 +398,7 @@ void open_link_dialog_from_text(ShownMenu& menu, LinkSaving& links, const std::s
     LinkSaving* const state = &links;
     const std::string found = *address;
     run_file_action(
-        menu, 0, "link-targets",
+        menu, menu.notices(), 0, "link-targets",
         [=]() -> FileActionDone {
             Places places;
             if (!places_path.empty()) {
@@ -465,7 +465,7 @@ void open_link_dialog(ShownMenu& menu, LinkSaving& links, const fs::path& folder
     ShownMenu* const shown = &menu;
     LinkSaving* const state = &links;
     run_file_action(
-        menu, file_action_level(menu, folder), "link-targets",
+        menu, menu.notices(), file_action_level(menu, folder), "link-targets",
         [=]() mutable -> FileActionDone {
             Places places;
             if (!places_path.empty()) {
@@ -486,7 +486,7 @@ void open_link_dialog(ShownMenu& menu, LinkSaving& links, const fs::path& folder
 void save_link_now(ShownMenu& menu, const fs::path& folder, const std::string& address, const std::string& name) {
     ShownMenu* const shown = &menu;
     run_file_action(
-        menu, file_action_level(menu, folder), "link-save",
+        menu, menu.notices(), file_action_level(menu, folder), "link-save",
         [=]() -> FileActionDone {
             DirectLinkSave saved = save_link_direct(folder, address, name);
             return [=] {
@@ -572,7 +572,7 @@ void on_link_pick_icon(ShownMenu& menu, LinkSaving& links) {
         [shown, state, address](const fs::path& chosen) {
             // The file is read and decoded on a worker; the answer finds the dialog as it is then.
             run_file_action(
-                *shown, file_action_level(*shown, chosen.parent_path()), "link-icon",
+                *shown, shown->notices(), file_action_level(*shown, chosen.parent_path()), "link-icon",
                 [state, address, chosen]() -> FileActionDone {
                     std::optional<std::string> ico;
                     QString image;
@@ -634,7 +634,7 @@ void answer_link_dialog(ShownMenu& menu, LinkSaving& links, LinkAnswer answer) {
     }
     ShownMenu* const shown = &menu;
     const bool started = run_file_action(
-        menu, file_action_level(menu, pending->target), "link-save",
+        menu, menu.notices(), file_action_level(menu, pending->target), "link-save",
         [shown, answer, name, pending = std::move(*pending)]() -> FileActionDone {
             std::optional<fs::path> written;
             {

@@ -50,7 +50,7 @@ bool ctrl_keys_clipboard_usable(const MenuLevels& menu) {
     return menu.menu_window && menu.menu_window->clipboard_usable();
 }
 
-void ctrl_keys_copy(NoticedMenu& menu, std::size_t level, std::int32_t row, bool cut) {
+void ctrl_keys_copy(MenuLevels& menu, Notices& notices, std::size_t level, std::int32_t row, bool cut) {
     const auto entries = selected_entries(menu, level, row);
     if (entries.empty()) return;
     std::vector<std::filesystem::path> paths;
@@ -72,7 +72,7 @@ void ctrl_keys_copy(NoticedMenu& menu, std::size_t level, std::int32_t row, bool
             std::min<std::size_t>(entries.size(), std::numeric_limits<std::int32_t>::max()));
         text = tr_plural(ui_context(), cut ? plural_cut_hint : plural_copied_hint, {}, count);
     }
-    menu.notices.show_level_notice_timed(level, text.toStdString(), 0);
+    notices.show_level_notice_timed(level, text.toStdString(), 0);
 }
 
 QString ctrl_keys_clipboard_text(const MenuLevels& menu) {
@@ -129,7 +129,7 @@ bool Keys::run_ctrl_key_command(std::size_t level, std::int32_t selected_row, st
         case U'c':
         case U'x':
             if (selected_row < 0 && menu.levels[level].marked.empty()) return false;
-            ctrl_keys_copy(menu, level, selected_row, ctrl_keys_letter(key) == U'x');
+            ctrl_keys_copy(menu, menu.notices(), level, selected_row, ctrl_keys_letter(key) == U'x');
             return true;
         case U'v': paste_into_level(level); return true;
         case U'z': undo_.undo_last(level); return true;

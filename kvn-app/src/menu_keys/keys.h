@@ -89,6 +89,8 @@ Q_SIGNALS:
     void feedback_requested();
     // Ctrl+R.
     void restart_requested();
+    // Escape while the preview shows.
+    void preview_close_requested();
 
 private:
     ShownMenu& menu_;

@@ -307,8 +307,8 @@ bool Keys::run_key_command(std::string_view key_text, bool ctrl, bool shift) {
         keys_set_notice_focus(menu, 0);
         if (focus != 0) {
             if (key == menu_key::line_feed || key == menu_key::space) {
-                if (focus == 1) menu.notices.run_notice_action(index);
-                else menu.notices.dismiss_level_notice(index);
+                if (focus == 1) menu.notices().run_notice_action(index);
+                else menu.notices().dismiss_level_notice(index);
                 return true;
             }
             if (key == menu_key::escape) return true;
@@ -356,7 +356,7 @@ bool Keys::run_key_command(std::string_view key_text, bool ctrl, bool shift) {
     }
     if (key == menu_key::escape) {
         if (menu.questions().preview_shown()) {
-            menu.close_preview();
+            Q_EMIT preview_close_requested();
         } else if (level_shows_search_row(level)) {
             clear_level_search(menu, index);
         } else {

@@ -94,7 +94,7 @@ void Keys::on_row_entered(std::int32_t level, std::int32_t row) {
     state_.pointer_row = std::pair(index, row);
     if (!input_.pointer_moved || menu_.placement().menu_moving()) return;
     // A drag over the menu hovers its rows itself; one inside or out of it hovers none.
-    if (menu_.questions().drag_over_menu() || input_.reorder_drag || menu_.drag_out_running()) return;
+    if (menu_.questions().drag_over_menu() || input_.reorder_drag || menu_.showing().asks().drag_out_running()) return;
     hover_row(menu_, index, row);
 }
 
@@ -125,8 +125,8 @@ void on_level_list_top(MenuLevels& menu, std::int32_t level, double y) {
     if (menu.edit && menu.edit->level == index) handler_commit_rename(menu);
 }
 
-void on_notice_height(NoticedMenu& menu, std::int32_t level, double extra) {
-    menu.notices.set_level_notice_extra(handler_level(level), static_cast<float>(extra));
+void on_notice_height(Notices& notices, std::int32_t level, double extra) {
+    notices.set_level_notice_extra(handler_level(level), static_cast<float>(extra));
 }
 
 bool Keys::on_key_pressed(const std::string& text, bool ctrl, bool shift) {

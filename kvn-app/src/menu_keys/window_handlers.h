@@ -12,7 +12,7 @@ class QQuickWindow;
 namespace kvn {
 
 struct MenuLevels;
-struct NoticedMenu;
+class Notices;
 class Opening;
 class Placement;
 struct ShownMenu;
@@ -22,7 +22,7 @@ void on_row_pressed_with_modifiers(MenuLevels& menu, std::int32_t level, std::in
 void on_row_double_clicked(Opening& opening, std::int32_t level, std::int32_t row);
 void on_level_list_top(MenuLevels& menu, std::int32_t level, double y);
 // How much higher than one line the level's notice shows.
-void on_notice_height(NoticedMenu& menu, std::int32_t level, double extra);
+void on_notice_height(Notices& notices, std::int32_t level, double extra);
 void on_level_activated(MenuLevels& menu, std::int32_t level);
 void on_composition_text(MenuLevels& menu, const QString& text);
 void on_search_cleared(MenuLevels& menu, std::int32_t level);

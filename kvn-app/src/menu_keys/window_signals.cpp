@@ -67,7 +67,7 @@ void MenuWindowSignals::list_origin_changed(int level, double y) {
 }
 
 void MenuWindowSignals::notice_height_changed(int level, double extra) {
-    run([&] { on_notice_height(menu_, level, extra); });
+    run([&] { on_notice_height(menu_.notices(), level, extra); });
 }
 
 void MenuWindowSignals::level_activated(int level) {

@@ -288,7 +288,7 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
     const KeepWorkareaRead one_workarea_read;
     menu.placement().forget_told_place();
 
-    std::shared_ptr<const Config> cfg = menu.take_menu_config(path);
+    std::shared_ptr<const Config> cfg = menu.showing().asks().take_menu_config(path);
     if (!menu.run.test_mode) hold_entry_rows_for_frame(menu);
     // Each question to the desktop starts a thread and a child process, which a first frame on
     // a busy machine would wait for: this showing takes the last answers, the next the new ones.
@@ -346,7 +346,7 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
     show.shown_root = path;
     show_mark(menu, open_mark::folder);
 
-    menu.notices.show_opening_notices();
+    menu.notices().show_opening_notices();
     show_mark(menu, open_mark::notices);
     show.levels_building = false;
 
@@ -419,16 +419,16 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
         show_timer(show.fade_restart_timer, menu, show_fade_restart, false).start(50);
     }
 
-    menu.shown_changed(true);
+    Q_EMIT menu.showing().shown_changed(true);
     show_mark(menu, open_mark::focus);
 }
 
 void close_menu(ShownMenu& menu) {
     auto& show = menu.show;
     Fade& fade = menu.fade();
-    menu.commit_rename_on_close();
-    menu.close_preview();
-    if (show.app_menu_open) menu.close_app_menu();
+    Q_EMIT menu.showing().rename_commit_wanted();
+    Q_EMIT menu.showing().preview_close_wanted();
+    if (show.app_menu_open) Q_EMIT menu.showing().app_menu_close_wanted();
     show.app_menu_open = false;
     show.background_menus_open = 0;
 
@@ -445,7 +445,7 @@ void close_menu(ShownMenu& menu) {
     show_stop(show.pointer_watch_timer);
     show_stop(show.button_recheck_timer);
     show.button_recheck_running = false;
-    menu.drop_program_start();
+    Q_EMIT menu.showing().program_start_dropped();
     show_stop(show.activation_timer);
 
     show.menu_shown = false;
@@ -469,7 +469,7 @@ void close_menu(ShownMenu& menu) {
                        fade.start_opacity_fade(*x11, 0.0, AfterFade::hide_window);
     if (!faded) hide_menu_window(menu);
 
-    menu.shown_changed(false);
+    Q_EMIT menu.showing().shown_changed(false);
     show_trim_icons(menu);
 }
 
@@ -490,7 +490,7 @@ void close_delay_elapsed(ShownMenu& menu) {
         return;
     }
     if (!close_delay_closes(show.pointer_inside, false, menu.show.pinned)) return;
-    menu.close_preview();
+    Q_EMIT menu.showing().preview_close_wanted();
     close_menu(menu);
 }
 
@@ -531,7 +531,7 @@ void on_focus_lost(ShownMenu& menu, bool focused) {
 
     if (menu.pending_start) {
         // The focus went to the program just started from the menu.
-        menu.finish_program_start();
+        Q_EMIT menu.showing().program_took_focus();
         return;
     }
     if (menu.questions().preview_shown()) {
@@ -541,8 +541,8 @@ void on_focus_lost(ShownMenu& menu, bool focused) {
     }
     const bool close_on_focus_lost = menu_config(menu).close_on_focus_lost;
     const FocusLossFacts facts{show.menu_shown,         show.focus_seen,          close_on_focus_lost,
-                               show.pointer_inside,      menu.drag_out_running(), own_menu_open(show),
-                               menu.dialog_open()};
+                               show.pointer_inside,      menu.showing().asks().drag_out_running(), own_menu_open(show),
+                               menu.showing().asks().dialog_open()};
     if (focus_loss_closes(facts)) {
         if (defer_close_while_button_held(menu)) return;
         if (!show.pinned) close_menu(menu);
@@ -560,12 +560,12 @@ void set_pointer_inside(ShownMenu& menu, bool inside) {
                              inside,
                              show.has_focus,
                              show.pinned,
-                             menu.drag_out_running(),
+                             menu.showing().asks().drag_out_running(),
                              own_menu_open(show),
                              menu.placement().menu_moving(),
                              menu.pending_start.has_value(),
                              menu.questions().preview_shown(),
-                             menu.dialog_open()};
+                             menu.showing().asks().dialog_open()};
     switch (close_timer_step(facts)) {
         case CloseTimerStep::start: {
             const auto delay = static_cast<int>(std::min<std::uint64_t>(menu_config(menu).close_delay_ms, 1u << 30));
@@ -606,7 +606,7 @@ void toggle_pin(ShownMenu& menu) {
 
 bool no_window_open(const ShownMenu& menu) {
     if (menu.show.menu_shown) return false;
-    return !menu.settings_window_visible() && !menu.feedback_window_visible();
+    return !menu.showing().asks().program_window_shown();
 }
 
 void refresh_pointer_look(ShownMenu& menu) {

@@ -16,20 +16,20 @@
 namespace kvn {
 
 void Menus::commit_rename() {
-    kvn::commit_rename(*this, undo_);
+    kvn::commit_rename(*this, notices_, undo_);
 }
 
 // No preview window exists yet.
 void Menus::new_folder(std::size_t level) {
-    create_new_folder(*this, undo_, level);
+    create_new_folder(*this, notices_, undo_, level);
 }
 
 void Menus::new_divider(std::size_t level) {
-    create_new_divider(*this, undo_, level);
+    create_new_divider(*this, notices_, undo_, level);
 }
 
 void Menus::undo_file_step_later(std::size_t level, UndoStep step) {
-    run_file_undo(*this, undo_, level, std::move(step));
+    run_file_undo(*this, notices_, undo_, level, std::move(step));
 }
 
 

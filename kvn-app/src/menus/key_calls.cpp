@@ -16,7 +16,7 @@ void Menus::start_rename(std::size_t level, std::int32_t row) {
 }
 
 void Menus::trash_entries(std::size_t level, std::int32_t row) {
-    kvn::trash_entries(*this, keys_, undo_, level, row);
+    kvn::trash_entries(*this, notices_, keys_, undo_, level, row);
 }
 
 void Menus::move_entry_in_order(std::size_t level, std::int32_t row, std::int32_t insert_index) {
@@ -41,7 +41,7 @@ void Menus::open_entry_context_menu(std::size_t, std::int32_t, QPointF) {
 }
 
 void Menus::paste_files(std::size_t level, const ClipboardFiles& files) {
-    paste_clipboard_files(*this, undo_, level, files);
+    paste_clipboard_files(*this, notices_, undo_, level, files);
 }
 
 void Menus::open_feedback_window() {

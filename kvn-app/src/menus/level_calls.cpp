@@ -23,8 +23,8 @@ void Menus::connect_level_signals() {
     });
     connect(&asks, &LevelSignals::prepare_first_open, this, [this] { kvn::prepare_first_open(*this); });
     // The first typed search ends a pending search hint.
-    connect(&asks, &LevelSignals::search_typed, &notices, [this] {
-        if (notices.search_hint()) notices.end_search_hint();
+    connect(&asks, &LevelSignals::search_typed, &notices_, [this] {
+        if (notices_.search_hint()) notices_.end_search_hint();
     });
     // The preview is made on first use: none follows the selection before.
     connect(&asks, &LevelSignals::follow_selection_preview, this, [this](const std::filesystem::path& path) {

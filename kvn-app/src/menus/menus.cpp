@@ -13,7 +13,9 @@ namespace kvn {
 
 // The showing gets the fade before it is made: it calls it only once the menus are whole.
 Menus::Menus(RunState& run, FileChooser& chooser)
-    : ShownMenu(run, *this, *this, fade_, placement_),
+    : ShownMenu(run, *this, *this, fade_, placement_, notices_, showing_),
+      notices_(*this),
+      showing_(*this),
       placement_(*this),
       entry_checks_(*this, opening_),
       launcher_(*this, opening_),
@@ -22,11 +24,11 @@ Menus::Menus(RunState& run, FileChooser& chooser)
       links(chooser),
       look_(*this),
       fade_(*this),
-      undo_(*this, notices, *this),
+      undo_(*this, notices_, *this),
       level_actions_(*this),
       keys_(*this, opening_, level_actions_, undo_, *this, *this, *this) {
     placement_.answer_look_with(look_);
-    notices.answer_with(undo_, links);
+    notices_.answer_with(undo_, links);
     connect_level_signals();
     connect(&fade_, &Fade::inactive_look_shown, this, [this](bool inactive) {
         Q_EMIT app_menu_inactive_changed(inactive);
@@ -40,11 +42,18 @@ Menus::Menus(RunState& run, FileChooser& chooser)
     connect(&keys_, &Keys::settings_requested, this, &Menus::settings_requested);
     connect(&keys_, &Keys::restart_requested, this, &Menus::restart_requested);
     connect(&keys_, &Keys::feedback_requested, this, &Menus::open_feedback_window);
-    connect(&notices, &Notices::settings_page_requested, this, &Menus::settings_page_requested);
-    connect(&notices, &Notices::menu_folder_choice_requested, this, [this] {
+    connect(&notices_, &Notices::settings_page_requested, this, &Menus::settings_page_requested);
+    connect(&notices_, &Notices::menu_folder_choice_requested, this, [this] {
         kvn::close_menu(*this);
         Q_EMIT menu_folder_choice_requested();
     });
+    connect(&showing_, &Showing::shown_changed, this, &Menus::visibility_changed);
+    connect(&showing_, &Showing::rename_commit_wanted, this, &Menus::commit_rename);
+    connect(&showing_, &Showing::preview_close_wanted, this, &Menus::close_preview);
+    connect(&showing_, &Showing::app_menu_close_wanted, this, &Menus::app_menu_close_requested);
+    connect(&showing_, &Showing::program_took_focus, this, [this] { opening_.finish_program_start("Fokus abgegeben"); });
+    connect(&showing_, &Showing::program_start_dropped, this, [this] { opening_.drop_program_start(); });
+    connect(&keys_, &Keys::preview_close_requested, this, &Menus::close_preview);
     connect(&undo_, &Undo::header_footer_restore_requested, this, &Menus::header_footer_restore_requested);
     connect(&undo_, &Undo::renamed_path_settings_requested, this, &Menus::renamed_path_settings_requested);
 }

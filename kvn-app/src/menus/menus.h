@@ -26,7 +26,9 @@
 #include "menu_look/look_control.h"
 #include "menu_keys/key_asks.h"
 #include "menu_keys/keys.h"
+#include "menu_show/showing.h"
 #include "menu_show/shown_menu.h"
+#include "notices/notices.h"
 #include "placement/placement.h"
 #include "open_entry/opening.h"
 #include "preview_window/preview_control.h"
@@ -38,6 +40,7 @@ namespace kvn {
 
 class Menus : public QObject,
               public ShownMenu,
+              public ShowAsks,
               public LevelQuestions,
               public MenuWindowEvents,
               public KeyFileActions,
@@ -47,6 +50,10 @@ class Menus : public QObject,
     Q_OBJECT
 
 private:
+    // The levels' notices: made before every owner that shows one.
+    Notices notices_;
+    // What the showing asks and tells.
+    Showing showing_;
     // Where the menu window stands: made first, the owners below place and move the menu.
     Placement placement_;
     // First made and last gone: the windows and dialogs below hold them. The check and the
@@ -75,6 +82,8 @@ public:
 
     // The program's undo list.
     Undo& undo() { return undo_; }
+    // The levels' notices and what they keep between openings.
+    Notices& notices() { return notices_; }
 
     // The preview window's record and the feedback window's owner.
     PreviewRecord preview;
@@ -94,22 +103,17 @@ public:
     Opening& opening() { return opening_; }
     Launcher& launcher() { return launcher_; }
 
-    // What the shown menu and its keys ask of the rest of the program (show_calls.cpp,
+    // What the showing and the keys ask of the rest of the program (show_calls.cpp,
     // key_calls.cpp, preview_calls.cpp).
     std::shared_ptr<const Config> take_menu_config(const std::filesystem::path& folder) override;
-    void shown_changed(bool shown) override;
-    void commit_rename_on_close() override { commit_rename(); }
-    void close_preview() override;
-    void close_app_menu() override;
     bool drag_out_running() const override { return drops.drag_out_running; }
     bool dialog_open() const override {
         return (drops.dialog && drops.dialog->window() && drops.dialog->window()->isVisible()) ||
                links.dialog_visible();
     }
-    bool settings_window_visible() const override { return settings_window_shown; }
-    bool feedback_window_visible() const override;
-    void finish_program_start() override;
-    void drop_program_start() override;
+    bool program_window_shown() const override { return settings_window_shown || feedback_window_visible(); }
+    bool feedback_window_visible() const;
+    void close_preview();
 
     void start_rename(std::size_t level, std::int32_t row) override;
     void trash_entries(std::size_t level, std::int32_t row) override;

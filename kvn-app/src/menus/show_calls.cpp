@@ -42,24 +42,8 @@ std::shared_ptr<const Config> Menus::take_menu_config(const std::filesystem::pat
     return config;
 }
 
-void Menus::shown_changed(bool shown) {
-    Q_EMIT visibility_changed(shown);
-}
-
-void Menus::close_app_menu() {
-    Q_EMIT app_menu_close_requested();
-}
-
 bool Menus::feedback_window_visible() const {
     return kvn::feedback_window_visible(feedback);
-}
-
-void Menus::finish_program_start() {
-    opening_.finish_program_start("Fokus abgegeben");
-}
-
-void Menus::drop_program_start() {
-    opening_.drop_program_start();
 }
 
 bool Menus::menu_shown() const {

@@ -12,7 +12,8 @@
 #include "log/timed_step.h"
 #include "levels/level_row.h"
 #include "notices/notice_state.h"
-#include "notices/noticed_menu.h"
+#include "notices/notices.h"
+#include "levels/menu_levels.h"
 #include "globals/window_look.h"
 #include "run/run_state.h"
 #include "texts/text_ids.h"
@@ -39,9 +40,6 @@ std::string notice_language(const MenuLevels& menu) {
 }
 
 }  // namespace
-
-NoticedMenu::NoticedMenu(RunState& run, QObject& post_target, const LevelQuestions& questions)
-    : MenuLevels(run, post_target, questions), notices(*this) {}
 
 Notices::Notices(MenuLevels& menu) : menu_(menu) {}
 

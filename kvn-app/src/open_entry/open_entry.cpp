@@ -31,7 +31,7 @@ namespace {
 constexpr std::uint8_t open_entry_warning_style = 1;
 
 void open_entry_warn(ShownMenu& menu, std::size_t level, TextId text) {
-    menu.notices.show_level_notice_timed(level, tr(ui_context(), text).toStdString(), open_entry_warning_style);
+    menu.notices().show_level_notice_timed(level, tr(ui_context(), text).toStdString(), open_entry_warning_style);
 }
 
 std::size_t open_entry_level_of(const MenuLevels& menu, const MenuEntry& entry) {

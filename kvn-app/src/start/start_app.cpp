@@ -382,7 +382,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
         const UpdateHandover update =
             hand_over_update(info.args, program_file, config_folder / std::string(update_record_name),
                              [menus = QPointer<Menus>(&app->menu)] {
-                                 if (menus) menus->notices.show_whats_new_notice();
+                                 if (menus) menus->notices().show_whats_new_notice();
                              });
         info.show_whats_new = update.show_whats_new;
         if (!info.snapshot_path) {

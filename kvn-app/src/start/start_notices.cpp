@@ -58,14 +58,14 @@ void show_start_notices(const StartInfo& info, App& app, std::uint8_t folder_hin
         }
         queued.text = std::move(notice.text);
         queued.style = notice.flag ? 1 : 0;
-        app.menu.notices.queue_notice(std::move(queued));
+        app.menu.notices().queue_notice(std::move(queued));
     }
-    if (info.show_whats_new) app.menu.notices.show_whats_new_notice();
-    if (info.set_root_pinned) app.menu.notices.queue_root_pinned_notice();
+    if (info.show_whats_new) app.menu.notices().show_whats_new_notice();
+    if (info.set_root_pinned) app.menu.notices().queue_root_pinned_notice();
     if (info.keys_mode) return;
     app.tray.set_notice_due(folder_hint == 1 && info.config_missing && app.tray.main_tray() &&
                             tray_host_registered().value_or(false));
-    app.menu.notices.count_start();
+    app.menu.notices().count_start();
 }
 
 }  // namespace kvn

@@ -65,7 +65,7 @@ void start_update_checks(const Config& config, bool watched, const fs::path& con
         for (bool go_on = true; go_on;) {
             if (auto tell = run_update_check(plan, go_on)) {
                 post_to(notices, [owner, version = *tell] {
-                    if (owner) owner->notices.queue_version_available_notice(version);
+                    if (owner) owner->notices().queue_version_available_notice(version);
                 });
             }
             if (go_on) std::this_thread::sleep_for(std::chrono::hours(1));

@@ -85,7 +85,7 @@ void Windows::show_missing_file_chooser_notice() {
         session->model->set_file_chooser_notice(notice);
         return;
     }
-    menus_.notices.show_level_notice_timed(0, notice.toStdString(), 0);
+    menus_.notices().show_level_notice_timed(0, notice.toStdString(), 0);
 }
 
 void Windows::launcher_question_close_requested() {

@@ -62,8 +62,8 @@ struct LanguageMenu {
         setup.folder_cache = build_folder_cache(shared, make_desktop_hooks());
         EXPECT_TRUE(setup.folder_cache->cached_or_read_listing(dir / "menu"));
         app = build_app_state(std::move(setup));
-        app->menu.notices.set_rating(std::nullopt);
-        app->menu.notices.set_search_hint(std::nullopt);
+        app->menu.notices().set_rating(std::nullopt);
+        app->menu.notices().set_search_hint(std::nullopt);
         // The opening finds its configuration in force and applies none: the window keeps its
         // globals' own look, with the counts in the footer, as the reference pictures show it.
         app->run.effective_config = app->run.raw_config;
