@@ -43,7 +43,7 @@ TEST(PlacementColumns, CascadeReachesTheLevelsAndTheirRows) {
     ColumnsFixture f;
     placement_state(f.app.menu.placement()).span_left = 0;
     placement_state(f.app.menu.placement()).span_right = 1000;
-    f.app.menu.relayout_columns();
+    Q_EMIT f.app.menu.level_signals().relayout_columns();
     EXPECT_EQ(f.app.menu.levels[1].x, 150);
     EXPECT_TRUE(f.app.menu.levels[1].overlapping);
     EXPECT_EQ(f.row(1).x, 150);
@@ -111,7 +111,7 @@ TEST(PlacementWindow, CornerThenSavedPlaceOnTheScreen) {
     // A deeper level keeps the bottom edge on its row.
     auto& child = test::open_test_level(app, "/m/a", test::menu_listing("/m/a", test::numbered_names(12)));
     child.width = 300;
-    app.menu.refit_menu_window();
+    Q_EMIT app.menu.level_signals().refit_menu_window();
     EXPECT_EQ(placement_state(app.menu.placement()).anchor_edge_y, bottom);
     EXPECT_EQ(window->y() + window->height(), bottom);
     EXPECT_EQ(window->width(), static_cast<int>(std::lround(app.menu.levels[0].width + app.menu.levels[1].width)));

@@ -77,6 +77,7 @@ TEST(ProgramWiring, EverySignalTheProgramEmitsHasAReceiver) {
         const QObject* object;
     } owners[] = {
         {"menus", &app->menu},
+        {"levels", &app->menu.level_signals()},
         {"app menu", &app->app_menu},
         {"tray", &app->tray},
         {"hot keys", app->hotkeys.get()},

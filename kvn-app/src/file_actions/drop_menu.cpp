@@ -154,7 +154,7 @@ std::optional<LevelRowHit> drop_row_at(const ShownMenu& menu, QPointF point) {
 
 DropTarget drop_target(const ShownMenu& menu, bool files, QPointF point) {
     const fs::path root = menu_config(menu).root;
-    if (!menu.menu_is_shown()) return {root, std::nullopt};
+    if (!menu.questions().menu_is_shown()) return {root, std::nullopt};
     const auto& levels = menu.levels;
     std::optional<std::size_t> under;
     for (std::size_t i = levels.size(); i-- > 0;) {
@@ -182,7 +182,7 @@ void show_drag_markers(ShownMenu& menu, std::int32_t drop_level, std::int32_t dr
 }
 
 void update_drag_hover(ShownMenu& menu, DropState& drops, std::optional<QPointF> position) {
-    const bool shown = menu.menu_is_shown();
+    const bool shown = menu.questions().menu_is_shown();
     drops.drag_over = position.has_value() && shown;
     const auto target = position && shown ? drop_row_at(menu, *position) : std::nullopt;
     drops.drop_level = target ? static_cast<std::int32_t>(target->level) : -1;
@@ -214,7 +214,7 @@ void handle_drop(ShownMenu& menu, DropState& drops, LauncherQuestions& launcher,
                  const std::function<void(const fs::path&, const std::string&, const std::optional<std::string>&)>&
                      open_link) {
     update_drag_hover(menu, drops, std::nullopt);
-    if (menu.menu_is_shown()) {
+    if (menu.questions().menu_is_shown()) {
         set_pointer_inside(menu, true);
         if (menu.show.close_timer) menu.show.close_timer->stop();
         if (QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr) window->requestActivate();

@@ -25,7 +25,7 @@ void on_open_level_folder(ShownMenu& menu, std::int32_t level) {
 void on_level_edit_left(MenuLevels& menu, std::int32_t level) {
     const auto index = named_open_level(menu, level);
     if (!index || !menu.edit || menu.edit->level != *index) return;
-    menu.commit_rename();
+    Q_EMIT menu.level_signals().commit_rename();
 }
 
 void cancel_edit(MenuLevels& menu) {

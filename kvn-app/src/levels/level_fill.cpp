@@ -107,7 +107,7 @@ void level_fill_reveal(MenuLevels& menu, std::weak_ptr<StepBoard> markers, std::
     if (std::exchange(level->loading, false)) {
         level->row_held = false;
         refresh_level_row(menu, index);
-        menu.refit_menu_window();
+        Q_EMIT menu.level_signals().refit_menu_window();
     }
     level_fill_arm(menu, menu.activity.load_timings.report, level_fill_report, std::move(markers), index, generation);
 }
@@ -429,7 +429,7 @@ void set_level_listing(MenuLevels& menu, std::size_t index, FolderListing listin
     if (const auto& cache = menu.folder_cache)
         level->listing_version = cache->listing_version(level->path, listing.entries);
     // A new listing of the folder a shown level already shows, not a level opening.
-    const bool refill = level->listing.entries && menu.menu_is_shown();
+    const bool refill = level->listing.entries && menu.questions().menu_is_shown();
     level->listing = std::move(listing);
     level_fill_apply_listing(menu, index, std::move(remembered), before ? &*before : nullptr, refill);
 }
@@ -504,25 +504,25 @@ void level_fill_refit_soon(MenuLevels& menu) {
         levels->activity.refill_refit_pending = false;
         levels->activity.last_refill_refit = std::chrono::steady_clock::now();
         // A hidden menu is placed anew when it shows.
-        if (levels->menu_is_shown()) levels->refit_menu_window();
+        if (levels->questions().menu_is_shown()) Q_EMIT levels->level_signals().refit_menu_window();
     });
 }
 }  // namespace
 
 void finish_level_update(MenuLevels& menu, std::size_t index, bool close_deeper, bool width_changed, bool refill) {
     if (close_deeper) close_levels_after(menu, index, false);
-    menu.restore_pending_selection();
+    Q_EMIT menu.level_signals().restore_pending_selection();
     request_level_icons(menu, index);
     refresh_all_level_rows(menu);
-    if (width_changed) menu.relayout_columns();
-    if (refill && !close_deeper && menu.menu_is_shown())
+    if (width_changed) Q_EMIT menu.level_signals().relayout_columns();
+    if (refill && !close_deeper && menu.questions().menu_is_shown())
         level_fill_refit_soon(menu);
     else
-        menu.refit_menu_window();
+        Q_EMIT menu.level_signals().refit_menu_window();
 }
 
 void reload_levels_under(MenuLevels& menu, const std::vector<fs::path>& changed) {
-    if (!menu.menu_is_shown()) return;
+    if (!menu.questions().menu_is_shown()) return;
     std::vector<PathKey> keys;
     keys.reserve(changed.size());
     for (const auto& path : changed) keys.emplace_back(path);
@@ -725,7 +725,7 @@ void shift_icon_waiters(std::unordered_map<std::string, std::vector<std::int32_t
 }
 
 void preload_finished(MenuLevels& menu) {
-    if (menu.menu_is_shown()) {
+    if (menu.questions().menu_is_shown()) {
         std::vector<std::pair<std::size_t, FolderListing>> searched;
         for (std::size_t i = 0; i < menu.levels.size(); ++i) {
             if (!menu.levels[i].search_text.empty()) searched.emplace_back(i, menu.levels[i].listing);
@@ -738,7 +738,7 @@ void preload_finished(MenuLevels& menu) {
         refresh_all_level_rows(menu);
         return;
     }
-    menu.prepare_first_open();
+    Q_EMIT menu.level_signals().prepare_first_open();
 }
 
 }  // namespace kvn

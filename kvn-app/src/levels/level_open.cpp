@@ -17,6 +17,7 @@
 #include "levels/menu_level.h"
 #include "levels/menu_levels.h"
 #include "levels/row_select.h"
+#include "menu_window/menu_window.h"
 #include "search/entry_search.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
@@ -125,7 +126,7 @@ void push_level(MenuLevels& menu, MenuLevel level) {
         menu.top_offsets.push_back(level_top_offset(menu, menu.top_offsets.empty(), false));
 
     publish_level_row(menu, index);
-    menu.relayout_columns();
+    Q_EMIT menu.level_signals().relayout_columns();
     request_level_icons(menu, index);
 }
 
@@ -150,11 +151,8 @@ void close_levels_after(MenuLevels& menu, std::size_t index, bool reuse_slot) {
     if (reuse_slot && menu.top_offsets.size() > index + 1) menu.top_offsets.resize(index + 1);
     auto& timing = menu.activity.open_timing;
     if (timing && timing->level > index) timing.reset();
-    menu.restore_pending_selection();
-    if (closed) {
-        menu.forget_window_levels_after(index);
-        if (!reuse_slot) menu.relayout_columns();
-    }
+    Q_EMIT menu.level_signals().restore_pending_selection();
+    if (closed && !reuse_slot) Q_EMIT menu.level_signals().relayout_columns();
     if (menu.active_level && index < *menu.active_level) set_active_level(menu, index);
 }
 
@@ -165,7 +163,7 @@ void set_active_level(MenuLevels& menu, std::size_t index) {
         if (menu.active_level) set_level_marks(menu, *menu.active_level, {});
         if (menu.activity.notice_focus != 0) {
             menu.activity.notice_focus = 0;
-            menu.set_window_notice_focus(0);
+            show_notice_focus(menu, 0);
         }
     }
     for (std::size_t n = 0; n < menu.levels.size(); ++n) {
@@ -174,7 +172,10 @@ void set_active_level(MenuLevels& menu, std::size_t index) {
         if (n > index) level.selected_row = level.open_row;
     }
     menu.active_level = index;
-    menu.set_window_active_level(static_cast<std::int32_t>(index));
+}
+
+void show_notice_focus(MenuLevels& menu, std::int32_t button) {
+    if (menu.menu_window && menu.menu_window->window()) menu.menu_window->model().set_header_focus(button);
 }
 
 void start_open_delay_timer(MenuLevels& menu, std::size_t level, std::int32_t row) {
@@ -202,7 +203,7 @@ void open_delay_elapsed(MenuLevels& menu, std::size_t index, std::int32_t row) {
     MenuLevel* level = level_open_level(menu, index);
     if (!level || level->selected_row != row) return;
     if (const MenuEntry* entry = level_open_entry(*level, row)) {
-        const bool dragging = menu.drag_over_menu();
+        const bool dragging = menu.questions().drag_over_menu();
         const bool opens = dragging ? entry->kind == DisplayKind::folder && !entry->in_archive
                                     : entry->kind == DisplayKind::folder || entry->kind == DisplayKind::zip_folder;
         if (opens) {
@@ -213,7 +214,7 @@ void open_delay_elapsed(MenuLevels& menu, std::size_t index, std::int32_t row) {
     if (menu.levels.size() > index + 1) {
         close_levels_after(menu, index, false);
         refresh_all_level_rows(menu);
-        menu.refit_menu_window();
+        Q_EMIT menu.level_signals().refit_menu_window();
     }
 }
 

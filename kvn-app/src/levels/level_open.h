@@ -29,6 +29,8 @@ void push_level(MenuLevels& menu, MenuLevel level);
 void close_levels_after(MenuLevels& menu, std::size_t level, bool reuse_slot);
 
 void set_active_level(MenuLevels& menu, std::size_t level);
+// The window shows the focus on a button of the active level's notice (0: none).
+void show_notice_focus(MenuLevels& menu, std::int32_t button);
 
 // (Re)starts the menu's one open-delay timer for the row.
 void start_open_delay_timer(MenuLevels& menu, std::size_t level, std::int32_t row);

@@ -20,6 +20,7 @@
 #include "levels/level_search_work.h"
 #include "levels/menu_level.h"
 #include "levels/menu_levels.h"
+#include "menu_window/menu_window.h"
 #include "run/post_to.h"
 #include "run/run_state.h"
 #include "search/search_query.h"
@@ -124,15 +125,21 @@ std::size_t first_row_batch(const MenuLevels& menu) {
     return product <= 300 ? 300 : static_cast<std::size_t>(std::min(product, 1e9));
 }
 
+// The count of a level's search hits for the window to announce; -1: none.
+void show_window_search_count(MenuLevels& menu, std::int32_t count) {
+    if (menu.menu_window && menu.menu_window->window()) menu.menu_window->model().set_match_count(count);
+}
+
 void count_timer_fired(MenuLevels& menu) {
     const std::size_t index = menu.search.count_level;
     if (index >= menu.levels.size() || menu.levels[index].search_text.empty()) return;
-    menu.show_search_count(static_cast<std::int32_t>(std::min<std::size_t>(menu.levels[index].visible.size(), INT32_MAX)));
+    const std::size_t hits = std::min<std::size_t>(menu.levels[index].visible.size(), INT32_MAX);
+    show_window_search_count(menu, static_cast<std::int32_t>(hits));
 }
 
 void restart_count_timer(MenuLevels& menu, std::size_t index, bool searching) {
     MenuSearchState& search = menu.search;
-    menu.show_search_count(-1);
+    show_window_search_count(menu, -1);
     if (!searching) {
         if (search.count_timer) search.count_timer->stop();
         return;
@@ -165,11 +172,11 @@ void finish_search_text(MenuLevels& menu, std::size_t index) {
     mark_search_timing(menu, searched_mark);
 
     const bool searching = !menu.levels[index].search_text.empty();
-    if (searching) menu.search_typed();
+    if (searching) Q_EMIT menu.level_signals().search_typed();
     request_level_icons(menu, index);
     refresh_all_level_rows(menu);
     mark_search_timing(menu, columns_mark);
-    menu.refit_menu_window();
+    Q_EMIT menu.level_signals().refit_menu_window();
     mark_search_timing(menu, window_mark);
 
     restart_count_timer(menu, index, searching);
@@ -204,7 +211,7 @@ void take_worker_result(MenuLevels& menu, std::size_t index, const std::weak_ptr
         searched.selected_row = -1;
     rebuild_level_rows(menu, index, RowBudget{first_row_batch(menu)});
     refresh_all_level_rows(menu);
-    menu.refit_menu_window();
+    Q_EMIT menu.level_signals().refit_menu_window();
 }
 
 // Hands the request to a "level-search" worker; the level waits for its result and shows

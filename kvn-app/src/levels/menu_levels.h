@@ -1,8 +1,8 @@
 #pragma once
 
 // The open levels of the menu, the keyboard-active level, the in-place edit, the folded
-// sections, the row metrics, the window's levels model, the services the levels read, and what
-// the levels ask of the layers above them.
+// sections, the row metrics, the window's levels model, the services the levels read, and the
+// questions and signals through which they ask the menu around them.
 
 #include <QObject>
 
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "levels/level_activity.h"
+#include "levels/level_asks.h"
 #include "levels/level_search.h"
 #include "levels/menu_level.h"
 #include "state/places.h"
@@ -95,11 +96,13 @@ struct MeasuredNames {
 
 // The open menu's levels: the bottom layer of the menu's state. Each folder above adds its
 // own layer (notices, undo, showing); a function takes the lowest layer that has what
-// it uses, so lower folders never see the upper ones. What the levels need done above them
-// they ask through the pure virtual methods below: the menus' controller answers them, the
-// placement's through the placement.
+// it uses, so lower folders never see the upper ones. What the levels need of the menu around
+// them they ask through `questions()` and the signals of `level_signals()`.
 struct MenuLevels {
-    explicit MenuLevels(RunState& run_state) : run(run_state) {}
+    // `post_target`: timers and work posted from threads for the levels are bound to it, so
+    // that they are dropped once it is gone. `questions` is asked only once the menu is built.
+    MenuLevels(RunState& run_state, QObject& post_target, const LevelQuestions& questions)
+        : run(run_state), post_target_(post_target), questions_(questions) {}
     MenuLevels(const MenuLevels&) = delete;
     MenuLevels& operator=(const MenuLevels&) = delete;
     virtual ~MenuLevels() = default;
@@ -129,46 +132,14 @@ struct MenuLevels {
     // Loading, opening and selecting levels: timers, the hovered row.
     LevelActivity activity;
 
-    // The menus' controller: timers and work posted from threads for the levels are bound to
-    // it, so that they are dropped once it is gone.
-    virtual QObject& post_target() = 0;
+    QObject& post_target() const { return post_target_; }
+    const LevelQuestions& questions() const { return questions_; }
+    LevelSignals& level_signals() { return signals_; }
 
-    // What the levels ask of the placement.
-    // The columns of the open levels again (widths or levels changed).
-    virtual void relayout_columns() = 0;
-    // The window placed and sized again around the levels.
-    virtual void refit_menu_window() = 0;
-
-    // What the levels ask of the showing of the menu.
-    virtual bool menu_is_shown() const = 0;
-    // The preload ended with no menu shown: the first opening of the main menu is prepared.
-    virtual void prepare_first_open() = 0;
-    // A search text was typed into a level: a search hint still pending is settled.
-    virtual void search_typed() = 0;
-    // The count of a level's search hits for the window to announce; -1: none.
-    virtual void show_search_count(std::int32_t count) = 0;
-
-    // What the levels ask of the actions on entries and of the preview.
-    virtual bool preview_shown() const = 0;
-    virtual void follow_selection_preview(const std::filesystem::path& path) = 0;
-    // Something dragged from outside hovers over the menu.
-    virtual bool drag_over_menu() const = 0;
-    // Commits the rename or new entry being edited in place.
-    virtual void commit_rename() = 0;
-    // A file of a level: unpacked first when it lies in an archive, then opened; its use is
-    // counted.
-    virtual void open_file(const MenuEntry& entry) = 0;
-    virtual void record_entry_usage(const MenuEntry& entry) = 0;
-    virtual void open_path(const std::filesystem::path& path) = 0;
-    virtual void reveal_path(const std::filesystem::path& path) = 0;
-    // A level was filled or closed: a selection waiting for its entry is tried again.
-    virtual void restore_pending_selection() = 0;
-
-    // What the levels ask of the menu window's own properties.
-    virtual void set_window_active_level(std::int32_t level) = 0;
-    virtual void set_window_notice_focus(std::int32_t button) = 0;
-    // The window forgets a stored level index deeper than `level`.
-    virtual void forget_window_levels_after(std::size_t level) = 0;
+private:
+    QObject& post_target_;
+    const LevelQuestions& questions_;
+    LevelSignals signals_;
 };
 
 }  // namespace kvn

@@ -15,8 +15,8 @@ void relayout_levels(MenuLevels& menu) {
     }
     request_all_level_icons(menu);
     refresh_all_level_rows(menu);
-    menu.relayout_columns();
-    menu.refit_menu_window();
+    Q_EMIT menu.level_signals().relayout_columns();
+    Q_EMIT menu.level_signals().refit_menu_window();
 }
 
 }  // namespace kvn

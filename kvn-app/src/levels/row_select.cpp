@@ -61,15 +61,15 @@ void row_select_open_entry(MenuLevels& menu, const MenuEntry& entry) {
     if (row_select_is_starting(menu, entry)) return;
     row_select_remember_opened(menu, path);
     if (entry.kind == DisplayKind::file) {
-        menu.open_file(entry);
+        Q_EMIT menu.level_signals().open_file(entry);
         return;
     }
-    menu.record_entry_usage(entry);
+    Q_EMIT menu.level_signals().record_entry_usage(entry);
     const fs::path target = entry_effective_path(entry);
     if (split_zip_path(target)) {
-        menu.reveal_path(target);
+        Q_EMIT menu.level_signals().reveal_path(target);
     } else {
-        menu.open_path(target);
+        Q_EMIT menu.level_signals().open_path(target);
     }
 }
 
@@ -85,11 +85,12 @@ void select_row(MenuLevels& menu, std::size_t index, std::int32_t row) {
     refresh_all_level_rows(menu);
     level = row_select_level(menu, index);
     if (!level) return;
-    if (const MenuEntry* entry = row_select_entry(*level, row)) menu.follow_selection_preview(entry_path(*entry));
+    if (const MenuEntry* entry = row_select_entry(*level, row))
+        Q_EMIT menu.level_signals().follow_selection_preview(entry_path(*entry));
 }
 
 void hover_row(MenuLevels& menu, std::size_t index, std::int32_t row) {
-    if (menu.preview_shown() || menu.edit) return;
+    if (menu.questions().preview_shown() || menu.edit) return;
     select_row(menu, index, row);
     menu.activity.hovered_row = std::pair(index, row);
     const auto& levels = menu.levels;
@@ -104,7 +105,7 @@ void hover_row(MenuLevels& menu, std::size_t index, std::int32_t row) {
 
 void activate_row_by_pointer(MenuLevels& menu, std::size_t index, std::int32_t row) {
     if (menu.edit) {
-        menu.commit_rename();
+        Q_EMIT menu.level_signals().commit_rename();
         return;
     }
     bool was_clicked_open = false;
@@ -128,7 +129,7 @@ void activate_row_by_pointer(MenuLevels& menu, std::size_t index, std::int32_t r
     const Config& config = menu_config(menu);
     if (entry.kind == DisplayKind::file) {
         if (config.open_item_with_one_click && extension_in_list(config.open_item_with_one_click_extensions, entry) &&
-            !menu.preview_shown())
+            !menu.questions().preview_shown())
             row_select_open_entry(menu, entry);
     } else {
         open_submenu(menu, index, row);

@@ -35,7 +35,7 @@ bool toggle_section_fold(MenuLevels& menu, std::size_t level_index, std::int32_t
     rebuild_level_rows(menu, level_index, RowBudget::all());
     request_level_icons(menu, level_index);
     refresh_all_level_rows(menu);
-    menu.refit_menu_window();
+    Q_EMIT menu.level_signals().refit_menu_window();
     return true;
 }
 

@@ -59,11 +59,11 @@ bool keys_opens_as_folder(const MenuEntry& entry) {
 }
 
 void keys_refit(MenuLevels& menu) {
-    menu.refit_menu_window();
+    Q_EMIT menu.level_signals().refit_menu_window();
 }
 
 void keys_reveal(MenuLevels& menu, const std::filesystem::path& path) {
-    menu.reveal_path(path);
+    Q_EMIT menu.level_signals().reveal_path(path);
 }
 
 const MenuGlobals* keys_menu_globals(const MenuLevels& menu) {
@@ -87,7 +87,7 @@ void keys_set_notice_focus(MenuLevels& menu, std::int32_t focus) {
     auto& activity = menu.activity;
     if (activity.notice_focus == focus) return;
     activity.notice_focus = focus;
-    menu.set_window_notice_focus(focus);
+    show_notice_focus(menu, focus);
 }
 
 void keys_mark_after_move(MenuLevels& menu, std::size_t level, std::int32_t old_row, bool shift) {
@@ -232,7 +232,7 @@ void keys_run_return(MenuLevels& menu, std::size_t index) {
         if (keys_opens_as_folder(entry)) {
             keys_reveal(menu, entry_effective_path(entry));
         } else {
-            menu.open_file(entry);
+            Q_EMIT menu.level_signals().open_file(entry);
         }
     }
     select_all_search_text(menu, index);
@@ -285,7 +285,7 @@ bool Keys::run_key_command(std::string_view key_text, bool ctrl, bool shift) {
         if (key == menu_key::escape) {
             cancel_edit(menu);
         } else {
-            menu.commit_rename();
+            Q_EMIT menu.level_signals().commit_rename();
         }
         return true;
     }
@@ -315,7 +315,7 @@ bool Keys::run_key_command(std::string_view key_text, bool ctrl, bool shift) {
         }
     }
 
-    if (menu.preview_shown()) {
+    if (menu.questions().preview_shown()) {
         std::int32_t step = 0;
         if (key == menu_key::page_up) step = -1;
         if (key == menu_key::page_down) step = 1;
@@ -355,7 +355,7 @@ bool Keys::run_key_command(std::string_view key_text, bool ctrl, bool shift) {
         return true;
     }
     if (key == menu_key::escape) {
-        if (menu.preview_shown()) {
+        if (menu.questions().preview_shown()) {
             Q_EMIT preview_close_requested();
         } else if (level_shows_search_row(level)) {
             clear_level_search(menu, index);
@@ -494,7 +494,7 @@ bool Keys::space_types_into_search(std::size_t index, std::int32_t row) const {
     const std::pair<std::size_t, std::int32_t> here{index, row};
     const bool hovered_by_pointer = menu.activity.hovered_row == here && state_.pointer_row != here;
     if (!hovered_by_pointer) return false;
-    return !level->search_text.empty() && !level->search_selected && !menu.preview_shown();
+    return !level->search_text.empty() && !level->search_selected && !menu.questions().preview_shown();
 }
 
 void Keys::update_ime_area(bool force) {

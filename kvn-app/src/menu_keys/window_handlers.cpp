@@ -42,7 +42,7 @@ std::size_t handler_level(std::int32_t level) { return level < 0 ? 0 : static_ca
 
 bool handler_commit_rename(MenuLevels& menu) {
     if (!menu.edit) return false;
-    menu.commit_rename();
+    Q_EMIT menu.level_signals().commit_rename();
     return true;
 }
 
@@ -94,7 +94,7 @@ void Keys::on_row_entered(std::int32_t level, std::int32_t row) {
     state_.pointer_row = std::pair(index, row);
     if (!input_.pointer_moved || menu_.placement().menu_moving()) return;
     // A drag over the menu hovers its rows itself; one inside or out of it hovers none.
-    if (menu_.drag_over_menu() || input_.reorder_drag || menu_.showing().asks().drag_out_running()) return;
+    if (menu_.questions().drag_over_menu() || input_.reorder_drag || menu_.showing().asks().drag_out_running()) return;
     hover_row(menu_, index, row);
 }
 

@@ -534,7 +534,7 @@ void on_focus_lost(ShownMenu& menu, bool focused) {
         Q_EMIT menu.showing().program_took_focus();
         return;
     }
-    if (menu.preview_shown()) {
+    if (menu.questions().preview_shown()) {
         update_active_look(menu);
         set_pointer_inside(menu, show.pointer_inside);
         return;
@@ -564,7 +564,7 @@ void set_pointer_inside(ShownMenu& menu, bool inside) {
                              own_menu_open(show),
                              menu.placement().menu_moving(),
                              menu.pending_start.has_value(),
-                             menu.preview_shown(),
+                             menu.questions().preview_shown(),
                              menu.showing().asks().dialog_open()};
     switch (close_timer_step(facts)) {
         case CloseTimerStep::start: {

@@ -14,8 +14,10 @@ class Placement;
 
 struct ShownMenu : MenuLevels {
     // `fade`, `placement`, `notices` and `showing` are only used once the menu is built.
-    ShownMenu(RunState& run, Fade& fade, Placement& placement, Notices& notices, Showing& showing)
-        : MenuLevels(run), fade_(fade), placement_(placement), notices_(notices), showing_(showing) {}
+    ShownMenu(RunState& run, QObject& post_target, const LevelQuestions& questions, Fade& fade, Placement& placement,
+              Notices& notices, Showing& showing)
+        : MenuLevels(run, post_target, questions), fade_(fade), placement_(placement), notices_(notices),
+          showing_(showing) {}
     MenuShowState show;
     // The window's fade, which the showing drives.
     Fade& fade() const { return fade_; }

@@ -5,7 +5,6 @@
 #include "file_actions/file_undo.h"
 #include "file_actions/new_entries.h"
 #include "file_actions/rename_action.h"
-#include "file_manager/reveal.h"
 #include "log/log.h"
 #include "menu_show/menu_show.h"
 #include "menus/menus.h"
@@ -15,10 +14,6 @@
 #include "open_entry/start_tracking.h"
 
 namespace kvn {
-
-void Menus::reveal_path(const std::filesystem::path& path) {
-    kvn::reveal_path(run, path);
-}
 
 void Menus::commit_rename() {
     kvn::commit_rename(*this, notices_, undo_);

@@ -1,67 +1,47 @@
-// What the levels ask of the rest of the program, answered by the menus' controller.
+// What the levels ask of the menu around them: each signal goes straight to the owner that
+// answers it, or to the functions over the menu's state where no owner holds the answer yet.
 
 #include <QQuickWindow>
 
 #include "file_actions/rename_action.h"
-#include "log/log.h"
+#include "file_manager/reveal.h"
 #include "menu_show/first_open.h"
-#include "menu_show/menu_show.h"
-#include "menu_window/menu_window.h"
 #include "menus/menus.h"
 #include "notices/notice_state.h"
 #include "open_entry/entry_usage.h"
-#include "open_entry/open_entry.h"
-#include "open_entry/open_path.h"
 #include "placement/menu_window_place.h"
 
 namespace kvn {
 
-void Menus::refit_menu_window() {
-    if (show.levels_building) return;
-    if (placement_.place_menu_window()) placement_.sync_menu_window();
-    if (previews) previews->menus_changed();
+void Menus::connect_level_signals() {
+    LevelSignals& asks = level_signals();
+    connect(&asks, &LevelSignals::relayout_columns, this, [this] { placement_.relayout_level_columns(); });
+    connect(&asks, &LevelSignals::refit_menu_window, this, [this] {
+        if (show.levels_building) return;
+        if (placement_.place_menu_window()) placement_.sync_menu_window();
+        if (previews) previews->menus_changed();
+    });
+    connect(&asks, &LevelSignals::prepare_first_open, this, [this] { kvn::prepare_first_open(*this); });
+    // The first typed search ends a pending search hint.
+    connect(&asks, &LevelSignals::search_typed, &notices_, [this] {
+        if (notices_.search_hint()) notices_.end_search_hint();
+    });
+    // The preview is made on first use: none follows the selection before.
+    connect(&asks, &LevelSignals::follow_selection_preview, this, [this](const std::filesystem::path& path) {
+        if (previews) previews->follow_selection(active_level.value_or(0), path);
+    });
+    connect(&asks, &LevelSignals::commit_rename, this, &Menus::commit_rename);
+    connect(&asks, &LevelSignals::open_file, this, [this](const MenuEntry& entry) { opening_.open_level_file(entry); });
+    connect(&asks, &LevelSignals::record_entry_usage, this,
+            [this](const MenuEntry& entry) { kvn::record_entry_usage(*this, entry); });
+    connect(&asks, &LevelSignals::open_path, this,
+            [this](const std::filesystem::path& path) { opening_.open_path_or_reveal_archive(path); });
+    connect(&asks, &LevelSignals::reveal_path, this,
+            [this](const std::filesystem::path& path) { kvn::reveal_path(run, path); });
+    // A level was filled or closed: an edit whose entry it no longer shows ends.
+    connect(&asks, &LevelSignals::restore_pending_selection, this, [this] { end_edit_if_entry_gone(*this); });
 }
 
 bool Menus::menu_is_shown() const { return show.menu_shown; }
-
-void Menus::prepare_first_open() {
-    kvn::prepare_first_open(*this);
-}
-
-void Menus::search_typed() {
-    // The first typed search ends a pending search hint.
-    if (notices_.search_hint()) notices_.end_search_hint();
-}
-
-void Menus::show_search_count(std::int32_t count) {
-    if (menu_window && menu_window->window()) menu_window->model().set_match_count(count);
-}
-
-// No preview window exists yet: none follows the selection.
-// Nothing is dragged into the menu from outside yet.
-bool Menus::drag_over_menu() const { return drops.drag_over; }
-
-void Menus::open_file(const MenuEntry& entry) {
-    opening_.open_level_file(entry);
-}
-
-void Menus::record_entry_usage(const MenuEntry& entry) {
-    kvn::record_entry_usage(*this, entry);
-}
-
-// A level was filled or closed: an edit whose entry it no longer shows ends.
-void Menus::restore_pending_selection() {
-    end_edit_if_entry_gone(*this);
-}
-
-// The window takes the active level with the next sync of its sizes.
-void Menus::set_window_active_level(std::int32_t) {}
-
-void Menus::set_window_notice_focus(std::int32_t button) {
-    if (menu_window && menu_window->window()) menu_window->model().set_header_focus(button);
-}
-
-// The window keeps no level index of its own yet.
-void Menus::forget_window_levels_after(std::size_t) {}
 
 }  // namespace kvn

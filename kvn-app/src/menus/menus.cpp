@@ -15,7 +15,7 @@ namespace kvn {
 
 // The showing gets the fade before it is made: it calls it only once the menus are whole.
 Menus::Menus(RunState& run, FileChooser& chooser)
-    : ShownMenu(run, fade_, placement_, notices_, showing_),
+    : ShownMenu(run, *this, *this, fade_, placement_, notices_, showing_),
       notices_(*this),
       showing_(*this),
       placement_(*this),
@@ -32,6 +32,7 @@ Menus::Menus(RunState& run, FileChooser& chooser)
       window_events_(keys_, placement_) {
     placement_.answer_look_with(look_);
     notices_.answer_with(undo_, links);
+    connect_level_signals();
     connect(&fade_, &Fade::inactive_look_shown, this, [this](bool inactive) {
         Q_EMIT app_menu_inactive_changed(inactive);
         if (previews) previews->set_inactive(inactive);

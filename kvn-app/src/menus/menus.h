@@ -21,6 +21,7 @@
 #include "launcher/launcher.h"
 #include "link_save/link_saving.h"
 #include "level_actions/level_actions.h"
+#include "levels/level_asks.h"
 #include "menu_fade/fade.h"
 #include "menu_look/look_control.h"
 #include "menu_keys/key_asks.h"
@@ -40,6 +41,7 @@ namespace kvn {
 class Menus : public QObject,
               public ShownMenu,
               public ShowAsks,
+              public LevelQuestions,
               public KeyPreview,
               public KeyLinks,
               public FileStepUndo {
@@ -66,12 +68,8 @@ public:
     Menus(RunState& run, FileChooser& chooser);
     ~Menus() override;
 
-    QObject& post_target() override { return *this; }
-
     // What the entry actions ask of the rest of the program (action_calls.cpp).
-    void reveal_path(const std::filesystem::path& path) override;
-    void commit_rename() override;
-    bool preview_shown() const override;
+    void commit_rename();
     void undo_file_step_later(std::size_t level, UndoStep step) override;
 
     // A new folder or divider in the level's folder, edited in place.
@@ -150,25 +148,10 @@ public:
     // Forgets the saved position of the shown menu, or of the main menu while none is shown.
     void forget_menu_position();
 
-    // What the levels ask of the rest of the program (the columns from the placement;
-    // level_calls.cpp: the placement's refit
-    // with the window's sizes, the showing, previews and the window's own
-    // properties). The entry actions' answers above serve the levels too.
-    void relayout_columns() override { placement_.relayout_level_columns(); }
-    void refit_menu_window() override;
+    // What the levels ask of the menu around them (level_calls.cpp, preview_calls.cpp).
     bool menu_is_shown() const override;
-    void prepare_first_open() override;
-    void search_typed() override;
-    void show_search_count(std::int32_t count) override;
-    void follow_selection_preview(const std::filesystem::path& path) override;
-    bool drag_over_menu() const override;
-    void open_file(const MenuEntry& entry) override;
-    void open_path(const std::filesystem::path& path) override { opening_.open_path_or_reveal_archive(path); }
-    void record_entry_usage(const MenuEntry& entry) override;
-    void restore_pending_selection() override;
-    void set_window_active_level(std::int32_t level) override;
-    void set_window_notice_focus(std::int32_t button) override;
-    void forget_window_levels_after(std::size_t level) override;
+    bool preview_shown() const override;
+    bool drag_over_menu() const override { return drops.drag_over; }
 
 Q_SIGNALS:
     // The settings window is asked for, on a page.
@@ -203,6 +186,8 @@ private:
     void connect_window_events();
     // The keys' requests to the entry actions, the drops and the preview (key_calls.cpp).
     void connect_keys();
+    // Each of the levels' signals to the owner that answers it (level_calls.cpp).
+    void connect_level_signals();
 
     LookControl look_;
     Fade fade_;

@@ -163,8 +163,4 @@ void Menus::close_preview() {
     if (previews) previews->close_preview();
 }
 
-void Menus::follow_selection_preview(const std::filesystem::path& path) {
-    if (previews) previews->follow_selection(active_level.value_or(0), path);
-}
-
 }  // namespace kvn

@@ -67,8 +67,8 @@ QTimer& Notices::level_notice_timer() {
 // A path inside an archive cannot be handed to a program: the archive is shown instead.
 void Notices::open_notice_target(const std::string& target) {
     const auto inside = split_zip_path(target);
-    if (inside && !inside->second.empty()) menu_.reveal_path(target);
-    else menu_.open_path(target);
+    if (inside && !inside->second.empty()) Q_EMIT menu_.level_signals().reveal_path(target);
+    else Q_EMIT menu_.level_signals().open_path(target);
 }
 
 void Notices::choose_menu_folder_from_notice() {
@@ -125,7 +125,7 @@ void Notices::refresh_level_after_notice(std::size_t level) {
     // A notice can widen its level.
     const bool relayout = !(config && (config->show_count_of_elements_below || config->icon_only));
     refresh_level_row(menu_, level);
-    if (relayout) menu_.relayout_columns();
+    if (relayout) Q_EMIT menu_.level_signals().relayout_columns();
 }
 
 void Notices::set_level_notice_extra(std::size_t level, float extra) {
@@ -137,7 +137,7 @@ void Notices::set_level_notice_extra(std::size_t level, float extra) {
     if (extra <= target.notice_extra) return;
     target.notice_extra = extra;
     refresh_level_row(menu_, level);
-    if (menu_.menu_is_shown()) menu_.refit_menu_window();
+    if (menu_.questions().menu_is_shown()) Q_EMIT menu_.level_signals().refit_menu_window();
 }
 
 void Notices::dismiss_level_notice(std::size_t level) {
@@ -153,7 +153,7 @@ void Notices::run_notice_action(std::size_t level) {
     switch (notice.notice_action) {
         case NoticeAction::none: return;
         case NoticeAction::open: open_notice_target(payload); return;
-        case NoticeAction::reveal: menu_.reveal_path(payload); return;
+        case NoticeAction::reveal: Q_EMIT menu_.level_signals().reveal_path(payload); return;
         case NoticeAction::choose_menu_folder: choose_menu_folder_from_notice(); return;
         case NoticeAction::rating_prompt: {
             end_rating_prompt();

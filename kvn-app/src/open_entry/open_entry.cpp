@@ -123,7 +123,7 @@ void Opening::open_unpacked_entry(std::size_t level, const MenuEntry& entry, con
 }
 
 void Opening::on_row_double_click(std::int32_t level_number, std::int32_t row) {
-    if (menu_.edit) menu_.commit_rename();
+    if (menu_.edit) Q_EMIT menu_.level_signals().commit_rename();
     const std::size_t level = level_number < 0 ? 0 : static_cast<std::size_t>(level_number);
     if (level >= menu_.levels.size() || row < 0) return;
     const MenuEntry* found = level_entry_at(menu_.levels[level], static_cast<std::size_t>(row));
@@ -132,7 +132,7 @@ void Opening::on_row_double_click(std::int32_t level_number, std::int32_t row) {
     const Config& config = open_entry_config(menu_);
     if (entry.kind == DisplayKind::file) {
         if (double_click_opens_file(config.open_item_with_one_click, config.open_item_with_one_click_extensions,
-                                    entry_path(entry).filename().native(), menu_.preview_shown()))
+                                    entry_path(entry).filename().native(), menu_.questions().preview_shown()))
             open_file_entry(level, entry);
         return;
     }
@@ -140,7 +140,7 @@ void Opening::on_row_double_click(std::int32_t level_number, std::int32_t row) {
     record_entry_usage(menu_, entry);
     const fs::path target = entry_effective_path(entry);
     if (split_zip_path(target)) {
-        menu_.reveal_path(target);
+        Q_EMIT menu_.level_signals().reveal_path(target);
         return;
     }
     open_path(target, std::nullopt, target, std::chrono::steady_clock::now(), OpenMode::default_route);

@@ -172,7 +172,7 @@ void Opening::open_path(const fs::path& path, const std::optional<fs::path>& sec
 
 void Opening::open_path_or_reveal_archive(const fs::path& path) {
     if (const auto archive = split_zip_path(path); archive && !archive->second.empty()) {
-        menu_.reveal_path(archive->first);
+        Q_EMIT menu_.level_signals().reveal_path(archive->first);
         return;
     }
     open_path(path, std::nullopt, path, std::chrono::steady_clock::now(), OpenMode::default_route);

@@ -173,7 +173,7 @@ void Placement::reset_menu_position(bool menu_shown) {
         placement.anchor_edge_kind = AnchorKind::unset;
     }
     store_menu_position(target, std::nullopt);
-    if (menu_shown) menu_.refit_menu_window();
+    if (menu_shown) Q_EMIT menu_.level_signals().refit_menu_window();
 }
 
 void Placement::store_menu_position(const std::optional<std::filesystem::path>& menu_key,

@@ -80,7 +80,7 @@ void Placement::keep_move_timer_going() {
 
 void Placement::rescale_menu_levels() {
     request_all_level_icons(menu_);
-    menu_.refit_menu_window();
+    Q_EMIT menu_.level_signals().refit_menu_window();
 }
 
 }  // namespace kvn
