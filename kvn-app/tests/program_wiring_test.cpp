@@ -78,6 +78,9 @@ TEST(ProgramWiring, EverySignalTheProgramEmitsHasAReceiver) {
     } owners[] = {
         {"menus", &app->menu},
         {"levels", &app->menu.level_signals()},
+        {"notices", &app->menu.notices()},
+        {"undo", &app->menu.undo()},
+        {"keys", &app->menu.keys()},
         {"app menu", &app->app_menu},
         {"tray", &app->tray},
         {"hot keys", app->hotkeys.get()},

@@ -28,9 +28,6 @@ void Menus::new_divider(std::size_t level) {
     create_new_divider(*this, notices_, undo_, level);
 }
 
-void Menus::undo_file_step_later(std::size_t level, UndoStep step) {
-    run_file_undo(*this, notices_, undo_, level, std::move(step));
-}
 
 
 }  // namespace kvn

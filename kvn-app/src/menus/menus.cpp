@@ -3,6 +3,7 @@
 #include <QQuickWindow>
 
 #include "file_actions/drag_out.h"
+#include "file_actions/file_undo.h"
 #include "icons/icon_loader.h"
 #include "level_ui/level_models.h"
 #include "menu_fade/menu_fade.h"
@@ -26,12 +27,15 @@ Menus::Menus(RunState& run, FileChooser& chooser)
       links(chooser),
       look_(*this),
       fade_(*this),
-      undo_(*this, notices_, *this),
+      undo_(*this, notices_),
       level_actions_(*this),
       keys_(*this, opening_, level_actions_, undo_, *this, *this),
       window_events_(keys_, placement_) {
     placement_.answer_look_with(look_);
-    notices_.answer_with(undo_, links);
+    notices_.answer_with(links);
+    connect(&notices_, &Notices::undo_pressed, &undo_, &Undo::undo_last);
+    connect(&undo_, &Undo::file_step_undo_requested, this,
+            [this](std::size_t level, const UndoStep& step) { run_file_undo(*this, notices_, undo_, level, step); });
     connect_level_signals();
     connect(&fade_, &Fade::inactive_look_shown, this, [this](bool inactive) {
         Q_EMIT app_menu_inactive_changed(inactive);

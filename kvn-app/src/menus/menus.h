@@ -43,8 +43,7 @@ class Menus : public QObject,
               public ShowAsks,
               public LevelQuestions,
               public KeyPreview,
-              public KeyLinks,
-              public FileStepUndo {
+              public KeyLinks {
     Q_OBJECT
 
 private:
@@ -70,7 +69,6 @@ public:
 
     // What the entry actions ask of the rest of the program (action_calls.cpp).
     void commit_rename();
-    void undo_file_step_later(std::size_t level, UndoStep step) override;
 
     // A new folder or divider in the level's folder, edited in place.
     void new_folder(std::size_t level);

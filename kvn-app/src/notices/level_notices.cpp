@@ -43,8 +43,7 @@ std::string notice_language(const MenuLevels& menu) {
 
 Notices::Notices(MenuLevels& menu) : menu_(menu) {}
 
-void Notices::answer_with(NoticeUndo& undo, NoticeDialog& dialog) {
-    undo_ = &undo;
+void Notices::answer_with(NoticeDialog& dialog) {
     dialog_ = &dialog;
 }
 
@@ -168,7 +167,7 @@ void Notices::run_notice_action(std::size_t level) {
                                                : notice_general_settings_page);
             return;
         case NoticeAction::undo:
-            if (undo_) undo_->undo_newest_step(level);
+            Q_EMIT undo_pressed(level);
             return;
     }
 }

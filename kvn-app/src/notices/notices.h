@@ -21,16 +21,6 @@ namespace kvn {
 
 struct MenuLevels;
 
-// An undo offer's button: answered by the undo list.
-class NoticeUndo {
-public:
-    // Undoes the newest undoable step; `level` is where its offer stood.
-    virtual void undo_newest_step(std::size_t level) = 0;
-
-protected:
-    ~NoticeUndo() = default;
-};
-
 // A passing notice goes to the open link dialog instead of a level.
 class NoticeDialog {
 public:
@@ -48,9 +38,9 @@ public:
     // The menu outlives the notices.
     explicit Notices(MenuLevels& menu);
     ~Notices() override;
-    // Who undoes a step and who shows a notice in the open link dialog; both outlive the
-    // notices. Given once their owners are made, before any notice's button can be pressed.
-    void answer_with(NoticeUndo& undo, NoticeDialog& dialog);
+    // Who shows a notice in the open link dialog; it outlives the notices. Given once its owner
+    // is made, before any notice can be shown.
+    void answer_with(NoticeDialog& dialog);
 
     // Puts the notice on the level (an empty text clears it); a level that is not open is
     // left alone. In test mode the text is recorded as "Meldung: <text>".
@@ -126,6 +116,8 @@ Q_SIGNALS:
     void settings_page_requested(std::int32_t page);
     // The user wants to choose another menu folder (the menu is to close).
     void menu_folder_choice_requested();
+    // An undo offer's button: the newest step is to be undone; `level` is where it stood.
+    void undo_pressed(std::size_t level);
 
 private:
     QTimer& level_notice_timer();
@@ -134,7 +126,6 @@ private:
     void record_notice(const std::string& text);
 
     MenuLevels& menu_;
-    NoticeUndo* undo_ = nullptr;
     NoticeDialog* dialog_ = nullptr;
     std::deque<QueuedNotice> queued_;
     std::optional<RatingCounters> rating_;

@@ -25,7 +25,7 @@ std::string undo_offer_text(const UndoStep& step) {
     return step.description + " (" + undo_catalogue_text(txt::key_ctrl) + "+Z)";
 }
 
-Undo::Undo(MenuLevels& menu, Notices& notices, FileStepUndo& files) : menu_(menu), notices_(notices), files_(files) {}
+Undo::Undo(MenuLevels& menu, Notices& notices) : menu_(menu), notices_(notices) {}
 
 void Undo::show_offer(std::size_t level) {
     if (steps_.empty()) notices_.set_level_notice(level, {}, NoticeAction::none, 0);
@@ -59,7 +59,7 @@ void Undo::undo_last(std::size_t level) {
     steps_.pop_back();
 
     if (std::holds_alternative<FileStep>(step.kind)) {
-        files_.undo_file_step_later(level, std::move(step));
+        Q_EMIT file_step_undo_requested(level, step);
         return;
     }
 

@@ -20,22 +20,12 @@ namespace kvn {
 
 struct MenuLevels;
 
-// Undoing a file step is the file actions' work, done off the UI thread.
-class FileStepUndo {
-public:
-    // Reverses the file step of `step`; `level` is where its offer stood.
-    virtual void undo_file_step_later(std::size_t level, UndoStep step) = 0;
-
-protected:
-    ~FileStepUndo() = default;
-};
-
-class Undo : public QObject, public NoticeUndo {
+class Undo : public QObject {
     Q_OBJECT
 
 public:
-    // The offers are notices of the levels; all three outlive the undo list.
-    Undo(MenuLevels& menu, Notices& notices, FileStepUndo& files);
+    // The offers are notices of the levels; both outlive the undo list.
+    Undo(MenuLevels& menu, Notices& notices);
 
     // Oldest first.
     const std::vector<UndoStep>& steps() const { return steps_; }
@@ -49,7 +39,6 @@ public:
                             std::vector<std::pair<std::filesystem::path, std::filesystem::path>> trashed);
     // Undoes the newest step; the step is gone from the list whether or not that succeeds.
     void undo_last(std::size_t level);
-    void undo_newest_step(std::size_t level) override { undo_last(level); }
 
     // A rename or its undo: the settings that name `from` or a path below it name `to`.
     void settings_follow_renamed_path(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -60,11 +49,13 @@ Q_SIGNALS:
     // An undo puts the header and footer settings of `before` back into the configuration.
     void header_footer_restore_requested(std::shared_ptr<const Config> before);
     void renamed_path_settings_requested(const std::filesystem::path& from, const std::filesystem::path& to);
+    // The file step of `step` is to be reversed, off the UI thread (the file actions' work);
+    // `level` is where its offer stood.
+    void file_step_undo_requested(std::size_t level, const UndoStep& step);
 
 private:
     MenuLevels& menu_;
     Notices& notices_;
-    FileStepUndo& files_;
     std::vector<UndoStep> steps_;
 };
 
