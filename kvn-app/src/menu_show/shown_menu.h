@@ -2,7 +2,6 @@
 
 // The menu with what its opening and closing keep between events.
 
-#include "menu_show/show_state.h"
 #include "levels/menu_levels.h"
 #include "menu_show/showing.h"
 
@@ -16,7 +15,6 @@ struct ShownMenu : MenuLevels {
     // `fade`, `placement`, `notices` and `showing` are only used once the menu is built.
     ShownMenu(RunState& run, Fade& fade, Placement& placement, Notices& notices, Showing& showing)
         : MenuLevels(run), fade_(fade), placement_(placement), notices_(notices), showing_(showing) {}
-    MenuShowState show;
     // The window's fade, which the showing drives.
     Fade& fade() const { return fade_; }
     // Where the menu window stands, which the showing places and moves.

@@ -17,15 +17,15 @@
 namespace kvn {
 
 void Menus::refit_menu_window() {
-    if (show.levels_building) return;
+    if (showing_.levels_building()) return;
     if (placement_.place_menu_window()) placement_.sync_menu_window();
     if (previews) previews->menus_changed();
 }
 
-bool Menus::menu_is_shown() const { return show.menu_shown; }
+bool Menus::menu_is_shown() const { return showing_.menu_shown(); }
 
 void Menus::prepare_first_open() {
-    kvn::prepare_first_open(*this);
+    showing_.prepare_first_open();
 }
 
 void Menus::search_typed() {

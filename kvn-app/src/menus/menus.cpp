@@ -15,8 +15,8 @@ namespace kvn {
 Menus::Menus(RunState& run, FileChooser& chooser)
     : ShownMenu(run, fade_, placement_, notices_, showing_),
       notices_(*this),
-      showing_(*this),
       placement_(*this),
+      showing_(*this, notices_, fade_, placement_, *this),
       entry_checks_(*this, opening_),
       launcher_(*this, opening_),
       opening_(*this, entry_checks_, launcher_),
@@ -33,7 +33,7 @@ Menus::Menus(RunState& run, FileChooser& chooser)
         Q_EMIT app_menu_inactive_changed(inactive);
         if (previews) previews->set_inactive(inactive);
     });
-    connect(&fade_, &Fade::faded_out, this, [this] { hide_menu_window(*this); });
+    connect(&fade_, &Fade::faded_out, this, [this] { showing_.hide_menu_window(); });
     connect(&level_actions_, &LevelActions::new_folder_requested, this, &Menus::new_folder);
     connect(&level_actions_, &LevelActions::new_divider_requested, this, &Menus::new_divider);
     connect(&level_actions_, &LevelActions::paste_requested, &keys_, &Keys::paste_into_level);
@@ -43,7 +43,7 @@ Menus::Menus(RunState& run, FileChooser& chooser)
     connect(&keys_, &Keys::feedback_requested, this, &Menus::open_feedback_window);
     connect(&notices_, &Notices::settings_page_requested, this, &Menus::settings_page_requested);
     connect(&notices_, &Notices::menu_folder_choice_requested, this, [this] {
-        kvn::close_menu(*this);
+        showing_.close_menu();
         Q_EMIT menu_folder_choice_requested();
     });
     connect(&showing_, &Showing::shown_changed, this, &Menus::visibility_changed);
