@@ -75,7 +75,10 @@ protected:
         show_state(app.menu.showing()).has_focus = false;
         app.menu.showing().set_pointer_inside(false);
     }
-    bool close_delay_running() { return show_state(app.menu.showing()).close_timer && show_state(app.menu.showing()).close_timer->isActive(); }
+    bool close_delay_running() {
+        const auto& timer = show_state(app.menu.showing()).close_timer;
+        return timer && timer->isActive();
+    }
     bool menu_shown() { return app.menu.showing().menu_shown(); }
 
     // The dispatcher runs from a zero-delay timer.
@@ -120,10 +123,10 @@ TEST_F(AppMenuWindowTest, TheWindowIsMadeOnceShowsTheRowsAndAChoiceRunsAfterItCl
     EXPECT_FALSE(open());
     EXPECT_EQ(app_menu().shown_window(), nullptr);
     EXPECT_TRUE(show_state(app.menu.showing()).app_menu_open) << "cleared by the dispatcher, not inside the choice";
-    EXPECT_FALSE(show_state(app.menu.showing()).pinned);
+    EXPECT_FALSE(app.menu.showing().pinned());
     EXPECT_TRUE(settled_calls().empty());
     EXPECT_FALSE(show_state(app.menu.showing()).app_menu_open);
-    EXPECT_TRUE(show_state(app.menu.showing()).pinned);
+    EXPECT_TRUE(app.menu.showing().pinned());
     EXPECT_FALSE(close_delay_running()) << "pinned";
     app.menu.showing().toggle_pin();
     EXPECT_TRUE(close_delay_running());
@@ -238,12 +241,12 @@ TEST_F(AppMenuWindowTest, LetterKeysNeedCtrlOrShiftAndOnlyInTheButtonMenu) {
     press_key(window(), Qt::Key_P, Qt::ShiftModifier, "P");
     EXPECT_FALSE(open());
     loop.settle();
-    EXPECT_TRUE(show_state(app.menu.showing()).pinned);
+    EXPECT_TRUE(app.menu.showing().pinned());
 
     open_from_button();
     press_key(window(), Qt::Key_P, Qt::ControlModifier, QString(QChar(0x10)));
     loop.settle();
-    EXPECT_FALSE(show_state(app.menu.showing()).pinned);
+    EXPECT_FALSE(app.menu.showing().pinned());
 
     app_menu().open_part_menu(-1, MenuPart::position_and_size, std::nullopt, 40, 40);
     ASSERT_TRUE(open());
@@ -348,7 +351,7 @@ TEST_F(AppMenuWindowTest, TheMenuWindowsHeaderButtonOpensItAndALetterKeyRunsItsC
     ASSERT_TRUE(loop.run_until([&] { return window()->isActive(); }));
     press_key(window(), Qt::Key_P, Qt::ControlModifier, QString(QChar(0x10)));
     EXPECT_TRUE(settled_calls().empty());
-    EXPECT_TRUE(show_state(app.menu.showing()).pinned);
+    EXPECT_TRUE(app.menu.showing().pinned());
 
     open_from_button();
     ASSERT_TRUE(open());

@@ -339,7 +339,7 @@ TEST_F(MenuKeys, EscapeClearsTheSearchThenClosesTheMenu) {
     EXPECT_TRUE(app().menu.showing().menu_shown());
     key(menu_key::escape);
     EXPECT_FALSE(app().menu.showing().menu_shown());
-    EXPECT_TRUE(show_state(app().menu.showing()).closed_at);
+    EXPECT_TRUE(app().menu.showing().closed_at());
     EXPECT_TRUE(done().empty());
 }
 
@@ -582,7 +582,7 @@ TEST_F(MenuKeys, CtrlLettersInEitherCaseOrAsControlCharacters) {
     EXPECT_EQ(settings_asked, 1);
     EXPECT_EQ(ran.find("Noch nicht verfügbar"), std::string::npos) << ran;
     EXPECT_TRUE(take_restart_wish());
-    EXPECT_TRUE(show_state(app().menu.showing()).pinned);
+    EXPECT_TRUE(app().menu.showing().pinned());
     EXPECT_EQ(done(), (std::vector<std::string>{"open menu"})) << ran;
 }
 

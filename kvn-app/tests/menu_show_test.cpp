@@ -264,7 +264,7 @@ TEST(MenuShow, TheMainMenuShowsLevel0AndAdditionalMenusToggle) {
 
     m.a().menu.showing().open_folder_menu(0);  // the same again: it closes
     EXPECT_FALSE(m.a().menu.showing().menu_shown());
-    EXPECT_TRUE(show_state(m.a().menu.showing()).closed_at);
+    EXPECT_TRUE(m.a().menu.showing().closed_at());
     // The levels are released once the window stayed hidden.
     EXPECT_TRUE(m.loop.run_until([&] { return m.hidden() && m.a().menu.levels.empty(); }));
     m.a().menu.showing().close_menu();  // closing a hidden menu is harmless
@@ -281,7 +281,7 @@ TEST(MenuShow, HotKeysToggleTheirMenuAndThePressThatClosedItOpensNothing) {
     app.hotkeys->run_menu_action({Kind::main_menu, 0}, now());
     EXPECT_FALSE(app.menu.showing().menu_shown());
     // The focus loss the press caused closed the menu a moment before the press arrived.
-    const auto closed = *show_state(app.menu.showing()).closed_at;
+    const auto closed = *app.menu.showing().closed_at();
     app.hotkeys->run_menu_action({Kind::main_menu, 0}, closed + 100ms);
     EXPECT_FALSE(app.menu.showing().menu_shown());
     app.hotkeys->run_menu_action({Kind::main_menu, 0}, closed + 151ms);
@@ -289,12 +289,12 @@ TEST(MenuShow, HotKeysToggleTheirMenuAndThePressThatClosedItOpensNothing) {
 
     // Menu 1's key right after the main menu closed opens menu 1; pressed again it closes it.
     app.menu.showing().close_menu();
-    app.hotkeys->run_menu_action({Kind::folder_menu, 0}, *show_state(app.menu.showing()).closed_at + 10ms);
+    app.hotkeys->run_menu_action({Kind::folder_menu, 0}, *app.menu.showing().closed_at() + 10ms);
     EXPECT_TRUE(m.shown());
     EXPECT_EQ(m.level0(), m.dir / "music");
     app.hotkeys->run_menu_action({Kind::folder_menu, 0}, now());
     EXPECT_FALSE(app.menu.showing().menu_shown());
-    app.hotkeys->run_menu_action({Kind::folder_menu, 0}, *show_state(app.menu.showing()).closed_at + 10ms);
+    app.hotkeys->run_menu_action({Kind::folder_menu, 0}, *app.menu.showing().closed_at() + 10ms);
     EXPECT_FALSE(app.menu.showing().menu_shown());
     app.hotkeys->run_menu_action({Kind::folder_menu, 7}, now());  // no such menu
     EXPECT_FALSE(app.menu.showing().menu_shown());
@@ -310,7 +310,7 @@ TEST(MenuShow, TheMainHotKeyAndTheMouseTriggerToggleTheMainMenu) {
     EXPECT_FALSE(m.a().menu.showing().menu_shown());
     // A chord whose keys were held while the menu closed opens nothing; the trigger has no
     // such rule.
-    const auto closed = *show_state(m.a().menu.showing()).closed_at;
+    const auto closed = *m.a().menu.showing().closed_at();
     hotkeys.toggle_by_hotkey(closed, now());
     EXPECT_FALSE(m.a().menu.showing().menu_shown());
     hotkeys.toggle_by_trigger(closed);
@@ -357,7 +357,7 @@ TEST(MenuShow, FocusAndPointerCloseTheMenuUnlessItIsHeldOpen) {
     EXPECT_TRUE(m.shown());
     app.menu.showing().close_menu();
     EXPECT_FALSE(app.menu.showing().menu_shown());
-    EXPECT_TRUE(show_state(app.menu.showing()).pinned);
+    EXPECT_TRUE(app.menu.showing().pinned());
     EXPECT_TRUE(app.menu.menu_window->globals()->menu_globals->pinned());
     app.menu.showing().toggle_pin();
 }
@@ -433,7 +433,8 @@ TEST(MenuShow, AFocusLossWhileAButtonIsHeldClosesOnlyAfterTheRelease) {
     app.menu.showing().open_main_menu();
     app.menu.showing().on_focus_lost(true);
     app.menu.showing().set_pointer_inside(false);
-    ASSERT_FALSE(show_state(app.menu.showing()).close_timer && show_state(app.menu.showing()).close_timer->isActive()) << "focused: the pointer alone keeps it";
+    const auto& close_timer = show_state(app.menu.showing()).close_timer;
+    ASSERT_FALSE(close_timer && close_timer->isActive()) << "focused: the pointer alone keeps it";
 
     ASSERT_TRUE(button.press());
     ASSERT_TRUE(m.loop.run_until([] { return pointer_button_held(); }));

@@ -207,7 +207,7 @@ TEST_F(WindowHandlers, TheWindowsSignalsAndKeysReachTheMenu) {
 
     window->close();
     EXPECT_FALSE(app().menu.showing().menu_shown()) << "the window's close request closes the menu";
-    EXPECT_TRUE(show_state(app().menu.showing()).closed_at);
+    EXPECT_TRUE(app().menu.showing().closed_at());
     EXPECT_FALSE(window->isVisible());
 }
 

@@ -30,7 +30,6 @@
 #include "texts/ui_language.h"
 #include "ui_loop_support.h"
 #include "windows/windows.h"
-#include "showing_probe.h"
 
 namespace kvn {
 namespace {
@@ -165,7 +164,7 @@ protected:
                 break;
             }
         }
-        effect.pinned = show_state(app().menu.showing()).pinned;
+        effect.pinned = app().menu.showing().pinned();
         effect.restart = restart_asked_;
         effect.settings_open = app().windows->settings().session() != nullptr;
         effect.feedback_open = app().menu.feedback.record && app().menu.feedback.record->window;

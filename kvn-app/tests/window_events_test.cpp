@@ -270,7 +270,7 @@ TEST_F(MenuWindowEventsTest, AFocusLossOfTheWindowReachesTheShownMenu) {
     show_state(app->menu.showing()).has_focus = true;
     QFocusEvent lost(QEvent::FocusOut);
     send(lost);
-    EXPECT_FALSE(show_state(app->menu.showing()).has_focus);
+    EXPECT_FALSE(app->menu.showing().has_focus());
     EXPECT_FALSE(app->menu.showing().menu_shown()) << "losing the focus closes the menu";
 }
 
@@ -345,7 +345,7 @@ TEST_F(MenuWindowEventsTest, AModifierOnlyHotKeyInTheWindowClosesTheShownMenu) {
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
     send(release);
     EXPECT_FALSE(app->menu.showing().menu_shown());
-    EXPECT_TRUE(show_state(app->menu.showing()).closed_at);
+    EXPECT_TRUE(app->menu.showing().closed_at());
 }
 
 TEST_F(WindowDispatchTest, OnlyAUserMoveOfTheShownMenuIsFollowed) {

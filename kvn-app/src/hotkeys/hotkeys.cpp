@@ -75,7 +75,8 @@ void Hotkeys::run_menu_action(const HotkeyAction& action, EventTime pressed) {
             return;
         case HotkeyAction::Kind::folder_menu: {
             const Config& config = run_.raw_config ? *run_.raw_config : menu_config(menus_);
-            if (!shown && folder_hotkey_swallowed(config, action.menu_index, last_close, pressed, menus_.showing().shown_root()))
+            if (!shown &&
+                folder_hotkey_swallowed(config, action.menu_index, last_close, pressed, menus_.showing().shown_root()))
                 return;
             menus_.showing().open_folder_menu(action.menu_index);
             return;

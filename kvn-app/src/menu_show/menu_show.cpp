@@ -468,8 +468,8 @@ void Showing::close_menu() {
     fade.stop();
     show_stop(show.fade_restart_timer);
     const auto x11 = menu_x11_window(levels_);
-    const bool faded = menu_config(levels_).use_fading && !levels_.run.test_mode && !show_motion_reduced(levels_) && x11 &&
-                       fade.start_opacity_fade(*x11, 0.0, AfterFade::hide_window);
+    const bool faded = menu_config(levels_).use_fading && !levels_.run.test_mode && !show_motion_reduced(levels_) &&
+                       x11 && fade.start_opacity_fade(*x11, 0.0, AfterFade::hide_window);
     if (!faded) hide_menu_window();
 
     Q_EMIT shown_changed(false);

@@ -13,7 +13,7 @@ namespace kvn {
 
 // The showing gets the fade before it is made: it calls it only once the menus are whole.
 Menus::Menus(RunState& run, FileChooser& chooser)
-    : ShownMenu(run, fade_, placement_, notices_, showing_),
+    : ShownMenu(run, placement_, notices_, showing_),
       notices_(*this),
       placement_(*this),
       showing_(*this, notices_, fade_, placement_, *this),
