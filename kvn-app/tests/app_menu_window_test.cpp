@@ -270,7 +270,7 @@ TEST_F(AppMenuWindowTest, EveryPartMenuLeadsToItsSettings) {
                                 MenuPart::position_and_size}) {
         app_menu().open_part_menu(0, part, std::nullopt, 10, 10);
         ASSERT_TRUE(open()) << int(part);
-        const auto items = app_menu_items(app_menu().current()->first, config, PartMenuFacts{app_menu().tray_host_registered});
+        const auto items = app_menu_items(app_menu().current()->first, config, PartMenuFacts{[this] { return app_menu().tray_host_registered(); }});
         ASSERT_FALSE(items.empty());
         EXPECT_EQ(items.back().kind, AppMenuItem::Kind::part_settings);
         const int rows = view().rows()->rowCount();
@@ -301,10 +301,8 @@ TEST_F(AppMenuWindowTest, ResetSizeRestoresTheDefaultLimits) {
     EXPECT_TRUE(calls.empty());
 }
 
-// The program answers for the desktop itself whether a tray icon stands in; a scripted run
-// asks it nothing.
-TEST_F(AppMenuWindowTest, TheTrayHostFactIsSetAndAScriptedRunAsksNothing) {
-    ASSERT_TRUE(app_menu().tray_host_registered);
+// A scripted run asks the desktop nothing about a tray icon standing in.
+TEST_F(AppMenuWindowTest, AScriptedRunAsksNothingAboutTheTrayHost) {
     app.run.test_mode = true;
     EXPECT_FALSE(app_menu().tray_host_registered());
 }

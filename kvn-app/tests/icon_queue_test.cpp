@@ -15,26 +15,29 @@ struct StartedIcon {
 };
 
 // A state whose workers are only recorded.
-struct QueueFixture {
-    IconState state;
+struct QueueFixture final : IconWorkerStarter {
+    IconState state{*this};
     std::vector<StartedIcon> started;
     bool refuse = false;
 
-    QueueFixture() {
-        state.worker_limit = 2;
-        state.start_worker = [this](IconRequest request, std::string location, std::uint64_t job, std::string& error) {
-            if (refuse) {
-                error = "no threads";
-                return false;
-            }
-            started.push_back({request.key, location, job});
-            return true;
-        };
+    QueueFixture() { state.worker_limit = 2; }
+    bool start_worker(IconRequest request, std::string location, std::uint64_t job, std::string& error) override {
+        if (refuse) {
+            error = "no threads";
+            return false;
+        }
+        started.push_back({request.key, location, job});
+        return true;
     }
     void queue(const std::string& key, const std::string& path, bool from_level = true) {
         state.icons_in_flight.insert(key);
         queue_icon_request(state, IconRequest{.key = key, .load_path = path, .target_path = path, .from_level = from_level});
     }
+};
+
+// For the tests of the cache and the failures, which start no worker.
+struct NoWorkers final : IconWorkerStarter {
+    bool start_worker(IconRequest, std::string, std::uint64_t, std::string&) override { return false; }
 };
 
 QImage icon_test_picture() {
@@ -97,7 +100,8 @@ TEST(IconQueue, GivenUpJobsFreeTheirWorkerSlotAndALateAnswerIsStillUsed) {
 }
 
 TEST(IconQueue, FailuresBackOffDoublingUpToTheCap) {
-    IconState state;
+    NoWorkers workers;
+    IconState state{workers};
     const auto now = IconClock::now();
     const std::string log = test::logged([&] {
         for (int i = 0; i < 8; ++i) record_icon_failure(state, "k", "kaputt", false, now);
@@ -108,7 +112,7 @@ TEST(IconQueue, FailuresBackOffDoublingUpToTheCap) {
 
     const std::pair<std::uint32_t, std::chrono::seconds> steps[] = {{1, 0s}, {2, 30s}, {3, 60s}, {7, 960s}};
     for (const auto& [count, delay] : steps) {
-        IconState s;
+        IconState s{workers};
         test::logged([&] {
             for (std::uint32_t i = 0; i < count; ++i) record_icon_failure(s, "k", "", false, now);
         });
@@ -117,7 +121,8 @@ TEST(IconQueue, FailuresBackOffDoublingUpToTheCap) {
 }
 
 TEST(IconQueue, FailureTableIsCutBackToTheLatestRetries) {
-    IconState state;
+    NoWorkers workers;
+    IconState state{workers};
     const auto now = IconClock::now();
     test::logged([&] {
         for (int i = 0; i <= 2000; ++i) record_icon_failure(state, std::to_string(i), "", false, now + std::chrono::seconds(i));
@@ -144,7 +149,8 @@ TEST(IconQueue, PruneDropsOnlyWaitingLevelRequestsNotKept) {
 }
 
 TEST(IconQueue, CacheTrimKeepsTheMostRecentlyUsed) {
-    IconState state;
+    NoWorkers workers;
+    IconState state{workers};
     for (const char* key : {"a", "b", "c"}) icon_cache_insert(state, key, icon_test_picture());
     EXPECT_TRUE(icon_cache_get(state, "a"));
     trim_icon_cache(state, 2);

@@ -173,8 +173,8 @@ TEST(BackgroundPicture, RequestsFollowTheSettingAndTheFile) {
     save_picture(dir.path() / "a.png", 4, 4, false);
     FakeThreads threads;
     std::vector<QImage> applied;
-    auto loader = BackgroundPictureLoader::create(dir.path() / "config.toml",
-                                                  [&](const QImage& p) { applied.push_back(p); }, threads.starter());
+    auto loader = BackgroundPictureLoader::create(dir.path() / "config.toml", threads.starter());
+    QObject::connect(loader.get(), &BackgroundPictureLoader::picture_ready, [&](const QImage& p) { applied.push_back(p); });
     loader->load(with_background("a.png"));  // relative to the configuration's folder
     loader->load(with_background("a.png"));
     EXPECT_EQ(threads.started, 1);
@@ -195,7 +195,7 @@ TEST(BackgroundPicture, RefusedThreadIsRetriedOnTheNextApply) {
     TempDir dir;
     save_picture(dir.path() / "a.png", 4, 4, false);
     FakeThreads threads;
-    auto loader = BackgroundPictureLoader::create(dir.path() / "config.toml", {}, threads.starter());
+    auto loader = BackgroundPictureLoader::create(dir.path() / "config.toml", threads.starter());
     threads.refuse = true;
     const std::string log = logged([&] { loader->load(with_background("a.png")); });
     EXPECT_NE(log.find("Hintergrundbild nicht geladen: "), std::string::npos) << log;
@@ -211,8 +211,8 @@ TEST(BackgroundPicture, OnlyTheCurrentResultIsShownAndErrorsAreLogged) {
     save_picture(dir.path() / "b.png", 6, 6, false);
     FakeThreads threads;
     std::vector<QImage> applied;
-    auto loader = BackgroundPictureLoader::create(dir.path() / "config.toml",
-                                                  [&](const QImage& p) { applied.push_back(p); }, threads.starter());
+    auto loader = BackgroundPictureLoader::create(dir.path() / "config.toml", threads.starter());
+    QObject::connect(loader.get(), &BackgroundPictureLoader::picture_ready, [&](const QImage& p) { applied.push_back(p); });
     loader->load(with_background("a.png"));
     const BackgroundRequest first = *loader->request();
     loader->load(with_background("b.png"));
@@ -236,7 +236,8 @@ TEST(BackgroundPicture, DecodedOnItsThreadAndDeliveredToTheUiThread) {
     TempDir dir;
     save_picture(dir.path() / "a.png", 3000, 100, true);
     QImage shown;
-    auto loader = BackgroundPictureLoader::create(dir.path() / "config.toml", [&](const QImage& p) { shown = p; });
+    auto loader = BackgroundPictureLoader::create(dir.path() / "config.toml");
+    QObject::connect(loader.get(), &BackgroundPictureLoader::picture_ready, [&](const QImage& p) { shown = p; });
     loader->load(with_background(dir.path() / "a.png"));
     ASSERT_TRUE(loop.run_until([&] { return !shown.isNull(); }));
     EXPECT_EQ(shown.width(), 2048);

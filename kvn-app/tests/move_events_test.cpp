@@ -96,7 +96,7 @@ TEST(MenuMoveEvents, ANewScaleAsksForEveryLevelsIconsAndPlacesTheWindowAgain) {
     test::open_test_level(app, "/m/a", test::menu_listing("/m/a", {"c.bb"}));
     ASSERT_TRUE(loader.state().icons_in_flight.empty());
     const QRect before = window->geometry();
-    app.menu.rescale_levels();
+    Q_EMIT app.menu.window_events().scale_changed();
     EXPECT_TRUE(loader.state().icons_in_flight.contains("ext:aa"));
     EXPECT_TRUE(loader.state().icons_in_flight.contains("ext:bb"));
     // The window was placed around both levels.

@@ -34,8 +34,8 @@ using namespace std::chrono_literals;
 
 ContentHandles fresh_handles() {
     auto counter = std::make_shared<std::atomic<std::uint64_t>>(1);
-    return ContentHandles{GenerationCheck{counter, 1}, std::make_shared<std::atomic<bool>>(false), {},
-                          std::make_shared<std::atomic<bool>>(false), {}};
+    return ContentHandles{GenerationCheck{counter, 1}, std::make_shared<std::atomic<bool>>(false), nullptr,
+                          std::make_shared<std::atomic<bool>>(false), nullptr};
 }
 
 PreviewContent content_of(const fs::path& path) {
@@ -416,10 +416,10 @@ TEST_F(PreviewWorker, AReturnToARecentPictureShowsItAtOnce) {
 
     // Back to the picture: it shows before its content comes, and the unchanged file keeps it.
     std::optional<qint64> before_content;
-    control.on_applied = [&](const ContentResult& result) {
+    QObject::connect(&control, &PreviewControl::content_applied, [&](const ContentResult& result) {
         EXPECT_TRUE(result.content.unchanged);
         EXPECT_TRUE(result.picture.empty());
-    };
+    });
     QObject::connect(control.model(), &PreviewModel::picture_changed, [&] {
         if (!before_content) before_content = control.model()->picture().cacheKey();
     });

@@ -176,7 +176,7 @@ TEST(RegisterHotkeys, TheMenuWindowClosesForTheArmedTriggerButtonAlone) {
         static_cast<void>(test::logged([&] { hotkeys.start_mouse_button_trigger(*config); }));
         ASSERT_TRUE(hotkeys.in_force());
         // With modifiers the trigger is a combination, never the bare button.
-        EXPECT_FALSE(app.menu.mouse_trigger_button(Qt::BackButton));
+        EXPECT_FALSE(app.menu.keys().mouse_trigger_button(Qt::BackButton));
         const struct {
             const char* setting;
             Qt::MouseButton button;
@@ -188,11 +188,11 @@ TEST(RegisterHotkeys, TheMenuWindowClosesForTheArmedTriggerButtonAlone) {
         };
         for (const auto& c : cases) {
             config->mouse_hotkey = c.setting;
-            EXPECT_EQ(app.menu.mouse_trigger_button(c.button), c.closes) << c.setting << " " << c.button;
+            EXPECT_EQ(app.menu.keys().mouse_trigger_button(c.button), c.closes) << c.setting << " " << c.button;
         }
     }
     config->mouse_hotkey = "middle";
-    EXPECT_FALSE(app.menu.mouse_trigger_button(Qt::MiddleButton)) << "the listener went with its owner";
+    EXPECT_FALSE(app.menu.keys().mouse_trigger_button(Qt::MiddleButton)) << "the listener went with its owner";
 }
 
 TEST(RegisterHotkeys, WithoutAWaylandRouteTheKeysAreGrabbedOnX11) {

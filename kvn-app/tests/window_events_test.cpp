@@ -86,7 +86,7 @@ protected:
     void SetUp() override {
         test::ui_test_application();
         app = test::build_test_app(dir / "config.toml");
-        make_window(app->menu);
+        make_window(app->menu.window_events());
     }
 
     // Puts a configuration of the given size in force without applying it.
@@ -102,10 +102,10 @@ protected:
     }
 };
 
-// What the dispatch asks of the menu, noted in order. Drag and drop, touch dragging, the mouse
-// trigger and the placement's part need a menu window of the desktop's or parts not in this
-// program yet; against this stand-in the dispatch's own part shows.
-class NotedMenu : public QObject, public MenuWindowEvents {
+// What the dispatch asks of the menu and tells it, noted in order. Drag and drop, touch
+// dragging, the mouse trigger and the placement's part need a menu window of the desktop's or
+// parts not in this program yet; against this stand-in the dispatch's own part shows.
+class NotedMenu : public QObject, public MenuWindowInput, public MenuWindowPlace {
 public:
     std::vector<std::string> calls;
     MenuInputState state;
@@ -118,39 +118,41 @@ public:
     // Kept by the test, so that it outlives the menu.
     std::shared_ptr<std::vector<std::pair<QPointF, DroppedContent>>> drops =
         std::make_shared<std::vector<std::pair<QPointF, DroppedContent>>>();
+    MenuWindowEvents events{*this, *this};
 
-    QObject& post_target() override { return *this; }
+    NotedMenu() {
+        const auto note = [this](const char* what) { return [this, what] { calls.emplace_back(what); }; };
+        connect(&events, &MenuWindowEvents::close_requested, this, note("close"));
+        connect(&events, &MenuWindowEvents::main_menu_requested, this, note("open"));
+        connect(&events, &MenuWindowEvents::user_moved, this, [this](QPoint at) { followed.push_back(at); });
+        connect(&events, &MenuWindowEvents::move_timer_requested, this, note("move timer"));
+        connect(&events, &MenuWindowEvents::scale_changed, this, note("rescale"));
+        connect(&events, &MenuWindowEvents::dropped, this,
+                [kept = drops](QPointF at, const DroppedContent& content) { kept->emplace_back(at, content); });
+        connect(&events, &MenuWindowEvents::drag_out_pointer_moved, this,
+                [this](QPointF at) { dragged.push_back(at); });
+        connect(&events, &MenuWindowEvents::touch_drag_changed, this,
+                [this](bool on) { calls.emplace_back(on ? "drag on" : "drag off"); });
+        connect(&events, &MenuWindowEvents::pointer_press_ended, this, note("press cleared"));
+        connect(&events, &MenuWindowEvents::focus_changed, this,
+                [this](bool focused) { calls.emplace_back(focused ? "focus" : "no focus"); });
+        connect(&events, &MenuWindowEvents::window_shape_requested, this, note("shape"));
+        connect(&events, &MenuWindowEvents::frame_drawn, this, note("frame"));
+    }
+
     MenuInputState& input_state() override { return state; }
     bool menu_shown() const override { return shown; }
-    void close_menu() override { calls.push_back("close"); }
-    void open_main_menu(std::chrono::steady_clock::time_point) override { calls.push_back("open"); }
     bool mouse_trigger_button(Qt::MouseButton button) const override { return button == trigger; }
-    std::optional<QPoint> last_given_position() const override { return given; }
-    void follow_user_move(QPoint position) override { followed.push_back(position); }
-    void start_move_timer() override { calls.push_back("move timer"); }
-    void rescale_levels() override { calls.push_back("rescale"); }
-    void update_drag_hover(std::optional<QPointF>) override {}
-    void handle_drop(QPointF position, const DroppedContent& content) override {
-        drops->emplace_back(position, content);
-    }
-    void drag_out_pointer_moved(QPointF position) override { dragged.push_back(position); }
-    void touch_drag_state(bool on) override { calls.push_back(on ? "drag on" : "drag off"); }
-    void clear_pointer_press() override { calls.push_back("press cleared"); }
-    void focus_changed(bool focused) override { calls.push_back(focused ? "focus" : "no focus"); }
-    void set_pointer_inside(bool) override {}
-    void update_ime_area(bool) override {}
     std::optional<QPointF> keyboard_row_position() const override { return keyboard_row; }
     double row_height() const override { return 26.0; }
-    void set_window_shape() override { calls.push_back("shape"); }
-    void frame_drawn() override { calls.push_back("frame"); }
-    void note_window_frame() override {}
+    std::optional<QPoint> given_window_position() const override { return given; }
 };
 
 class WindowDispatchTest : public WindowEventsBase {
 protected:
     std::unique_ptr<NotedMenu> menu = std::make_unique<NotedMenu>();
 
-    void SetUp() override { make_window(*menu); }
+    void SetUp() override { make_window(menu->events); }
     void TearDown() override { window.reset(); }
 
     bool called(const std::string& what) const {

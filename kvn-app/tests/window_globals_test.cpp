@@ -55,7 +55,11 @@ TEST(UiGlobals, OwnContextMenuFlagAndColourTextWithoutHandlers) {
 
     EXPECT_EQ(globals->colour_text->colour_to_hex(QColor(1, 2, 3)), QString());
     EXPECT_EQ(globals->colour_text->hex_to_colour("#010203").alpha(), 0);
-    globals->colour_text->set_handlers([](const QColor& c) { return c.name(); }, [](const QString& t) { return QColor(t); });
+    struct NamedCodes final : ColourCodes {
+        QString code_of(const QColor& colour) const override { return colour.name(); }
+        QColor colour_of(const QString& code) const override { return QColor(code); }
+    } codes;
+    globals->colour_text->set_codes(&codes);
     EXPECT_EQ(globals->colour_text->colour_to_hex(QColor(1, 2, 3)), "#010203");
 }
 

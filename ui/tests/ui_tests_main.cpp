@@ -30,15 +30,7 @@ public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine* engine) {
         globals_ = kvn::engine_globals(*engine, kvn::ui_context());
         // The settings window's colour codes, as its window installs them.
-        globals_->colour_text->set_handlers(
-            [](const QColor& colour) { return colour.name(QColor::HexRgb); },
-            [](const QString& text) {
-                const QString code = text.trimmed();
-                const QString digits = code.startsWith(u'#') ? code.mid(1) : code;
-                bool ok = digits.size() == 6;
-                const uint rgb = ok ? digits.toUInt(&ok, 16) : 0;
-                return ok ? QColor::fromRgb(0xff000000u | rgb) : QColor(0, 0, 0, 0);
-            });
+        globals_->colour_text->set_codes(&codes_);
         kvn::install_row_pictures(*engine);
         // Work that models hand to threads comes back through the test's event loop.
         kvn::install_qt_main_thread_poster(QGuiApplication::instance());
@@ -50,6 +42,18 @@ public Q_SLOTS:
     }
 
 private:
+    struct HexCodes final : kvn::ColourCodes {
+        QString code_of(const QColor& colour) const override { return colour.name(QColor::HexRgb); }
+        QColor colour_of(const QString& text) const override {
+            const QString code = text.trimmed();
+            const QString digits = code.startsWith(u'#') ? code.mid(1) : code;
+            bool ok = digits.size() == 6;
+            const uint rgb = ok ? digits.toUInt(&ok, 16) : 0;
+            return ok ? QColor::fromRgb(0xff000000u | rgb) : QColor(0, 0, 0, 0);
+        }
+    };
+    // Declared before the globals: they outlive the engine's use of them.
+    HexCodes codes_;
     std::shared_ptr<kvn::UiGlobals> globals_;
 };
 

@@ -66,8 +66,8 @@ struct App {
 
     // Never set; set to no entry; set to a label.
     std::optional<std::optional<std::string>> file_manager_entry_label;
-    // Test seam for the file manager's action files: on the "folder-action" thread, installs
-    // the program's action with the label, or removes it for none.
+    // Test seam: the file manager's action files; on the "folder-action" thread, installs the
+    // program's action with the label, or removes it for none.
     std::function<void(const std::optional<std::string>&)> install_file_manager_entry = install_file_manager_actions;
 
 

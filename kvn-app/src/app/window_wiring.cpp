@@ -14,7 +14,7 @@ namespace kvn {
 void wire_menu_window(App& app, MenuWindow& menu_window) {
     app.menu.install_look();
     if (QQuickWindow* window = menu_window.window()) {
-        install_menu_window_events(*window, menu_window.model(), app.menu);
+        install_menu_window_events(*window, menu_window.model(), app.menu.window_events());
         app.menu.keys().install_window_handlers(menu_window);
         menu_window.model().set_paste_check(new PasteCheck);
     }

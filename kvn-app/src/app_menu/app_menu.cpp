@@ -18,11 +18,14 @@
 
 namespace kvn {
 
+bool AppMenu::tray_host_registered() const {
+    // A scripted run asks the desktop nothing: its pictures are the same everywhere.
+    return !run_.test_mode && kvn::tray_host_registered().value_or(false);
+}
+
 AppMenu::AppMenu(RunState& run, Menus& menus)
     : run_(run), menus_(menus), view_(std::make_unique<AppMenuView>()),
       rows_model_(std::make_unique<AppMenuRowsModel>()) {
-    // A scripted run asks the desktop nothing: its pictures are the same everywhere.
-    tray_host_registered = [this] { return !run_.test_mode && kvn::tray_host_registered().value_or(false); };
     view_->set_rows(rows_model_.get());
     connect(view_.get(), &AppMenuView::chosen, this, [this](int index) {
         const TimedStep step = open_timed_step();

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,9 +61,9 @@ public:
     AppMenu(RunState& run, Menus& menus);
     ~AppMenu() override;
 
-    // Test seam: whether the desktop shows tray items, asked by the function buttons' part menu
-    // of the main menu's first level. The program asks the platform's tray host check.
-    std::function<bool()> tray_host_registered;
+    // Whether the desktop shows tray items, asked by the function buttons' part menu of the main
+    // menu's first level; a scripted run asks the desktop nothing.
+    bool tray_host_registered() const;
 
     // The header's app-menu button at x, y, width, height (the menu window's logical pixels).
     void open_from_button(double x, double y, double width, double height, Clock::time_point now = Clock::now());

@@ -170,7 +170,7 @@ bool AppMenu::show(const AppMenuRequest& request) {
         apply_window_look(*globals, config, config.appearance, false);
     }
 
-    PartMenuFacts facts{tray_host_registered};
+    const PartMenuFacts facts{[this] { return tray_host_registered(); }};
     std::vector<AppMenuItem> items = app_menu_items(request, config, facts);
     // Nothing to offer: an open app menu stays as it is.
     if (items.empty()) return open_request_.has_value();

@@ -5,6 +5,8 @@
 #include <QQuickWindow>
 
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "entry/menu_entry.h"
 #include "file_actions/drop_menu.h"
@@ -38,6 +40,13 @@ std::vector<fs::path> drag_out_paths(const ShownMenu& menu, std::size_t level, s
             paths.push_back(entry_path(*marked));
     }
     return paths;
+}
+
+bool start_requested_drag_out(ShownMenu& menu, DropState& drops) {
+    auto request = std::exchange(drops.drag_out_request, std::nullopt);
+    if (!request) return false;
+    start_drag_out(menu, drops, request->first, request->second, false);
+    return true;
 }
 
 void start_drag_out(ShownMenu& menu, DropState& drops, std::size_t level, std::int32_t row, bool ask) {

@@ -19,6 +19,9 @@ struct DropState;
 std::vector<std::filesystem::path> drag_out_paths(const ShownMenu& menu, std::size_t level, std::int32_t row);
 
 void start_drag_out(ShownMenu& menu, DropState& drops, std::size_t level, std::int32_t row, bool ask);
+// A reorder drag that left its list sideways drags its row out at the next pointer move: true
+// when one was asked for and is now started.
+bool start_requested_drag_out(ShownMenu& menu, DropState& drops);
 // The button went up: the drag no longer holds the menu open.
 void drag_out_released(ShownMenu& menu, DropState& drops);
 void finish_drag_out(ShownMenu& menu, DropState& drops, bool dropped);

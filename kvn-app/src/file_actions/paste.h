@@ -37,8 +37,8 @@ struct PasteJob {
     std::uint32_t owner_window = 0;  // the owner of CLIPBOARD when the files were read
     // Runs on the worker thread: it hands the result to the UI thread itself.
     std::function<void(PasteResult)> completion;
-    // Gives the clipboard up after a cut that moved everything. Test seam for the X11
-    // clipboard service, which paste_job_for sets.
+    // Gives the clipboard up after a cut that moved everything. Test seam: the X11 clipboard
+    // service, which paste_job_for sets.
     std::function<void(std::uint32_t owner_window)> release_clipboard;
 };
 

@@ -168,10 +168,7 @@ public:
     }
 
 private:
-    std::vector<ProbeAnswer> probe(const std::vector<fs::path>& paths) const {
-        if (options_.probe) return options_.probe(paths);
-        return probe_paths_parallel(paths);
-    }
+    static std::vector<ProbeAnswer> probe(const std::vector<fs::path>& paths) { return probe_paths_parallel(paths); }
 
     static std::vector<fs::path> paths_of(const std::vector<WatchRoot>& roots) {
         std::vector<fs::path> paths;

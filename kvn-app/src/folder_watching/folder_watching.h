@@ -49,12 +49,7 @@ std::vector<WatchRoot> watch_roots(const Config& config, const std::vector<std::
 // The configured menu folders: the root, the extra paths and the other menus' roots.
 std::vector<std::filesystem::path> configured_menu_folders(const Config& config);
 
-// Parallel probes with a deadline. Test seam: a test answers the probes of drives that hang
-// or folders that come and go itself.
-using ProbePaths = std::function<std::vector<ProbeAnswer>(const std::vector<std::filesystem::path>&)>;
-
 struct FolderWatchingOptions {
-    ProbePaths probe;                           // none: the hang guard's parallel probe
     std::chrono::seconds missing_recheck{300};  // least time between checks of missing folders
 };
 

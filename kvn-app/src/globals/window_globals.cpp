@@ -25,16 +25,14 @@ void adopt(UiGlobal& global, const std::shared_ptr<UiGlobals>& record) {
 
 }  // namespace
 
-QString ColourText::colour_to_hex(const QColor& colour) const { return to_text_ ? to_text_(colour) : QString(); }
+QString ColourText::colour_to_hex(const QColor& colour) const { return codes_ ? codes_->code_of(colour) : QString(); }
 
 QColor ColourText::hex_to_colour(const QString& text) const {
-    return to_colour_ ? to_colour_(text) : QColor(0, 0, 0, 0);
+    return codes_ ? codes_->colour_of(text) : QColor(0, 0, 0, 0);
 }
 
-void ColourText::set_handlers(std::function<QString(const QColor&)> to_text,
-                              std::function<QColor(const QString&)> to_colour) {
-    to_text_ = std::move(to_text);
-    to_colour_ = std::move(to_colour);
+void ColourText::set_codes(const ColourCodes* codes) {
+    codes_ = codes;
     Q_EMIT handlers_changed();
 }
 

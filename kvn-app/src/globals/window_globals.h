@@ -66,7 +66,18 @@ Q_SIGNALS:
     void search_switch_changed();
 };
 
-// Colour codes "#rrggbb" and colours, answered by the handlers the settings window installs;
+// The conversions between colours and the codes of the settings window's colour fields.
+class ColourCodes {
+public:
+    virtual QString code_of(const QColor& colour) const = 0;
+    // Anything but a colour code gives the empty colour (transparent).
+    virtual QColor colour_of(const QString& code) const = 0;
+
+protected:
+    ~ColourCodes() = default;
+};
+
+// Colour codes "#rrggbb" and colours, answered by the codes the settings window installs;
 // without them they give nothing (the empty code, transparent).
 class ColourText : public kvn::UiGlobal {
     Q_OBJECT
@@ -75,14 +86,14 @@ public:
     using UiGlobal::UiGlobal;
     Q_INVOKABLE QString colour_to_hex(const QColor& colour) const;
     Q_INVOKABLE QColor hex_to_colour(const QString& text) const;
-    void set_handlers(std::function<QString(const QColor&)> to_text, std::function<QColor(const QString&)> to_colour);
+    // `codes` outlive the window's use of them.
+    void set_codes(const ColourCodes* codes);
 
 Q_SIGNALS:
     void handlers_changed();
 
 private:
-    std::function<QString(const QColor&)> to_text_;
-    std::function<QColor(const QString&)> to_colour_;
+    const ColourCodes* codes_ = nullptr;
 };
 
 class HighlightedSetting : public kvn::UiGlobal {

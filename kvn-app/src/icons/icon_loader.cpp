@@ -164,6 +164,13 @@ QImage decode_icon_file(const std::filesystem::path& path, std::uint32_t edge, s
 IconAnswer load_entry_icon(const IconRequest& request, std::string& error, IconDecodeGate& gate,
                            const std::shared_ptr<const SiteIconWork>& site) {
     if (request.custom) return load_custom_icon(request.load_path, request.edge, error, &gate);
+    if (request.folder_unknown) {
+        IconRequest asked = request;
+        asked.folder_unknown = false;
+        std::error_code ignored;
+        asked.is_folder = std::filesystem::is_directory(request.load_path, ignored);
+        return load_entry_icon(asked, error, gate, site);
+    }
     // Members of archives and entries whose drive did not answer are never opened.
     if (request.in_archive || request.hold) return theme_icon_for(request, request.is_folder, error, gate);
     if (request.thumbnail) {
@@ -201,47 +208,43 @@ IconLoader::IconLoader(QObject* parent) : QObject(parent), mailbox_(std::make_sh
                                                                      IconDecodeGate& gate) {
         return load_entry_icon(request, error, gate, site);
     };
-    site_work_->arrived = [mailbox = mailbox_] {
-        const std::lock_guard guard(mailbox->lock);
-        if (mailbox->target == nullptr) return;
-        QMetaObject::invokeMethod(
-            mailbox->target, [target = mailbox->target] { target->site_icon_arrived(); }, Qt::QueuedConnection);
-    };
+    site_work_->loader = this;
     state_.worker_limit = icon_worker_limit();
-    state_.start_worker = [this](IconRequest request, std::string location, std::uint64_t job, std::string& error) {
-        gate_->worker_started();
-    const bool started = start_detached_thread(
-            "icons", [mailbox = mailbox_, gate = gate_, load = load, request = std::move(request),
-                      location = std::move(location), job, arrivals = site_arrivals_]() {
-                std::string why;
-                IconAnswer answer;
-                try {
-                    answer = load(request, why, *gate);
-                } catch (const std::exception& e) {
-                    why = e.what();
-                }
-                const IconWorkerEnd end(*gate);
-                const std::lock_guard guard(mailbox->lock);
-                if (mailbox->target == nullptr) return;
-                QMetaObject::invokeMethod(
-                    mailbox->target,
-                    [target = mailbox->target, location, job, key = request.key, edge = request.edge, answer, why,
-                     arrivals]() {
-                        target->deliver(location, job, key, edge, answer, why, arrivals);
-                    },
-                    Qt::QueuedConnection);
-            });
-        if (!started) gate_->worker_ended();
-        // A refused thread is reported where it is started.
-        error.clear();
-        if (started && !poll_timer_.isActive()) poll_timer_.start();
-        return started;
-    };
     apply_timer_.setSingleShot(true);
     apply_timer_.setInterval(16);
     connect(&apply_timer_, &QTimer::timeout, this, &IconLoader::apply_arrived);
     poll_timer_.setInterval(icon_poll_interval_ms);
     connect(&poll_timer_, &QTimer::timeout, this, &IconLoader::poll);
+}
+
+bool IconLoader::start_worker(IconRequest request, std::string location, std::uint64_t job, std::string& error) {
+    gate_->worker_started();
+    const bool started = start_detached_thread(
+        "icons", [mailbox = mailbox_, gate = gate_, load = load, request = std::move(request),
+                  location = std::move(location), job, arrivals = site_arrivals_]() {
+            std::string why;
+            IconAnswer answer;
+            try {
+                answer = load(request, why, *gate);
+            } catch (const std::exception& e) {
+                why = e.what();
+            }
+            const IconWorkerEnd end(*gate);
+            const std::lock_guard guard(mailbox->lock);
+            if (mailbox->target == nullptr) return;
+            QMetaObject::invokeMethod(
+                mailbox->target,
+                [target = mailbox->target, location, job, key = request.key, edge = request.edge, answer, why,
+                 arrivals]() {
+                    target->deliver(location, job, key, edge, answer, why, arrivals);
+                },
+                Qt::QueuedConnection);
+        });
+    if (!started) gate_->worker_ended();
+    // A refused thread is reported where it is started.
+    error.clear();
+    if (started && !poll_timer_.isActive()) poll_timer_.start();
+    return started;
 }
 
 IconLoader::~IconLoader() {

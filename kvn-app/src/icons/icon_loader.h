@@ -75,7 +75,7 @@ QImage decode_icon_bytes(const QByteArray& bytes, std::uint32_t edge, std::strin
 QImage decode_icon_file(const std::filesystem::path& path, std::uint32_t edge, std::string& error,
                         IconDecodeGate* gate = nullptr);
 
-class IconLoader : public QObject {
+class IconLoader : public QObject, private IconWorkerStarter {
     Q_OBJECT
 
 public:
@@ -107,7 +107,8 @@ public:
     // A load is under way or an arrived picture waits for its pass to the rows.
     bool busy() const { return !state_.icons_in_flight.empty() || apply_timer_.isActive(); }
 
-    // Test seam: the worker body (the program's loads the entry's icon from the disk).
+    // Test seam: the worker body; the program's, load_entry_icon, loads the entry's icon from
+    // the disk.
     std::function<IconAnswer(const IconRequest&, std::string&, IconDecodeGate&)> load;
 
 Q_SIGNALS:
@@ -125,7 +126,9 @@ private:
     void deliver(const std::string& location, std::uint64_t job, const std::string& key, std::uint32_t edge,
                  const IconAnswer& answer, std::string error, std::uint64_t site_arrivals_at_start);
 
-    IconState state_;
+    bool start_worker(IconRequest request, std::string location, std::uint64_t job, std::string& error) override;
+
+    IconState state_{*this};
     void apply_arrived();
 
     bool retry_pending_ = false;

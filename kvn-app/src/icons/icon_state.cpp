@@ -79,8 +79,7 @@ void start_icon_workers(IconState& state, const std::string& location) {
         std::string error = "kein Starter";
         // A thread that does not start leaves its job running: the poll gives it up later.
         // An empty error: the starter reported the refusal itself.
-        if ((!state.start_worker || !state.start_worker(std::move(request), location, job, error)) &&
-            !error.empty()) {
+        if (!state.start_worker.start_worker(std::move(request), location, job, error) && !error.empty()) {
             log_line("Thread {} nicht gestartet: {}", "icons", error);
         }
     }

@@ -30,6 +30,7 @@ struct IconRequest {
     std::filesystem::path target_path;  // its location chooses the queue
     std::uint32_t edge = 0;
     bool is_folder = false;
+    bool folder_unknown = false;  // asked on the worker, where a dead drive may hold it
     bool custom = false;
     bool thumbnail = false;
     bool hold = false;
@@ -60,13 +61,22 @@ struct LocationJobs {
     std::deque<IconRequest> waiting;
 };
 
-// Starts one worker for a request; false (with the error, or an empty one when the starter
-// logged it already) when the thread could not start. Test seam: the icon loader fills it with
-// its "icons" threads, the queue's tests with their own.
-using IconWorkerStarter =
-    std::function<bool(IconRequest request, std::string location, std::uint64_t job, std::string& error)>;
+// Starts the workers of the queue: the icon loader its "icons" threads, the queue's tests
+// their own.
+class IconWorkerStarter {
+public:
+    // Starts one worker for a request; false (with the error, or an empty one when the starter
+    // logged it already) when the thread could not start.
+    virtual bool start_worker(IconRequest request, std::string location, std::uint64_t job, std::string& error) = 0;
+
+protected:
+    ~IconWorkerStarter() = default;
+};
 
 struct IconState {
+    // The starter outlives the state.
+    explicit IconState(IconWorkerStarter& starter) : start_worker(starter) {}
+
     std::unordered_map<std::string, CachedIcon> icon_cache;
     std::uint64_t icon_use_counter = 0;
     std::unordered_set<std::string> icons_in_flight;
@@ -77,7 +87,7 @@ struct IconState {
     std::uint32_t icon_edge = 0;
     std::uint32_t overlay_edge = 0;  // the edge the link overlay was last made for
     std::uint32_t link_overlay_generation = 0;
-    IconWorkerStarter start_worker;
+    IconWorkerStarter& start_worker;
 };
 
 // The processors this process may use (cgroup quota included), 4 when that cannot be told.

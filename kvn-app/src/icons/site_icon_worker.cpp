@@ -3,8 +3,10 @@
 #include <mutex>
 #include <set>
 
+#include "icons/icon_loader.h"
 #include "icons/site_icon_cache.h"
 #include "lib/thread.h"
+#include "run/post_to.h"
 
 namespace kvn {
 
@@ -27,7 +29,7 @@ void spawn_site_icon_thread(std::string url, std::filesystem::path link_path, bo
         } else {
             icon = site_icon_lookup(url, folder, work->fetch);
         }
-        if (icon && work->arrived) work->arrived();
+        if (icon) post_to(work->loader, [loader = work->loader] { static_cast<IconLoader*>(loader.data())->site_icon_arrived(); });
     });
 }
 

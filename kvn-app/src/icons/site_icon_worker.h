@@ -3,8 +3,9 @@
 // The "site-icon" threads: they fetch the icon of a web link's site (or look again at a stale
 // one) while the link's row shows what it has, and tell the UI thread when an icon changed.
 
+#include <QPointer>
+
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,8 +16,8 @@ namespace kvn {
 // What the icon loader shares with the threads it starts for site icons.
 struct SiteIconWork {
     SiteFetchOptions fetch;
-    // Called on the site-icon thread when an icon was stored; posts to the UI thread.
-    std::function<void()> arrived;
+    // The IconLoader, told on the UI thread while it lives that an icon was stored.
+    QPointer<QObject> loader;
 };
 
 // Claims the cache file for this run of the program: true the first time only, so each site's

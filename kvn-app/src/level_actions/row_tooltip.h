@@ -62,7 +62,7 @@ private:
     QPointer<MenuWindowModel> window_;
     MenuLevels& menu_;
     QPointer<QObject> menu_owner_;
-    Reader reader_;
+    Reader reader_;  // Test seam: answer_row_tooltip unless a test gives another; never empty
     int latest_ = 0;
     std::shared_ptr<std::atomic<int>> waiting_ = std::make_shared<std::atomic<int>>(0);
 };

@@ -90,7 +90,7 @@ void ctrl_keys_paste_text(MenuLevels& menu, KeyLinks& links, std::size_t level, 
 
 // Another program's clipboard may answer late or never: its files, else its text, are read on
 // a worker and the paste goes on when they arrive, provided the same menu is still shown.
-void ctrl_keys_paste(MenuLevels& menu, KeyFileActions& files, KeyLinks& links, std::size_t level) {
+void ctrl_keys_paste(MenuLevels& menu, Keys& keys, KeyLinks& links, std::size_t level) {
     if (!ctrl_keys_clipboard_usable(menu)) {
         // Without the program's own clipboard link (a scripted run): the toolkit's text.
         ctrl_keys_paste_text(menu, links, level, ctrl_keys_clipboard_text(menu).toStdString());
@@ -101,13 +101,13 @@ void ctrl_keys_paste(MenuLevels& menu, KeyFileActions& files, KeyLinks& links, s
     const QPointer<QObject> controller(&menu.post_target());
     // Reached only while the controller lives.
     MenuLevels* const owner = &menu;
-    KeyFileActions* const file_actions = &files;
+    Keys* const pasting = &keys;
     KeyLinks* const link_saving = &links;
     const bool reading = read_clipboard_later(
-        [level, shown, folder, controller, owner, file_actions, link_saving](ClipboardRead read) {
+        [level, shown, folder, controller, owner, pasting, link_saving](ClipboardRead read) {
             if (!controller) return;
             if (owner->levels.size() != shown || owner->levels[level].path != folder) return;
-            if (read.files) file_actions->paste_files(level, *read.files);
+            if (read.files) Q_EMIT pasting->files_pasted(level, *read.files);
             else ctrl_keys_paste_text(*owner, *link_saving, level, read.text.value_or(std::string()));
         });
     if (!reading) log_line("Einfügen nicht gestartet: {}", "Thread nicht gestartet");
@@ -116,7 +116,7 @@ void ctrl_keys_paste(MenuLevels& menu, KeyFileActions& files, KeyLinks& links, s
 }  // namespace
 
 void Keys::paste_into_level(std::size_t level) {
-    if (level < menu_.levels.size()) ctrl_keys_paste(menu_, files_, links_, level);
+    if (level < menu_.levels.size()) ctrl_keys_paste(menu_, *this, links_, level);
 }
 
 bool Keys::run_ctrl_key_command(std::size_t level, std::int32_t selected_row, std::string_view key) {

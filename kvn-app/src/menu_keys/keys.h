@@ -2,8 +2,9 @@
 
 // The open menu's keys and the menu window's signals: what their handlers keep between calls
 // and what the window's events note for them, the key commands, and the handlers that touch
-// that state. What they ask of the parts above goes through the interfaces of key_asks.h and
-// an undo to the undo list; the settings and feedback windows and a restart are signals.
+// that state. What they ask of the entry actions, the drops, the preview's paging and closing,
+// the settings and feedback windows and a restart are signals; the preview's toggle and the
+// link saving, which answer, the interfaces of key_asks.h; an undo goes to the undo list.
 
 #include <QObject>
 #include <QPointF>
@@ -18,6 +19,7 @@
 #include "menu_keys/key_asks.h"
 #include "menu_keys/key_state.h"
 #include "menu_window/window_events.h"
+#include "x11/clipboard_content.h"
 
 namespace kvn {
 
@@ -27,16 +29,29 @@ class Opening;
 struct ShownMenu;
 class Undo;
 
-class Keys : public QObject {
+class Keys : public QObject, public MenuWindowInput {
     Q_OBJECT
 
 public:
-    Keys(ShownMenu& menu, Opening& opening, LevelActions& level_actions, Undo& undo, KeyFileActions& files,
-         KeyPreview& preview, KeyLinks& links);
+    Keys(ShownMenu& menu, Opening& opening, LevelActions& level_actions, Undo& undo, KeyPreview& preview,
+         KeyLinks& links);
 
     // Noted by the menu window's events: the pointer's motion, bare modifiers, touch input.
     MenuInputState& input() { return input_; }
     const MenuInputState& input() const { return input_; }
+
+    // What the menu window's events ask (keys.cpp).
+    MenuInputState& input_state() override { return input_; }
+    bool menu_shown() const override;
+    bool mouse_trigger_button(Qt::MouseButton button) const override;
+    std::optional<QPointF> keyboard_row_position() const override;
+    double row_height() const override;
+    // After a press, a touch or a lost focus: a kept press counts for the drag image, a lost
+    // one makes the window forget its hover and its press.
+    void touch_drag_state(bool keep);
+    void clear_pointer_press() { input_.moved_while_pressed = false; }
+    // The pointer moved: a held press moves the drag image with it.
+    void follow_pressed_pointer(QPointF position);
 
     // Runs a key given as its key text (key_codes.h) with the Ctrl and Shift states; false
     // when the key means nothing here and the toolkit may use it (menu_keys.cpp).
@@ -83,6 +98,22 @@ public:
     void install_window_handlers(MenuWindow& window);
 
 Q_SIGNALS:
+    // The entry actions.
+    void rename_requested(std::size_t level, std::int32_t row);
+    // A first one asks (the keys keep the question), a second with the same paths trashes.
+    void trash_requested(std::size_t level, std::int32_t row);
+    void order_move_requested(std::size_t level, std::int32_t row, std::int32_t insert_index);
+    // Files from the clipboard into the level's folder (moved when they were cut); the
+    // clipboard's owner is given up after a cut that moved everything.
+    void files_pasted(std::size_t level, const ClipboardFiles& files);
+    void entry_context_menu_requested(std::size_t level, std::int32_t row, QPointF level_position);
+    // The drops: an entry dragged onto a folder row of its level, copied or moved there after
+    // the question; an entry dragged out of the menu as a file, now or at the next pointer move.
+    void entry_dropped_on_folder(std::int32_t level, std::int32_t source_row, std::int32_t folder_row);
+    void drag_out_requested(std::int32_t level, std::int32_t row, bool ask);
+    void drag_out_at_next_move_requested(std::int32_t level, std::int32_t row);
+    // The shown preview pages: -2 top, -1 back, +1 on, +2 end.
+    void preview_page_requested(std::int32_t step);
     // Ctrl+",".
     void settings_requested();
     // Ctrl+B or the window's feedback button.
@@ -97,7 +128,6 @@ private:
     Opening& opening_;
     LevelActions& level_actions_;
     Undo& undo_;
-    KeyFileActions& files_;
     KeyPreview& preview_;
     KeyLinks& links_;
     MenuKeyState state_;

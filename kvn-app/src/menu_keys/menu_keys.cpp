@@ -100,7 +100,7 @@ bool keys_in_grid_edge(const MenuLevel& level, const LinePlace& place, char32_t 
     return !line || place.column + 1 >= line->count;
 }
 
-bool run_grid_key(MenuLevels& menu, KeyFileActions& files, std::size_t index, char32_t key, bool ctrl) {
+bool run_grid_key(MenuLevels& menu, Keys& keys, std::size_t index, char32_t key, bool ctrl) {
     const MenuLevel& level = menu.levels[index];
     const std::int32_t selected = level.selected_row;
     const std::optional<LinePlace> place = selected >= 0 ? row_line_place(level, selected) : std::nullopt;
@@ -123,7 +123,7 @@ bool run_grid_key(MenuLevels& menu, KeyFileActions& files, std::size_t index, ch
     const bool is_up = key == menu_key::up;
     const bool is_down = key == menu_key::down;
     const std::int32_t d = is_down || is_right ? 1 : -1;
-    const auto move_entry = [&](std::int32_t target) { files.move_entry_in_order(index, selected, target); };
+    const auto move_entry = [&](std::int32_t target) { Q_EMIT keys.order_move_requested(index, selected, target); };
     if (ctrl && (is_up || is_down)) {
         const auto row = find_row_in_line(menu, index, std::int64_t{place->line} + d, place->column, d);
         if (!row || *row == selected || (is_down ? *row <= selected : *row > selected)) return true;
@@ -167,7 +167,7 @@ bool run_grid_key(MenuLevels& menu, KeyFileActions& files, std::size_t index, ch
     return false;
 }
 
-bool run_arrow_key(MenuLevels& menu, KeyFileActions& files, std::size_t index, char32_t key, bool ctrl, bool shift) {
+bool run_arrow_key(MenuLevels& menu, Keys& keys, std::size_t index, char32_t key, bool ctrl, bool shift) {
     const MenuLevel& level = menu.levels[index];
     const std::int32_t selected = level.selected_row;
     const auto rows = static_cast<std::int64_t>(level.visible.size());
@@ -175,7 +175,7 @@ bool run_arrow_key(MenuLevels& menu, KeyFileActions& files, std::size_t index, c
     const char32_t back = level.opens_left ? menu_key::right : menu_key::left;
     if (ctrl && selected >= 0 && (key == menu_key::down || key == menu_key::up)) {
         const std::int32_t target = key == menu_key::down ? selected + 2 : selected - 1;
-        files.move_entry_in_order(index, selected, target);
+        Q_EMIT keys.order_move_requested(index, selected, target);
         return true;
     }
     const std::int64_t s = selected;
@@ -239,11 +239,11 @@ void keys_run_return(MenuLevels& menu, std::size_t index) {
 }
 
 // Delete and Backspace; none when the key is left to the toolkit.
-bool keys_run_delete(MenuLevels& menu, KeyFileActions& files, std::size_t index, char32_t key) {
+bool keys_run_delete(MenuLevels& menu, Keys& keys, std::size_t index, char32_t key) {
     const MenuLevel& level = menu.levels[index];
     const bool has_marks = !level.marked.empty();
     if (key == menu_key::del && (has_marks || (level.selected_row >= 0 && !level_shows_search_row(level)))) {
-        files.trash_entries(index, level.selected_row);
+        Q_EMIT keys.trash_requested(index, level.selected_row);
         return true;
     }
     std::string text;
@@ -259,14 +259,14 @@ bool keys_run_delete(MenuLevels& menu, KeyFileActions& files, std::size_t index,
     return true;
 }
 
-void keys_context_menu(const Keys& keys, MenuLevels& menu, KeyFileActions& files, std::size_t index) {
+void keys_context_menu(Keys& keys, MenuLevels& menu, std::size_t index) {
     const std::int32_t selected = menu.levels[index].selected_row;
     if (selected < 0) return;
     if (const auto& window = menu.menu_window; window && window->own_context_menu()) {
         window->request_context_menu(static_cast<std::int32_t>(index));
         return;
     }
-    files.open_entry_context_menu(index, selected, keys.level_screen_position(index));
+    Q_EMIT keys.entry_context_menu_requested(index, selected, keys.level_screen_position(index));
 }
 
 bool keys_is_function_char(char32_t key) {
@@ -322,7 +322,7 @@ bool Keys::run_key_command(std::string_view key_text, bool ctrl, bool shift) {
         if (ctrl && key == menu_key::home) step = -2;
         if (ctrl && key == menu_key::end) step = 2;
         if (step != 0) {
-            preview_.page_preview(step);
+            Q_EMIT preview_page_requested(step);
             return true;
         }
     }
@@ -330,12 +330,12 @@ bool Keys::run_key_command(std::string_view key_text, bool ctrl, bool shift) {
     const std::int32_t selected = menu.levels[index].selected_row;
     if (key == menu_key::line_feed && selected >= 0 && toggle_section_fold(menu, index, selected)) return true;
 
-    if (menu.metrics.entries_per_line >= 2 && run_grid_key(menu, files_, index, key, ctrl)) {
+    if (menu.metrics.entries_per_line >= 2 && run_grid_key(menu, *this, index, key, ctrl)) {
         const bool still_active = menu.active_level == index;
         if (!ctrl && still_active) keys_mark_after_move(menu, index, selected, shift);
         return true;
     }
-    if (run_arrow_key(menu, files_, index, key, ctrl, shift)) return true;
+    if (run_arrow_key(menu, *this, index, key, ctrl, shift)) return true;
 
     const MenuLevel& level = menu.levels[index];
     if (key == menu_key::line_feed) {
@@ -364,15 +364,15 @@ bool Keys::run_key_command(std::string_view key_text, bool ctrl, bool shift) {
         }
         return true;
     }
-    if (key == menu_key::del || key == menu_key::backspace) return keys_run_delete(menu, files_, index, key);
+    if (key == menu_key::del || key == menu_key::backspace) return keys_run_delete(menu, *this, index, key);
     if (ctrl && run_ctrl_key_command(index, selected, key_text)) return true;
     if (key == menu_key::menu || (key == menu_key::f10 && shift)) {
-        keys_context_menu(*this, menu, files_, index);
+        keys_context_menu(*this, menu, index);
         return true;
     }
     if (key == menu_key::f2) {
         if (shift || ctrl) return false;
-        files_.start_rename(index, selected);
+        Q_EMIT rename_requested(index, selected);
         return true;
     }
     if (ctrl || keys_is_function_char(key)) return false;

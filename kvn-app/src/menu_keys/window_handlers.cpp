@@ -199,7 +199,7 @@ void Keys::install_window_handlers(MenuWindow& menu_window) {
     QQuickWindow* window = menu_window.window();
     if (!window) return;
     MenuWindowModel& model = menu_window.model();
-    auto* receiver = new MenuWindowSignals(*this, menu_, opening_, level_actions_, files_, window);
+    auto* receiver = new MenuWindowSignals(*this, menu_, opening_, level_actions_, window);
     using S = MenuWindowSignals;
     using M = MenuWindowModel;
     QObject::connect(&model, &M::row_clicked, receiver, &S::row_clicked);

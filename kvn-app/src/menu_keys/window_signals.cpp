@@ -14,13 +14,12 @@
 namespace kvn {
 
 MenuWindowSignals::MenuWindowSignals(Keys& keys, ShownMenu& menu, Opening& opening, LevelActions& level_actions,
-                                     KeyFileActions& files, QObject* parent)
+                                     QObject* parent)
     : MenuKeyAnswer(parent),
       keys_(keys),
       menu_(menu),
       opening_(opening),
       level_actions_(level_actions),
-      files_(files),
       controller_(&menu.post_target()) {}
 
 // The frame of every handler: a timed step named after the slot.
@@ -147,19 +146,21 @@ void MenuWindowSignals::order_reset_requested(int level) {
 }
 
 void MenuWindowSignals::row_moved(int level, int source_row, int insert_index) {
-    run([&] { files_.move_entry_in_order(level < 0 ? 0 : static_cast<std::size_t>(level), source_row, insert_index); });
+    run([&] {
+        Q_EMIT keys_.order_move_requested(level < 0 ? 0 : static_cast<std::size_t>(level), source_row, insert_index);
+    });
 }
 
 void MenuWindowSignals::drop_into_folder_requested(int level, int source_row, int folder_row) {
-    run([&] { files_.drop_entry_on_folder(level, source_row, folder_row); });
+    run([&] { Q_EMIT keys_.entry_dropped_on_folder(level, source_row, folder_row); });
 }
 
 void MenuWindowSignals::drag_out_started(int level, int row, bool right_button) {
-    run([&] { files_.drag_entry_out(level, row, right_button); });
+    run([&] { Q_EMIT keys_.drag_out_requested(level, row, right_button); });
 }
 
 void MenuWindowSignals::drag_left_list(int level, int row) {
-    run([&] { files_.request_drag_out(level, row); });
+    run([&] { Q_EMIT keys_.drag_out_at_next_move_requested(level, row); });
 }
 
 void MenuWindowSignals::reorder_drag_active(bool active) {

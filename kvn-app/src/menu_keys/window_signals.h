@@ -13,7 +13,6 @@
 
 namespace kvn {
 
-class KeyFileActions;
 class Keys;
 class LevelActions;
 class Opening;
@@ -23,8 +22,7 @@ class MenuWindowSignals : public MenuKeyAnswer {
     Q_OBJECT
 
 public:
-    MenuWindowSignals(Keys& keys, ShownMenu& menu, Opening& opening, LevelActions& level_actions,
-                      KeyFileActions& files, QObject* parent);
+    MenuWindowSignals(Keys& keys, ShownMenu& menu, Opening& opening, LevelActions& level_actions, QObject* parent);
 
     // The window's key handler: the toolkit key event's parts; true when the key was used.
     bool key(int qt_key, const QString& text, int modifiers) override;
@@ -77,7 +75,6 @@ private:
     ShownMenu& menu_;
     Opening& opening_;
     LevelActions& level_actions_;
-    KeyFileActions& files_;
     QPointer<QObject> controller_;
 };
 

@@ -59,16 +59,13 @@ std::expected<QImage, std::string> read_background_picture(const fs::path& path)
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
 }
 
-std::shared_ptr<BackgroundPictureLoader> BackgroundPictureLoader::create(fs::path config_path, Apply apply,
-                                                                         StartThread start_thread) {
+std::shared_ptr<BackgroundPictureLoader> BackgroundPictureLoader::create(fs::path config_path, StartThread start_thread) {
     return std::shared_ptr<BackgroundPictureLoader>(
-        new BackgroundPictureLoader(std::move(config_path), std::move(apply), std::move(start_thread)));
+        new BackgroundPictureLoader(std::move(config_path), std::move(start_thread)));
 }
 
-BackgroundPictureLoader::BackgroundPictureLoader(fs::path config_path, Apply apply, StartThread start_thread)
-    : config_path_(std::move(config_path)), apply_(std::move(apply)), start_thread_(std::move(start_thread)) {
-    if (!start_thread_) start_thread_ = start_detached_thread;
-}
+BackgroundPictureLoader::BackgroundPictureLoader(fs::path config_path, StartThread start_thread)
+    : config_path_(std::move(config_path)), start_thread_(std::move(start_thread)) {}
 
 void BackgroundPictureLoader::load(const Config& config) {
     std::optional<BackgroundRequest> wanted = background_request_for(config_path_, config);
@@ -76,7 +73,7 @@ void BackgroundPictureLoader::load(const Config& config) {
     if (wanted && request_ && same_background_request(*wanted, *request_)) return;
     request_ = wanted;
     if (!wanted) {
-        if (apply_) apply_(QImage());
+        Q_EMIT picture_ready(QImage());
         return;
     }
     std::weak_ptr<BackgroundPictureLoader> owner = weak_from_this();
@@ -98,10 +95,10 @@ void BackgroundPictureLoader::take_result(const BackgroundRequest& request, std:
     if (!request_ || !same_background_request(*request_, request)) return;
     if (!result) {
         log_line("Hintergrundbild nicht geladen ({}): {}", request.path.string(), result.error());
-        if (apply_) apply_(QImage());
+        Q_EMIT picture_ready(QImage());
         return;
     }
-    if (apply_) apply_(*result);
+    Q_EMIT picture_ready(*result);
 }
 
 }  // namespace kvn

@@ -4,6 +4,7 @@
 // thread, and only the result that still matches the current setting and file is shown.
 
 #include <QImage>
+#include <QObject>
 
 #include <cstdint>
 #include <expected>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "config/config.h"
+#include "lib/thread.h"
 
 namespace kvn {
 
@@ -35,16 +37,16 @@ std::optional<BackgroundRequest> background_request_for(const std::filesystem::p
 // without alpha and RGBA with it; the error text otherwise. Runs off the UI thread.
 std::expected<QImage, std::string> read_background_picture(const std::filesystem::path& path);
 
-class BackgroundPictureLoader : public std::enable_shared_from_this<BackgroundPictureLoader> {
+class BackgroundPictureLoader : public QObject, public std::enable_shared_from_this<BackgroundPictureLoader> {
+    Q_OBJECT
+
 public:
-    // Shows the picture (a null image: none) on the UI thread.
-    using Apply = std::function<void(const QImage&)>;
     // Starts a detached thread; false when the system refuses it (and it logged why). Test
     // seam: tests run or refuse the thread; the program's is start_detached_thread.
     using StartThread = std::function<bool(std::string name, std::function<void()> body)>;
 
-    static std::shared_ptr<BackgroundPictureLoader> create(std::filesystem::path config_path, Apply apply,
-                                                           StartThread start_thread = {});
+    static std::shared_ptr<BackgroundPictureLoader> create(std::filesystem::path config_path,
+                                                           StartThread start_thread = start_detached_thread);
 
     // UI thread: requests the configuration's picture unless the same one is already
     // requested; never waits for the file.
@@ -54,11 +56,14 @@ public:
 
     const std::optional<BackgroundRequest>& request() const { return request_; }
 
+Q_SIGNALS:
+    // On the UI thread: the picture to show (a null image: none).
+    void picture_ready(const QImage& picture);
+
 private:
-    BackgroundPictureLoader(std::filesystem::path config_path, Apply apply, StartThread start_thread);
+    BackgroundPictureLoader(std::filesystem::path config_path, StartThread start_thread);
 
     std::filesystem::path config_path_;
-    Apply apply_;
     StartThread start_thread_;
     std::optional<BackgroundRequest> request_;
 };

@@ -21,7 +21,8 @@ LookControl::~LookControl() = default;
 
 void LookControl::install() {
     std::weak_ptr<MenuWindow> weak_window = menu_.menu_window;
-    background_ = BackgroundPictureLoader::create(menu_.run.config_path, [weak_window](const QImage& picture) {
+    background_ = BackgroundPictureLoader::create(menu_.run.config_path);
+    QObject::connect(background_.get(), &BackgroundPictureLoader::picture_ready, [weak_window](const QImage& picture) {
         if (auto shown = weak_window.lock(); shown && shown->globals() && shown->globals()->theme)
             shown->globals()->theme->set_background_image(picture);
     });

@@ -3,8 +3,10 @@
 // What the menu window's own event filter keeps and decides before Qt handles an event: the
 // scale of the window's pixels, the pointer in logical pixels, whether the pointer moves again
 // after keyboard use, bare modifier keys for the chord tracker, and wheel steps in pixels; and
-// what the events ask of the menu (MenuWindowEvents).
+// what the events ask of the menu (MenuWindowInput, MenuWindowPlace) and tell it
+// (MenuWindowEvents).
 
+#include <QObject>
 #include <QPoint>
 #include <QPointF>
 #include <Qt>
@@ -17,7 +19,6 @@
 #include "key_input/modifier_chord.h"
 
 class QMimeData;
-class QObject;
 
 namespace kvn {
 
@@ -84,57 +85,80 @@ struct MenuInputState {
     bool press_released = false;
 };
 
-// What the menu window's events ask of the menu and the parts it reaches (placement, drag and
-// drop, the hot keys); the menus' controller answers.
-class MenuWindowEvents {
+// What the menu window's events ask of the keys of the open menu: what the events note, the
+// showing, the mouse trigger and the row the keyboard selected.
+class MenuWindowInput {
 public:
-    // The object the events' later steps run in: gone, it drops them, and the events reach
-    // nothing from then on.
-    virtual QObject& post_target() = 0;
     virtual MenuInputState& input_state() = 0;
-
     virtual bool menu_shown() const = 0;
-    virtual void close_menu() = 0;
-    virtual void open_main_menu(std::chrono::steady_clock::time_point requested) = 0;
     // Whether the mouse trigger is armed and `mouse_hotkey` is exactly this button, no modifier.
     virtual bool mouse_trigger_button(Qt::MouseButton button) const = 0;
-
-    // The position the program itself last gave the window (its echo is no user move).
-    virtual std::optional<QPoint> last_given_position() const = 0;
-    // The user or the window manager moved the shown menu: new anchor and open direction.
-    virtual void follow_user_move(QPoint position) = 0;
-    // Saves the position once the moving has stopped.
-    virtual void start_move_timer() = 0;
-    // The window's scale changed: icons of the open levels at the new size, window placed again.
-    virtual void rescale_levels() = 0;
-
-    // A drag from another program over the menu (none: it left or dropped).
-    virtual void update_drag_hover(std::optional<QPointF> position) = 0;
-    virtual void handle_drop(QPointF position, const DroppedContent& content) = 0;
-    // Pointer motion while entries may be dragged out of the menu.
-    virtual void drag_out_pointer_moved(QPointF position) = 0;
-    // Drag and touch state of the menu after a press, a touch or a lost focus.
-    virtual void touch_drag_state(bool on) = 0;
-    // Clears the press record of the pointer.
-    virtual void clear_pointer_press() = 0;
-
-    virtual void focus_changed(bool focused) = 0;
-    virtual void set_pointer_inside(bool inside) = 0;
-    // The input-method area of the active level's search field; forced when a composition starts.
-    virtual void update_ime_area(bool forced) = 0;
     // The position of the row the keyboard selected in the active level, if any.
     virtual std::optional<QPointF> keyboard_row_position() const = 0;
     virtual double row_height() const = 0;
 
-    // Only the visible levels take input.
-    virtual void set_window_shape() = 0;
-    // A frame is drawn: first-frame marks of the opening, fade-in, the opening's timing lines.
-    virtual void frame_drawn() = 0;
-    // The window was exposed or drew a frame: the first time, the configuration is applied.
-    virtual void note_window_frame() = 0;
+protected:
+    ~MenuWindowInput() = default;
+};
+
+// What they ask of the placement.
+class MenuWindowPlace {
+public:
+    // The position the program itself last gave the window (its echo is no user move).
+    virtual std::optional<QPoint> given_window_position() const = 0;
 
 protected:
-    ~MenuWindowEvents() = default;
+    ~MenuWindowPlace() = default;
+};
+
+// What the menu window's events tell the menu and the parts it reaches (placement, drag and
+// drop, the keys, the showing): each a signal, connected by the menus' controller to the part
+// that answers. Gone, it drops the events' later steps, and the events reach nothing from then on.
+class MenuWindowEvents : public QObject {
+    Q_OBJECT
+
+public:
+    MenuWindowEvents(MenuWindowInput& input, MenuWindowPlace& place) : input_(input), place_(place) {}
+
+    MenuWindowInput& input() const { return input_; }
+    const MenuWindowPlace& place() const { return place_; }
+
+Q_SIGNALS:
+    void close_requested();
+    void main_menu_requested(std::chrono::steady_clock::time_point requested);
+
+    // The user or the window manager moved the shown menu: new anchor and open direction.
+    void user_moved(QPoint position);
+    // Saves the position once the moving has stopped.
+    void move_timer_requested();
+    // The window's scale changed: icons of the open levels at the new size, window placed again.
+    void scale_changed();
+
+    // A drag from another program over the menu (none: it left or dropped).
+    void drag_hovered(std::optional<QPointF> position);
+    void dropped(QPointF position, const DroppedContent& content);
+    // Pointer motion while entries may be dragged out of the menu.
+    void drag_out_pointer_moved(QPointF position);
+    // Drag and touch state of the menu after a press, a touch or a lost focus.
+    void touch_drag_changed(bool on);
+    // The press record of the pointer is to be cleared.
+    void pointer_press_ended();
+
+    void focus_changed(bool focused);
+    void pointer_inside_changed(bool inside);
+    // The input-method area of the active level's search field; forced when a composition starts.
+    void ime_area_requested(bool forced);
+
+    // Only the visible levels take input.
+    void window_shape_requested();
+    // A frame is drawn: first-frame marks of the opening, fade-in, the opening's timing lines.
+    void frame_drawn();
+    // The window was exposed or drew a frame: the first time, the configuration is applied.
+    void window_framed();
+
+private:
+    MenuWindowInput& input_;
+    MenuWindowPlace& place_;
 };
 
 }  // namespace kvn

@@ -37,7 +37,7 @@ bool menu_window_touched_once = false;
 class MenuWindowFilter : public QObject {
 public:
     MenuWindowFilter(QQuickWindow& window, MenuWindowModel& model, MenuWindowEvents& menu)
-        : QObject(&window), window_(window), model_(&model), menu_(menu), controller_(&menu.post_target()) {
+        : QObject(&window), window_(window), model_(&model), menu_(menu), controller_(&menu) {
         set_window_scale_factor(state_, window.devicePixelRatio());
     }
 
@@ -53,7 +53,7 @@ private:
     bool with_menu(F&& branch, CallSite site = CallSite::current()) {
         const TimedStep step = open_timed_step(site);
         if (!controller_) return false;
-        return branch(menu_, menu_.input_state());
+        return branch(menu_, menu_.input().input_state());
     }
 
     // Runs `step` with the menu in the next event-loop pass, as a timed step named after the
@@ -61,7 +61,7 @@ private:
     template <class F>
     void in_next_pass(F step, CallSite site = CallSite::current()) {
         if (!controller_) return;
-        MenuWindowEvents* const menu = &menu_;  // lives as long as the controller the timer needs
+        MenuWindowEvents* const menu = &menu_;
         QTimer::singleShot(0, controller_.data(), [step = std::move(step), menu, site]() mutable {
             const TimedStep timed = open_timed_step(site);
             step(*menu);
@@ -74,7 +74,7 @@ private:
 
     // A pointer press of the menu window ended: its record cleared, the bindings told.
     void end_pointer_press(MenuWindowEvents& menu) {
-        menu.clear_pointer_press();
+        Q_EMIT menu.pointer_press_ended();
         raise(WindowCounter::change);
     }
 
@@ -115,13 +115,13 @@ private:
         return with_menu([&](MenuWindowEvents& menu, MenuInputState&) {
             // A level that opened under a resting drag moved the window: the row under the
             // drag is the one now at its screen point.
-            if (drag_screen_point_) menu.update_drag_hover(window_.mapFromGlobal(*drag_screen_point_));
-            if (!menu.menu_shown() || !window_.isVisible()) return false;
-            const auto given = menu.last_given_position();
+            if (drag_screen_point_) Q_EMIT menu.drag_hovered(window_.mapFromGlobal(*drag_screen_point_));
+            if (!menu.input().menu_shown() || !window_.isVisible()) return false;
+            const auto given = menu.place().given_window_position();
             // The echo of the program's own move.
             if (given && *given == position) return false;
-            menu.follow_user_move(position);
-            menu.start_move_timer();
+            Q_EMIT menu.user_moved(position);
+            Q_EMIT menu.move_timer_requested();
             return false;
         });
     }
@@ -129,7 +129,7 @@ private:
     bool drag_left() {
         drag_screen_point_.reset();
         return with_menu([](MenuWindowEvents& menu, MenuInputState&) {
-            menu.update_drag_hover(std::nullopt);
+            Q_EMIT menu.drag_hovered(std::nullopt);
             return false;
         });
     }
@@ -138,7 +138,7 @@ private:
     bool dragged_over(QDragMoveEvent& event) {
         drag_screen_point_ = window_.mapToGlobal(event.position());
         return with_menu([&](MenuWindowEvents& menu, MenuInputState&) {
-            menu.update_drag_hover(event.position());
+            Q_EMIT menu.drag_hovered(event.position());
             if (!event.mimeData() || !dropped_content(*event.mimeData())) return false;
             event.acceptProposedAction();
             return true;
@@ -150,13 +150,13 @@ private:
         const QPointF point = drag_screen_point_ ? window_.mapFromGlobal(*drag_screen_point_) : event.position();
         drag_screen_point_.reset();
         return with_menu([&](MenuWindowEvents& menu, MenuInputState&) {
-            menu.update_drag_hover(std::nullopt);
+            Q_EMIT menu.drag_hovered(std::nullopt);
             auto content = event.mimeData() ? dropped_content(*event.mimeData()) : std::nullopt;
             if (!content) return false;
             add_page_title(*content);
             // The drop runs outside the event dispatch.
             in_next_pass([point, content = std::move(*content)](MenuWindowEvents& later) {
-                later.handle_drop(point, content);
+                Q_EMIT later.dropped(point, content);
             });
             event.acceptProposedAction();
             return true;
@@ -177,9 +177,9 @@ private:
         return with_menu([&](MenuWindowEvents& menu, MenuInputState&) {
             if (!focused) {
                 state_.touch_finger.reset();
-                in_next_pass([](MenuWindowEvents& later) { later.touch_drag_state(false); });
+                in_next_pass([](MenuWindowEvents& later) { Q_EMIT later.touch_drag_changed(false); });
             }
-            menu.focus_changed(focused);
+            Q_EMIT menu.focus_changed(focused);
             return false;
         });
     }
@@ -197,12 +197,12 @@ private:
             }
             // A modifier-only hot key completed while this window has the keyboard, where the
             // global listener cannot see it.
-            if (menu.menu_shown()) {
+            if (menu.input().menu_shown()) {
                 hotkey_log("Fenster", "schließen");
-                menu.close_menu();
+                Q_EMIT menu.close_requested();
             } else {
                 hotkey_log("Fenster", "öffnen");
-                menu.open_main_menu(std::chrono::steady_clock::now());
+                Q_EMIT menu.main_menu_requested(std::chrono::steady_clock::now());
             }
             return false;
         });
@@ -213,7 +213,7 @@ private:
         const bool starts = composing && !composing_;
         composing_ = composing;
         return with_menu([&](MenuWindowEvents& menu, MenuInputState&) {
-            menu.update_ime_area(starts);
+            Q_EMIT menu.ime_area_requested(starts);
             return false;
         });
     }
@@ -230,20 +230,20 @@ private:
         return with_menu([&](MenuWindowEvents& menu, MenuInputState& input) {
             input.last_pointer = position;
             if (!input.pointer_moved && input.motion.motion(std::chrono::steady_clock::now())) {
-                const auto row = menu.keyboard_row_position();
-                if (!row || !pointer_rests_at_row(position, *row, menu.row_height())) {
+                const auto row = menu.input().keyboard_row_position();
+                if (!row || !pointer_rests_at_row(position, *row, menu.input().row_height())) {
                     input.pointer_moved = true;
                     raise(WindowCounter::hover);
                 }
             }
-            menu.drag_out_pointer_moved(position);
+            Q_EMIT menu.drag_out_pointer_moved(position);
             return false;
         });
     }
 
     bool pointer_inside(bool inside) {
         return with_menu([&](MenuWindowEvents& menu, MenuInputState&) {
-            menu.set_pointer_inside(inside);
+            Q_EMIT menu.pointer_inside_changed(inside);
             return false;
         });
     }
@@ -255,7 +255,7 @@ private:
             input.motion.reset();
             raise(WindowCounter::wheel);
             if (!event.pixelDelta().isNull()) return false;
-            const double height = menu.row_height();
+            const double height = menu.input().row_height();
             if (!(height > 0.0)) return false;
             // A notch is 120 eighths of a degree: one line.
             const QPointF lines = QPointF(event.angleDelta()) / 120.0;
@@ -280,16 +280,16 @@ private:
                 raise(WindowCounter::input_mode);
                 input.press_released = input.pointer_pressed;
                 end_pointer_press(menu);
-                in_next_pass([](MenuWindowEvents& later) { later.touch_drag_state(true); });
+                in_next_pass([](MenuWindowEvents& later) { Q_EMIT later.touch_drag_changed(true); });
                 return false;
             }
             const Qt::MouseButton which = event.button();
             if (!pressed || (which != Qt::MiddleButton && which != Qt::BackButton && which != Qt::ForwardButton))
                 return false;
-            if (!menu.mouse_trigger_button(which)) return false;
+            if (!menu.input().mouse_trigger_button(which)) return false;
             // Answered here, so the same press does not open the menu again.
             hotkey_log("Fenster", "Maustaste: schließen");
-            menu.close_menu();
+            Q_EMIT menu.close_requested();
             return true;
         });
     }
@@ -315,13 +315,13 @@ private:
             input.pointer_moved = false;
             input.motion.reset();
             if (!std::exchange(menu_window_touched_once, true)) {
-                in_next_pass([](MenuWindowEvents& later) { later.touch_drag_state(true); });
+                in_next_pass([](MenuWindowEvents& later) { Q_EMIT later.touch_drag_changed(true); });
             }
             return;
         }
         if (point.state() == QEventPoint::Stationary) return;
         if (state_.touch_finger == finger) {
-            menu.drag_out_pointer_moved(point.scenePosition());  // the window's own pixels
+            Q_EMIT menu.drag_out_pointer_moved(point.scenePosition());  // the window's own pixels
         }
     }
 
@@ -330,7 +330,7 @@ private:
         raise(WindowCounter::input_mode);
         if (!finger || state_.touch_finger != finger) return;
         state_.touch_finger.reset();
-        in_next_pass([normally](MenuWindowEvents& later) { later.touch_drag_state(normally); });
+        in_next_pass([normally](MenuWindowEvents& later) { Q_EMIT later.touch_drag_changed(normally); });
     }
 
     bool scale_maybe_changed() {
@@ -339,7 +339,7 @@ private:
             return false;
         }
         return with_menu([&](MenuWindowEvents&, MenuInputState&) {
-            in_next_pass([](MenuWindowEvents& later) { later.rescale_levels(); });
+            in_next_pass([](MenuWindowEvents& later) { Q_EMIT later.scale_changed(); });
             return false;
         });
     }
@@ -350,9 +350,9 @@ private:
         return with_menu([&](MenuWindowEvents& menu, MenuInputState&) {
             // No longer covered: only the visible levels take input. The expose's frame is
             // drawn as it is handled.
-            menu.set_window_shape();
-            menu.frame_drawn();
-            menu.note_window_frame();
+            Q_EMIT menu.window_shape_requested();
+            Q_EMIT menu.frame_drawn();
+            Q_EMIT menu.window_framed();
             return false;
         });
     }
@@ -363,11 +363,11 @@ private:
         if (drawing_frame_) return false;
         const TimedStep step = open_timed_step();
         if (!controller_) return false;
-        menu_.set_window_shape();
+        Q_EMIT menu_.window_shape_requested();
         raise(WindowCounter::frame);
         // A window not exposed yet draws nothing at its update request.
-        if (window_.isExposed()) menu_.frame_drawn();
-        menu_.note_window_frame();
+        if (window_.isExposed()) Q_EMIT menu_.frame_drawn();
+        Q_EMIT menu_.window_framed();
         drawing_frame_ = true;
         QCoreApplication::sendEvent(&window_, &event);
         drawing_frame_ = false;
@@ -377,8 +377,8 @@ private:
     QQuickWindow& window_;
     QPointer<MenuWindowModel> model_;
     MenuWindowEvents& menu_;
-    // The menu's controller: events reach the menu only while it lives.
-    QPointer<QObject> controller_;
+    // Events reach the menu only while its events object lives.
+    QPointer<MenuWindowEvents> controller_;
     MenuWindowEventState state_;
     // Where a drag over the window last moved, on the screen (logical pixels): levels opened
     // under it can move the window while the drag rests.

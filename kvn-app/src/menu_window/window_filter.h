@@ -12,8 +12,8 @@ class MenuWindowEvents;
 class MenuWindowModel;
 
 // Installs the dispatch on the menu window, for as long as the window lives; it raises the
-// counters of the window's `model`. The events reach `menu` while its controller lives; work
-// they leave for the next pass runs in the controller.
+// counters of the window's `model`. The events reach the menu through `menu` while it lives;
+// work they leave for the next pass runs in it.
 void install_menu_window_events(QQuickWindow& window, MenuWindowModel& model, MenuWindowEvents& menu);
 
 // Ends the dispatch on the window: its events reach no menu from here on.

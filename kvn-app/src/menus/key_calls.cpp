@@ -1,4 +1,4 @@
-// What the menu's keys ask of the entry actions, the preview and the program's other windows.
+// What the menu's keys ask of the entry actions, the drops, the preview and the feedback window.
 
 #include "feedback_window/feedback_window.h"
 #include "file_actions/drag_out.h"
@@ -11,37 +11,38 @@
 
 namespace kvn {
 
-void Menus::start_rename(std::size_t level, std::int32_t row) {
-    kvn::start_rename(*this, level, row);
-}
-
-void Menus::trash_entries(std::size_t level, std::int32_t row) {
-    kvn::trash_entries(*this, notices_, keys_, undo_, level, row);
-}
-
-void Menus::move_entry_in_order(std::size_t level, std::int32_t row, std::int32_t insert_index) {
-    kvn::move_entry_in_order(*this, undo_, level, row, insert_index);
-}
-
-void Menus::drop_entry_on_folder(std::int32_t level, std::int32_t source_row, std::int32_t folder_row) {
-    drop_entry_on_row(*this, drops, undo_, level, source_row, folder_row);
-}
-
-void Menus::drag_entry_out(std::int32_t level, std::int32_t row, bool ask) {
-    start_drag_out(*this, drops, level < 0 ? 0 : static_cast<std::size_t>(level), row, ask);
-}
-
-void Menus::request_drag_out(std::int32_t level, std::int32_t row) {
-    drops.drag_out_request = std::pair{level < 0 ? std::size_t{0} : static_cast<std::size_t>(level), row};
-}
-
-void Menus::open_entry_context_menu(std::size_t, std::int32_t, QPointF) {
+// The entry actions and the drops are functions of the menu, not objects of their own.
+void Menus::connect_keys() {
+    const Keys* keys = &keys_;
+    connect(keys, &Keys::rename_requested, this,
+            [this](std::size_t level, std::int32_t row) { kvn::start_rename(*this, level, row); });
+    connect(keys, &Keys::trash_requested, this, [this](std::size_t level, std::int32_t row) {
+        kvn::trash_entries(*this, notices_, keys_, undo_, level, row);
+    });
+    connect(keys, &Keys::order_move_requested, this,
+            [this](std::size_t level, std::int32_t row, std::int32_t insert_index) {
+                kvn::move_entry_in_order(*this, undo_, level, row, insert_index);
+            });
+    connect(keys, &Keys::files_pasted, this, [this](std::size_t level, const ClipboardFiles& files) {
+        paste_clipboard_files(*this, notices_, undo_, level, files);
+    });
     // The Menu key only ends an edit; the pointer's context menu is the list's own.
-    if (edit) commit_rename();
-}
-
-void Menus::paste_files(std::size_t level, const ClipboardFiles& files) {
-    paste_clipboard_files(*this, notices_, undo_, level, files);
+    connect(keys, &Keys::entry_context_menu_requested, this, [this] {
+        if (edit) commit_rename();
+    });
+    connect(keys, &Keys::entry_dropped_on_folder, this,
+            [this](std::int32_t level, std::int32_t source_row, std::int32_t folder_row) {
+                drop_entry_on_row(*this, drops, undo_, level, source_row, folder_row);
+            });
+    connect(keys, &Keys::drag_out_requested, this, [this](std::int32_t level, std::int32_t row, bool ask) {
+        start_drag_out(*this, drops, level < 0 ? 0 : static_cast<std::size_t>(level), row, ask);
+    });
+    connect(keys, &Keys::drag_out_at_next_move_requested, this, [this](std::int32_t level, std::int32_t row) {
+        drops.drag_out_request = std::pair{level < 0 ? std::size_t{0} : static_cast<std::size_t>(level), row};
+    });
+    connect(keys, &Keys::preview_page_requested, this, [this](std::int32_t step) {
+        if (previews) previews->page(step);
+    });
 }
 
 void Menus::open_feedback_window() {

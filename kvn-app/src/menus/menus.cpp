@@ -2,8 +2,10 @@
 
 #include <QQuickWindow>
 
+#include "file_actions/drag_out.h"
 #include "icons/icon_loader.h"
 #include "level_ui/level_models.h"
+#include "menu_fade/menu_fade.h"
 #include "menu_keys/window_handlers.h"
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
@@ -26,7 +28,8 @@ Menus::Menus(RunState& run, FileChooser& chooser)
       fade_(*this),
       undo_(*this, notices_, *this),
       level_actions_(*this),
-      keys_(*this, opening_, level_actions_, undo_, *this, *this, *this) {
+      keys_(*this, opening_, level_actions_, undo_, *this, *this),
+      window_events_(keys_, placement_) {
     placement_.answer_look_with(look_);
     notices_.answer_with(undo_, links);
     connect(&fade_, &Fade::inactive_look_shown, this, [this](bool inactive) {
@@ -55,6 +58,45 @@ Menus::Menus(RunState& run, FileChooser& chooser)
     connect(&keys_, &Keys::preview_close_requested, this, &Menus::close_preview);
     connect(&undo_, &Undo::header_footer_restore_requested, this, &Menus::header_footer_restore_requested);
     connect(&undo_, &Undo::renamed_path_settings_requested, this, &Menus::renamed_path_settings_requested);
+    connect_window_events();
+    connect_keys();
+}
+
+// The placement and the drops are no objects of their own: their answers run with the menus.
+void Menus::connect_window_events() {
+    const MenuWindowEvents* events = &window_events_;
+    connect(events, &MenuWindowEvents::close_requested, this, &Menus::close_menu);
+    connect(events, &MenuWindowEvents::main_menu_requested, this, &Menus::open_main_menu);
+    connect(events, &MenuWindowEvents::user_moved, this,
+            [this](QPoint position) { placement_.follow_user_window_move(position); });
+    connect(events, &MenuWindowEvents::move_timer_requested, this, [this] { placement_.keep_move_timer_going(); });
+    connect(events, &MenuWindowEvents::scale_changed, this, [this] { placement_.rescale_menu_levels(); });
+    connect(events, &MenuWindowEvents::window_shape_requested, this,
+            [this] { kvn::set_window_shape(*this, placement_); });
+    connect(events, &MenuWindowEvents::drag_hovered, this,
+            [this](std::optional<QPointF> position) { kvn::update_drag_hover(*this, drops, position); });
+    connect(events, &MenuWindowEvents::dropped, this, [this](QPointF position, const DroppedContent& content) {
+        // The row under the drop opens nothing: rows hover again once the pointer moves.
+        if (showing_.menu_shown()) {
+            keys_.input().pointer_moved = false;
+            keys_.input().motion.reset();
+        }
+        kvn::handle_drop(*this, drops, launcher_, undo_, position, content,
+                         [this](const std::filesystem::path& folder, const std::string& address,
+                                const std::optional<std::string>& title) {
+                             open_link_dialog(*this, links, folder, address, title);
+                         });
+    });
+    connect(events, &MenuWindowEvents::drag_out_pointer_moved, this, [this](QPointF position) {
+        if (!start_requested_drag_out(*this, drops)) keys_.follow_pressed_pointer(position);
+    });
+    connect(events, &MenuWindowEvents::touch_drag_changed, &keys_, &Keys::touch_drag_state);
+    connect(events, &MenuWindowEvents::pointer_press_ended, &keys_, &Keys::clear_pointer_press);
+    connect(events, &MenuWindowEvents::ime_area_requested, &keys_, &Keys::update_ime_area);
+    connect(events, &MenuWindowEvents::focus_changed, this, &Menus::focus_changed);
+    connect(events, &MenuWindowEvents::pointer_inside_changed, this, &Menus::set_pointer_inside);
+    connect(events, &MenuWindowEvents::frame_drawn, this, &Menus::frame_drawn);
+    connect(events, &MenuWindowEvents::window_framed, this, &Menus::note_window_frame);
 }
 
 Menus::~Menus() {

@@ -40,8 +40,6 @@ namespace kvn {
 class Menus : public QObject,
               public ShownMenu,
               public ShowAsks,
-              public MenuWindowEvents,
-              public KeyFileActions,
               public KeyPreview,
               public KeyLinks,
               public FileStepUndo {
@@ -118,16 +116,9 @@ public:
     bool feedback_window_visible() const;
     void close_preview();
 
-    void start_rename(std::size_t level, std::int32_t row) override;
-    void trash_entries(std::size_t level, std::int32_t row) override;
-    void move_entry_in_order(std::size_t level, std::int32_t row, std::int32_t insert_index) override;
-    void drop_entry_on_folder(std::int32_t level, std::int32_t source_row, std::int32_t folder_row) override;
-    void drag_entry_out(std::int32_t level, std::int32_t row, bool ask) override;
-    void request_drag_out(std::int32_t level, std::int32_t row) override;
-    void open_entry_context_menu(std::size_t level, std::int32_t row, QPointF level_position) override;
+    // The preview is made on first use, and the link saving has no menu of its own: the
+    // menus answer for both.
     bool toggle_preview(std::size_t level, std::int32_t row) override;
-    void page_preview(std::int32_t step) override;
-    void paste_files(std::size_t level, const ClipboardFiles& files) override;
     bool open_link_dialog_for(std::size_t level, const std::string& clipboard_text) override {
         return kvn::open_link_dialog_for(*this, links, level, clipboard_text);
     }
@@ -140,31 +131,18 @@ public:
     Keys& keys() { return keys_; }
     const Keys& keys() const { return keys_; }
 
-    // What the menu window's events ask (show_calls.cpp).
-    MenuInputState& input_state() override { return keys_.input(); }
-    bool menu_shown() const override;
-    void close_menu() override;
-    void open_main_menu(std::chrono::steady_clock::time_point requested) override;
+    // What the menu window's events tell the menus; the showing's part (show_calls.cpp).
+    MenuWindowEvents& window_events() { return window_events_; }
+    MenuInputState& input_state() { return keys_.input(); }
+    bool menu_shown() const;
+    void close_menu();
+    void open_main_menu(std::chrono::steady_clock::time_point requested);
     // Closes the shown menu, else opens the main menu for a request made at `requested`.
     void toggle_main_menu(std::chrono::steady_clock::time_point requested);
-    bool mouse_trigger_button(Qt::MouseButton button) const override;
-    std::optional<QPoint> last_given_position() const override;
-    void follow_user_move(QPoint position) override;
-    void start_move_timer() override;
-    void rescale_levels() override;
-    void update_drag_hover(std::optional<QPointF> position) override;
-    void handle_drop(QPointF position, const DroppedContent& content) override;
-    void drag_out_pointer_moved(QPointF position) override;
-    void touch_drag_state(bool keep) override;
-    void clear_pointer_press() override;
-    void focus_changed(bool focused) override;
-    void set_pointer_inside(bool inside) override;
-    void update_ime_area(bool forced) override;
-    std::optional<QPointF> keyboard_row_position() const override;
-    double row_height() const override { return metrics.row_height; }
-    void set_window_shape() override;
-    void frame_drawn() override;
-    void note_window_frame() override;
+    void focus_changed(bool focused);
+    void set_pointer_inside(bool inside);
+    void frame_drawn();
+    void note_window_frame();
 
     // Makes the menu's background loader, applies the configuration in force once and loads
     // the program icon (once the menu window exists).
@@ -225,11 +203,17 @@ Q_SIGNALS:
     void menu_config_taken(std::shared_ptr<const Config> config);
 
 private:
+    void connect_window_events();
+    // The keys' requests to the entry actions, the drops and the preview (key_calls.cpp).
+    void connect_keys();
+
     LookControl look_;
     Fade fade_;
     Undo undo_;
     LevelActions level_actions_;
     Keys keys_;
+    // After the owners its signals reach, so it goes first.
+    MenuWindowEvents window_events_;
 };
 
 }  // namespace kvn

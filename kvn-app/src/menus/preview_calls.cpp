@@ -155,10 +155,6 @@ bool Menus::toggle_preview(std::size_t level, std::int32_t row) {
     return preview_control().toggle_preview(level, path);
 }
 
-void Menus::page_preview(std::int32_t step) {
-    if (previews) previews->page(step);
-}
-
 bool Menus::preview_shown() const {
     return previews && previews->preview_is_open();
 }

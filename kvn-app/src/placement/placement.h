@@ -15,13 +15,14 @@
 #include "placement/cascade.h"
 #include "placement/placement_look.h"
 #include "placement/placement_state.h"
+#include "menu_window/window_events.h"
 #include "state/places.h"
 
 namespace kvn {
 
 struct MenuLevels;
 
-class Placement {
+class Placement final : public MenuWindowPlace {
 public:
     explicit Placement(MenuLevels& menu) : menu_(menu) {}
     Placement(const Placement&) = delete;
@@ -90,7 +91,7 @@ public:
     // The window's move and scale events (move_events.cpp).
     // The position the program itself last gave the menu window, in the window's own pixels
     // (its echo is no user move).
-    std::optional<QPoint> given_window_position() const;
+    std::optional<QPoint> given_window_position() const override;
     // The user or the window manager moved the shown menu's window: new anchor and open
     // direction. Without a drag of the user's and no button held, the report is a late one of
     // the program's own placing and is dropped.

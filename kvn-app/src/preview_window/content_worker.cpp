@@ -49,21 +49,6 @@ struct ContentReplySlot {
     }
 };
 
-// The path's place in the busy table, given up once the file system answered so that the
-// path's queued request may run.
-struct PathRegistration {
-    std::mutex mutex;
-    std::optional<PathJobGuard> guard;
-
-    void release() {
-        std::optional<PathJobGuard> taken;
-        {
-            std::lock_guard lock(mutex);
-            taken.swap(guard);
-        }
-    }
-};
-
 ContentResult zip_member_content(const fs::path& path, const fs::path& archive, const std::string& inner,
                                  const ContentHandles& handles, const ContentSizes& sizes,
                                  KnownModified known_modified, bool quick_switch) {
@@ -211,11 +196,7 @@ void PreviewContentWorker::start(const fs::path& path, ContentSizes sizes, Known
                    check = GenerationCheck{generation_, generation}](PathJobGuard guard) mutable {
         auto registration = std::make_shared<PathRegistration>();
         registration->guard.emplace(std::move(guard));
-        ContentHandles handles{check, answered, [registration] { registration->release(); }, link_answered,
-                               [ticket](const fs::path& target) {
-                                   // A dead target's drive, not the link's, holds the thread.
-                                   if (ticket) ticket->move_to(PathKey(drive_prefix(target.lexically_normal())));
-                               }};
+        const ContentHandles handles{check, answered, registration, link_answered, ticket};
         ContentResult result = preview_content_worker(path, handles, sizes, known_modified, quick_switch);
         registration->release();
         slot->hand_over(std::move(result));

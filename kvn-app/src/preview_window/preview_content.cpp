@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "xdg/desktop_entry.h"
+#include "entry/menu_entry.h"
 #include "lib/unique_fd.h"
 #include "desktop/mime_data.h"
 #include "text/utf8.h"
@@ -148,6 +149,25 @@ std::string preview_extension(const fs::path& path) {
     std::string extension = name.substr(dot + 1);
     if (!is_valid_utf8(extension)) return {};
     return lower_ascii(std::move(extension));
+}
+
+void PathRegistration::release() {
+    std::optional<PathJobGuard> taken;
+    {
+        std::lock_guard lock(mutex);
+        taken.swap(guard);
+    }
+}
+
+void ContentHandles::answer() const {
+    answered->store(true, std::memory_order_release);
+    if (registration) registration->release();
+}
+
+void ContentHandles::answer_as_link(const fs::path& target) const {
+    link_answered->store(true, std::memory_order_release);
+    // A dead target's drive, not the link's, holds the thread.
+    if (ticket) ticket->move_to(PathKey(drive_prefix(target.lexically_normal())));
 }
 
 PreviewContent build_preview_content(const fs::path& path, const ContentHandles& handles, const ContentSizes& sizes,

@@ -7,8 +7,8 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +22,8 @@
 #include "preview/pdf_pages.h"
 #include "preview/preview_text.h"
 #include "preview/signer.h"
+#include "probe/guarded_job.h"
+#include "probe/stuck_probes.h"
 
 namespace kvn {
 
@@ -100,27 +102,31 @@ struct PreviewContent {
     PreviewNotice notice = PreviewNotice::None;
 };
 
+// The path table's hold on a request's path; let go once the file system answered, so a
+// queued request for the path may run.
+struct PathRegistration {
+    std::mutex mutex;
+    std::optional<PathJobGuard> guard;
+
+    void release();
+};
+
 // The request's shared handles as the content builder sees them: whether it is still
-// current, and the hook that tells the path table the file system answered.
+// current, and what learns that the file system answered.
 struct ContentHandles {
     GenerationCheck generation;
     std::shared_ptr<std::atomic<bool>> answered = std::make_shared<std::atomic<bool>>(false);
-    std::function<void()> mark_answered;  // once per request; may be empty
+    std::shared_ptr<PathRegistration> registration;  // released once per request; may be none
     // Set when the entry answered as a link and its target has yet to: a silence from now on
     // is the target's.
     std::shared_ptr<std::atomic<bool>> link_answered = std::make_shared<std::atomic<bool>>(false);
-    std::function<void(const std::filesystem::path& target)> link_target_known;  // may be empty
+    // The stuck-probe count the request's thread is held under; may be none.
+    std::shared_ptr<StuckProbes::Ticket> ticket;
 
     bool current() const { return generation.current(); }
-    void answer() const {
-        answered->store(true, std::memory_order_release);
-        if (mark_answered) mark_answered();
-    }
+    void answer() const;
     // The entry is a link to `target`; the request answers once the target does.
-    void answer_as_link(const std::filesystem::path& target) const {
-        link_answered->store(true, std::memory_order_release);
-        if (link_target_known) link_target_known(target);
-    }
+    void answer_as_link(const std::filesystem::path& target) const;
 };
 
 struct ContentSizes {

@@ -421,7 +421,7 @@ void PreviewControl::show_preview(std::size_t level, const fs::path& path) {
         start_trace(switch_trace);
     else
         drop_trace(switch_trace);
-    pending_ = nullptr;
+    pending_.reset();
     media_tick_.stop();
     target_path_.reset();
     full_picture_requested_ = false;
@@ -489,20 +489,18 @@ void PreviewControl::content_arrived(std::uint64_t generation, ContentResult res
     if (generation != generation_->load()) return;
     if (quick_switch_ && content_delay_.isActive()) {
         // A quick run over the rows shows only where it stops.
-        auto parcel = std::make_shared<ContentResult>(std::move(result));
-        pending_ = [this, generation, parcel] { apply_content(generation, *parcel); };
+        pending_ = PendingContent{generation, std::move(result)};
         return;
     }
     apply_content(generation, result);
 }
 
 void PreviewControl::run_pending() {
-    auto action = std::move(pending_);
-    pending_ = nullptr;
-    if (!action) return;
+    std::optional<PendingContent> pending = std::exchange(pending_, std::nullopt);
+    if (!pending) return;
     mark_trace(switch_trace, 0);
     const TimedStep step = open_timed_step();
-    action();
+    apply_content(pending->generation, pending->result);
 }
 
 void PreviewControl::show_pixel_size(const std::optional<PixelSize>& size) {
@@ -639,7 +637,7 @@ void PreviewControl::apply_content(std::uint64_t generation, const ContentResult
     ++applied_results_;
     last_applied_ = result.path;
     mark_trace(open_trace, 4);
-    if (on_applied) on_applied(result);
+    Q_EMIT content_applied(result);
 }
 
 void PreviewControl::start_folder_size(const fs::path& folder, std::uint64_t generation) {
@@ -836,7 +834,7 @@ void PreviewControl::close_preview() {
     placement_.watch_left_edge = false;
     placement_.watch_right_edge = false;
     generation_->fetch_add(1);
-    pending_ = nullptr;
+    pending_.reset();
     media_tick_.stop();
     default_apps_.clear();
     pictures_.clear();

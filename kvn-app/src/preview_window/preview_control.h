@@ -14,7 +14,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +65,8 @@ struct PreviewTimings {
 };
 
 class PreviewControl : public QObject, private PreviewContentSink, private PreviewWindowEvents {
+    Q_OBJECT
+
 public:
     // Without a link the desktop previewer is never used.
     PreviewControl(RunState& run, PreviewHost& host, std::shared_ptr<ProbeRegistry> registry,
@@ -103,8 +104,6 @@ public:
     // How many results reached the model, and the path of the last (tests, benchmarks).
     std::uint64_t applied_results() const { return applied_results_; }
     std::optional<std::filesystem::path> last_applied_path() const { return last_applied_; }
-    // Called after each result reached the model.
-    std::function<void(const ContentResult&)> on_applied;
 
     // The window's zoom gestures on the picture.
     void zoom_toggle(double x, double y);
@@ -126,6 +125,10 @@ public:
 
     // The pictures kept for a quick return (tests).
     const PreviewPictureCache& picture_cache() const { return pictures_; }
+
+Q_SIGNALS:
+    // A result reached the model.
+    void content_applied(const ContentResult& result);
 
 private:
     struct Request {
@@ -200,7 +203,12 @@ private:
     QTimer release_timer_;
     // Where a media player would follow the playing file; nothing plays in this system.
     QTimer media_tick_;
-    std::function<void()> pending_;
+    // The content a quick run over the rows holds back until it stops.
+    struct PendingContent {
+        std::uint64_t generation = 0;
+        ContentResult result;
+    };
+    std::optional<PendingContent> pending_;
     bool quick_switch_ = false;
     bool moved_by_user_ = false;
     std::optional<PreviewDrag> drag_;

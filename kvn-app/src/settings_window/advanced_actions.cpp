@@ -143,8 +143,7 @@ void Settings::check_updates() {
                           }};
     m.set_update_check_running(true);
     m.set_update_status(advanced_text(txt::checking_for_updates));
-    const auto start = setup_.start_update_thread ? setup_.start_update_thread : start_detached_thread;
-    const bool started = start(
+    const bool started = setup_.start_update_thread(
         "update-check", [owner, target = *target, prereleases, install = std::move(install)] {
             UpdateCheckResult result = check_and_install_update(target, prereleases, install);
             post_to(owner, [owner, result = std::move(result)] {

@@ -47,8 +47,7 @@ enum AutostartWish { autostart_off = 0, autostart_on = 1, autostart_check = 2 };
 
 }  // namespace
 
-GeneralPage::GeneralPage(Settings& settings, std::function<Result<fs::path>()> program_file)
-    : settings_(settings), program_file_(std::move(program_file)) {}
+GeneralPage::GeneralPage(Settings& settings, const SettingsSetup& setup) : settings_(settings), setup_(setup) {}
 
 SettingsSession* GeneralPage::session() const { return settings_.session(); }
 
@@ -140,7 +139,7 @@ void GeneralPage::set_autostart(int wish) {
     } else {
         autostart_shown = wish == autostart_on;
     }
-    const auto program = program_file_;
+    const auto program = setup_.program_file;
     const std::uint64_t ticket = ++autostart_tickets;
     // Not under the lock: a worker may hold it while it writes to the disk.
     if (wish != autostart_check) autostart_newest_change = ticket;

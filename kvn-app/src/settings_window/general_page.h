@@ -14,12 +14,13 @@
 namespace kvn {
 
 class Settings;
+struct SettingsSetup;
 struct SettingsSession;
 
 class GeneralPage : public GeneralActions {
 public:
-    // `program_file`: the file the autostart entry starts.
-    GeneralPage(Settings& settings, std::function<Result<std::filesystem::path>()> program_file);
+    // `setup` (the file the autostart entry starts) outlives the page.
+    GeneralPage(Settings& settings, const SettingsSetup& setup);
 
     // The window's refill: the icon as set, the autostart entry checked again.
     void refresh();
@@ -41,7 +42,7 @@ private:
     void set_autostart(int wish);
 
     Settings& settings_;
-    std::function<Result<std::filesystem::path>()> program_file_;
+    const SettingsSetup& setup_;
 };
 
 }  // namespace kvn

@@ -129,11 +129,9 @@ Settings::Settings(RunState& run, Menus& menus, const Hotkeys* hotkeys, Settings
     : run_(run), menus_(menus), hotkeys_(hotkeys), setup_(std::move(setup)),
       stage_menu_(std::make_unique<MenusStage>(menus)),
       manual_orders_(std::make_unique<MenusFolderOrders>(menus)) {
-    if (!setup_.program_file) setup_.program_file = [] { return program_file_path(); };
-    if (!setup_.wayland) setup_.wayland = [] { return wayland_session(); };
     folders_page_ = std::make_unique<FoldersPage>(*this);
     hotkeys_page_ = std::make_unique<HotkeysPage>(*this, hotkeys_);
-    general_page_ = std::make_unique<GeneralPage>(*this, setup_.program_file);
+    general_page_ = std::make_unique<GeneralPage>(*this, setup_);
     look_page_ = std::make_unique<LookPage>(*this, run_);
     folder_rules_ = std::make_unique<FolderRulesPage>(*this, *manual_orders_);
 }
@@ -182,15 +180,8 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session() {
         if (!session->stage->start_wallpaper(static_cast<float>(ratio), stage_width, stage_width, physical_height))
             log_line("Thread {} nicht gestartet: {}", "wallpaper", "Thread nicht gestartet");
     }
-    // The colour fields' conversions: a colour code gives its colour, anything else none.
-    if (const auto& globals = session->window.root().globals(); globals && globals->colour_text) {
-        globals->colour_text->set_handlers(
-            [model = &model](const QColor& colour) { return model->colour_to_hex(colour); },
-            [](const QString& code) {
-                const auto parsed = parse_hex_colour(code.toStdString());
-                return parsed ? opaque(*parsed) : QColor(0, 0, 0, 0);
-            });
-    }
+    if (const auto& globals = session->window.root().globals(); globals && globals->colour_text)
+        globals->colour_text->set_codes(&model);
 
     session->config_folder = run_.config_path.parent_path();
     session->defaults = default_config();

@@ -22,6 +22,9 @@
 
 #include "config/config.h"
 #include "io/io_error.h"
+#include "lib/program_file.h"
+#include "lib/thread.h"
+#include "base/session_kind.h"
 #include "settings_window/settings_icons.h"
 #include "settings_window/settings_session.h"
 #include "settings_window/settings_window.h"
@@ -45,16 +48,16 @@ class StageMenuSource;
 class FolderOrders;
 struct RunState;
 
-// What the controller asks of the program around it. The functions are test seams for
-// platform services: unset, each is the system's own.
+// What the controller asks of the program around it. Test seam: tests stand in for these
+// platform services; the program keeps the system's own.
 struct SettingsSetup {
     QUrl markup = settings_window_markup();
-    // The file the autostart entry starts (program_file_path).
-    std::function<Result<std::filesystem::path>()> program_file;
-    // Whether the window system is Wayland's (modifier-only hot keys are X11's; wayland_session).
-    std::function<bool()> wayland;
-    // Starts the update check's thread; false when the system refused it (start_detached_thread).
-    std::function<bool(std::string name, std::function<void()> body)> start_update_thread;
+    // The file the autostart entry starts.
+    std::function<Result<std::filesystem::path>()> program_file = program_file_path;
+    // Whether the window system is Wayland's (modifier-only hot keys are X11's).
+    std::function<bool()> wayland = wayland_session;
+    // Starts the update check's thread; false when the system refused it.
+    std::function<bool(std::string name, std::function<void()> body)> start_update_thread = start_detached_thread;
 };
 
 class Settings : public QObject, public SettingsWindowActions, public SettingsWindowEvents {

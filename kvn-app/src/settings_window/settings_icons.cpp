@@ -16,14 +16,6 @@ std::string settings_icon_key(const fs::path& path, const std::optional<fs::path
 SettingsIcons::SettingsIcons(QObject* parent) : QObject(parent) {
     // Sizes differ from list to list: no answer is dropped for its size.
     loader_.state().icon_edge = 0;
-    // Whether a path is a folder is asked on the worker, where a dead drive may hold it.
-    loader_.load = [load = loader_.load](const IconRequest& request, std::string& error, IconDecodeGate& gate) {
-        if (request.custom || request.is_folder) return load(request, error, gate);
-        IconRequest asked = request;
-        std::error_code ignored;
-        asked.is_folder = fs::is_directory(request.load_path, ignored);
-        return load(asked, error, gate);
-    };
     connect(&loader_, &IconLoader::icon_arrived, this, [this](const std::string& key, const QImage& image) {
         const auto found = cache_.find(key);
         if (found == cache_.end()) return;  // asked for before the window was opened again
@@ -47,6 +39,7 @@ SettingsIcon SettingsIcons::icon(const fs::path& path, const std::optional<fs::p
     request.edge = size;
     request.is_folder = known_folder;
     request.custom = own.has_value();
+    request.folder_unknown = !request.custom && !request.is_folder;
     loader_.request(std::move(request));
     return {{}, false, std::move(key)};
 }

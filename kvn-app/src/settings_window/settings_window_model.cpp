@@ -3,6 +3,7 @@
 #include "config/menu_settings.h"
 #include "filter/name_pattern.h"
 #include "globals/window_globals.h"
+#include "settings_window/look_page.h"
 #include "settings/menu_editing.h"
 
 namespace kvn {
@@ -228,6 +229,11 @@ void SettingsWindowModel::colour_picked(int target, bool dark, const QString& te
 
 void SettingsWindowModel::colour_preview(int target, bool dark, const QColor& colour) {
     if (look_actions_) look_actions_->colour_preview(target, dark, colour);
+}
+
+QColor SettingsWindowModel::colour_of(const QString& code) const {
+    const auto parsed = parse_hex_colour(code.toStdString());
+    return parsed ? opaque(*parsed) : QColor(0, 0, 0, 0);
 }
 
 QString SettingsWindowModel::colour_to_hex(const QColor& colour) const {

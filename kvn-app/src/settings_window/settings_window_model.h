@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "globals/settings_globals.h"
+#include "globals/window_globals.h"
 #include "settings_window/setting_rows.h"
 #include "settings_stage/settings_stage.h"
 #include "settings/window_values.h"
@@ -220,7 +221,7 @@ public:
     X(bool, colour_picker_dark, false)                                                       \
     X(bool, colour_picker_popup, false)
 
-class SettingsWindowModel : public QObject {
+class SettingsWindowModel : public QObject, public ColourCodes {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the settings window's logic")
@@ -348,6 +349,9 @@ public:
     Q_INVOKABLE void colour_preview(int target, bool dark, const QColor& colour);
     // "#" and six lower-case digits; alpha is left out.
     Q_INVOKABLE QString colour_to_hex(const QColor& colour) const;
+    // The colour fields' conversions: a colour code gives its colour, anything else none.
+    QString code_of(const QColor& colour) const override { return colour_to_hex(colour); }
+    QColor colour_of(const QString& code) const override;
 
     void set_actions(SettingsWindowActions* actions);
     void set_folder_rules_actions(FolderRulesActions* actions) { rules_actions_ = actions; }
