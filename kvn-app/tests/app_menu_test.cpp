@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app_menu/app_commands.h"
+#include "app_commands/app_commands.h"
 #include "app_menu/app_menu_rows.h"
 #include "config/config.h"
 #include "ui_loop_support.h"

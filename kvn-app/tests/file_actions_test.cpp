@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "file_actions/file_action_run.h"
+#include "file_work/file_action_run.h"
 #include "file_actions/file_undo.h"
 #include "file_actions/new_entries.h"
 #include "file_actions/paste.h"
@@ -184,27 +184,27 @@ TEST_F(FileActions, CreationFailureIsShownOnTheLevel) {
 TEST_F(FileActions, TrashNeedsASecondPressOnTheSameEntriesWithinFiveSeconds) {
     open_with({"a.txt", "b.txt"});
     auto& keyed = app().menu;
-    Keys& keys = keyed.keys();
+    std::optional<TrashQuestion> question;
     const auto start = std::chrono::steady_clock::now();
     const std::int32_t a = row_of("a.txt");
     const std::int32_t b = row_of("b.txt");
 
-    trash_entries(keyed, keyed.notices(), keys, undo(), 0, a, start);
+    trash_entries(keyed, keyed.notices(), question, undo(), 0, a, start);
     EXPECT_EQ(notice(), "„a.txt“ in den Papierkorb? Taste noch einmal drücken");
-    trash_entries(keyed, keyed.notices(), keys, undo(), 0, a, start + 6s);  // too late: asked again
-    trash_entries(keyed, keyed.notices(), keys, undo(), 0, b, start + 7s);  // another entry: asked for it
+    trash_entries(keyed, keyed.notices(), question, undo(), 0, a, start + 6s);  // too late: asked again
+    trash_entries(keyed, keyed.notices(), question, undo(), 0, b, start + 7s);  // another entry: asked for it
     EXPECT_EQ(notice(), "„b.txt“ in den Papierkorb? Taste noch einmal drücken");
     EXPECT_TRUE(fs::exists(root_ / "a.txt"));
     EXPECT_TRUE(fs::exists(root_ / "b.txt"));
 
     keyed.levels[0].marked.insert(PathKey(root_ / "a.txt"));
     keyed.levels[0].marked.insert(PathKey(root_ / "b.txt"));
-    trash_entries(keyed, keyed.notices(), keys, undo(), 0, a, start + 8s);
+    trash_entries(keyed, keyed.notices(), question, undo(), 0, a, start + 8s);
     EXPECT_EQ(notice(), "2 Einträge in den Papierkorb? Taste noch einmal drücken");
     keyed.levels[0].marked.clear();
 
-    trash_entries(keyed, keyed.notices(), keys, undo(), 0, a, start + 9s);
-    trash_entries(keyed, keyed.notices(), keys, undo(), 0, a, start + 12s);
+    trash_entries(keyed, keyed.notices(), question, undo(), 0, a, start + 9s);
+    trash_entries(keyed, keyed.notices(), question, undo(), 0, a, start + 12s);
     ASSERT_TRUE(spin_until([&] { return !loaded_with("a.txt"); }));
     EXPECT_EQ(notice(), "„a.txt“ liegt im Papierkorb · Rückgängig (Strg+Z)");
     EXPECT_EQ(test::read_file(trash_ / "files/a.txt"), "");
@@ -216,8 +216,9 @@ TEST_F(FileActions, TrashIsTheDesktopsTrash) {
     open_with({"a b.txt", "c.txt"});
     test::write_file(root_ / "a b.txt", "ours");
     const std::int32_t row = row_of("a b.txt");
-    trash_entries(app().menu, app().menu.notices(), app().menu.keys(), undo(), 0, row);
-    trash_entries(app().menu, app().menu.notices(), app().menu.keys(), undo(), 0, row);
+    std::optional<TrashQuestion> question;
+    trash_entries(app().menu, app().menu.notices(), question, undo(), 0, row);
+    trash_entries(app().menu, app().menu.notices(), question, undo(), 0, row);
     ASSERT_TRUE(spin_until([&] { return !loaded_with("a b.txt"); }));
     const std::string original = (root_ / "a b.txt").native();
 

@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app_menu/app_commands.h"
-#include "app_menu/app_menu.h"
+#include "app_commands/head_buttons.h"
 #include "globals/window_globals.h"
 #include "levels/header_bar.h"
 #include "levels/level_layout.h"

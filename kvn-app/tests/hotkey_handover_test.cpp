@@ -8,7 +8,7 @@
 #include "hotkeys/hotkeys.h"
 #include "log/timed_step.h"
 #include "menu_test_support.h"
-#include "preview_window/previewer_keys.h"
+#include "menu_keys/previewer_keys.h"
 #include "start/scripted_run.h"
 #include "test_support.h"
 #include "ui_loop_support.h"

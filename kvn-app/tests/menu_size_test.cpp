@@ -18,7 +18,7 @@
 #include "menu_look/look_settings.h"
 #include "menu_look/menu_look.h"
 #include "menu_test_support.h"
-#include "placement/level_frames.h"
+#include "level_ui/level_frames.h"
 #include "placement_probe.h"
 #include "placement/placement.h"
 #include "placement/menu_size.h"
@@ -341,7 +341,7 @@ TEST(MenuDrag, DeeperLevelsBecomeFramesWhileTheMenuIsDragged) {
     EXPECT_FALSE(frame.overlapping);
     EXPECT_EQ(app.menu.menu_window->model().level_frames(), placement.frames.get());
     // The input shape takes the first level and the frame.
-    EXPECT_EQ(level_rects(app.menu, app.menu.placement()).size(), 2u);
+    EXPECT_EQ(level_rects(app.menu, app.menu.placement().max_level_height(), app.menu.placement().frames()).size(), 2u);
 
     // A move of the widened window is the first level's move.
     app.menu.placement().take_menu_window_move(before.x() + 100, before.y());
@@ -351,7 +351,7 @@ TEST(MenuDrag, DeeperLevelsBecomeFramesWhileTheMenuIsDragged) {
     EXPECT_EQ(placement.drag_margin, 0);
     EXPECT_TRUE(placement.frames->rows().empty());
     EXPECT_FALSE(placement.menu_moving);
-    EXPECT_EQ(level_rects(app.menu, app.menu.placement()).size(), 2u);
+    EXPECT_EQ(level_rects(app.menu, app.menu.placement().max_level_height(), app.menu.placement().frames()).size(), 2u);
 
     // With one level open, the place of its first child is shown.
     app.menu.levels.pop_back();

@@ -20,6 +20,7 @@
 #include "open_entry/entry_usage.h"
 #include "app_menu/header_buttons.h"
 #include "open_entry/opening.h"
+#include "file_manager/reveal.h"
 #include "open_entry/open_path.h"
 #include "open_entry/start_tracking.h"
 #include "open_entry/web_links.h"

@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "hotkeys/hotkeys.h"
 #include "hotkeys/register_hotkeys.h"
+#include "key_input/hotkey_config.h"
 #include "notices/level_notices.h"
 #include "x11/x11_key_grab.h"
 #include "test_support.h"

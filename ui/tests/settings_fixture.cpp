@@ -6,7 +6,7 @@
 
 #include "config/config.h"
 #include "globals/window_globals.h"
-#include "hotkeys/hotkey_notice.h"
+#include "key_input/hotkey_notice.h"
 #include "settings_window/setting_rows.h"
 #include "settings/window_values.h"
 #include "settings_window/settings_window_model.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app_menu/app_commands.h"
+#include "app_commands/app_commands.h"
 #include "config/config.h"
 
 namespace kvn {

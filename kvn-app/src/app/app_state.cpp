@@ -171,10 +171,12 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
                          questions->open_v1import_window(found, session ? session->window.window() : nullptr);
                      });
     app->folder_watching = std::make_unique<FolderWatching>(app->menu);
-    app->instance = std::make_unique<Instance>(app->run, app->menu, *app->windows);
+    app->instance = std::make_unique<Instance>(app->run, app->menu);
     app->instance->serve(setup.request_desk);
     // What the app menu and the tray ask for runs as a request of the instance.
     Instance* const instance = app->instance.get();
+    QObject::connect(instance, &Instance::settings_requested, app->windows.get(),
+                     [windows = app->windows.get()] { windows->open_settings_at(std::nullopt, std::nullopt); });
     const auto run_request = [instance](InstanceRequest request, RequestOrigin origin) {
         instance->run_request(request, origin);
     };

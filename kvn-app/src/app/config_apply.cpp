@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app_menu/app_menu.h"
+#include "app_commands/head_buttons.h"
 #include "cache/folder_cache.h"
 #include "cache/folder_reload.h"
 #include "config/config_table.h"
@@ -18,7 +18,7 @@
 #include "globals/appearance.h"
 #include "globals/window_globals.h"
 #include "hotkeys/hotkeys.h"
-#include "hotkeys/register_hotkeys.h"
+#include "key_input/hotkey_config.h"
 #include "levels/level_fill.h"
 #include "levels/level_icons.h"
 #include "lib/thread.h"

@@ -7,7 +7,7 @@
 #include "menu_window/menu_window.h"
 #include "menu_window/window_filter.h"
 #include "menus/menus.h"
-#include "preview_window/previewer_keys.h"
+#include "menu_keys/previewer_keys.h"
 
 namespace kvn {
 

@@ -88,13 +88,4 @@ bool AppMenu::open_from_header() {
     return current().has_value();
 }
 
-void show_header_buttons(MenuGlobals& globals, const Config& config) {
-    // Owned by the globals, so the header never reads a model that is gone.
-    auto* model = qobject_cast<HeadButtonsModel*>(globals.app_menu_row_model());
-    if (!model) model = new HeadButtonsModel(&globals);
-    model->set_buttons(header_button_rows(config));
-    globals.set_app_menu_rows(model);
-    globals.set_extra_row(!split_app_menu_commands(config, std::nullopt).menu.empty());
-}
-
 }  // namespace kvn

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "app_menu/app_commands.h"
+#include "app_commands/app_commands.h"
 #include "app_menu/app_menu_rows.h"
 #include "run/instance_request.h"
 #include "window/window_root.h"
@@ -29,7 +29,6 @@ namespace kvn {
 
 class AppMenuRowsModel;
 class AppMenuView;
-class MenuGlobals;
 class MenuWindow;
 class Menus;
 class MenuWindowAppMenuBridge;
@@ -141,8 +140,5 @@ private:
     bool had_focus_ = false;
     std::unique_ptr<MenuWindowAppMenuBridge> menu_window_bridge_;
 };
-
-// The header's command buttons, and whether its app-menu button shows (not for an empty menu).
-void show_header_buttons(MenuGlobals& globals, const Config& config);
 
 }  // namespace kvn

@@ -19,8 +19,6 @@ enum AppMenuRowRole : int {
     checkable_role,
 };
 
-enum HeadButtonRole : int { command_role = Qt::UserRole + 1, head_label_role, key_hint_role, icon_path_role, toggle_role };
-
 // The markup's pictures take addresses: the row's own picture travels as one.
 QString app_menu_image_source(const QImage& image) {
     if (image.isNull()) return {};
@@ -65,35 +63,6 @@ QHash<int, QByteArray> AppMenuRowsModel::roleNames() const {
 void AppMenuRowsModel::set_rows(std::vector<AppMenuRow> rows) {
     beginResetModel();
     rows_ = std::move(rows);
-    endResetModel();
-}
-
-int HeadButtonsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(buttons_.size());
-}
-
-QVariant HeadButtonsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() < 0 || static_cast<std::size_t>(index.row()) >= buttons_.size()) return {};
-    const HeadButton& button = buttons_[static_cast<std::size_t>(index.row())];
-    switch (role) {
-        case command_role: return QString::fromStdString(button.id);
-        case head_label_role: return QString::fromStdString(button.label);
-        case key_hint_role: return QString::fromStdString(button.key);
-        case icon_path_role: return QString::fromStdString(button.icon);
-        case toggle_role: return button.is_pin;
-        default: return {};
-    }
-}
-
-QHash<int, QByteArray> HeadButtonsModel::roleNames() const {
-    return {{command_role, "command"}, {head_label_role, "label"}, {key_hint_role, "key_hint"},
-            {icon_path_role, "icon_path"}, {toggle_role, "toggle"}};
-}
-
-void HeadButtonsModel::set_buttons(std::vector<HeadButton> buttons) {
-    if (buttons == buttons_) return;
-    beginResetModel();
-    buttons_ = std::move(buttons);
     endResetModel();
 }
 

@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "app_menu/app_commands.h"
+#include "app_commands/app_commands.h"
 #include "x11/x11_workarea.h"
 #include "placement/window_place.h"
 

@@ -9,10 +9,9 @@
 #include <memory>
 
 #include "entry/menu_entry.h"
-#include "file_actions/file_action_run.h"
+#include "file_work/file_action_run.h"
 #include "file_actions/new_entries.h"
 #include "globals/appearance.h"
-#include "launcher/launcher.h"
 #include "menu_show/shown_menu.h"
 #include "level_actions/entry_texts.h"
 #include "levels/level_row.h"
@@ -22,6 +21,7 @@
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "menu_show/menu_show.h"
+#include "open_entry/opening.h"
 #include "menu_window/menu_window.h"
 #include "placement/other_windows.h"
 #include "search/entry_search.h"
@@ -77,7 +77,7 @@ void fill_dialog(CopyMoveModel& body, const DropQuestion& question) {
 }
 
 // The launcher's start on "drop"; its outcome comes back to the UI thread.
-void launch_dropped(ShownMenu& menu, DropState& drops, Launcher& launcher, Undo& undo, const DropTarget& target,
+void launch_dropped(ShownMenu& menu, DropState& drops, LauncherQuestions& launcher, Undo& undo, const DropTarget& target,
                     std::vector<fs::path> files) {
     std::string joined;
     for (const fs::path& file : files) {
@@ -92,7 +92,7 @@ void launch_dropped(ShownMenu& menu, DropState& drops, Launcher& launcher, Undo&
     }
     ShownMenu* const shown = &menu;
     DropState* const state = &drops;
-    Launcher* const asks = &launcher;
+    LauncherQuestions* const asks = &launcher;
     Undo* const steps = &undo;
     run_file_action(
         menu, menu.notices(), file_action_level(menu, target.folder), "drop",
@@ -209,7 +209,7 @@ void update_drag_hover(ShownMenu& menu, DropState& drops, std::optional<QPointF>
     if (now.found && now.hit.row >= 0) hover_row(menu, now.hit.level, now.hit.row);
 }
 
-void handle_drop(ShownMenu& menu, DropState& drops, Launcher& launcher, Undo& undo, QPointF point,
+void handle_drop(ShownMenu& menu, DropState& drops, LauncherQuestions& launcher, Undo& undo, QPointF point,
                  const PastedContent& content,
                  const std::function<void(const fs::path&, const std::string&, const std::optional<std::string>&)>&
                      open_link) {

@@ -27,7 +27,7 @@
 
 namespace kvn {
 
-class Launcher;
+class LauncherQuestions;
 struct ShownMenu;
 struct DropState;
 class Undo;
@@ -99,7 +99,7 @@ void update_drag_hover(ShownMenu& menu, DropState& drops, std::optional<QPointF>
 
 // Routes a drop; `open_link` takes a dropped web address for the link saving, `launcher` asks
 // before an untrusted launcher opens the dropped files.
-void handle_drop(ShownMenu& menu, DropState& drops, Launcher& launcher, Undo& undo, QPointF point,
+void handle_drop(ShownMenu& menu, DropState& drops, LauncherQuestions& launcher, Undo& undo, QPointF point,
                  const PastedContent& content,
                  const std::function<void(const std::filesystem::path& folder, const std::string& address,
                                           const std::optional<std::string>& title)>& open_link);

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "cache/folder_cache.h"
-#include "file_actions/file_action_run.h"
+#include "file_work/file_action_run.h"
 #include "file_actions/new_entries.h"
 #include "file_actions/paste.h"
 #include "log/log.h"

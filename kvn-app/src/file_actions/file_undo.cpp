@@ -11,14 +11,14 @@
 #include <utility>
 
 #include "cache/folder_cache.h"
-#include "file_actions/file_action_run.h"
+#include "file_work/file_action_run.h"
 #include "file_actions/new_entries.h"
 #include "file_actions/rename_action.h"
 #include "file_ops/file_ops.h"
 #include "base/file_utils.h"
 #include "desktop/trash.h"
 #include "log/log.h"
-#include "menu_keys/ctrl_keys.h"
+#include "run/recorded_actions.h"
 #include "notices/level_notices.h"
 #include "run/run_state.h"
 #include "texts/text_ids.h"

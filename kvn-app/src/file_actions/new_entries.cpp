@@ -12,7 +12,7 @@
 
 #include "cache/folder_cache.h"
 #include "entry/menu_entry.h"
-#include "file_actions/file_action_run.h"
+#include "file_work/file_action_run.h"
 #include "file_ops/file_ops.h"
 #include "levels/level_fill.h"
 #include "levels/level_row.h"
@@ -82,12 +82,6 @@ void new_entry_failed(MenuLevels& menu, Notices& notices, const fs::path& folder
 std::string file_action_name(const fs::path& path) {
     const fs::path name = path.filename();
     return lossy_utf8(name.empty() ? path.native() : name.native());
-}
-
-std::size_t file_action_level(const MenuLevels& menu, const fs::path& folder) {
-    for (std::size_t i = 0; i < menu.levels.size(); ++i)
-        if (same_path(menu.levels[i].path, folder)) return i;
-    return menu.active_level.value_or(0);
 }
 
 void refresh_after_file_change(MenuLevels& menu, const std::vector<fs::path>& folders) {

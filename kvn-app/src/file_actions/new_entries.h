@@ -28,8 +28,6 @@ void record_created_undo(Undo& undo, std::size_t level, const std::filesystem::p
 
 // A name for notices: the path's last component, else the whole path, as text.
 std::string file_action_name(const std::filesystem::path& path);
-// The open level showing `folder`, else the active one, else the first.
-std::size_t file_action_level(const MenuLevels& menu, const std::filesystem::path& folder);
 // The open levels showing one of the folders take their listings again.
 void refresh_after_file_change(MenuLevels& menu, const std::vector<std::filesystem::path>& folders);
 

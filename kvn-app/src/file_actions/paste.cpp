@@ -8,7 +8,7 @@
 #include <unordered_set>
 
 #include "entry/menu_entry.h"
-#include "file_actions/file_action_run.h"
+#include "file_work/file_action_run.h"
 #include "file_actions/new_entries.h"
 #include "file_ops/file_ops.h"
 #include "lib/path_key.h"

@@ -14,7 +14,7 @@
 
 #include "cache/folder_cache.h"
 #include "entry/menu_entry.h"
-#include "file_actions/file_action_run.h"
+#include "file_work/file_action_run.h"
 #include "file_actions/new_entries.h"
 #include "file_ops/file_ops.h"
 #include "globals/window_globals.h"

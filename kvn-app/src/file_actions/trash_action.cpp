@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "entry/menu_entry.h"
-#include "file_actions/file_action_run.h"
+#include "file_work/file_action_run.h"
 #include "file_actions/new_entries.h"
+#include "levels/row_select.h"
 #include "lib/path_key.h"
 #include "desktop/trash.h"
 #include "log/log.h"
-#include "menu_keys/ctrl_keys.h"
-#include "menu_keys/keys.h"
 #include "levels/menu_levels.h"
 #include "notices/notices.h"
 #include "notices/level_notices.h"
+#include "run/recorded_actions.h"
 #include "texts/text_ids.h"
 #include "texts/text_resource.h"
 #include "texts/ui_context.h"
@@ -93,8 +93,8 @@ void trash_done(MenuLevels& menu, Notices& notices, Undo& undo, const fs::path& 
 
 }  // namespace
 
-void trash_entries(MenuLevels& menu, Notices& notices, Keys& keys, Undo& undo, std::size_t level, std::int32_t row,
-                   std::chrono::steady_clock::time_point now) {
+void trash_entries(MenuLevels& menu, Notices& notices, std::optional<TrashQuestion>& kept, Undo& undo,
+                   std::size_t level, std::int32_t row, std::chrono::steady_clock::time_point now) {
     Entries entries = selected_entries(menu, level, row);
     if (entries.empty() || level >= menu.levels.size()) return;
     const fs::path folder = menu.levels[level].path;
@@ -104,7 +104,7 @@ void trash_entries(MenuLevels& menu, Notices& notices, Keys& keys, Undo& undo, s
     for (const auto& entry : entries) paths.push_back(entry.first);
     const std::int32_t count = trash_count(entries.size());
 
-    const std::optional<TrashQuestion> pending = keys.take_trash_question();
+    const std::optional<TrashQuestion> pending = std::exchange(kept, std::nullopt);
     const bool confirmed = pending && same_paths(pending->paths, paths) && now >= pending->asked &&
                            now - pending->asked < trash_confirm_window;
     if (!confirmed) {
@@ -113,7 +113,7 @@ void trash_entries(MenuLevels& menu, Notices& notices, Keys& keys, Undo& undo, s
                              .toStdString()
                        : tr_plural(ui_context(), plural_trash_confirm, {}, count).toStdString();
         notices.show_level_notice_timed(level, question, 0);
-        keys.ask_trash(TrashQuestion{std::move(paths), now});
+        kept = TrashQuestion{std::move(paths), now};
         return;
     }
     if (log_action_items(menu.run, "in den Papierkorb legen", paths)) {

@@ -7,18 +7,21 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+
+#include "undo/trash_question.h"
 
 namespace kvn {
 
-class Keys;
 struct MenuLevels;
 class Notices;
 class Undo;
 
 inline constexpr std::chrono::seconds trash_confirm_window{5};
 
-// The first call's question is kept by the keys.
-void trash_entries(MenuLevels& menu, Notices& notices, Keys& keys, Undo& undo, std::size_t level, std::int32_t row,
+// `kept` is the question a first press asked: taken here, and set again when this press asks.
+void trash_entries(MenuLevels& menu, Notices& notices, std::optional<TrashQuestion>& kept, Undo& undo,
+                   std::size_t level, std::int32_t row,
                    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
 
 }  // namespace kvn

@@ -66,4 +66,10 @@ void reveal_entry(MenuLevels& menu, std::size_t level, std::int32_t row) {
     }
 }
 
+void open_level_folder(MenuLevels& menu, std::size_t level) {
+    if (level >= menu.levels.size()) return;
+    const std::filesystem::path folder = menu.levels[level].path;
+    menu.open_path(folder);
+}
+
 }  // namespace kvn

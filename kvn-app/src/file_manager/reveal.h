@@ -19,4 +19,8 @@ void reveal_path(RunState& run, const std::filesystem::path& path);
 // The entry at (level, row); nothing when either is out of range.
 void reveal_entry(MenuLevels& menu, std::size_t level, std::int32_t row);
 
+// The level's folder, or the archive holding it shown in the file manager: asked of the
+// levels' opener.
+void open_level_folder(MenuLevels& menu, std::size_t level);
+
 }  // namespace kvn

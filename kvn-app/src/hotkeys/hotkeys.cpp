@@ -1,6 +1,6 @@
 #include "hotkeys/hotkeys.h"
 
-#include "hotkeys/hotkey_notice.h"
+#include "key_input/hotkey_notice.h"
 #include "hotkeys/hotkey_slots.h"
 #include "key_input/hotkey_log.h"
 #include "levels/level_row.h"

@@ -16,6 +16,7 @@
 #include "config/config.h"
 #include "config/hotkey.h"
 #include "hotkeys/hotkey_handover.h"
+#include "key_input/hotkey_state.h"
 #include "lib/result.h"
 
 namespace kvn {
@@ -25,7 +26,7 @@ struct HotkeySlots;
 class Menus;
 struct RunState;
 
-class Hotkeys : public QObject {
+class Hotkeys : public QObject, public HotkeyState {
     Q_OBJECT
 
 public:
@@ -42,15 +43,15 @@ public:
 
     // Whether the hot keys can change while the program runs: not in a run that grabs nothing,
     // nor under Wayland, where the desktop holds the bindings of the whole run.
-    bool changes_live() const;
+    bool changes_live() const override;
     // The hot keys and the mouse trigger of `config` in place of those in force, the old ones
     // released first; nothing when they are the same. A refused key waits in refused() for the
     // settings window, which tells it at once, and not at the next opening of the menu.
     void change_hotkeys(const Config& config);
     // Whether the desktop refused this hot key at the last registration.
-    bool refused(std::string_view text) const;
+    bool refused(std::string_view text) const override;
     // Counts the registrations, the first one at start included.
-    std::uint64_t registrations() const { return registrations_; }
+    std::uint64_t registrations() const override { return registrations_; }
 
     // Whether a listener runs or a key is grabbed.
     bool in_force() const;
@@ -60,7 +61,7 @@ public:
     // A global hot key that could not be registered: kept for the settings and told at the
     // next opening in the user's names. Not under Wayland, where the desktop owns the hot keys.
     void queue_hotkey_taken(const std::string& hotkey);
-    const std::optional<std::string>& refused_hotkey() const { return refused_hotkey_; }
+    const std::optional<std::string>& refused_hotkey() const override { return refused_hotkey_; }
 
     // On the UI thread: the main hot key (a press made while the menu was closing opens
     // nothing), the mouse trigger (no such rule), and what a shortcut press does to the menus

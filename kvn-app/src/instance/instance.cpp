@@ -12,11 +12,10 @@
 #include "notices/level_notices.h"
 #include "run/run_end.h"
 #include "run/run_state.h"
-#include "windows/windows.h"
 
 namespace kvn {
 
-Instance::Instance(RunState& run, Menus& menus, Windows& windows) : run_(run), menus_(menus), windows_(windows) {}
+Instance::Instance(RunState& run, Menus& menus) : run_(run), menus_(menus) {}
 
 Instance::~Instance() = default;
 
@@ -48,7 +47,7 @@ void Instance::run_request(const InstanceRequest& request, RequestOrigin origin,
             if (menus_.menu_shown()) return;
             menus_.open_main_menu(requested.value_or(std::chrono::steady_clock::now()));
             return;
-        case Kind::settings: windows_.open_settings_at(std::nullopt, std::nullopt); return;
+        case Kind::settings: Q_EMIT settings_requested(); return;
         case Kind::folder:
             if (!run_.raw_config) return;
             if (auto folder = requested_menu_folder(*run_.raw_config, request.index)) {

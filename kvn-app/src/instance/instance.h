@@ -17,7 +17,6 @@ namespace kvn {
 
 class Menus;
 struct RunState;
-class Windows;
 class Instance;
 
 // Where the serving threads of the single instance hand over the requests of second starts:
@@ -32,7 +31,7 @@ class Instance : public QObject {
     Q_OBJECT
 
 public:
-    Instance(RunState& run, Menus& menus, Windows& windows);
+    Instance(RunState& run, Menus& menus);
     ~Instance() override;
 
     // Takes the requests of second starts from here on.
@@ -51,10 +50,13 @@ public Q_SLOTS:
     void run_second_start(const InstanceRequest& request, const std::optional<std::string>& startup_id,
                           std::optional<std::chrono::steady_clock::time_point> requested = std::nullopt);
 
+Q_SIGNALS:
+    // A request to open the settings window at its first page.
+    void settings_requested();
+
 private:
     RunState& run_;
     Menus& menus_;
-    Windows& windows_;
 };
 
 }  // namespace kvn

@@ -15,7 +15,6 @@
 #include "levels/level_search.h"
 #include "levels/menu_level.h"
 #include "levels/menu_levels.h"
-#include "open_entry/open_path.h"
 
 namespace kvn {
 
@@ -60,7 +59,7 @@ std::optional<fs::path> foreign_parent_folder(const MenuLevels& menu, const fs::
     bool main_root = false;
     main_root = is_main_root_path(menu, false, level_folder);
     if (!main_root) return std::nullopt;
-    for (const ExtraPath& extra : open_entry_config(menu).extra_paths) {
+    for (const ExtraPath& extra : menu_config(menu).extra_paths) {
         const PathKey item(extra.path);
         if (extra.recursive ? key.is_at_or_below(item) : key == item) return parent;
     }

@@ -10,7 +10,8 @@
 #include "level_actions/entry_texts.h"
 #include "level_actions/level_callbacks.h"
 #include "log/timed_step.h"
-#include "open_entry/open_path.h"
+#include "file_manager/reveal.h"
+#include "levels/level_row.h"
 #include "menu_show/shown_menu.h"
 
 namespace kvn {
@@ -37,7 +38,7 @@ void LevelActions::on_title_click(std::int32_t level, double x, double y, bool t
     const auto index = named_open_level(menu_, level);
     if (!index) return;
     const std::optional<TitleClick> first = std::exchange(state_.title_click, std::nullopt);
-    if (first && first->level == *index && title_shown && open_entry_config(menu_).open_dir_with_title_double_click) {
+    if (first && first->level == *index && title_shown && menu_config(menu_).open_dir_with_title_double_click) {
         const double dx = x - first->x;
         const double dy = y - first->y;
         if (dx * dx + dy * dy < 100) {

@@ -8,7 +8,6 @@
 #include "levels/level_row.h"
 #include "levels/menu_levels.h"
 #include "menu_window/menu_window.h"
-#include "open_entry/open_path.h"
 #include "menu_show/shown_menu.h"
 
 namespace kvn {

@@ -7,6 +7,7 @@
 #include "config/config.h"
 #include "entry/menu_entry.h"
 #include "levels/level_activity.h"
+#include "levels/level_layout.h"
 #include "level_ui/level_models.h"
 #include "levels/level_open.h"
 #include "levels/level_row.h"
@@ -171,6 +172,26 @@ void set_level_marks(MenuLevels& menu, std::size_t index, std::unordered_set<Pat
 
 bool level_has_marked_entries(const MenuLevels& menu, std::size_t index) {
     return index < menu.levels.size() && !menu.levels[index].marked.empty();
+}
+
+std::vector<std::pair<std::filesystem::path, std::string>> selected_entries(MenuLevels& menu, std::size_t index,
+                                                                            std::int32_t row) {
+    std::vector<std::pair<std::filesystem::path, std::string>> entries;
+    if (index >= menu.levels.size()) return entries;
+    const MenuLevel& level = menu.levels[index];
+    const auto add = [&](const MenuEntry& entry) {
+        if (!entry_separator_text(entry)) entries.emplace_back(entry_path(entry), entry_shown_name(menu, entry));
+    };
+    if (!level.marked.empty()) {
+        for (std::size_t at = 0; at < level.visible.size(); ++at) {
+            const MenuEntry* entry = level_entry_at(level, at);
+            if (entry && level.marked.contains(PathKey(entry_path(*entry)))) add(*entry);
+        }
+        return entries;
+    }
+    if (row >= 0)
+        if (const MenuEntry* entry = level_entry_at(level, static_cast<std::size_t>(row))) add(*entry);
+    return entries;
 }
 
 }  // namespace kvn

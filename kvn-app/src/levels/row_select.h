@@ -4,7 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "lib/path_key.h"
 
@@ -26,5 +30,8 @@ void remember_clicked_entry(MenuLevels& menu, std::size_t level, std::int32_t ro
 // Replaces the level's marks, redrawing only the rows whose mark changed.
 void set_level_marks(MenuLevels& menu, std::size_t level, std::unordered_set<PathKey> marks);
 bool level_has_marked_entries(const MenuLevels& menu, std::size_t level);
+// The marked entries of the level in row order, else the entry at the row: (path, shown name).
+std::vector<std::pair<std::filesystem::path, std::string>> selected_entries(MenuLevels& menu, std::size_t level,
+                                                                            std::int32_t row);
 
 }  // namespace kvn

@@ -10,9 +10,8 @@
 #include "x11/x11_window_look.h"
 #include "menu_window/menu_window.h"
 #include "menu_window/window_events.h"
-#include "placement/level_frames.h"
+#include "level_ui/level_frames.h"
 #include "levels/menu_levels.h"
-#include "placement/placement.h"
 #include "run/run_state.h"
 
 namespace kvn {
@@ -43,9 +42,9 @@ std::optional<std::uint32_t> menu_x11_window(const MenuLevels& menu) {
     return static_cast<std::uint32_t>(window->winId());
 }
 
-std::vector<LogicalRect> level_rects(const MenuLevels& menu, const Placement& placement) {
+std::vector<LogicalRect> level_rects(const MenuLevels& menu, float max_level_height, const LevelFramesModel* frames_model) {
     const auto& metrics = menu.metrics;
-    ShapeWindow window{placement.max_level_height(), metrics.levels_from_bottom, metrics.window_height};
+    ShapeWindow window{max_level_height, metrics.levels_from_bottom, metrics.window_height};
     if (const QQuickWindow* quick = menu_fade_window(menu)) window.height = quick->height();
     std::vector<ShapeColumn> levels;
     levels.reserve(menu.levels.size());
@@ -55,17 +54,17 @@ std::vector<LogicalRect> level_rects(const MenuLevels& menu, const Placement& pl
                           level.loading});
     }
     std::vector<ShapeColumn> frames;
-    if (const auto* model = placement.frames())
-        for (const auto& frame : model->rows()) frames.push_back({frame.x, frame.y, frame.width, frame.height, false});
+    if (frames_model)
+        for (const auto& frame : frames_model->rows()) frames.push_back({frame.x, frame.y, frame.width, frame.height, false});
     return level_rects(window, levels, frames);
 }
 
-void set_window_shape(const MenuLevels& menu, const Placement& placement) {
+void set_window_shape(const MenuLevels& menu, float max_level_height, const LevelFramesModel* frames) {
     // The levels never fill the menu window: the space around them lets clicks through.
     const auto window = menu_x11_window(menu);
     if (!window) return;
     const QQuickWindow* quick = menu_fade_window(menu);
-    const auto rects = physical_shape_rects(level_rects(menu, placement), quick->devicePixelRatio());
+    const auto rects = physical_shape_rects(level_rects(menu, max_level_height, frames), quick->devicePixelRatio());
     const auto link = qt_x11_link();
     auto& sent = menu_fade_sent_shape();
     const std::lock_guard guard(sent.lock);

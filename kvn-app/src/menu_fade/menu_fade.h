@@ -11,16 +11,17 @@
 
 namespace kvn {
 
+class LevelFramesModel;
 struct MenuLevels;
-class Placement;
 
 // The menu window's X11 id; none on Wayland, in test mode and before the window exists.
 std::optional<std::uint32_t> menu_x11_window(const MenuLevels& menu);
 
-// The input rectangles of the visible levels, logical pixels.
-std::vector<LogicalRect> level_rects(const MenuLevels& menu, const Placement& placement);
+// The input rectangles of the visible levels and of the drag frames, logical pixels; the levels
+// stand in a window part `max_level_height` tall.
+std::vector<LogicalRect> level_rects(const MenuLevels& menu, float max_level_height, const LevelFramesModel* frames);
 
 // Lets only the visible levels take pointer input.
-void set_window_shape(const MenuLevels& menu, const Placement& placement);
+void set_window_shape(const MenuLevels& menu, float max_level_height, const LevelFramesModel* frames);
 
 }  // namespace kvn

@@ -24,7 +24,9 @@
 #include "menu_window/menu_window.h"
 #include "undo/undo.h"
 #include "notices/level_notices.h"
-#include "open_entry/open_path.h"
+#include "file_manager/reveal.h"
+#include "levels/row_select.h"
+#include "run/recorded_actions.h"
 #include "run/run_state.h"
 #include "search/entry_search.h"
 #include "texts/text_ids.h"
@@ -158,36 +160,6 @@ std::string pasted_search_text(std::string_view clipboard_text) {
     std::string_view line = clipboard_text.substr(0, clipboard_text.find('\n'));
     if (line.ends_with('\r')) line.remove_suffix(1);
     return strip_control_chars(trim_unicode_space(line));
-}
-
-std::vector<std::pair<std::filesystem::path, std::string>> selected_entries(MenuLevels& menu, std::size_t index,
-                                                                            std::int32_t row) {
-    std::vector<std::pair<std::filesystem::path, std::string>> entries;
-    if (index >= menu.levels.size()) return entries;
-    const MenuLevel& level = menu.levels[index];
-    const auto add = [&](const MenuEntry& entry) {
-        if (!entry_separator_text(entry)) entries.emplace_back(entry_path(entry), entry_shown_name(menu, entry));
-    };
-    if (!level.marked.empty()) {
-        for (std::size_t at = 0; at < level.visible.size(); ++at) {
-            const MenuEntry* entry = level_entry_at(level, at);
-            if (entry && level.marked.contains(PathKey(entry_path(*entry)))) add(*entry);
-        }
-        return entries;
-    }
-    if (row >= 0)
-        if (const MenuEntry* entry = level_entry_at(level, static_cast<std::size_t>(row))) add(*entry);
-    return entries;
-}
-
-bool log_action_items(RunState& run, std::string_view verb, const std::vector<std::filesystem::path>& items) {
-    if (!run.test_mode || items.empty()) return false;
-    for (const auto& item : items) {
-        std::string line = "würde " + std::string(verb) + ": " + item.string();
-        log_line("[test] {}", line);
-        run.recorded_actions.push_back(std::move(line));
-    }
-    return true;
 }
 
 }  // namespace kvn

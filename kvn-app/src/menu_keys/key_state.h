@@ -14,13 +14,9 @@
 #include <utility>
 #include <vector>
 
-namespace kvn {
+#include "undo/trash_question.h"
 
-// Paths a first Delete asked about, and when: a second Delete within five seconds completes it.
-struct TrashQuestion {
-    std::vector<std::filesystem::path> paths;
-    std::chrono::steady_clock::time_point asked{};
-};
+namespace kvn {
 
 struct MenuKeyState {
     std::optional<TrashQuestion> pending_trash;

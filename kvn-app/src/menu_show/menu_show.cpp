@@ -47,7 +47,7 @@
 #include "levels/menu_levels.h"
 #include "run/run_state.h"
 #include "placement/placement.h"
-#include "placement/level_frames.h"
+#include "level_ui/level_frames.h"
 #include "placement/level_columns.h"
 #include "placement/menu_window_place.h"
 #include "placement/screen_monitors.h"

@@ -17,7 +17,9 @@ void Menus::connect_keys() {
     connect(keys, &Keys::rename_requested, this,
             [this](std::size_t level, std::int32_t row) { kvn::start_rename(*this, level, row); });
     connect(keys, &Keys::trash_requested, this, [this](std::size_t level, std::int32_t row) {
-        kvn::trash_entries(*this, notices_, keys_, undo_, level, row);
+        std::optional<TrashQuestion> question = keys_.take_trash_question();
+        kvn::trash_entries(*this, notices_, question, undo_, level, row);
+        if (question) keys_.ask_trash(std::move(*question));
     });
     connect(keys, &Keys::order_move_requested, this,
             [this](std::size_t level, std::int32_t row, std::int32_t insert_index) {

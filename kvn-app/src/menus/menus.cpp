@@ -72,7 +72,7 @@ void Menus::connect_window_events() {
     connect(events, &MenuWindowEvents::move_timer_requested, this, [this] { placement_.keep_move_timer_going(); });
     connect(events, &MenuWindowEvents::scale_changed, this, [this] { placement_.rescale_menu_levels(); });
     connect(events, &MenuWindowEvents::window_shape_requested, this,
-            [this] { kvn::set_window_shape(*this, placement_); });
+            [this] { kvn::set_window_shape(*this, placement_.max_level_height(), placement_.frames()); });
     connect(events, &MenuWindowEvents::drag_hovered, this,
             [this](std::optional<QPointF> position) { kvn::update_drag_hover(*this, drops, position); });
     connect(events, &MenuWindowEvents::dropped, this, [this](QPointF position, const DroppedContent& content) {

@@ -178,10 +178,4 @@ void Opening::open_path_or_reveal_archive(const fs::path& path) {
     open_path(path, std::nullopt, path, std::chrono::steady_clock::now(), OpenMode::default_route);
 }
 
-void open_level_folder(MenuLevels& menu, std::size_t level) {
-    if (level >= menu.levels.size()) return;
-    const fs::path folder = menu.levels[level].path;
-    menu.open_path(folder);
-}
-
 }  // namespace kvn

@@ -33,9 +33,6 @@ const Config& open_entry_config(const MenuLevels& menu);
 // (program, argument template) when `file_manager` is not blank.
 std::optional<std::pair<std::string, std::string>> configured_file_manager(const MenuLevels& menu);
 
-// The level's folder, or the archive holding it shown in the file manager: asked of the
-// levels' opener.
-void open_level_folder(MenuLevels& menu, std::size_t level);
 
 // A plain file by the desktop file that the MIME lists name for its type: started with the
 // file as one argument. False when no such application is found (the caller hands the file

@@ -6,7 +6,7 @@
 #include "levels/level_row.h"
 #include "levels/menu_levels.h"
 #include "placement/placement.h"
-#include "placement/level_frames.h"
+#include "level_ui/level_frames.h"
 #include "placement/menu_window_place.h"
 
 namespace kvn {

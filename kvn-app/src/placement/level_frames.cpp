@@ -1,4 +1,4 @@
-#include "placement/level_frames.h"
+#include "placement/placement.h"
 
 #include <QQuickWindow>
 
@@ -6,46 +6,11 @@
 
 #include "levels/level_layout.h"
 #include "menu_window/menu_window.h"
+#include "level_ui/level_frames.h"
 #include "placement/level_columns.h"
 #include "levels/menu_levels.h"
-#include "placement/placement.h"
 
 namespace kvn {
-
-namespace {
-
-enum LevelFrameRole : int { frame_x = Qt::UserRole + 1, frame_y, frame_width, frame_height, frame_opaque };
-
-}  // namespace
-
-int LevelFramesModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-
-QVariant LevelFramesModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() < 0 || static_cast<std::size_t>(index.row()) >= rows_.size()) return {};
-    const auto& row = rows_[static_cast<std::size_t>(index.row())];
-    switch (role) {
-    case frame_x: return row.x;
-    case frame_y: return row.y;
-    case frame_width: return row.width;
-    case frame_height: return row.height;
-    case frame_opaque: return row.overlapping;
-    default: return {};
-    }
-}
-
-QHash<int, QByteArray> LevelFramesModel::roleNames() const {
-    return {{frame_x, "x"}, {frame_y, "y"}, {frame_width, "width"}, {frame_height, "height"}, {frame_opaque, "opaque"}};
-}
-
-bool LevelFramesModel::replace(std::vector<LevelFrameRow> rows) {
-    if (rows == rows_) return false;
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
-    return true;
-}
 
 LevelFramesModel& Placement::level_frames() {
     auto& frames = state_.frames;

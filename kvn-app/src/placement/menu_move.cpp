@@ -13,7 +13,7 @@
 #include "log/log.h"
 #include "menu_window/menu_window.h"
 #include "placement/level_columns.h"
-#include "placement/level_frames.h"
+#include "level_ui/level_frames.h"
 #include "placement/menu_place.h"
 #include "placement/menu_window_place.h"
 #include "levels/menu_levels.h"

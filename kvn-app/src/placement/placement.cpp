@@ -1,6 +1,6 @@
 #include "placement/placement.h"
 
-#include "placement/level_frames.h"
+#include "level_ui/level_frames.h"
 
 namespace kvn {
 

@@ -10,7 +10,7 @@
 
 #include "config/hotkey.h"
 #include "filter/name_pattern.h"
-#include "hotkeys/hotkey_notice.h"
+#include "key_input/hotkey_notice.h"
 #include "lib/home_folder.h"
 #include "lib/path_key.h"
 #include "lib/path_text.h"

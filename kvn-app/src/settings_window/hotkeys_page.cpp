@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "config/hotkey.h"
-#include "hotkeys/hotkey_notice.h"
-#include "hotkeys/hotkeys.h"
+#include "key_input/hotkey_notice.h"
+#include "key_input/hotkey_state.h"
 #include "log/timed_step.h"
 #include "settings_window/settings.h"
 #include "settings_window/settings_session.h"
@@ -25,7 +25,7 @@ QString display_text(std::string_view hotkey) {
 
 }  // namespace
 
-HotkeysPage::HotkeysPage(Settings& settings, const Hotkeys* hotkeys) : settings_(settings), hotkeys_(hotkeys) {}
+HotkeysPage::HotkeysPage(Settings& settings, const HotkeyState* hotkeys) : settings_(settings), hotkeys_(hotkeys) {}
 
 SettingsSession* HotkeysPage::session() const { return settings_.session(); }
 

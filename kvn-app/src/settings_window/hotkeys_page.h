@@ -15,13 +15,13 @@
 
 namespace kvn {
 
-class Hotkeys;
+class HotkeyState;
 class Settings;
 struct SettingsSession;
 
 class HotkeysPage : public HotkeyActions {
 public:
-    HotkeysPage(Settings& settings, const Hotkeys* hotkeys);
+    HotkeysPage(Settings& settings, const HotkeyState* hotkeys);
 
     // Whether a new hot key works at once: the running program can change its hot keys.
     bool live() const;
@@ -55,7 +55,7 @@ private:
     void apply_mouse_hotkey(const std::string& text);
 
     Settings& settings_;
-    const Hotkeys* hotkeys_;
+    const HotkeyState* hotkeys_;
 };
 
 }  // namespace kvn

@@ -13,7 +13,7 @@
 #include "globals/look.h"
 #include "globals/theme.h"
 #include "globals/window_globals.h"
-#include "hotkeys/hotkey_notice.h"
+#include "key_input/hotkey_notice.h"
 #include "lib/thread.h"
 #include "log/log.h"
 #include "log/timed_step.h"

@@ -11,8 +11,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "app_menu/app_commands.h"
-#include "app_menu/app_menu.h"
+#include "app_commands/head_buttons.h"
 #include "cache/folder_cache.h"
 #include "config/colour.h"
 #include "config/config_load.h"
@@ -22,9 +21,9 @@
 #include "globals/theme.h"
 #include "globals/window_globals.h"
 #include "http/service_settings.h"
-#include "hotkeys/hotkey_notice.h"
-#include "hotkeys/hotkeys.h"
-#include "hotkeys/register_hotkeys.h"
+#include "key_input/hotkey_notice.h"
+#include "key_input/hotkey_state.h"
+#include "key_input/hotkey_config.h"
 #include "icons/icon_wait.h"
 #include "lib/home_folder.h"
 #include "lib/install.h"
@@ -125,7 +124,7 @@ std::optional<std::size_t> shown_menu_index(const Config& config, const Menus& m
 SettingsSession::SettingsSession() = default;
 SettingsSession::~SettingsSession() = default;
 
-Settings::Settings(RunState& run, Menus& menus, const Hotkeys* hotkeys, SettingsSetup setup)
+Settings::Settings(RunState& run, Menus& menus, const HotkeyState* hotkeys, SettingsSetup setup)
     : run_(run), menus_(menus), hotkeys_(hotkeys), setup_(std::move(setup)),
       stage_menu_(std::make_unique<MenusStage>(menus)),
       manual_orders_(std::make_unique<MenusFolderOrders>(menus)) {

@@ -39,7 +39,7 @@ namespace kvn {
 class FolderRulesPage;
 class FoldersPage;
 class GeneralPage;
-class Hotkeys;
+class HotkeyState;
 class HotkeysPage;
 class LookPage;
 
@@ -64,7 +64,7 @@ class Settings : public QObject, public SettingsWindowActions, public SettingsWi
     Q_OBJECT
 
 public:
-    Settings(RunState& run, Menus& menus, const Hotkeys* hotkeys, SettingsSetup setup = {});
+    Settings(RunState& run, Menus& menus, const HotkeyState* hotkeys, SettingsSetup setup = {});
     ~Settings() override;
 
     // Opens the window, or raises it and refills it from config.toml; on `page` when given,
@@ -207,7 +207,7 @@ private:
 
     RunState& run_;
     Menus& menus_;
-    const Hotkeys* hotkeys_;
+    const HotkeyState* hotkeys_;
     SettingsSetup setup_;
     // The menus' answers, before the pages and the session that ask them.
     std::unique_ptr<StageMenuSource> stage_menu_;

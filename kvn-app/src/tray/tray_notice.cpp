@@ -9,7 +9,7 @@
 
 #include "globals/appearance.h"
 #include "globals/window_globals.h"
-#include "hotkeys/hotkey_notice.h"
+#include "key_input/hotkey_notice.h"
 #include "base/session_kind.h"
 #include "log/log.h"
 #include "log/timed_step.h"

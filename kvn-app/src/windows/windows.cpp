@@ -20,7 +20,7 @@
 
 namespace kvn {
 
-Windows::Windows(RunState& run, Menus& menus, const Hotkeys* hotkeys, SettingsSetup setup)
+Windows::Windows(RunState& run, Menus& menus, const HotkeyState* hotkeys, SettingsSetup setup)
     : run_(run), menus_(menus), settings_(run, menus, hotkeys, std::move(setup)) {
     connect(&settings_, &Settings::restart_requested, this, [] { end_event_loop_for_restart(); });
 }

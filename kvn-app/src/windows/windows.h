@@ -15,7 +15,7 @@
 
 namespace kvn {
 
-class Hotkeys;
+class HotkeyState;
 class Menus;
 struct RunState;
 
@@ -23,7 +23,7 @@ class Windows : public QObject {
     Q_OBJECT
 
 public:
-    Windows(RunState& run, Menus& menus, const Hotkeys* hotkeys = nullptr, SettingsSetup setup = {});
+    Windows(RunState& run, Menus& menus, const HotkeyState* hotkeys = nullptr, SettingsSetup setup = {});
     ~Windows() override;
 
     // Opens the settings window, on a page and with the rows of a setting marked when given.

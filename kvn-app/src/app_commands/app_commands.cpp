@@ -1,4 +1,4 @@
-#include "app_menu/app_commands.h"
+#include "app_commands/app_commands.h"
 
 #include <algorithm>
 

@@ -5,6 +5,7 @@
 // later. Slow work shows "loading" on its level; a refused thread says so on the level.
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -25,5 +26,8 @@ inline constexpr int file_action_busy_delay_ms = 100;
 // and false is returned: the action does not happen.
 bool run_file_action(MenuLevels& menu, Notices& notices, std::size_t level, std::string thread_name,
                      std::function<FileActionDone()> work, std::string refused_notice);
+
+// The open level showing `folder`, else the active one, else the first.
+std::size_t file_action_level(const MenuLevels& menu, const std::filesystem::path& folder);
 
 }  // namespace kvn

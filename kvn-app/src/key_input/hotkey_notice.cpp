@@ -1,4 +1,4 @@
-#include "hotkeys/hotkey_notice.h"
+#include "key_input/hotkey_notice.h"
 
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"

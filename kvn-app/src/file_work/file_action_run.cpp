@@ -1,4 +1,4 @@
-#include "file_actions/file_action_run.h"
+#include "file_work/file_action_run.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -6,6 +6,8 @@
 #include <memory>
 #include <utility>
 
+#include "levels/menu_levels.h"
+#include "lib/path_key.h"
 #include "lib/thread.h"
 #include "log/timed_step.h"
 #include "notices/level_notices.h"
@@ -41,6 +43,12 @@ bool run_file_action(MenuLevels& menu, Notices& notices, std::size_t level, std:
         notes->show_level_notice_timed(level, tr(ui_context(), txt::loading).toStdString(), 0);
     });
     return true;
+}
+
+std::size_t file_action_level(const MenuLevels& menu, const std::filesystem::path& folder) {
+    for (std::size_t i = 0; i < menu.levels.size(); ++i)
+        if (same_path(menu.levels[i].path, folder)) return i;
+    return menu.active_level.value_or(0);
 }
 
 }  // namespace kvn

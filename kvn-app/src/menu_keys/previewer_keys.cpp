@@ -1,4 +1,4 @@
-#include "preview_window/previewer_keys.h"
+#include "menu_keys/previewer_keys.h"
 
 #include <QPointer>
 
