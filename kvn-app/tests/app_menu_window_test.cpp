@@ -22,6 +22,7 @@
 #include "texts/ui_language.h"
 #include "ui_loop_support.h"
 #include "window/window_root.h"
+#include "showing_probe.h"
 
 namespace kvn {
 namespace {
@@ -69,13 +70,16 @@ protected:
     // The menu shown, as after a click elsewhere: without the focus, the pointer outside, its
     // close delay running.
     void show_menu_unfocused() {
-        app.menu.show.menu_shown = true;
-        app.menu.show.focus_seen = true;
-        app.menu.show.has_focus = false;
-        set_pointer_inside(app.menu, false);
+        show_state(app.menu.showing()).menu_shown = true;
+        show_state(app.menu.showing()).focus_seen = true;
+        show_state(app.menu.showing()).has_focus = false;
+        app.menu.showing().set_pointer_inside(false);
     }
-    bool close_delay_running() { return app.menu.show.close_timer && app.menu.show.close_timer->isActive(); }
-    bool menu_shown() { return is_menu_shown(app.menu); }
+    bool close_delay_running() {
+        const auto& timer = show_state(app.menu.showing()).close_timer;
+        return timer && timer->isActive();
+    }
+    bool menu_shown() { return app.menu.showing().menu_shown(); }
 
     // The dispatcher runs from a zero-delay timer.
     std::vector<std::string> settled_calls() {
@@ -106,7 +110,7 @@ TEST_F(AppMenuWindowTest, TheWindowIsMadeOnceShowsTheRowsAndAChoiceRunsAfterItCl
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(app_menu().shown_window(), first);
-    EXPECT_TRUE(app.menu.show.app_menu_open);
+    EXPECT_TRUE(show_state(app.menu.showing()).app_menu_open);
     EXPECT_EQ(first->title(), "Korvelin");
     EXPECT_EQ(first->height(), 8 + 7 * 32 + 2 * 9);
     EXPECT_GE(first->width(), 200);
@@ -118,13 +122,13 @@ TEST_F(AppMenuWindowTest, TheWindowIsMadeOnceShowsTheRowsAndAChoiceRunsAfterItCl
     EXPECT_FALSE(first->isVisible());
     EXPECT_FALSE(open());
     EXPECT_EQ(app_menu().shown_window(), nullptr);
-    EXPECT_TRUE(app.menu.show.app_menu_open) << "cleared by the dispatcher, not inside the choice";
-    EXPECT_FALSE(app.menu.show.pinned);
+    EXPECT_TRUE(show_state(app.menu.showing()).app_menu_open) << "cleared by the dispatcher, not inside the choice";
+    EXPECT_FALSE(app.menu.showing().pinned());
     EXPECT_TRUE(settled_calls().empty());
-    EXPECT_FALSE(app.menu.show.app_menu_open);
-    EXPECT_TRUE(app.menu.show.pinned);
+    EXPECT_FALSE(show_state(app.menu.showing()).app_menu_open);
+    EXPECT_TRUE(app.menu.showing().pinned());
     EXPECT_FALSE(close_delay_running()) << "pinned";
-    toggle_pin(app.menu);
+    app.menu.showing().toggle_pin();
     EXPECT_TRUE(close_delay_running());
 
     open_from_button();
@@ -135,11 +139,11 @@ TEST_F(AppMenuWindowTest, TheWindowIsMadeOnceShowsTheRowsAndAChoiceRunsAfterItCl
     EXPECT_FALSE(menu_shown()) << "the menu without the focus went with it";
 
     // The menu looks inactive: the app menu window with it.
-    app.menu.show.menu_shown = app.menu.show.focus_seen = true;
-    update_active_look(app.menu);
+    show_state(app.menu.showing()).menu_shown = show_state(app.menu.showing()).focus_seen = true;
+    app.menu.showing().update_active_look();
     EXPECT_TRUE(view().inactive());
-    app.menu.show.has_focus = true;
-    update_active_look(app.menu);
+    show_state(app.menu.showing()).has_focus = true;
+    app.menu.showing().update_active_look();
     EXPECT_FALSE(view().inactive());
 }
 
@@ -237,12 +241,12 @@ TEST_F(AppMenuWindowTest, LetterKeysNeedCtrlOrShiftAndOnlyInTheButtonMenu) {
     press_key(window(), Qt::Key_P, Qt::ShiftModifier, "P");
     EXPECT_FALSE(open());
     loop.settle();
-    EXPECT_TRUE(app.menu.show.pinned);
+    EXPECT_TRUE(app.menu.showing().pinned());
 
     open_from_button();
     press_key(window(), Qt::Key_P, Qt::ControlModifier, QString(QChar(0x10)));
     loop.settle();
-    EXPECT_FALSE(app.menu.show.pinned);
+    EXPECT_FALSE(app.menu.showing().pinned());
 
     app_menu().open_part_menu(-1, MenuPart::position_and_size, std::nullopt, 40, 40);
     ASSERT_TRUE(open());
@@ -345,14 +349,14 @@ TEST_F(AppMenuWindowTest, TheMenuWindowsHeaderButtonOpensItAndALetterKeyRunsItsC
     ASSERT_TRUE(loop.run_until([&] { return window()->isActive(); }));
     press_key(window(), Qt::Key_P, Qt::ControlModifier, QString(QChar(0x10)));
     EXPECT_TRUE(settled_calls().empty());
-    EXPECT_TRUE(app.menu.show.pinned);
+    EXPECT_TRUE(app.menu.showing().pinned());
 
     open_from_button();
     ASSERT_TRUE(open());
     menu->hide();
     EXPECT_FALSE(open()) << "closing the menu closes its app menu";
     EXPECT_FALSE(window()->isVisible());
-    EXPECT_FALSE(app.menu.show.app_menu_open);
+    EXPECT_FALSE(show_state(app.menu.showing()).app_menu_open);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "test_support.h"
 #include "ui_loop_support.h"
 #include "windowed_app.h"
+#include "showing_probe.h"
 
 namespace kvn {
 namespace {
@@ -43,7 +44,7 @@ TEST(FirstOpen, ThePreloadsHandOverPreparesTheFirstOpeningOnce) {
     // The main folder is read before the event loop exists: nothing reaches the UI thread, but
     // naming the menu finds the flag and posts the preparation.
     ASSERT_FALSE(main_menu_preloaded());
-    EXPECT_FALSE(prepare_first_open_when_preloaded(app->menu));
+    EXPECT_FALSE(app->menu.showing().prepare_first_open_when_preloaded());
     std::thread([&] { run_preload(cache, {dir / "menu"}, 1, 50000, first_open_preload_hooks(false)); }).join();
     EXPECT_TRUE(main_menu_preloaded());
     EXPECT_TRUE(cache->lookup_cached_folder(dir / "menu/sub"));
@@ -51,13 +52,13 @@ TEST(FirstOpen, ThePreloadsHandOverPreparesTheFirstOpeningOnce) {
     test::UiLoop loop;
     const std::string log = test::logged([&] {
         loop.settle();
-        EXPECT_FALSE(app->menu.show.prewarm_started);
-        EXPECT_TRUE(prepare_first_open_when_preloaded(app->menu));
+        EXPECT_FALSE(show_state(app->menu.showing()).prewarm_started);
+        EXPECT_TRUE(app->menu.showing().prepare_first_open_when_preloaded());
 
         // A preload that ends once the loop runs posts its preparation as well: it still
         // happens once.
         std::thread([&] { run_preload(cache, {dir / "menu"}, 1, 50000, first_open_preload_hooks(false)); }).join();
-        EXPECT_TRUE(loop.run_until([&] { return app->menu.show.level0_prepared; }));
+        EXPECT_TRUE(loop.run_until([&] { return show_state(app->menu.showing()).level0_prepared; }));
         loop.settle();
     });
     std::size_t preparations = 0;
@@ -98,12 +99,12 @@ TEST(FirstOpen, AnOpeningPlacesAndSyncsTheWindowOnce) {
     };
     const float main_font = menu.metrics.font_size;
     const Opening openings[] = {
-        {"main menu, first", [&] { open_main_menu(menu); }, 1, 1, false},
-        {"main menu, second", [&] { open_main_menu(menu); }, 1, 1, false},
-        {"menu without own settings", [&] { open_folder_menu(menu, 0); }, 1, 1, false},
-        {"menu with own settings", [&] { open_folder_menu(menu, 1); }, 1, 2, true},
-        {"menu with own settings, second", [&] { open_folder_menu(menu, 1); }, 1, 1, true},
-        {"main menu after it", [&] { open_main_menu(menu); }, 1, 2, false},
+        {"main menu, first", [&] { menu.showing().open_main_menu(); }, 1, 1, false},
+        {"main menu, second", [&] { menu.showing().open_main_menu(); }, 1, 1, false},
+        {"menu without own settings", [&] { menu.showing().open_folder_menu(0); }, 1, 1, false},
+        {"menu with own settings", [&] { menu.showing().open_folder_menu(1); }, 1, 2, true},
+        {"menu with own settings, second", [&] { menu.showing().open_folder_menu(1); }, 1, 1, true},
+        {"main menu after it", [&] { menu.showing().open_main_menu(); }, 1, 2, false},
     };
     for (const Opening& opening : openings) {
         SCOPED_TRACE(opening.what);
@@ -115,7 +116,7 @@ TEST(FirstOpen, AnOpeningPlacesAndSyncsTheWindowOnce) {
         EXPECT_EQ(menu.metrics.font_size > main_font, opening.own_size);
         EXPECT_FLOAT_EQ(static_cast<float>(menu.menu_window->model().font_size()), menu.metrics.font_size);
         ASSERT_TRUE(window->isVisible());
-        close_menu(menu);
+        menu.showing().close_menu();
         ASSERT_TRUE(loop.run_until([&] { return !window->isVisible() && menu.levels.empty(); }));
     }
     window->hide();

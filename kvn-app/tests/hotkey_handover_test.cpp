@@ -12,6 +12,7 @@
 #include "start/scripted_run.h"
 #include "test_support.h"
 #include "ui_loop_support.h"
+#include "showing_probe.h"
 
 namespace kvn {
 namespace {
@@ -83,7 +84,7 @@ TEST(PreviewerKeys, ArrowsMoveTheSelectionOnlyWhileMenuAndPreviewAreOpen) {
     test::open_test_level(*app, dir.path(), test::menu_listing(dir.path(), {"a", "b", "c"}));
     app->menu.active_level = 0;
     app->menu.levels[0].selected_row = 0;
-    app->menu.show.menu_shown = true;
+    show_state(app->menu.showing()).menu_shown = true;
     const auto selected = [&] { return app->menu.levels[0].selected_row; };
 
     apply_previewer_key(app->menu, app->menu.keys(), PreviewerArrow::Down, true);
@@ -92,7 +93,7 @@ TEST(PreviewerKeys, ArrowsMoveTheSelectionOnlyWhileMenuAndPreviewAreOpen) {
     EXPECT_EQ(selected(), 0);
     apply_previewer_key(app->menu, app->menu.keys(), PreviewerArrow::Down, false);
     EXPECT_EQ(selected(), 0) << "no preview open";
-    app->menu.show.menu_shown = false;
+    show_state(app->menu.showing()).menu_shown = false;
     apply_previewer_key(app->menu, app->menu.keys(), PreviewerArrow::Down, true);
     EXPECT_EQ(selected(), 0) << "no menu shown";
     // The sideways arrows are the menu's own left and right keys.

@@ -20,6 +20,7 @@
 #include "instance/instance_protocol.h"
 #include "test_support.h"
 #include "ui_loop_support.h"
+#include "showing_probe.h"
 
 namespace kvn {
 namespace {
@@ -229,11 +230,11 @@ TEST(InstanceProtocol, ARequestWithoutTheInstanceIsNotAnsweredOk) {
         test::TempDir dir{"kvn-handed"};
         test::UiLoop loop;
         auto app = test::build_test_app(dir / "config.toml");
-        app->menu.show.main_position.emplace().x = 1;
+        show_state(app->menu.showing()).main_position.emplace().x = 1;
         EXPECT_EQ(run_handed_request(app->instance.get(), InstanceRequest{InstanceRequest::Kind::reset, std::nullopt},
                                      info),
                   "ok download 3.2.8 /x/korvelin\n");
-        EXPECT_FALSE(app->menu.show.main_position);
+        EXPECT_FALSE(show_state(app->menu.showing()).main_position);
         app.reset();
         drop_app_state();
     }

@@ -33,6 +33,7 @@
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
 #include "ui_loop_support.h"
+#include "showing_probe.h"
 
 namespace kvn {
 namespace {
@@ -70,7 +71,7 @@ struct ActionStage {
         setup.keys_mode = true;
         if (window) setup.menu_window = *window;
         app = build_app_state(std::move(setup));
-        app->menu.show.menu_shown = true;
+        show_state(app->menu.showing()).menu_shown = true;
         checks = std::make_unique<EntryChecker>(app->menu, app->menu.opening());
     }
     ~ActionStage() {
@@ -172,7 +173,7 @@ TEST(OpenPath, TheListedHandlerStartsOffTheUiThreadAndIsTrackedOnItsAnswer) {
     test::write_file(stage.dir / "config/mimeapps.list", "[Default Applications]\ntext/plain=kvn-viewer.desktop\n");
     const fs::path note = stage.dir / "Notiz a b.txt";
     test::write_file(note, "x");
-    stage.app->menu.show.menu_shown = true;
+    show_state(stage.app->menu.showing()).menu_shown = true;
 
     const auto click = std::chrono::steady_clock::now();
     stage.app->menu.opening().open_path(note, std::nullopt, note, click, OpenMode::default_route);
@@ -189,7 +190,7 @@ TEST(OpenPath, TheListedHandlerStartsOffTheUiThreadAndIsTrackedOnItsAnswer) {
     // The menu closed before the answer: nothing to track.
     stage.app->menu.pending_start.reset();
     stage.app->menu.opening().open_path(note, std::nullopt, note, click, OpenMode::default_route);
-    stage.app->menu.show.menu_shown = false;
+    show_state(stage.app->menu.showing()).menu_shown = false;
     ASSERT_TRUE(stage.opened());
     EXPECT_FALSE(stage.app->menu.pending_start);
     EXPECT_EQ(stage.rec.wait_for(2).size(), 2u);
@@ -320,7 +321,7 @@ TEST(EntryCheck, AnArchiveMemberOpensFromItsUnpackedCopy) {
     stage.checks->unpack_and_open(0, entry);
 
     // The answer comes through the event loop; the member's row is the one that shows busy.
-    stage.app->menu.show.menu_shown = true;
+    show_state(stage.app->menu.showing()).menu_shown = true;
     EXPECT_TRUE(stage.loop.run_until([&] { return !stage.rec.all().empty(); }));
     EXPECT_TRUE(stage.opened());
     EXPECT_EQ(stage.app->menu.pending_start, folder / "note.txt");
@@ -363,7 +364,7 @@ TEST(EntryCheck, AMemberThatCannotBeUnpackedWarnsOrOpensItsArchive) {
     ASSERT_EQ(std::system(make.c_str()), 0);
     const fs::path damaged = stage.dir / "damaged.zip";
     test::write_file(damaged, "not an archive");
-    stage.app->menu.show.menu_shown = true;
+    show_state(stage.app->menu.showing()).menu_shown = true;
 
     struct Case {
         fs::path archive;

@@ -219,7 +219,7 @@ TEST_F(LevelNotices, ButtonsOpenTheSettingsPageOrTheFolderChooser) {
     // The chooser is asked for once the menu has closed; no real dialog opens here.
     QObject::disconnect(&app.menu, &Menus::menu_folder_choice_requested, app.windows.get(), nullptr);
     QObject::connect(&app.menu, &Menus::menu_folder_choice_requested, &app.menu, [&] {
-        calls.push_back(app.menu.show.closed_at ? "closed, choose" : "choose");
+        calls.push_back(app.menu.showing().closed_at() ? "closed, choose" : "choose");
     });
     const std::string log = test::logged([&] {
         for (NoticeAction action : {NoticeAction::open_advanced_settings, NoticeAction::open_general_settings,

@@ -44,15 +44,15 @@ protected:
 TEST_F(RequestsTest, ASecondStartNeverClosesAnOpenMenu) {
     // A test-mode run shows its menus without a window.
     app->instance->run_request({Kind::menu, {}});
-    EXPECT_TRUE(is_menu_shown(app->menu));
-    EXPECT_EQ(app->menu.show.shown_root, "/m/main");
+    EXPECT_TRUE(app->menu.showing().menu_shown());
+    EXPECT_EQ(app->menu.showing().shown_root(), "/m/main");
     app->instance->run_request({Kind::menu_at, 1});  // no such menu
-    EXPECT_EQ(app->menu.show.shown_root, "/m/main");
+    EXPECT_EQ(app->menu.showing().shown_root(), "/m/main");
     app->instance->run_request({Kind::menu_at, 0});
-    EXPECT_EQ(app->menu.show.shown_root, "/m/other");
+    EXPECT_EQ(app->menu.showing().shown_root(), "/m/other");
     const std::string log = test::logged([&] { app->instance->run_request({Kind::menu, {}}); });
-    EXPECT_TRUE(is_menu_shown(app->menu));
-    EXPECT_EQ(app->menu.show.shown_root, "/m/other");
+    EXPECT_TRUE(app->menu.showing().menu_shown());
+    EXPECT_EQ(app->menu.showing().shown_root(), "/m/other");
     EXPECT_TRUE(test::lines_without_slow_steps(log).empty()) << log;
 }
 
@@ -83,7 +83,7 @@ TEST_F(RequestsTest, HeadCommandsRunTheEntryWithExactlyTheirId) {
             app->app_menu.run_head_command(id);
         }
     });
-    EXPECT_TRUE(app->menu.show.pinned);
+    EXPECT_TRUE(app->menu.showing().pinned());
     // Restart is not in the list: nothing restarts. Quit from the app menu says so.
     // Building the settings window may be a slow step of the UI thread, which is logged.
     std::vector<std::string> lines = test::split_lines(log);

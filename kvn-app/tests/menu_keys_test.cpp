@@ -31,6 +31,7 @@
 #include "ui_loop_support.h"
 #include "../../kvn-platform/tests/clipboard_test_support.h"
 #include "../../kvn-platform/tests/platform_test_support.h"
+#include "showing_probe.h"
 
 namespace kvn {
 namespace {
@@ -325,7 +326,7 @@ TEST_F(MenuKeys, TabMovesBetweenLevelsWhenNothingIsTyped) {
 
 TEST_F(MenuKeys, EscapeClearsTheSearchThenClosesTheMenu) {
     open_names({"abc", "abd"});
-    app().menu.show.menu_shown = true;
+    show_state(app().menu.showing()).menu_shown = true;
     type("ab");
     // No preview is open (there is no preview window in this program): the page keys move the
     // selection.
@@ -335,10 +336,10 @@ TEST_F(MenuKeys, EscapeClearsTheSearchThenClosesTheMenu) {
     key(menu_key::end, true);
     key(menu_key::escape);
     EXPECT_EQ(level(0).search_text, "");
-    EXPECT_TRUE(is_menu_shown(app().menu));
+    EXPECT_TRUE(app().menu.showing().menu_shown());
     key(menu_key::escape);
-    EXPECT_FALSE(is_menu_shown(app().menu));
-    EXPECT_TRUE(app().menu.show.closed_at);
+    EXPECT_FALSE(app().menu.showing().menu_shown());
+    EXPECT_TRUE(app().menu.showing().closed_at());
     EXPECT_TRUE(done().empty());
 }
 
@@ -581,7 +582,7 @@ TEST_F(MenuKeys, CtrlLettersInEitherCaseOrAsControlCharacters) {
     EXPECT_EQ(settings_asked, 1);
     EXPECT_EQ(ran.find("Noch nicht verfügbar"), std::string::npos) << ran;
     EXPECT_TRUE(take_restart_wish());
-    EXPECT_TRUE(app().menu.show.pinned);
+    EXPECT_TRUE(app().menu.showing().pinned());
     EXPECT_EQ(done(), (std::vector<std::string>{"open menu"})) << ran;
 }
 

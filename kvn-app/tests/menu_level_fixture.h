@@ -35,6 +35,7 @@
 #include "menu_window/menu_window.h"
 #include "menu_test_support.h"
 #include "test_support.h"
+#include "showing_probe.h"
 
 namespace kvn::test {
 
@@ -82,7 +83,7 @@ protected:
         setup.keys_mode = true;
         setup.folder_cache = FolderCache::create(std::move(cache_setup));
         auto app = build_app_state(std::move(setup));
-        app->menu.show.menu_shown = true;  // as while the menu is shown
+        show_state(app->menu.showing()).menu_shown = true;  // as while the menu is shown
         return app;
     }
 

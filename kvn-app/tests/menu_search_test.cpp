@@ -25,6 +25,7 @@
 #include "menu_show/first_open.h"
 #include "search/search_parts.h"
 #include "test_support.h"
+#include "showing_probe.h"
 
 namespace kvn {
 namespace {
@@ -331,9 +332,9 @@ TEST_F(LevelSearchTest, ThePreloadsEndSearchesTheShownLevelsAgainInWhatItRead) {
     // The menu is shown and searched while the preload has read only its own folder.
     auto own = app.menu.folder_cache->cached_or_read_listing(dir / "m");
     ASSERT_TRUE(own);
-    app.menu.show.menu_shown = true;
-    app.menu.show.prewarm_started = true;
-    prepare_first_open_when_preloaded(app.menu);
+    show_state(app.menu.showing()).menu_shown = true;
+    show_state(app.menu.showing()).prewarm_started = true;
+    app.menu.showing().prepare_first_open_when_preloaded();
     open_level(app, dir / "m", *own);
     set_search_text(app.menu, 0, "notiz");
     ASSERT_TRUE(wait_for_search(app, 0));

@@ -28,6 +28,7 @@
 #include "test_support.h"
 #include "ui_loop_support.h"
 #include "windowed_app.h"
+#include "showing_probe.h"
 
 namespace kvn {
 namespace {
@@ -208,9 +209,9 @@ struct ShowStage {
         drop_app_state();
     }
     App& a() { return *app; }
-    bool shown() { return is_menu_shown(app->menu) && app->menu.menu_window->window()->isVisible(); }
+    bool shown() { return app->menu.showing().menu_shown() && app->menu.menu_window->window()->isVisible(); }
     // The window is hidden and the release timer has run.
-    bool hidden() { return !is_menu_shown(app->menu) && !app->menu.menu_window->window()->isVisible(); }
+    bool hidden() { return !app->menu.showing().menu_shown() && !app->menu.menu_window->window()->isVisible(); }
     fs::path level0() { return app->menu.levels.empty() ? fs::path() : app->menu.levels.front().path; }
 };
 
@@ -218,7 +219,7 @@ struct ShowStage {
 // window's bindings nothing after the first.
 TEST(MenuShow, SyncingTheShownMenuAgainTellsTheWindowNothing) {
     ShowStage m;
-    open_main_menu(m.a().menu);
+    m.a().menu.showing().open_main_menu();
     ASSERT_TRUE(m.shown());
     MenuWindowModel& model = m.a().menu.menu_window->model();
     using M = MenuWindowModel;
@@ -246,27 +247,27 @@ TEST(MenuShow, SyncingTheShownMenuAgainTellsTheWindowNothing) {
 
 TEST(MenuShow, TheMainMenuShowsLevel0AndAdditionalMenusToggle) {
     ShowStage m;
-    open_main_menu(m.a().menu);
+    m.a().menu.showing().open_main_menu();
     EXPECT_TRUE(m.shown());
     EXPECT_EQ(m.level0(), m.dir / "menu");
     EXPECT_EQ(m.a().menu.menu_window->model().levels(), m.a().menu.levels_model.get());
     EXPECT_EQ(m.a().menu.levels_model->size(), 1u);
 
-    open_folder_menu(m.a().menu, 2);  // past the end: nothing changes
+    m.a().menu.showing().open_folder_menu(2);  // past the end: nothing changes
     EXPECT_TRUE(m.shown());
     EXPECT_EQ(m.level0(), m.dir / "menu");
 
-    open_folder_menu(m.a().menu, 0);  // another menu: the shown one closes, menu 1 opens
+    m.a().menu.showing().open_folder_menu(0);  // another menu: the shown one closes, menu 1 opens
     EXPECT_TRUE(m.shown());
     EXPECT_EQ(m.level0(), m.dir / "music");
     EXPECT_EQ(placement_state(m.a().menu.placement()).position_key, m.dir / "music");
 
-    open_folder_menu(m.a().menu, 0);  // the same again: it closes
-    EXPECT_FALSE(is_menu_shown(m.a().menu));
-    EXPECT_TRUE(m.a().menu.show.closed_at);
+    m.a().menu.showing().open_folder_menu(0);  // the same again: it closes
+    EXPECT_FALSE(m.a().menu.showing().menu_shown());
+    EXPECT_TRUE(m.a().menu.showing().closed_at());
     // The levels are released once the window stayed hidden.
     EXPECT_TRUE(m.loop.run_until([&] { return m.hidden() && m.a().menu.levels.empty(); }));
-    close_menu(m.a().menu);  // closing a hidden menu is harmless
+    m.a().menu.showing().close_menu();  // closing a hidden menu is harmless
     EXPECT_TRUE(m.hidden());
 }
 
@@ -278,25 +279,25 @@ TEST(MenuShow, HotKeysToggleTheirMenuAndThePressThatClosedItOpensNothing) {
     app.hotkeys->run_menu_action({Kind::main_menu, 0}, now());
     EXPECT_TRUE(m.shown());
     app.hotkeys->run_menu_action({Kind::main_menu, 0}, now());
-    EXPECT_FALSE(is_menu_shown(app.menu));
+    EXPECT_FALSE(app.menu.showing().menu_shown());
     // The focus loss the press caused closed the menu a moment before the press arrived.
-    const auto closed = *app.menu.show.closed_at;
+    const auto closed = *app.menu.showing().closed_at();
     app.hotkeys->run_menu_action({Kind::main_menu, 0}, closed + 100ms);
-    EXPECT_FALSE(is_menu_shown(app.menu));
+    EXPECT_FALSE(app.menu.showing().menu_shown());
     app.hotkeys->run_menu_action({Kind::main_menu, 0}, closed + 151ms);
     EXPECT_TRUE(m.shown());
 
     // Menu 1's key right after the main menu closed opens menu 1; pressed again it closes it.
-    close_menu(app.menu);
-    app.hotkeys->run_menu_action({Kind::folder_menu, 0}, *app.menu.show.closed_at + 10ms);
+    app.menu.showing().close_menu();
+    app.hotkeys->run_menu_action({Kind::folder_menu, 0}, *app.menu.showing().closed_at() + 10ms);
     EXPECT_TRUE(m.shown());
     EXPECT_EQ(m.level0(), m.dir / "music");
     app.hotkeys->run_menu_action({Kind::folder_menu, 0}, now());
-    EXPECT_FALSE(is_menu_shown(app.menu));
-    app.hotkeys->run_menu_action({Kind::folder_menu, 0}, *app.menu.show.closed_at + 10ms);
-    EXPECT_FALSE(is_menu_shown(app.menu));
+    EXPECT_FALSE(app.menu.showing().menu_shown());
+    app.hotkeys->run_menu_action({Kind::folder_menu, 0}, *app.menu.showing().closed_at() + 10ms);
+    EXPECT_FALSE(app.menu.showing().menu_shown());
     app.hotkeys->run_menu_action({Kind::folder_menu, 7}, now());  // no such menu
-    EXPECT_FALSE(is_menu_shown(app.menu));
+    EXPECT_FALSE(app.menu.showing().menu_shown());
 }
 
 TEST(MenuShow, TheMainHotKeyAndTheMouseTriggerToggleTheMainMenu) {
@@ -306,40 +307,40 @@ TEST(MenuShow, TheMainHotKeyAndTheMouseTriggerToggleTheMainMenu) {
     hotkeys.toggle_by_hotkey(now(), now());
     EXPECT_TRUE(m.shown());
     hotkeys.toggle_by_hotkey(now(), now());
-    EXPECT_FALSE(is_menu_shown(m.a().menu));
+    EXPECT_FALSE(m.a().menu.showing().menu_shown());
     // A chord whose keys were held while the menu closed opens nothing; the trigger has no
     // such rule.
-    const auto closed = *m.a().menu.show.closed_at;
+    const auto closed = *m.a().menu.showing().closed_at();
     hotkeys.toggle_by_hotkey(closed, now());
-    EXPECT_FALSE(is_menu_shown(m.a().menu));
+    EXPECT_FALSE(m.a().menu.showing().menu_shown());
     hotkeys.toggle_by_trigger(closed);
     EXPECT_TRUE(m.shown());
     hotkeys.toggle_by_trigger(now());
-    EXPECT_FALSE(is_menu_shown(m.a().menu));
+    EXPECT_FALSE(m.a().menu.showing().menu_shown());
 }
 
 TEST(MenuShow, FocusAndPointerCloseTheMenuUnlessItIsHeldOpen) {
     ShowStage m;
     App& app = m.a();
     // Losing the focus before the window ever had it keeps the menu.
-    open_main_menu(app.menu);
-    on_focus_lost(app.menu, false);
+    app.menu.showing().open_main_menu();
+    app.menu.showing().on_focus_lost(false);
     EXPECT_TRUE(m.shown());
     // Focus seen, then lost with the pointer over the menu: kept; the pointer leaving then
     // closes it after the delay.
-    on_focus_lost(app.menu, true);
-    set_pointer_inside(app.menu, true);
-    on_focus_lost(app.menu, false);
+    app.menu.showing().on_focus_lost(true);
+    app.menu.showing().set_pointer_inside(true);
+    app.menu.showing().on_focus_lost(false);
     EXPECT_TRUE(m.shown());
-    set_pointer_inside(app.menu, false);
-    EXPECT_TRUE(app.menu.show.close_timer && app.menu.show.close_timer->isActive());
-    EXPECT_TRUE(m.loop.run_until([&] { return !is_menu_shown(app.menu); }));
+    app.menu.showing().set_pointer_inside(false);
+    EXPECT_TRUE(show_state(app.menu.showing()).close_timer && show_state(app.menu.showing()).close_timer->isActive());
+    EXPECT_TRUE(m.loop.run_until([&] { return !app.menu.showing().menu_shown(); }));
 
     // Out and back in within the delay: still open well after it.
-    open_main_menu(app.menu);
-    set_pointer_inside(app.menu, false);
-    set_pointer_inside(app.menu, true);
-    EXPECT_FALSE(app.menu.show.close_timer->isActive());
+    app.menu.showing().open_main_menu();
+    app.menu.showing().set_pointer_inside(false);
+    app.menu.showing().set_pointer_inside(true);
+    EXPECT_FALSE(show_state(app.menu.showing()).close_timer->isActive());
     QTimer later;
     later.setSingleShot(true);
     later.start(300);
@@ -347,25 +348,25 @@ TEST(MenuShow, FocusAndPointerCloseTheMenuUnlessItIsHeldOpen) {
     EXPECT_TRUE(m.shown());
 
     // Pinned: neither the focus nor the pointer closes it; close_menu does, and the pin stays.
-    toggle_pin(app.menu);
-    on_focus_lost(app.menu, true);
-    set_pointer_inside(app.menu, false);
-    on_focus_lost(app.menu, false);
-    EXPECT_FALSE(app.menu.show.close_timer->isActive());
-    close_delay_elapsed(app.menu);
+    app.menu.showing().toggle_pin();
+    app.menu.showing().on_focus_lost(true);
+    app.menu.showing().set_pointer_inside(false);
+    app.menu.showing().on_focus_lost(false);
+    EXPECT_FALSE(show_state(app.menu.showing()).close_timer->isActive());
+    app.menu.showing().close_delay_elapsed();
     EXPECT_TRUE(m.shown());
-    close_menu(app.menu);
-    EXPECT_FALSE(is_menu_shown(app.menu));
-    EXPECT_TRUE(app.menu.show.pinned);
+    app.menu.showing().close_menu();
+    EXPECT_FALSE(app.menu.showing().menu_shown());
+    EXPECT_TRUE(app.menu.showing().pinned());
     EXPECT_TRUE(app.menu.menu_window->globals()->menu_globals->pinned());
-    toggle_pin(app.menu);
+    app.menu.showing().toggle_pin();
 }
 
 TEST(MenuShow, AReopeningHandsTheKeptFirstLevelItsSuccessorLoaded) {
     // Shown empty in between, the window would drop every row it has and make them again.
     ShowStage m;
-    open_main_menu(m.a().menu);
-    close_menu(m.a().menu);
+    m.a().menu.showing().open_main_menu();
+    m.a().menu.showing().close_menu();
     ASSERT_TRUE(m.loop.run_until([&] { return m.hidden() && m.a().menu.levels.empty(); }));
     LevelsModel& model = *m.a().menu.levels_model;
     ASSERT_EQ(model.size(), 1u);
@@ -375,7 +376,7 @@ TEST(MenuShow, AReopeningHandsTheKeptFirstLevelItsSuccessorLoaded) {
         const auto* lines = qobject_cast<QAbstractItemModel*>(model.data(model.index(0), lines_role).value<QObject*>());
         line_counts.push_back(lines ? lines->rowCount() : -1);
     });
-    open_folder_menu(m.a().menu, 0);
+    m.a().menu.showing().open_folder_menu(0);
     QObject::disconnect(watch);
     EXPECT_EQ(m.level0(), m.dir / "music");
     EXPECT_EQ(line_counts, std::vector<int>{1});
@@ -385,12 +386,12 @@ TEST(MenuShow, AReopeningHandsTheKeptFirstLevelItsSuccessorLoaded) {
 // opening's allocations call for it.
 TEST(MenuShow, AClosedMenuCollectsItsScriptGarbage) {
     ShowStage m;
-    open_main_menu(m.a().menu);
+    m.a().menu.showing().open_main_menu();
     QQmlEngine* engine = qmlEngine(m.a().menu.menu_window->window());
     ASSERT_NE(engine, nullptr);
     QPointer<QObject> unreachable = new QObject;
     (void)engine->newQObject(unreachable.data());  // the script owns it; nothing reaches it
-    close_menu(m.a().menu);
+    m.a().menu.showing().close_menu();
     EXPECT_TRUE(m.loop.run_until([&] { return m.hidden() && m.a().menu.levels.empty() && !unreachable; }));
 }
 
@@ -429,16 +430,17 @@ TEST(MenuShow, AFocusLossWhileAButtonIsHeldClosesOnlyAfterTheRelease) {
     if (!button.ready()) GTEST_SKIP() << "needs an X display and xdotool";
     ShowStage m;
     App& app = m.a();
-    open_main_menu(app.menu);
-    on_focus_lost(app.menu, true);
-    set_pointer_inside(app.menu, false);
-    ASSERT_FALSE(app.menu.show.close_timer && app.menu.show.close_timer->isActive()) << "focused: the pointer alone keeps it";
+    app.menu.showing().open_main_menu();
+    app.menu.showing().on_focus_lost(true);
+    app.menu.showing().set_pointer_inside(false);
+    const auto& close_timer = show_state(app.menu.showing()).close_timer;
+    ASSERT_FALSE(close_timer && close_timer->isActive()) << "focused: the pointer alone keeps it";
 
     ASSERT_TRUE(button.press());
     ASSERT_TRUE(m.loop.run_until([] { return pointer_button_held(); }));
-    on_focus_lost(app.menu, false);
+    app.menu.showing().on_focus_lost(false);
     EXPECT_TRUE(m.shown()) << "a drag may have begun: the close waits";
-    EXPECT_TRUE(app.menu.show.button_recheck_running);
+    EXPECT_TRUE(show_state(app.menu.showing()).button_recheck_running);
     // Many re-checks later, the button still down: still open.
     QTimer later;
     later.setSingleShot(true);
@@ -448,15 +450,15 @@ TEST(MenuShow, AFocusLossWhileAButtonIsHeldClosesOnlyAfterTheRelease) {
 
     // The release runs the close rule: the pointer is outside, so the menu closes after the delay.
     ASSERT_TRUE(button.release());
-    EXPECT_TRUE(m.loop.run_until([&] { return !app.menu.show.button_recheck_running; }));
-    EXPECT_TRUE(m.loop.run_until([&] { return !is_menu_shown(app.menu); }));
+    EXPECT_TRUE(m.loop.run_until([&] { return !show_state(app.menu.showing()).button_recheck_running; }));
+    EXPECT_TRUE(m.loop.run_until([&] { return !app.menu.showing().menu_shown(); }));
 }
 
 TEST(MenuShow, WithCloseOnFocusLossOffTheMenuStaysWhenAnotherWindowTakesTheFocus) {
     ShowStage m([](Config& config) { config.close_on_focus_lost = false; });
-    open_main_menu(m.a().menu);
-    on_focus_lost(m.a().menu, true);
-    on_focus_lost(m.a().menu, false);
+    m.a().menu.showing().open_main_menu();
+    m.a().menu.showing().on_focus_lost(true);
+    m.a().menu.showing().on_focus_lost(false);
     EXPECT_TRUE(m.shown());
 }
 
@@ -468,10 +470,10 @@ TEST(MenuShow, EachOpeningTakesOneQueuedNoticeOldestFirst) {
         notice.action = NoticeAction::open;
         m.a().menu.notices().queue_notice(notice);
     }
-    open_main_menu(m.a().menu);
+    m.a().menu.showing().open_main_menu();
     EXPECT_EQ(m.a().menu.levels[0].notice_text, "erste");
-    close_menu(m.a().menu);
-    open_main_menu(m.a().menu);
+    m.a().menu.showing().close_menu();
+    m.a().menu.showing().open_main_menu();
     EXPECT_EQ(m.a().menu.levels[0].notice_text, "zweite");
     EXPECT_TRUE(m.a().menu.notices().queued().empty());
 }
@@ -482,21 +484,21 @@ TEST(MenuShow, ThePreparationOfTheFirstOpeningStopsOnceTheMenuWasShown) {
     ASSERT_TRUE(app.menu.folder_cache->lookup_cached_folder(m.dir / "menu"));
     // Undisturbed, the seven steps prepare level 0.
     const std::string log = test::logged([&] {
-        prewarm_first_open(app.menu, 0);
-        EXPECT_TRUE(m.loop.run_until([&] { return app.menu.show.level0_prepared; }));
+        app.menu.showing().prewarm_first_open(0);
+        EXPECT_TRUE(m.loop.run_until([&] { return show_state(app.menu.showing()).level0_prepared; }));
     });
     EXPECT_NE(log.find("[vorwärmen] "), std::string::npos) << log;
     EXPECT_EQ(app.menu.levels.size(), 1u);
 
     // A show takes the prepared row over; after it, and after a close, nothing is prepared.
-    open_main_menu(app.menu);
-    EXPECT_FALSE(app.menu.show.level0_prepared);
-    close_menu(app.menu);
+    app.menu.showing().open_main_menu();
+    EXPECT_FALSE(show_state(app.menu.showing()).level0_prepared);
+    app.menu.showing().close_menu();
     EXPECT_TRUE(m.loop.run_until([&] { return m.hidden() && app.menu.levels.empty(); }));
-    prewarm_first_open(app.menu, 0);
+    app.menu.showing().prewarm_first_open(0);
     m.loop.settle();
     EXPECT_TRUE(app.menu.levels.empty());
-    EXPECT_FALSE(app.menu.show.level0_prepared);
+    EXPECT_FALSE(show_state(app.menu.showing()).level0_prepared);
 }
 
 QQuickItem* show_test_find_item(QQuickItem* item, const QString& name) {
@@ -513,8 +515,8 @@ TEST(MenuShow, ThePreparationMakesTheFirstLevelsRowsWhileTheWindowIsHidden) {
         for (int i = 0; i < 40; ++i) test::write_file(config.root / ("f" + std::to_string(i) + ".txt"), "");
     });
     App& app = m.a();
-    prewarm_first_open(app.menu, 0);
-    ASSERT_TRUE(m.loop.run_until([&] { return app.menu.show.level0_prepared; }));
+    app.menu.showing().prewarm_first_open(0);
+    ASSERT_TRUE(m.loop.run_until([&] { return show_state(app.menu.showing()).level0_prepared; }));
     QQuickWindow* window = app.menu.menu_window->window();
     EXPECT_FALSE(window->isVisible());
     QQuickItem* viewport = show_test_find_item(window->contentItem(), "viewport");
@@ -538,12 +540,12 @@ TEST(MenuShow, AnOpeningDuringThePreparedViewsMakingFinishesItAtOnce) {
     QQuickItem* content = app.menu.menu_window->window()->contentItem();
     // The first step, then the level's own at once, without the loop's turns between them: its
     // view is begun, not made.
-    prewarm_first_open(app.menu, 0);
-    prewarm_first_open(app.menu, 1);
+    app.menu.showing().prewarm_first_open(0);
+    app.menu.showing().prewarm_first_open(1);
     ASSERT_TRUE(model.levels_incubated());
     ASSERT_EQ(show_test_find_item(content, "viewport"), nullptr);
 
-    open_main_menu(app.menu);
+    app.menu.showing().open_main_menu();
     EXPECT_FALSE(model.levels_incubated());
     QQuickItem* viewport = show_test_find_item(content, "viewport");
     ASSERT_NE(viewport, nullptr);
@@ -557,9 +559,9 @@ TEST(MenuShow, AnOpeningDuringThePreparedViewsMakingFinishesItAtOnce) {
     // The stopped preparation makes nothing later, and the next opening makes its view at once.
     m.loop.settle();
     EXPECT_FALSE(model.levels_incubated());
-    close_menu(app.menu);
+    app.menu.showing().close_menu();
     ASSERT_TRUE(m.loop.run_until([&] { return m.hidden(); }));
-    open_main_menu(app.menu);
+    app.menu.showing().open_main_menu();
     EXPECT_NE(show_test_find_item(content, "viewport"), nullptr);
 }
 

@@ -14,6 +14,7 @@
 #include "menu_level_fixture.h"
 #include "sort/order_stores.h"
 #include "ui_loop_support.h"
+#include "showing_probe.h"
 
 namespace kvn {
 namespace {
@@ -174,7 +175,7 @@ TEST_F(WindowHandlers, TheWindowsSignalsAndKeysReachTheMenu) {
     open_names({"a", "b", "c"});
     QQuickWindow* window = open_menu_window();
     ASSERT_TRUE(window);
-    app().menu.show.menu_shown = true;
+    show_state(app().menu.showing()).menu_shown = true;
 
     window->show();
     window->requestActivate();
@@ -205,8 +206,8 @@ TEST_F(WindowHandlers, TheWindowsSignalsAndKeysReachTheMenu) {
     EXPECT_EQ(app().run.recorded_actions, std::vector<std::string>{"würde öffnen: " + (root_ / "c").string()});
 
     window->close();
-    EXPECT_FALSE(is_menu_shown(app().menu)) << "the window's close request closes the menu";
-    EXPECT_TRUE(app().menu.show.closed_at);
+    EXPECT_FALSE(app().menu.showing().menu_shown()) << "the window's close request closes the menu";
+    EXPECT_TRUE(app().menu.showing().closed_at());
     EXPECT_FALSE(window->isVisible());
 }
 

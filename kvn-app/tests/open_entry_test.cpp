@@ -26,6 +26,7 @@
 #include "open_entry/web_links.h"
 #include "test_support.h"
 #include "ui_loop_support.h"
+#include "showing_probe.h"
 
 namespace kvn {
 namespace {
@@ -183,7 +184,7 @@ TEST_F(OpenEntryTest, TestModeOnlyRecordsTheRouteItWouldTake) {
     for (const auto& c : cases) {
         configure([&](Config& config) { config.file_manager = c.file_manager; });
         app_.run.recorded_actions.clear();
-        app_.menu.show.menu_shown = true;
+        show_state(app_.menu.showing()).menu_shown = true;
         app_.menu.opening().open_path(c.path, std::nullopt, c.path, Clock::now(), OpenMode::default_route);
         EXPECT_EQ(app_.run.recorded_actions, std::vector<std::string>{c.line}) << c.path;
         EXPECT_FALSE(app_.menu.pending_start);
@@ -256,7 +257,7 @@ TEST_F(OpenEntryTest, RowsShowBusyUntilTheStartEnds) {
     EXPECT_FALSE(app_.menu.pending_start);
     EXPECT_FALSE(busy(0, 1));
 
-    app_.menu.show.menu_shown = true;
+    show_state(app_.menu.showing()).menu_shown = true;
     app_.menu.opening().open_path(launcher, std::nullopt, launcher, Clock::now(), OpenMode::launch_trusted);
     EXPECT_FALSE(app_.menu.pending_start) << "tracked only once the start is done";
     wait_for_open();
@@ -282,7 +283,7 @@ TEST_F(OpenEntryTest, RowsShowBusyUntilTheStartEnds) {
 TEST_F(OpenEntryTest, AFailedStartIsNotTracked) {
     configure([](Config&) {});
     app_.run.test_mode = false;
-    app_.menu.show.menu_shown = true;
+    show_state(app_.menu.showing()).menu_shown = true;
     const fs::path broken = dir_ / "broken.desktop";
     { std::ofstream(broken) << "[Desktop Entry]\nType=Application\nName=Kaputt\n"; }
     app_.menu.opening().open_path(broken, std::nullopt, broken, Clock::now(), OpenMode::launch_trusted);

@@ -7,6 +7,7 @@
 #include "menu_show/first_open.h"
 #include "start/post_start.h"
 #include "app/window_steps.h"
+#include "showing_probe.h"
 
 namespace kvn {
 namespace {
@@ -50,11 +51,11 @@ TEST(PostStart, PageAndRowSwitches) {
 
 TEST(PostStart, TheFirstOpeningIsPreparedOnce) {
     App app;
-    prepare_first_open(app.menu);
-    prepare_first_open(app.menu);
-    EXPECT_TRUE(app.menu.show.prewarm_started);
+    app.menu.showing().prepare_first_open();
+    app.menu.showing().prepare_first_open();
+    EXPECT_TRUE(show_state(app.menu.showing()).prewarm_started);
     // The preparation's first step ran once; the second call started nothing.
-    EXPECT_EQ(app.menu.show.prewarm_durations.size(), 1u);
+    EXPECT_EQ(show_state(app.menu.showing()).prewarm_durations.size(), 1u);
 }
 
 TEST(PostStart, TheConfigurationWaitsForTheWindowsFirstFrame) {

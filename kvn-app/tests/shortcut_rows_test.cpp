@@ -164,11 +164,11 @@ protected:
                 break;
             }
         }
-        effect.pinned = app().menu.show.pinned;
+        effect.pinned = app().menu.showing().pinned();
         effect.restart = restart_asked_;
         effect.settings_open = app().windows->settings().session() != nullptr;
         effect.feedback_open = app().menu.feedback.record && app().menu.feedback.record->window;
-        effect.menu_shown = is_menu_shown(app().menu);
+        effect.menu_shown = app().menu.showing().menu_shown();
         return effect;
     }
 

@@ -21,6 +21,7 @@
 #include "ui_loop_support.h"
 #include "windows/windows.h"
 #include "windowed_app.h"
+#include "showing_probe.h"
 
 namespace kvn {
 namespace {
@@ -195,7 +196,7 @@ struct TrayStage {
     }
     // The folder of the menu shown, "-" for none.
     std::string shown() const {
-        if (!is_menu_shown(app->menu) || app->menu.levels.empty()) return "-";
+        if (!app->menu.showing().menu_shown() || app->menu.levels.empty()) return "-";
         return app->menu.levels.front().path.filename().string();
     }
 };
@@ -252,7 +253,7 @@ TEST(TrayClicks, TheEntriesReachTheMenusOnTheNextTurnOfTheLoop) {
     app.tray.fill_main_tray(*main, config);
     auto other = app.tray.build_other_tray(config, 1);
 
-    app.menu.show.main_position.emplace().x = 10;
+    show_state(app.menu.showing()).main_position.emplace().x = 10;
     main->menu().actions().first()->trigger();
     EXPECT_EQ(stage.shown(), "-") << "a chosen entry runs after the menu's own event";
     stage.loop.settle();

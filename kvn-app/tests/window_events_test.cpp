@@ -23,6 +23,7 @@
 #include "test_support.h"
 #include "ui_loop_support.h"
 #include "menu_show/menu_show.h"
+#include "showing_probe.h"
 
 namespace kvn {
 namespace {
@@ -266,13 +267,13 @@ TEST_F(WindowDispatchTest, ALeftReleaseLeavesTouchInputAndEndsThePress) {
 }
 
 TEST_F(MenuWindowEventsTest, AFocusLossOfTheWindowReachesTheShownMenu) {
-    app->menu.show.menu_shown = true;
-    app->menu.show.focus_seen = true;
-    app->menu.show.has_focus = true;
+    show_state(app->menu.showing()).menu_shown = true;
+    show_state(app->menu.showing()).focus_seen = true;
+    show_state(app->menu.showing()).has_focus = true;
     QFocusEvent lost(QEvent::FocusOut);
     send(lost);
-    EXPECT_FALSE(app->menu.show.has_focus);
-    EXPECT_FALSE(is_menu_shown(app->menu)) << "losing the focus closes the menu";
+    EXPECT_FALSE(app->menu.showing().has_focus());
+    EXPECT_FALSE(app->menu.showing().menu_shown()) << "losing the focus closes the menu";
 }
 
 TEST_F(WindowDispatchTest, TouchFollowsTheFirstFingerOnly) {
@@ -340,13 +341,13 @@ TEST_F(MenuWindowEventsTest, AModifierOnlyHotKeyInTheWindowClosesTheShownMenu) {
     ModifierChord chord;
     chord.required = 1;  // Control
     app->menu.input_state().key_chord = chord;
-    app->menu.show.menu_shown = true;
+    show_state(app->menu.showing()).menu_shown = true;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
     send(press);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
     send(release);
-    EXPECT_FALSE(is_menu_shown(app->menu));
-    EXPECT_TRUE(app->menu.show.closed_at);
+    EXPECT_FALSE(app->menu.showing().menu_shown());
+    EXPECT_TRUE(app->menu.showing().closed_at());
 }
 
 TEST_F(WindowDispatchTest, OnlyAUserMoveOfTheShownMenuIsFollowed) {

@@ -202,8 +202,7 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     if (auto places = load_places(app->run.places_path)) {
         app->start_position = places->main_position;
         app->menu.placement().set_pending_menu_size(places->menu_size);
-        app->menu.show.main_position = places->main_position;
-        app->menu.show.menu_positions = std::move(places->menus);
+        app->menu.showing().take_saved_positions(places->main_position, std::move(places->menus));
     }
 
     app->run.raw_config = std::make_shared<const Config>(clone_config(config));

@@ -71,7 +71,7 @@ void AppMenu::run_head_command(std::string_view id) {
     for (const AppCommand& command : head_commands()) {
         if (command.id != id) continue;
         if (!command.request) {
-            toggle_pin(menus_);
+            menus_.showing().toggle_pin();
         } else {
             Q_EMIT request_made(*command.request, RequestOrigin::app_menu);
         }

@@ -66,7 +66,7 @@ void AppMenu::connect_menu_window(MenuWindow& menu_window) {
     // The app menu belongs to the shown menu: it goes when the menu window goes.
     QObject::connect(window, &QWindow::visibleChanged, bridge, [this](bool visible) {
         if (visible || !close()) return;
-        menus_.show.app_menu_open = false;
+        menus_.showing().set_app_menu_open(false);
     });
 }
 

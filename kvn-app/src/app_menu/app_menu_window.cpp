@@ -95,16 +95,14 @@ const Config& AppMenu::config() const {
 
 // The menu stops closing on its own while the app menu is open.
 void AppMenu::show_request(const AppMenuRequest& request) {
-    if (menus_.show.close_timer) menus_.show.close_timer->stop();
-    if (menus_.show.pointer_watch_timer) menus_.show.pointer_watch_timer->stop();
-    menus_.show.app_menu_open = true;
+    menus_.showing().set_app_menu_open(true);
     if (!show(request)) restore_menu();
 }
 
 void AppMenu::restore_menu() {
-    menus_.show.app_menu_open = false;
-    update_active_look(menus_);
-    if (menus_.menu_shown()) set_pointer_inside(menus_, menus_.show.pointer_inside);
+    menus_.showing().set_app_menu_open(false);
+    menus_.showing().update_active_look();
+    if (menus_.menu_shown()) menus_.showing().set_pointer_inside(menus_.showing().pointer_inside());
 }
 
 // In an engine of its own: the app menu keeps its own look.
@@ -176,7 +174,7 @@ bool AppMenu::show(const AppMenuRequest& request) {
     std::vector<AppMenuItem> items = app_menu_items(request, config, facts);
     // Nothing to offer: an open app menu stays as it is.
     if (items.empty()) return open_request_.has_value();
-    std::vector<AppMenuRow> rows = app_menu_rows(request, items, config, menus_.show.pinned,
+    std::vector<AppMenuRow> rows = app_menu_rows(request, items, config, menus_.showing().pinned(),
                                                  kvn::tr(ui_context(), txt::key_ctrl).toStdString());
     int separators = 0;
     for (const AppMenuRow& row : rows) separators += row.separator_before ? 1 : 0;
@@ -248,11 +246,11 @@ void AppMenu::run_chosen(const AppMenuRequest& request, const std::optional<AppM
     const bool shown = menus_.menu_shown();
     restore_menu();
     // Escape leaves the focus where it was; a dismissal may have taken it from the menu too.
-    if (shown && !item && index != -1 && !menus_.show.has_focus) on_focus_lost(menus_, false);
+    if (shown && !item && index != -1 && !menus_.showing().has_focus()) menus_.showing().on_focus_lost(false);
     if (!item) return;
     using ItemKind = AppMenuItem::Kind;
     if (item->kind == ItemKind::pin_command) {
-        toggle_pin(menus_);
+        menus_.showing().toggle_pin();
     } else if (item->kind == ItemKind::command) {
         if (item->request.kind == InstanceRequest::Kind::menu) {
             if (shown) {

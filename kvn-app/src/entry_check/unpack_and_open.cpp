@@ -51,7 +51,7 @@ EntryChecker::EntryChecker(ShownMenu& menu, Opening& opening) : menu_(menu), ope
 
 void EntryChecker::deliver(Check& check, const Answer& answer) {
     if (std::exchange(check.settled, true)) return;
-    if (!menu_.show.menu_shown) return;
+    if (!menu_.showing().menu_shown()) return;
     if (check.level >= menu_.levels.size() || menu_.levels[check.level].path != check.folder) return;
     if (const auto* unpacked = std::get_if<ZipResult<fs::path>>(&answer)) {
         opening_.open_unpacked_entry(check.level, check.entry, unpack_result_as_io(*unpacked), check.start);

@@ -57,7 +57,7 @@ FeedbackModel::Context dialog_context(ShownMenu& menu, FeedbackWindows& windows)
     const QPointer<QObject> owner(&windows);
     ShownMenu* const shown = &menu;
     context.restart_when_idle = [owner, shown] {
-        if (owner && no_window_open(*shown)) end_event_loop_for_restart();
+        if (owner && shown->showing().no_window_open()) end_event_loop_for_restart();
     };
     return context;
 }

@@ -22,7 +22,7 @@ FeedbackWindowBorrow::~FeedbackWindowBorrow() {
 }
 
 bool open_feedback_window(ShownMenu& menu, Opening& opening, FeedbackWindows& windows) {
-    if (is_menu_shown(menu)) close_menu(menu);
+    if (menu.showing().menu_shown()) menu.showing().close_menu();
     if (!windows.record || !windows.record->window) {
         auto made = FeedbackDialog::build(menu, opening, windows);
         if (!made) {

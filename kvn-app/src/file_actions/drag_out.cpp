@@ -76,14 +76,14 @@ void start_drag_out(ShownMenu& menu, DropState& drops, std::size_t level, std::i
     drops.drag_out_running = true;
     show_drag_markers(menu, drops.drop_level, drops.drop_row, std::pair{static_cast<std::int32_t>(level), row});
     if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
-    if (menu.show.close_timer) menu.show.close_timer->stop();
+    menu.showing().stop_close_delay();
 }
 
 void drag_out_released(ShownMenu& menu, DropState& drops) {
     if (!drops.drag_out_running) return;
     // A target that never finishes the drop keeps only the drag thread waiting, not the menu.
     drops.drag_out_running = false;
-    set_pointer_inside(menu, menu.show.pointer_inside);
+    menu.showing().set_pointer_inside(menu.showing().pointer_inside());
 }
 
 void finish_drag_out(ShownMenu& menu, DropState& drops, bool dropped) {
@@ -92,10 +92,10 @@ void finish_drag_out(ShownMenu& menu, DropState& drops, bool dropped) {
     drops.drop_row = -1;
     show_drag_markers(menu, -1, -1, std::pair{-1, -1});
     if (dropped && menu_config(menu).close_after_open) {
-        if (!menu.show.pinned) close_menu(menu);
+        if (!menu.showing().pinned()) menu.showing().close_menu();
         return;
     }
-    set_pointer_inside(menu, menu.show.pointer_inside);
+    menu.showing().set_pointer_inside(menu.showing().pointer_inside());
 }
 
 }  // namespace kvn

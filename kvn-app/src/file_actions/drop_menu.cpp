@@ -215,8 +215,8 @@ void handle_drop(ShownMenu& menu, DropState& drops, LauncherQuestions& launcher,
                      open_link) {
     update_drag_hover(menu, drops, std::nullopt);
     if (menu.questions().menu_is_shown()) {
-        set_pointer_inside(menu, true);
-        if (menu.show.close_timer) menu.show.close_timer->stop();
+        menu.showing().set_pointer_inside(true);
+        menu.showing().stop_close_delay();
         if (QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr) window->requestActivate();
     }
     const bool files = !content.paths.empty();
@@ -277,7 +277,7 @@ void open_copy_dialog(ShownMenu& menu, DropState& drops, Undo& undo, const DropP
     if (menu.run.raw_config) apply_appearance(*drops.dialog->globals(), *menu.run.raw_config, std::nullopt, false);
     fill_dialog(drops.dialog->body(), question);
     drops.pending = std::move(question);
-    if (!window.isVisible()) place_dialog_beside_menu(menu, &window, is_menu_shown(menu));
+    if (!window.isVisible()) place_dialog_beside_menu(menu, &window, menu.showing().menu_shown());
     window.show();
     if (!window.isVisible()) {
         log_line("Kopieren-Dialog nicht verfügbar: {}", "Fenster nicht gezeigt");

@@ -43,7 +43,7 @@ void Hotkeys::queue_hotkey_taken(const std::string& hotkey) {
 }
 
 void Hotkeys::toggle_by_hotkey(EventTime press, EventTime event) {
-    switch (decide_hotkey_toggle(menus_.menu_shown(), menus_.show.closed_at, press)) {
+    switch (decide_hotkey_toggle(menus_.menu_shown(), menus_.showing().closed_at(), press)) {
         case HotkeyToggle::close:
             hotkey_log("App", "schließen");
             menus_.close_menu();
@@ -64,7 +64,7 @@ void Hotkeys::toggle_by_trigger(EventTime event) {
 
 void Hotkeys::run_menu_action(const HotkeyAction& action, EventTime pressed) {
     const bool shown = menus_.menu_shown();
-    const auto last_close = menus_.show.closed_at;
+    const auto last_close = menus_.showing().closed_at();
     switch (action.kind) {
         case HotkeyAction::Kind::main_menu:
             if (shown) {
@@ -75,9 +75,10 @@ void Hotkeys::run_menu_action(const HotkeyAction& action, EventTime pressed) {
             return;
         case HotkeyAction::Kind::folder_menu: {
             const Config& config = run_.raw_config ? *run_.raw_config : menu_config(menus_);
-            if (!shown && folder_hotkey_swallowed(config, action.menu_index, last_close, pressed, menus_.show.shown_root))
+            if (!shown &&
+                folder_hotkey_swallowed(config, action.menu_index, last_close, pressed, menus_.showing().shown_root()))
                 return;
-            open_folder_menu(menus_, action.menu_index);
+            menus_.showing().open_folder_menu(action.menu_index);
             return;
         }
         case HotkeyAction::Kind::link_from_clipboard:

@@ -25,9 +25,9 @@ void Instance::serve(const std::shared_ptr<RequestDesk>& desk) {
 
 void Instance::run_second_start(const InstanceRequest& request, const std::optional<std::string>& startup_id,
                                 std::optional<std::chrono::steady_clock::time_point> requested) {
-    menus_.show.pending_startup_id = startup_id;
+    menus_.showing().set_pending_startup_id(startup_id);
     run_request(request, RequestOrigin::second_start, requested);
-    const auto left = std::exchange(menus_.show.pending_startup_id, std::nullopt);
+    const auto left = menus_.showing().take_pending_startup_id();
     if (!left || run_.test_mode || !qt_uses_x11()) return;
     if (const auto link = qt_x11_link()) complete_startup_notification(*link, std::nullopt, *left);
 }
@@ -56,7 +56,7 @@ void Instance::run_request(const InstanceRequest& request, RequestOrigin origin,
             return;
         case Kind::menu_at:
             if (request.index && run_.raw_config && *request.index < run_.raw_config->other_roots.size())
-                open_folder_menu(menus_, static_cast<std::size_t>(*request.index), requested);
+                menus_.showing().open_folder_menu(static_cast<std::size_t>(*request.index), requested);
             return;
         case Kind::reset: menus_.forget_menu_position(); return;
         case Kind::feedback: on_feedback(menus_, menus_.opening(), menus_.feedback); return;

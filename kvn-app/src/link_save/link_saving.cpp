@@ -267,11 +267,11 @@ void start_saved_link_icon(ShownMenu& menu, const std::string& address, const fs
 }
 
 void finish_link_dialog(ShownMenu& menu, const std::optional<fs::path>& saved) {
-    if (!is_menu_shown(menu)) return;
+    if (!menu.showing().menu_shown()) return;
     if (QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr) window->requestActivate();
     if (saved) show_saved_link(menu, *saved);
     // The dialog held the menu open; the close delay starts again when the pointer is outside.
-    set_pointer_inside(menu, menu.show.pointer_inside);
+    menu.showing().set_pointer_inside(menu.showing().pointer_inside());
 }
 
 void show_link_dialog(ShownMenu& menu, LinkSaving& links, const fs::path& folder, const std::string& address,
@@ -302,7 +302,7 @@ void show_link_dialog(ShownMenu& menu, LinkSaving& links, const fs::path& folder
     body.set_message({});
     fill_link_targets(body, *links.pending);
     refresh_link_notes(menu, links);
-    place_dialog_beside_menu(menu, &window, is_menu_shown(menu));
+    place_dialog_beside_menu(menu, &window, menu.showing().menu_shown());
     window.show();
     if (!window.isVisible()) {
         log_line("Link-Dialog nicht verfügbar: {}", "Fenster nicht gezeigt");

@@ -135,7 +135,7 @@ bool Keys::run_ctrl_key_command(std::size_t level, std::int32_t selected_row, st
             return true;
         case U'v': paste_into_level(level); return true;
         case U'z': undo_.undo_last(level); return true;
-        case U'p': toggle_pin(menu); return true;
+        case U'p': menu.showing().toggle_pin(); return true;
         case U',': Q_EMIT settings_requested(); return true;
         // The folder itself, as the app menu's row and the level's own button open it.
         case U'o': open_level_folder(menu, level); return true;

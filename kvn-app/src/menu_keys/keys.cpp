@@ -36,7 +36,7 @@ QPointF Keys::level_screen_position(std::size_t level) const {
 }
 
 bool Keys::menu_shown() const {
-    return is_menu_shown(menu_);
+    return menu_.showing().menu_shown();
 }
 
 bool Keys::mouse_trigger_button(Qt::MouseButton button) const {

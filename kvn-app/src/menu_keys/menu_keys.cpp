@@ -360,7 +360,7 @@ bool Keys::run_key_command(std::string_view key_text, bool ctrl, bool shift) {
         } else if (level_shows_search_row(level)) {
             clear_level_search(menu, index);
         } else {
-            close_menu(menu);
+            menu.showing().close_menu();
         }
         return true;
     }

@@ -21,7 +21,7 @@ std::string previewer_arrow_key(PreviewerArrow arrow) {
 }
 
 void apply_previewer_key(const ShownMenu& menu, Keys& keys, PreviewerArrow arrow, bool preview_active) {
-    if (!preview_active || !menu.show.menu_shown) return;
+    if (!preview_active || !menu.showing().menu_shown()) return;
     const std::string key = previewer_arrow_key(arrow);
     (void)keys.run_key_command(key, false, false);
 }

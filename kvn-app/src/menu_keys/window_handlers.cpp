@@ -152,7 +152,7 @@ void on_search_cleared(MenuLevels& menu, std::int32_t level) { clear_level_searc
 
 void on_search_focus_requested(MenuLevels& menu, std::int32_t level) { focus_level_search(menu, handler_level(level)); }
 
-void on_window_close_requested(ShownMenu& menu) { close_menu(menu); }
+void on_window_close_requested(ShownMenu& menu) { menu.showing().close_menu(); }
 
 void on_move_started(Placement& placement) { placement.begin_user_move(); }
 

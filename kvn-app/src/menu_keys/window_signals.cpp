@@ -180,7 +180,7 @@ void MenuWindowSignals::visible_rows_changed(int level, int first_row, int row_c
 }
 
 void MenuWindowSignals::background_menu_shown(bool shown) {
-    run([&] { kvn::background_menu_shown(menu_, shown); });
+    run([&] { menu_.showing().background_menu_shown(shown); });
 }
 
 bool MenuWindowSignals::eventFilter(QObject*, QEvent* event) {

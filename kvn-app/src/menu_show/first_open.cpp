@@ -7,7 +7,7 @@
 #include "levels/level_fill.h"
 #include "log/timed_step.h"
 #include "menu_show/menu_show.h"
-#include "menu_show/shown_menu.h"
+#include "levels/menu_levels.h"
 #include "run/post_to.h"
 
 namespace kvn {
@@ -20,7 +20,8 @@ std::atomic<bool> main_menu_read{false};
 // start names them later; set and read on the UI thread only.
 struct PreloadTarget {
     QPointer<QObject> owner;
-    ShownMenu* menu = nullptr;
+    Showing* showing = nullptr;
+    MenuLevels* levels = nullptr;
 };
 
 PreloadTarget& preload_target() {
@@ -29,21 +30,21 @@ PreloadTarget& preload_target() {
 }
 
 void prepare_named_menu() {
-    if (const PreloadTarget& target = preload_target(); target.owner) prepare_first_open(*target.menu);
+    if (const PreloadTarget& target = preload_target(); target.owner) target.showing->prepare_first_open();
 }
 
 // Levels shown while the preload still read take what it read; with none shown the first
 // opening is prepared, if that has not happened yet.
 void refresh_named_menu() {
-    if (const PreloadTarget& target = preload_target(); target.owner) preload_finished(*target.menu);
+    if (const PreloadTarget& target = preload_target(); target.owner) preload_finished(*target.levels);
 }
 
 }  // namespace
 
-void prepare_first_open(ShownMenu& menu) {
-    if (menu.show.prewarm_started) return;
-    menu.show.prewarm_started = true;
-    prewarm_first_open(menu, 0);
+void Showing::prepare_first_open() {
+    if (show_.prewarm_started) return;
+    show_.prewarm_started = true;
+    prewarm_first_open(0);
 }
 
 bool main_menu_preloaded() {
@@ -60,10 +61,10 @@ void on_main_menu_preloaded() {
     post_timed_to_main_thread(prepare_named_menu);
 }
 
-bool prepare_first_open_when_preloaded(ShownMenu& menu) {
-    preload_target() = PreloadTarget{&menu.post_target(), &menu};
+bool Showing::prepare_first_open_when_preloaded() {
+    preload_target() = PreloadTarget{&levels_.post_target(), this, &levels_};
     if (!main_menu_preloaded()) return false;
-    return post_to(&menu.post_target(), [target = &menu] { prepare_first_open(*target); });
+    return post_to(&levels_.post_target(), [this] { prepare_first_open(); });
 }
 
 PreloadHooks first_open_preload_hooks(bool log_timing) {

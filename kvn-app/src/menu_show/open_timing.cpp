@@ -8,7 +8,8 @@
 
 #include "log/log.h"
 #include "menu_fade/fade.h"
-#include "menu_show/shown_menu.h"
+#include "levels/menu_levels.h"
+#include "menu_show/showing.h"
 
 namespace kvn {
 
@@ -60,8 +61,8 @@ std::string open_timing_line(const OpenTiming& timing, std::chrono::system_clock
                               steps, duration_between(timing.before, after));
 }
 
-void note_menu_frame(ShownMenu& menu) {
-    auto& show = menu.show;
+void Showing::note_menu_frame() {
+    auto& show = show_;
     if (show.open_timing && show.open_timing->marks[open_mark::focus]) show.open_timing->mark(open_mark::until_drawn);
     if (show.waiting_for_first_frame) {
         show.waiting_for_first_frame = false;
@@ -72,12 +73,12 @@ void note_menu_frame(ShownMenu& menu) {
         return;
     // After the frame: the window draws it once this event is handled.
     if (QCoreApplication::instance())
-        QTimer::singleShot(0, &menu.post_target(), [later = &menu] { log_open_timing(*later); });
+        QTimer::singleShot(0, &levels_.post_target(), [this] { log_open_timing(); });
 }
 
-void log_open_timing(ShownMenu& menu) {
+void Showing::log_open_timing() {
     const Instant t0 = std::chrono::steady_clock::now();
-    auto& show = menu.show;
+    auto& show = show_;
     if (show.open_timing && show.open_timing->marks[open_mark::until_drawn]) {
         OpenTiming timing = std::move(*show.open_timing);
         show.open_timing.reset();
@@ -89,7 +90,7 @@ void log_open_timing(ShownMenu& menu) {
     if (show.first_frame_drawn) {
         show.first_frame_drawn = false;
         // Only a show that made the window transparent waits for the frame.
-        if (menu.fade().waits_for_first_frame()) menu.fade().finish_show_fade();
+        if (fade_.waits_for_first_frame()) fade_.finish_show_fade();
     }
     const Duration d = open_timing_since(t0, std::chrono::steady_clock::now());
     if (d >= std::chrono::milliseconds(16)) {

@@ -12,8 +12,6 @@
 
 namespace kvn {
 
-struct ShownMenu;
-
 // A fresh record for an opening that began at `started` for a trigger at `requested`.
 OpenTiming new_open_timing(Instant requested, Instant started,
                            std::chrono::system_clock::time_point wall_now = std::chrono::system_clock::now());
@@ -25,13 +23,5 @@ StageList open_timing_steps(const OpenTiming& timing);
 // record whose last mark is set; the wall clock `wall_now` tells a sleep in between.
 std::string open_timing_line(const OpenTiming& timing, std::chrono::system_clock::time_point wall_now,
                              const std::optional<ResourceSample>& after);
-
-// The render notification of the menu window: a frame is being drawn. Marks the opening and
-// runs log_open_timing once the frame is out.
-void note_menu_frame(ShownMenu& menu);
-
-// After a frame: the opening's line (once), the sub-menu and search lines, the fade-in after
-// the first frame, and "[langsam] Nach dem Bild …" when all this took 16 ms or more.
-void log_open_timing(ShownMenu& menu);
 
 }  // namespace kvn

@@ -21,7 +21,7 @@
 #include "levels/menu_level.h"
 #include "menu_show/menu_show.h"
 #include "run/run_state.h"
-#include "menu_show/shown_menu.h"
+#include "levels/menu_levels.h"
 #include "placement/placement.h"
 #include "title/folder_title.h"
 
@@ -36,24 +36,10 @@ constexpr std::array<std::string_view, 7> prewarm_step_names = {"Tastatur", "Ebe
 constexpr auto prewarm_rows_turn = std::chrono::milliseconds(6);
 constexpr unsigned prewarm_rows_step = 6;
 
-enum class PrewarmTurn { next_step, again, stop };
-
-bool prewarm_allowed(const ShownMenu& menu) {
-    return !menu.show.menu_shown && !menu.show.closed_at;
-}
-
-void prewarm_queue(ShownMenu& menu, unsigned step) {
-    if (!QCoreApplication::instance()) return;
-    QTimer::singleShot(0, &menu.post_target(), [step, later = &menu] {
-        const TimedStep timed = open_timed_step();
-        prewarm_first_open(*later, step);
-    });
-}
-
 // The lines of level 0 that reach into a window of its greatest height, and the one coming in:
 // past them a view makes no rows.
-int prewarm_lines_in_view(const ShownMenu& menu, const LinesModel& lines) {
-    const auto& metrics = menu.metrics;
+int prewarm_lines_in_view(const MenuLevels& levels, const LinesModel& lines) {
+    const auto& metrics = levels.metrics;
     const float height = std::max({metrics.window_height, metrics.workarea_height, 1.0f});
     const int count = lines.rowCount();
     if (!lines.cell()) return count;
@@ -67,78 +53,91 @@ int prewarm_lines_in_view(const ShownMenu& menu, const LinesModel& lines) {
     return std::min(count, line + 1);
 }
 
+// Makes a part of level 0's view for as long as a turn may take, true while parts are left;
+// once it is whole, the window makes its views at once again.
+bool prewarm_incubate_view(MenuLevels& levels) {
+    if (levels.menu_window && levels.menu_window->incubate_for(prewarm_rows_turn)) return true;
+    if (levels.menu_window) levels.menu_window->end_level_incubation();
+    return false;
+}
+
+}  // namespace
+
+bool Showing::prewarm_allowed() const {
+    return !show_.menu_shown && !show_.closed_at;
+}
+
+void Showing::prewarm_queue(unsigned step) {
+    if (!QCoreApplication::instance()) return;
+    QTimer::singleShot(0, &levels_.post_target(), [step, this] {
+        const TimedStep timed = open_timed_step();
+        prewarm_first_open(step);
+    });
+}
+
 // Lets level 0's view take its lines in, one at a time, for as long as a turn may take; true
 // once every line is in. The view makes the rows of each line as it comes, hidden as it is.
-bool prewarm_take_lines(ShownMenu& menu) {
-    LevelsModel& model = levels_model(menu);
+bool Showing::prewarm_take_lines() {
+    LevelsModel& model = levels_model(levels_);
     if (model.size() == 0 || !model.at(0).lines) return true;
     LinesModel& lines = *model.at(0).lines;
-    const int wanted = prewarm_lines_in_view(menu, lines);
+    const int wanted = prewarm_lines_in_view(levels_, lines);
     const Instant began = std::chrono::steady_clock::now();
     for (int limit = std::max(lines.line_limit(), 0); limit < wanted;) {
         lines.set_line_limit(++limit);
         if (std::chrono::steady_clock::now() - began >= prewarm_rows_turn) return false;
     }
     lines.set_line_limit(-1);
-    menu.show.level0_prepared = true;
+    show_.level0_prepared = true;
     return true;
 }
 
-// Makes a part of level 0's view for as long as a turn may take; once it is whole, the window
-// makes its views at once again.
-PrewarmTurn prewarm_incubate_view(ShownMenu& menu) {
-    if (menu.menu_window && menu.menu_window->incubate_for(prewarm_rows_turn)) return PrewarmTurn::again;
-    if (menu.menu_window) menu.menu_window->end_level_incubation();
-    return PrewarmTurn::next_step;
-}
-
-PrewarmTurn prewarm_run_step(ShownMenu& menu, unsigned step) {
+Showing::PrewarmTurn Showing::prewarm_run_step(unsigned step) {
     switch (step) {
         case 1: {
             // The level first, then its view in parts in the turns after it.
-            if (menu.show.prewarm_durations.size() > step) return prewarm_incubate_view(menu);
-            const Config& cfg = menu_config(menu);
-            const std::filesystem::path root = menu.run.raw_config ? menu.run.raw_config->root : cfg.root;
-            if (!menu.folder_cache || !menu.folder_cache->lookup_cached_folder(root)) return PrewarmTurn::stop;
-            menu.levels.clear();
-            menu.active_level.reset();
-            levels_model(menu).truncate(0);
-            MenuLevel level = new_menu_level(root, starting_level_width(menu));
+            if (show_.prewarm_durations.size() > step)
+                return prewarm_incubate_view(levels_) ? PrewarmTurn::again : PrewarmTurn::next_step;
+            const Config& cfg = menu_config(levels_);
+            const std::filesystem::path root = levels_.run.raw_config ? levels_.run.raw_config->root : cfg.root;
+            if (!levels_.folder_cache || !levels_.folder_cache->lookup_cached_folder(root)) return PrewarmTurn::stop;
+            levels_.levels.clear();
+            levels_.active_level.reset();
+            levels_model(levels_).truncate(0);
+            MenuLevel level = new_menu_level(root, starting_level_width(levels_));
             set_level_header(level, menu_title_for_folder(cfg, root));
-            if (menu.menu_window) menu.menu_window->begin_level_incubation();
-            push_level(menu, std::move(level));
+            if (levels_.menu_window) levels_.menu_window->begin_level_incubation();
+            push_level(levels_, std::move(level));
             return PrewarmTurn::again;
         }
         case 2:
-            if (!menu.levels.empty()) load_level(menu, 0);
+            if (!levels_.levels.empty()) load_level(levels_, 0);
             return PrewarmTurn::next_step;
         case 3:
-            if (QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr) {
-                menu.placement().sync_menu_window();
+            if (QQuickWindow* window = levels_.menu_window ? levels_.menu_window->window() : nullptr) {
+                placement_.sync_menu_window();
                 create_menu_native_window(*window);
                 if (!window->handle()) log_line("Erstes Öffnen nicht vorbereitet: {}", "kein natives Fenster");
             }
             return PrewarmTurn::next_step;
         case 5:
-            if (menu.menu_window && menu.menu_window->globals() && menu.menu_window->globals()->hover_refresh)
-                (void)menu.menu_window->globals()->hover_refresh->hover_refresh_count();
+            if (levels_.menu_window && levels_.menu_window->globals() && levels_.menu_window->globals()->hover_refresh)
+                (void)levels_.menu_window->globals()->hover_refresh->hover_refresh_count();
             return PrewarmTurn::next_step;
         case prewarm_rows_step:
             // The rebuild first, then the rows in the turns after it.
-            if (menu.show.prewarm_durations.size() <= step) {
-                prerender_level0(menu);
-                return levels_model(menu).size() > 0 ? PrewarmTurn::again : PrewarmTurn::next_step;
+            if (show_.prewarm_durations.size() <= step) {
+                prerender_level0();
+                return levels_model(levels_).size() > 0 ? PrewarmTurn::again : PrewarmTurn::next_step;
             }
-            return prewarm_take_lines(menu) ? PrewarmTurn::next_step : PrewarmTurn::again;
+            return prewarm_take_lines() ? PrewarmTurn::next_step : PrewarmTurn::again;
         default: return PrewarmTurn::next_step;
     }
 }
 
-}  // namespace
-
-void prerender_level0(ShownMenu& menu) {
-    if (menu.show.menu_shown) return;
-    LevelsModel& model = levels_model(menu);
+void Showing::prerender_level0() {
+    if (show_.menu_shown) return;
+    LevelsModel& model = levels_model(levels_);
     if (model.size() == 0) return;
     // The level component is built anew from the same record, without its lines: making all
     // their rows in one step held the UI thread for several frames.
@@ -146,18 +145,18 @@ void prerender_level0(ShownMenu& menu) {
     if (row.lines) row.lines->set_line_limit(0);
     model.truncate(0);
     model.push_level(std::move(row));
-    if (QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr) {
-        menu.placement().sync_menu_window();
+    if (QQuickWindow* window = levels_.menu_window ? levels_.menu_window->window() : nullptr) {
+        placement_.sync_menu_window();
         window->contentItem()->polish();
     }
 }
 
-void prewarm_first_open(ShownMenu& menu, unsigned step) {
-    auto& show = menu.show;
-    if (!prewarm_allowed(menu) || step >= prewarm_step_names.size()) return;
+void Showing::prewarm_first_open(unsigned step) {
+    auto& show = show_;
+    if (!prewarm_allowed() || step >= prewarm_step_names.size()) return;
     if (step == 0) show.prewarm_durations.clear();
     const Instant began = std::chrono::steady_clock::now();
-    const PrewarmTurn turn = prewarm_run_step(menu, step);
+    const PrewarmTurn turn = prewarm_run_step(step);
     const auto took = std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - began);
     // A step of several turns counts them all.
     if (show.prewarm_durations.size() > step)
@@ -166,14 +165,14 @@ void prewarm_first_open(ShownMenu& menu, unsigned step) {
         show.prewarm_durations.push_back(took);
     if (turn == PrewarmTurn::stop) return;
     if (turn == PrewarmTurn::again) {
-        prewarm_queue(menu, step);
+        prewarm_queue(step);
         return;
     }
     if (step + 1 < prewarm_step_names.size()) {
-        prewarm_queue(menu, step + 1);
+        prewarm_queue(step + 1);
         return;
     }
-    if (!menu_config(menu).log_timing) return;
+    if (!menu_config(levels_).log_timing) return;
     StageList steps;
     for (std::size_t i = 0; i < show.prewarm_durations.size() && i < prewarm_step_names.size(); ++i)
         steps.emplace_back(std::string(prewarm_step_names[i]), show.prewarm_durations[i]);

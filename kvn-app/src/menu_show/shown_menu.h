@@ -1,38 +1,32 @@
 #pragma once
 
-// The menu with what its opening and closing keep between events.
+// The levels with the owners the parts above the showing reach through them: the placement,
+// the notices and the showing.
 
-#include "menu_show/show_state.h"
 #include "levels/menu_levels.h"
 #include "menu_show/showing.h"
 
 namespace kvn {
 
-class Fade;
 class Notices;
 class Placement;
 
 struct ShownMenu : MenuLevels {
-    // `fade`, `placement`, `notices` and `showing` are only used once the menu is built.
-    ShownMenu(RunState& run, QObject& post_target, const LevelQuestions& questions, Fade& fade, Placement& placement,
+    // `placement`, `notices` and `showing` are only used once the menu is built.
+    ShownMenu(RunState& run, QObject& post_target, const LevelQuestions& questions, Placement& placement,
               Notices& notices, Showing& showing)
-        : MenuLevels(run, post_target, questions), fade_(fade), placement_(placement), notices_(notices),
-          showing_(showing) {}
-    MenuShowState show;
-    // The window's fade, which the showing drives.
-    Fade& fade() const { return fade_; }
+        : MenuLevels(run, post_target, questions), placement_(placement), notices_(notices), showing_(showing) {}
     // Where the menu window stands, which the showing places and moves.
     Placement& placement() const { return placement_; }
     // The levels' notices, which the opening shows.
     Notices& notices() const { return notices_; }
-    // What the showing asks and tells the parts above it.
+    // Opening, showing and closing the menu.
     Showing& showing() const { return showing_; }
 
 protected:
     ~ShownMenu() = default;
 
 private:
-    Fade& fade_;
     Placement& placement_;
     Notices& notices_;
     Showing& showing_;

@@ -17,11 +17,11 @@ void Menus::connect_level_signals() {
     LevelSignals& asks = level_signals();
     connect(&asks, &LevelSignals::relayout_columns, this, [this] { placement_.relayout_level_columns(); });
     connect(&asks, &LevelSignals::refit_menu_window, this, [this] {
-        if (show.levels_building) return;
+        if (showing_.levels_building()) return;
         if (placement_.place_menu_window()) placement_.sync_menu_window();
         if (previews) previews->menus_changed();
     });
-    connect(&asks, &LevelSignals::prepare_first_open, this, [this] { kvn::prepare_first_open(*this); });
+    connect(&asks, &LevelSignals::prepare_first_open, this, [this] { showing_.prepare_first_open(); });
     // The first typed search ends a pending search hint.
     connect(&asks, &LevelSignals::search_typed, &notices_, [this] {
         if (notices_.search_hint()) notices_.end_search_hint();
@@ -42,6 +42,6 @@ void Menus::connect_level_signals() {
     connect(&asks, &LevelSignals::restore_pending_selection, this, [this] { end_edit_if_entry_gone(*this); });
 }
 
-bool Menus::menu_is_shown() const { return show.menu_shown; }
+bool Menus::menu_is_shown() const { return showing_.menu_shown(); }
 
 }  // namespace kvn

@@ -16,10 +16,10 @@ namespace kvn {
 
 // The showing gets the fade before it is made: it calls it only once the menus are whole.
 Menus::Menus(RunState& run, FileChooser& chooser)
-    : ShownMenu(run, *this, *this, fade_, placement_, notices_, showing_),
+    : ShownMenu(run, *this, *this, placement_, notices_, showing_),
       notices_(*this),
-      showing_(*this),
       placement_(*this),
+      showing_(*this, notices_, fade_, placement_, *this),
       entry_checks_(*this, opening_),
       launcher_(*this, opening_),
       opening_(*this, entry_checks_, launcher_),
@@ -41,7 +41,7 @@ Menus::Menus(RunState& run, FileChooser& chooser)
         Q_EMIT app_menu_inactive_changed(inactive);
         if (previews) previews->set_inactive(inactive);
     });
-    connect(&fade_, &Fade::faded_out, this, [this] { hide_menu_window(*this); });
+    connect(&fade_, &Fade::faded_out, this, [this] { showing_.hide_menu_window(); });
     connect(&level_actions_, &LevelActions::new_folder_requested, this, &Menus::new_folder);
     connect(&level_actions_, &LevelActions::new_divider_requested, this, &Menus::new_divider);
     connect(&level_actions_, &LevelActions::paste_requested, &keys_, &Keys::paste_into_level);
@@ -51,7 +51,7 @@ Menus::Menus(RunState& run, FileChooser& chooser)
     connect(&keys_, &Keys::feedback_requested, this, &Menus::open_feedback_window);
     connect(&notices_, &Notices::settings_page_requested, this, &Menus::settings_page_requested);
     connect(&notices_, &Notices::menu_folder_choice_requested, this, [this] {
-        kvn::close_menu(*this);
+        showing_.close_menu();
         Q_EMIT menu_folder_choice_requested();
     });
     connect(&showing_, &Showing::shown_changed, this, &Menus::visibility_changed);
@@ -82,7 +82,7 @@ void Menus::connect_window_events() {
             [this](std::optional<QPointF> position) { kvn::update_drag_hover(*this, drops, position); });
     connect(events, &MenuWindowEvents::dropped, this, [this](QPointF position, const DroppedContent& content) {
         // The row under the drop opens nothing: rows hover again once the pointer moves.
-        if (is_menu_shown(*this)) {
+        if (showing_.menu_shown()) {
             keys_.input().pointer_moved = false;
             keys_.input().motion.reset();
         }

@@ -49,10 +49,10 @@ class Menus : public QObject,
 private:
     // The levels' notices: made before every owner that shows one.
     Notices notices_;
-    // What the showing asks and tells.
-    Showing showing_;
     // Where the menu window stands: made first, the owners below place and move the menu.
     Placement placement_;
+    // Opening, showing and closing the menu.
+    Showing showing_;
     // First made and last gone: the windows and dialogs below hold them. The check and the
     // launcher question open through the opening, which asks them.
     EntryChecker entry_checks_;
@@ -78,6 +78,9 @@ public:
     Undo& undo() { return undo_; }
     // The levels' notices and what they keep between openings.
     Notices& notices() { return notices_; }
+    // Opening, showing and closing the menu.
+    Showing& showing() { return showing_; }
+    const Showing& showing() const { return showing_; }
 
     // The preview window's record and the feedback window's owner.
     PreviewRecord preview;

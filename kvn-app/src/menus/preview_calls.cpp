@@ -124,7 +124,7 @@ public:
         menus_.opening().open_path_or_reveal_archive(path);
     }
     void pointer_left() override {
-        if (menus_.menu_shown()) kvn::set_pointer_inside(menus_, menus_.show.pointer_inside);
+        if (menus_.menu_shown()) menus_.showing().set_pointer_inside(menus_.showing().pointer_inside());
     }
 
 private:

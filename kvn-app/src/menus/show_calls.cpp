@@ -38,15 +38,15 @@ bool Menus::feedback_window_visible() const {
 }
 
 bool Menus::menu_shown() const {
-    return is_menu_shown(*this);
+    return showing_.menu_shown();
 }
 
 void Menus::close_menu() {
-    kvn::close_menu(*this);
+    showing_.close_menu();
 }
 
 void Menus::open_main_menu(std::chrono::steady_clock::time_point requested) {
-    kvn::open_main_menu(*this, requested);
+    showing_.open_main_menu(requested);
 }
 
 void Menus::toggle_main_menu(std::chrono::steady_clock::time_point requested) {
@@ -58,20 +58,20 @@ void Menus::toggle_main_menu(std::chrono::steady_clock::time_point requested) {
 }
 
 void Menus::forget_menu_position() {
-    const bool shown = is_menu_shown(*this);
+    const bool shown = showing_.menu_shown();
     placement_.reset_menu_position(shown);
     // A hidden menu resets the main menu's position, whichever menu was shown last.
-    if (!shown) show.main_position.reset();
+    if (!shown) showing_.forget_main_position();
 }
 
 void Menus::focus_changed(bool focused) {
-    const bool was_shown = is_menu_shown(*this);
-    on_focus_lost(*this, focused);
-    if (!focused && was_shown && !is_menu_shown(*this)) Q_EMIT closed_by_focus_loss();
+    const bool was_shown = showing_.menu_shown();
+    showing_.on_focus_lost(focused);
+    if (!focused && was_shown && !showing_.menu_shown()) Q_EMIT closed_by_focus_loss();
 }
 
 void Menus::set_pointer_inside(bool inside) {
-    kvn::set_pointer_inside(*this, inside);
+    showing_.set_pointer_inside(inside);
 }
 
 void Menus::note_window_frame() {
@@ -84,7 +84,7 @@ void Menus::note_window_frame() {
 }
 
 void Menus::frame_drawn() {
-    note_menu_frame(*this);
+    showing_.note_menu_frame();
 }
 
 }  // namespace kvn

@@ -42,10 +42,10 @@ std::string open_path_failure_text(const LaunchFailure& failure) {
 }  // namespace
 
 void Opening::track_start(const fs::path& display, std::chrono::steady_clock::time_point click) {
-    if (!menu_.show.menu_shown) return;
+    if (!menu_.showing().menu_shown()) return;
     set_starting_program(menu_, display);
     state_.start_click_time = click;
-    if (menu_.show.close_timer) menu_.show.close_timer->stop();
+    menu_.showing().stop_close_delay();
     if (!state_.start_timer) {
         state_.start_timer = std::make_unique<QTimer>();
         state_.start_timer->setSingleShot(true);

@@ -64,7 +64,7 @@ bool is_starting_entry(const MenuLevels& menu, const MenuEntry& entry) {
 }
 
 void Opening::lower_menu_above_for_start() {
-    if (!menu_.show.menu_shown || state_.above_removed) return;
+    if (!menu_.showing().menu_shown() || state_.above_removed) return;
     const auto window = menu_x11_window(menu_);
     if (!window) return;
     state_.above_removed = start_tracking_above_allowed(window) && start_tracking_set_above(*window, false);
@@ -88,13 +88,13 @@ void Opening::finish_program_start(std::string_view reason) {
     if (state_.start_timer) state_.start_timer->stop();
     set_starting_program(menu_, std::nullopt);
     restore_menu_above_after_start();
-    if (!menu_.show.menu_shown) return;
+    if (!menu_.showing().menu_shown()) return;
     if (config.close_after_open) {
-        if (!menu_.show.pinned) close_menu(menu_);
+        if (!menu_.showing().pinned()) menu_.showing().close_menu();
         return;
     }
-    update_active_look(menu_);
-    set_pointer_inside(menu_, menu_.show.pointer_inside);
+    menu_.showing().update_active_look();
+    menu_.showing().set_pointer_inside(menu_.showing().pointer_inside());
 }
 
 void Opening::drop_program_start() {

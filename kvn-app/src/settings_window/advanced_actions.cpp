@@ -139,7 +139,7 @@ void Settings::check_updates() {
     UpdateInstall install{update_feeds(services()), run_.config_path.parent_path() / "update-ordner.txt",
                           [owner, menus = &menus_] {
                               // The restart waits until no window is open.
-                              if (owner && no_window_open(*menus)) end_event_loop_for_restart();
+                              if (owner && menus->showing().no_window_open()) end_event_loop_for_restart();
                           }};
     m.set_update_check_running(true);
     m.set_update_status(advanced_text(txt::checking_for_updates));

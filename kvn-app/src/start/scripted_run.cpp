@@ -129,7 +129,8 @@ void press_script_key(App& app, const std::string& word) {
     const Menus& menu = app.menu;
     std::string search;
     if (const auto index = menu.active_level; index && *index < menu.levels.size()) search = menu.levels[*index].search_text;
-    log_line("Taste {}: Suche \"{}\"{} in {:.1f} ms", word, search, is_menu_shown(menu) ? "" : ", Menü zu", took.count());
+    log_line("Taste {}: Suche \"{}\"{} in {:.1f} ms", word, search, menu.showing().menu_shown() ? "" : ", Menü zu",
+             took.count());
 }
 
 void take_script_picture(const App& app, const fs::path& path) {

@@ -404,7 +404,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     mark_start_stage(stages, start_stage::keys);
 
     app->folder_watching->start(cache, configured_menu_folders(*effective));
-    prepare_first_open_when_preloaded(app->menu);
+    app->menu.showing().prepare_first_open_when_preloaded();
     mark_start_stage(stages, start_stage::watching);
 
     hand_over_start_stages(effective->log_timing, std::move(stages));

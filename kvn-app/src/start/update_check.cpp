@@ -21,7 +21,7 @@ namespace kvn {
 namespace fs = std::filesystem;
 
 void quit_for_update_restart(Menus& menus) {
-    if (no_window_open(menus)) end_event_loop_for_restart();
+    if (menus.showing().no_window_open()) end_event_loop_for_restart();
 }
 
 std::optional<std::string> run_update_check(const UpdateCheckPlan& plan, bool& go_on) {

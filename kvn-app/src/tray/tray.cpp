@@ -40,7 +40,7 @@ void Tray::note_menu_shown() {
 }
 
 void Tray::open_other_menu(std::size_t index) {
-    open_folder_menu(menus_, index);
+    menus_.showing().open_folder_menu(index);
 }
 
 void Tray::ask(InstanceRequest::Kind kind) {

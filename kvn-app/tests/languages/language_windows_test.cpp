@@ -110,7 +110,7 @@ TEST(LanguagePictures, MenuAndAppMenuInScriptsAndDirections) {
     for (const char* language : {"de", "en", "ar", "ja", "ru"}) {
         SCOPED_TRACE(language);
         LanguageMenu m(language);
-        open_main_menu(m.app->menu);
+        m.app->menu.showing().open_main_menu();
         QQuickWindow* menu = m.app->menu.menu_window->window();
         ASSERT_TRUE(m.loop.run_until([&] { return menu->isVisible() && m.app->menu.levels_model->size() == 1; }));
         m.loop.settle();
@@ -135,7 +135,7 @@ TEST(LanguagePictures, MenuAtOneAndAHalfTimesTheSize) {
     test::ui_test_application();
     const PictureCheck pictures(QStringLiteral(KVN_PICTURE_DIR));
     LanguageMenu m("de", picture_names, 150);
-    open_main_menu(m.app->menu);
+    m.app->menu.showing().open_main_menu();
     QQuickWindow* menu = m.app->menu.menu_window->window();
     ASSERT_TRUE(m.loop.run_until([&] { return menu->isVisible() && m.app->menu.levels_model->size() == 1; }));
     m.loop.settle();
@@ -157,7 +157,7 @@ TEST(TextFit, EveryLanguageFitsTheMenuTheAppMenuAndTheLauncherQuestion) {
     // One window for all: every bound text follows the language, the app menu's rows are made
     // at each opening.
     LanguageMenu m("de", names);
-    open_main_menu(m.app->menu);
+    m.app->menu.showing().open_main_menu();
     QQuickWindow* menu = m.app->menu.menu_window->window();
     ASSERT_TRUE(m.loop.run_until([&] { return menu->isVisible() && m.app->menu.levels_model->size() == 1; }));
     // A launcher that is neither executable nor installed: it is asked about.
