@@ -64,7 +64,7 @@ void reread_folder(const std::shared_ptr<FolderCache>& cache, const fs::path& fo
     (void)cache->cached_or_read_listing(folder);
 }
 
-void record_new_entry(MenuLevels& menu, Notices& notices, Undo& undo, const fs::path& folder, const fs::path& created) {
+void record_new_entry(MenuLevels& menu, Undo& undo, const fs::path& folder, const fs::path& created) {
     const std::size_t level = file_action_level(menu, folder);
     for (auto& shown : menu.levels)
         if (same_path(shown.path, folder)) shown.pending_select = created;
@@ -138,7 +138,7 @@ void create_new_folder(MenuLevels& menu, Notices& notices, Undo& undo, std::size
                     new_entry_failed(*shown, *notes, folder, base);
                     return;
                 }
-                record_new_entry(*shown, *notes, *steps, folder, *made);
+                record_new_entry(*shown, *steps, folder, *made);
             };
         },
         tr(ui_context(), txt::create_failed, {QString::fromStdString(base)}).toStdString());
@@ -188,7 +188,7 @@ void create_new_divider(MenuLevels& menu, Notices& notices, Undo& undo, std::siz
                     new_entry_failed(*shown, *notes, folder, std::string(dashes, '-'));
                     return;
                 }
-                record_new_entry(*shown, *notes, *steps, folder, *made);
+                record_new_entry(*shown, *steps, folder, *made);
             };
         },
         tr(ui_context(), txt::create_failed, {QString::fromStdString(std::string(dashes, '-'))}).toStdString());
