@@ -11,7 +11,7 @@
 
 #include "config/config.h"
 #include "globals/window_globals.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "menu_look/background_picture.h"
 #include "menu_look/look_settings.h"
 #include "test_support.h"

@@ -14,7 +14,7 @@
 #include "levels/level_layout.h"
 #include "levels/level_row.h"
 #include "levels/menu_level.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "search/entry_search.h"
 #include "app_test_support.h"
 

@@ -18,7 +18,7 @@
 #include "texts/text_ids.h"
 #include "texts/text_resource.h"
 #include "texts/ui_context.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "notices/notices.h"
 #include "undo/undo.h"
 
@@ -184,7 +184,7 @@ void log_transfer_result(const DropTally& tally, bool move, const fs::path& targ
     for (const std::string& line : transfer_log_lines(tally, move, target, elapsed)) log_line("{}", line);
 }
 
-void show_drop_failed(MenuLevels& menu, Notices& notices, const fs::path& target, const DropTally& tally) {
+void show_drop_failed(Levels& menu, Notices& notices, const fs::path& target, const DropTally& tally) {
     if (tally.error_count == 0 || tally.success_count > 0) return;
     // The error text ends in the reason the system or the planning gave.
     std::string reason = tally.errors.empty() ? std::string() : tally.errors.front();
@@ -196,7 +196,7 @@ void show_drop_failed(MenuLevels& menu, Notices& notices, const fs::path& target
     notices.show_level_notice_timed(file_action_level(menu, target), text, 1);
 }
 
-void record_drop_undo(MenuLevels& menu, Notices& notices, Undo& undo, const TransferResult& result) {
+void record_drop_undo(Levels& menu, Notices& notices, Undo& undo, const TransferResult& result) {
     std::vector<fs::path> folders = result.folders_to_refresh;
     for (const fs::path& changed : result.changed_paths)
         if (menu.folder_cache) menu.folder_cache->forget_folder_tree(changed);
@@ -215,7 +215,7 @@ void record_drop_undo(MenuLevels& menu, Notices& notices, Undo& undo, const Tran
                    std::move(step));
 }
 
-void start_drop_transfer(MenuLevels& menu, Notices& notices, Undo& undo, const fs::path& target, std::vector<fs::path> paths, bool move,
+void start_drop_transfer(Levels& menu, Notices& notices, Undo& undo, const fs::path& target, std::vector<fs::path> paths, bool move,
                          ConflictChoice choice, DropTally tally) {
     if (paths.empty()) {
         log_transfer_result(tally, move, target, {});
@@ -229,7 +229,7 @@ void start_drop_transfer(MenuLevels& menu, Notices& notices, Undo& undo, const f
         menu.run.recorded_actions.push_back(std::move(text));
         return;
     }
-    MenuLevels* const shown = &menu;
+    Levels* const shown = &menu;
     Notices* const notes = &notices;
     Undo* const steps = &undo;
     TransferRequest request{target, std::move(paths), move, choice, std::move(tally)};

@@ -18,7 +18,7 @@
 
 namespace kvn {
 
-struct MenuLevels;
+class Levels;
 class Notices;
 class Undo;
 
@@ -119,13 +119,13 @@ void log_transfer_result(const DropTally& tally, bool move, const std::filesyste
 
 // The UI side: the levels show the change; an undo offer for what arrived, or a failure
 // notice with the reason when nothing arrived because everything failed.
-void record_drop_undo(MenuLevels& menu, Notices& notices, Undo& undo, const TransferResult& result);
+void record_drop_undo(Levels& menu, Notices& notices, Undo& undo, const TransferResult& result);
 
 // Nothing arrived because every item failed: the failure notice on the target's level.
-void show_drop_failed(MenuLevels& menu, Notices& notices, const std::filesystem::path& target, const DropTally& tally);
+void show_drop_failed(Levels& menu, Notices& notices, const std::filesystem::path& target, const DropTally& tally);
 
 // Starts the "drop" worker (in test mode on the UI thread) for the kept paths.
-void start_drop_transfer(MenuLevels& menu, Notices& notices, Undo& undo, const std::filesystem::path& target,
+void start_drop_transfer(Levels& menu, Notices& notices, Undo& undo, const std::filesystem::path& target,
                          std::vector<std::filesystem::path> paths, bool move, ConflictChoice choice,
                          DropTally tally);
 

@@ -23,7 +23,7 @@
 #include "run/run_state.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "notices/notices.h"
 #include "undo/undo.h"
 
@@ -166,7 +166,7 @@ UndoOutcome undo_file_step(const FileStep& step, FolderCache* cache, bool test_m
     return outcome;
 }
 
-void apply_undo_outcome(MenuLevels& menu, Notices& notices, Undo& undo, std::size_t level, const UndoOutcome& outcome) {
+void apply_undo_outcome(Levels& menu, Notices& notices, Undo& undo, std::size_t level, const UndoOutcome& outcome) {
     switch (outcome.sort) {
         case UndoOutcome::Sort::not_undone:
             notices.show_level_notice_timed(level, tr(ui_context(), txt::changed_meanwhile).toStdString(), 1);
@@ -185,14 +185,14 @@ void apply_undo_outcome(MenuLevels& menu, Notices& notices, Undo& undo, std::siz
     undo.show_offer(level);
 }
 
-void run_file_undo(MenuLevels& menu, Notices& notices, Undo& undo, std::size_t level, UndoStep step) {
+void run_file_undo(Levels& menu, Notices& notices, Undo& undo, std::size_t level, UndoStep step) {
     auto* file = std::get_if<FileStep>(&step.kind);
     if (!file) return;
     if (menu.run.test_mode) {
         apply_undo_outcome(menu, notices, undo, level, undo_file_step(*file, menu.folder_cache.get(), true));
         return;
     }
-    MenuLevels* const shown = &menu;
+    Levels* const shown = &menu;
     Notices* const notes = &notices;
     Undo* const steps = &undo;
     const bool started = run_file_action(

@@ -15,7 +15,7 @@ namespace kvn {
 
 class FolderCache;
 struct RunState;
-struct MenuLevels;
+class Levels;
 class Notices;
 class Undo;
 
@@ -31,10 +31,10 @@ struct UndoOutcome {
 UndoOutcome undo_file_step(const FileStep& step, FolderCache* cache, bool test_mode);
 
 // The outcome on the UI thread: the levels show the change, or a notice says nothing changed.
-void apply_undo_outcome(MenuLevels& menu, Notices& notices, Undo& undo, std::size_t level, const UndoOutcome& outcome);
+void apply_undo_outcome(Levels& menu, Notices& notices, Undo& undo, std::size_t level, const UndoOutcome& outcome);
 
 // Undoes the file step on the "undo" thread (in test mode at once). A refused thread puts
 // the step back.
-void run_file_undo(MenuLevels& menu, Notices& notices, Undo& undo, std::size_t level, UndoStep step);
+void run_file_undo(Levels& menu, Notices& notices, Undo& undo, std::size_t level, UndoStep step);
 
 }  // namespace kvn

@@ -25,7 +25,7 @@
 #include "text/utf8.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "notices/notices.h"
 #include "undo/undo.h"
 
@@ -50,7 +50,7 @@ std::size_t divider_start_length(Separators separators) {
 }
 
 // The level's folder when it is open and not inside an archive.
-std::optional<fs::path> new_entry_folder(const MenuLevels& menu, std::size_t level) {
+std::optional<fs::path> new_entry_folder(const Levels& menu, std::size_t level) {
     if (level >= menu.levels.size()) return std::nullopt;
     fs::path folder = menu.levels[level].path;
     if (split_zip_path(folder)) return std::nullopt;
@@ -64,7 +64,7 @@ void reread_folder(const std::shared_ptr<FolderCache>& cache, const fs::path& fo
     (void)cache->cached_or_read_listing(folder);
 }
 
-void record_new_entry(MenuLevels& menu, Undo& undo, const fs::path& folder, const fs::path& created) {
+void record_new_entry(Levels& menu, Undo& undo, const fs::path& folder, const fs::path& created) {
     const std::size_t level = file_action_level(menu, folder);
     for (auto& shown : menu.levels)
         if (same_path(shown.path, folder)) shown.pending_select = created;
@@ -72,7 +72,7 @@ void record_new_entry(MenuLevels& menu, Undo& undo, const fs::path& folder, cons
     record_created_undo(undo, level, created);
 }
 
-void new_entry_failed(MenuLevels& menu, Notices& notices, const fs::path& folder, const std::string& name) {
+void new_entry_failed(Levels& menu, Notices& notices, const fs::path& folder, const std::string& name) {
     const std::string text = tr(ui_context(), txt::create_failed, {QString::fromStdString(name)}).toStdString();
     notices.show_level_notice_timed(file_action_level(menu, folder), text, 1);
 }
@@ -84,7 +84,7 @@ std::string file_action_name(const fs::path& path) {
     return lossy_utf8(name.empty() ? path.native() : name.native());
 }
 
-void refresh_after_file_change(MenuLevels& menu, const std::vector<fs::path>& folders) {
+void refresh_after_file_change(Levels& menu, const std::vector<fs::path>& folders) {
     for (std::size_t i = 0; i < menu.levels.size(); ++i) {
         for (const fs::path& folder : folders) {
             if (!same_path(menu.levels[i].path, folder)) continue;
@@ -114,7 +114,7 @@ void record_created_undo(Undo& undo, std::size_t level, const fs::path& created)
                    FileStep{FileStepSort::created, {{created, {}}}});
 }
 
-void create_new_folder(MenuLevels& menu, Notices& notices, Undo& undo, std::size_t level) {
+void create_new_folder(Levels& menu, Notices& notices, Undo& undo, std::size_t level) {
     const auto folder = new_entry_folder(menu, level);
     if (!folder) return;
     const std::string base = tr(ui_context(), txt::new_folder).toStdString();
@@ -124,7 +124,7 @@ void create_new_folder(MenuLevels& menu, Notices& notices, Undo& undo, std::size
         menu.run.recorded_actions.push_back(text);
         return;
     }
-    MenuLevels* const shown = &menu;
+    Levels* const shown = &menu;
     Notices* const notes = &notices;
     Undo* const steps = &undo;
     run_file_action(
@@ -144,7 +144,7 @@ void create_new_folder(MenuLevels& menu, Notices& notices, Undo& undo, std::size
         tr(ui_context(), txt::create_failed, {QString::fromStdString(base)}).toStdString());
 }
 
-void create_new_divider(MenuLevels& menu, Notices& notices, Undo& undo, std::size_t level) {
+void create_new_divider(Levels& menu, Notices& notices, Undo& undo, std::size_t level) {
     const auto folder = new_entry_folder(menu, level);
     if (!folder) return;
     if (menu.run.test_mode) {
@@ -164,7 +164,7 @@ void create_new_divider(MenuLevels& menu, Notices& notices, Undo& undo, std::siz
         }
     }
     const std::size_t dashes = divider_start_length(config.separators);
-    MenuLevels* const shown = &menu;
+    Levels* const shown = &menu;
     Notices* const notes = &notices;
     Undo* const steps = &undo;
     run_file_action(

@@ -21,7 +21,7 @@
 #include "texts/text_ids.h"
 #include "texts/text_resource.h"
 #include "texts/ui_context.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "notices/notices.h"
 #include "undo/undo.h"
 
@@ -160,7 +160,7 @@ std::string undo_item_label(const fs::path& first, std::size_t count) {
     return label;
 }
 
-void finish_paste(MenuLevels& menu, Notices& notices, Undo& undo, const fs::path& folder, PasteResult result) {
+void finish_paste(Levels& menu, Notices& notices, Undo& undo, const fs::path& folder, PasteResult result) {
     // The folders and the undo step's pairs were made on the worker: a paste of thousands
     // copies none of them here.
     std::vector<fs::path> folders = std::move(result.source_folders);
@@ -180,7 +180,7 @@ void finish_paste(MenuLevels& menu, Notices& notices, Undo& undo, const fs::path
     if (result.failed > 0) notices.show_level_notice_timed(level, paste_failed_text(result.failed), 1);
 }
 
-void paste_clipboard_files(MenuLevels& menu, Notices& notices, Undo& undo, std::size_t level, ClipboardFiles files) {
+void paste_clipboard_files(Levels& menu, Notices& notices, Undo& undo, std::size_t level, ClipboardFiles files) {
     if (level >= menu.levels.size() || files.paths.empty()) return;
     const fs::path folder = menu.levels[level].path;
     if (split_zip_path(folder)) return;  // nothing can be pasted into an archive
@@ -193,7 +193,7 @@ void paste_clipboard_files(MenuLevels& menu, Notices& notices, Undo& undo, std::
         return;
     }
     const std::size_t count = files.paths.size();
-    MenuLevels* const target_menu = &menu;
+    Levels* const target_menu = &menu;
     Notices* const notes = &notices;
     Undo* const steps = &undo;
     const bool started = run_file_action(

@@ -16,7 +16,7 @@
 
 namespace kvn {
 
-struct MenuLevels;
+class Levels;
 class Notices;
 class Undo;
 
@@ -61,10 +61,10 @@ bool start_paste(PasteJob job);
 // Pastes the clipboard's files into the folder of `level` on the "paste" worker. The outcome
 // is told when every item has been tried: an undo offer for what was pasted, a failure notice
 // with the count of what was not.
-void paste_clipboard_files(MenuLevels& menu, Notices& notices, Undo& undo, std::size_t level, ClipboardFiles files);
+void paste_clipboard_files(Levels& menu, Notices& notices, Undo& undo, std::size_t level, ClipboardFiles files);
 
 // What a finished paste into `folder` shows and records.
-void finish_paste(MenuLevels& menu, Notices& notices, Undo& undo, const std::filesystem::path& folder, PasteResult result);
+void finish_paste(Levels& menu, Notices& notices, Undo& undo, const std::filesystem::path& folder, PasteResult result);
 
 // A short name for `count` entries starting with `first`: "a.txt", or "a.txt +2" for three.
 std::string undo_item_label(const std::filesystem::path& first, std::size_t count);

@@ -23,7 +23,7 @@
 #include "base/file_utils.h"
 #include "log/log.h"
 #include "level_actions/level_callbacks.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "notices/notices.h"
 #include "menu_window/menu_window.h"
 #include "notices/level_notices.h"
@@ -41,7 +41,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-RenameText* rename_field(const MenuLevels& menu) {
+RenameText* rename_field(const Levels& menu) {
     if (!menu.menu_window || !menu.menu_window->globals()) return nullptr;
     return menu.menu_window->globals()->rename_text.get();
 }
@@ -67,7 +67,7 @@ bool differ_only_in_case(const fs::path& a, const fs::path& b) {
     return left == right;
 }
 
-const MenuEntry* rename_entry_at(const MenuLevels& menu, std::size_t level, std::int32_t row) {
+const MenuEntry* rename_entry_at(const Levels& menu, std::size_t level, std::int32_t row) {
     if (level >= menu.levels.size() || row < 0) return nullptr;
     return level_entry_at(menu.levels[level], static_cast<std::size_t>(row));
 }
@@ -113,7 +113,7 @@ IoResult<> rename_entry(FolderCache* cache, const fs::path& from, const fs::path
     return {};
 }
 
-void start_rename(MenuLevels& menu, std::size_t level, std::int32_t row) {
+void start_rename(Levels& menu, std::size_t level, std::int32_t row) {
     if (menu_config(menu).icon_only) return;
     const MenuEntry* entry = rename_entry_at(menu, level, row);
     if (!entry || entry_separator_text(*entry) || entry->target_unanswered || entry->in_archive) return;
@@ -135,7 +135,7 @@ void start_rename(MenuLevels& menu, std::size_t level, std::int32_t row) {
     refresh_level_row(menu, level);
 }
 
-bool commit_rename(MenuLevels& menu, Notices& notices, Undo& undo) {
+bool commit_rename(Levels& menu, Notices& notices, Undo& undo) {
     auto edit = std::exchange(menu.edit, std::nullopt);
     if (!edit) return false;
     if (edit->level < menu.levels.size()) refresh_level_row(menu, edit->level);
@@ -163,7 +163,7 @@ bool commit_rename(MenuLevels& menu, Notices& notices, Undo& undo) {
         return true;
     }
     const fs::path to = from.parent_path() / new_file_name;
-    MenuLevels* const shown = &menu;
+    Levels* const shown = &menu;
     Notices* const notes = &notices;
     Undo* const steps = &undo;
     const std::size_t level = edit->level;
@@ -181,7 +181,7 @@ bool commit_rename(MenuLevels& menu, Notices& notices, Undo& undo) {
     return true;
 }
 
-void end_edit_if_entry_gone(MenuLevels& menu) {
+void end_edit_if_entry_gone(Levels& menu) {
     if (!menu.edit) return;
     const std::size_t level = menu.edit->level;
     if (level < menu.levels.size()) {
@@ -196,7 +196,7 @@ void end_edit_if_entry_gone(MenuLevels& menu) {
     focus_menu_keys(menu);
 }
 
-void finish_rename(MenuLevels& menu, Notices& notices, Undo& undo, std::size_t level, const fs::path& from, const fs::path& to,
+void finish_rename(Levels& menu, Notices& notices, Undo& undo, std::size_t level, const fs::path& from, const fs::path& to,
                    const std::optional<IoError>& error) {
     const QString old_name = QString::fromStdString(file_action_name(from));
     const QString new_name = QString::fromStdString(file_action_name(to));

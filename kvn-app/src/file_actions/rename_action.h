@@ -16,16 +16,15 @@
 namespace kvn {
 
 class FolderCache;
-struct MenuLevels;
-struct MenuLevels;
+class Levels;
 class Notices;
 class Undo;
 
-void start_rename(MenuLevels& menu, std::size_t level, std::int32_t row);
+void start_rename(Levels& menu, std::size_t level, std::int32_t row);
 // Ends the edit and renames when the name changed; false when no edit was running.
-bool commit_rename(MenuLevels& menu, Notices& notices, Undo& undo);
+bool commit_rename(Levels& menu, Notices& notices, Undo& undo);
 // Ends an edit whose entry its level no longer shows, without renaming.
-void end_edit_if_entry_gone(MenuLevels& menu);
+void end_edit_if_entry_gone(Levels& menu);
 
 // Whether a typed file name may be used: not "." or "..", no "/" and no control characters.
 bool rename_name_allowed(std::string_view name);
@@ -37,7 +36,7 @@ IoResult<> rename_path_no_replace(const std::filesystem::path& from, const std::
 // order files), usage counts and the cached listings.
 IoResult<> rename_entry(FolderCache* cache, const std::filesystem::path& from, const std::filesystem::path& to);
 // The result on the UI thread: a notice by the kind of failure, or the undo offer.
-void finish_rename(MenuLevels& menu, Notices& notices, Undo& undo, std::size_t level, const std::filesystem::path& from,
+void finish_rename(Levels& menu, Notices& notices, Undo& undo, std::size_t level, const std::filesystem::path& from,
                    const std::filesystem::path& to, const std::optional<IoError>& error);
 
 }  // namespace kvn

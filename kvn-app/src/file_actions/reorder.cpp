@@ -8,7 +8,7 @@
 #include "sort/order_stores.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "undo/undo.h"
 
 namespace kvn {
@@ -27,7 +27,7 @@ std::optional<std::vector<std::string>> reordered_names(std::vector<std::string>
     return names;
 }
 
-void move_entry_in_order(MenuLevels& menu, Undo& undo, std::size_t index, std::int32_t row, std::int32_t position) {
+void move_entry_in_order(Levels& menu, Undo& undo, std::size_t index, std::int32_t row, std::int32_t position) {
     if (index >= menu.levels.size() || !menu.folder_cache) return;
     const MenuLevel& level = menu.levels[index];
     if (!level.search_text.empty() || !menu_config(menu).manual_order) return;
@@ -45,7 +45,7 @@ void move_entry_in_order(MenuLevels& menu, Undo& undo, std::size_t index, std::i
                    ManualOrderStep{folder, std::move(before)});
 }
 
-void reset_level_order(MenuLevels& menu, std::size_t index) {
+void reset_level_order(Levels& menu, std::size_t index) {
     if (index >= menu.levels.size()) return;
     write_manual_order_later(menu, menu.levels[index].path, std::nullopt);
 }

@@ -12,7 +12,7 @@
 
 namespace kvn {
 
-struct MenuLevels;
+class Levels;
 class Undo;
 
 // The order list after moving the entry shown at `row` in front of the one shown at
@@ -22,7 +22,7 @@ std::optional<std::vector<std::string>> reordered_names(std::vector<std::string>
                                                         const std::vector<std::uint32_t>& visible, std::int32_t row,
                                                         std::int32_t position);
 
-void move_entry_in_order(MenuLevels& menu, Undo& undo, std::size_t level, std::int32_t row, std::int32_t position);
-void reset_level_order(MenuLevels& menu, std::size_t level);
+void move_entry_in_order(Levels& menu, Undo& undo, std::size_t level, std::int32_t row, std::int32_t position);
+void reset_level_order(Levels& menu, std::size_t level);
 
 }  // namespace kvn

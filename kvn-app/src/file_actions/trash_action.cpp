@@ -16,7 +16,7 @@
 #include "lib/path_key.h"
 #include "desktop/trash.h"
 #include "log/log.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "notices/notices.h"
 #include "notices/level_notices.h"
 #include "run/recorded_actions.h"
@@ -57,7 +57,7 @@ bool still_there(const fs::path& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-void trash_done(MenuLevels& menu, Notices& notices, Undo& undo, const fs::path& folder, const Entries& entries,
+void trash_done(Levels& menu, Notices& notices, Undo& undo, const fs::path& folder, const Entries& entries,
                 const TrashResult& result) {
     const std::size_t level = file_action_level(menu, folder);
     std::vector<fs::path> folders{folder};
@@ -93,7 +93,7 @@ void trash_done(MenuLevels& menu, Notices& notices, Undo& undo, const fs::path& 
 
 }  // namespace
 
-void trash_entries(MenuLevels& menu, Notices& notices, std::optional<TrashQuestion>& kept, Undo& undo,
+void trash_entries(Levels& menu, Notices& notices, std::optional<TrashQuestion>& kept, Undo& undo,
                    std::size_t level, std::int32_t row, std::chrono::steady_clock::time_point now) {
     Entries entries = selected_entries(menu, level, row);
     if (entries.empty() || level >= menu.levels.size()) return;
@@ -120,7 +120,7 @@ void trash_entries(MenuLevels& menu, Notices& notices, std::optional<TrashQuesti
         notices.show_level_notice_timed(level, text_moved_to_trash(entries.front().second, count), 0);
         return;
     }
-    MenuLevels* const shown = &menu;
+    Levels* const shown = &menu;
     Notices* const notes = &notices;
     Undo* const steps = &undo;
     run_file_action(

@@ -13,14 +13,14 @@
 
 namespace kvn {
 
-struct MenuLevels;
+class Levels;
 class Notices;
 class Undo;
 
 inline constexpr std::chrono::seconds trash_confirm_window{5};
 
 // `kept` is the question a first press asked: taken here, and set again when this press asks.
-void trash_entries(MenuLevels& menu, Notices& notices, std::optional<TrashQuestion>& kept, Undo& undo,
+void trash_entries(Levels& menu, Notices& notices, std::optional<TrashQuestion>& kept, Undo& undo,
                    std::size_t level, std::int32_t row,
                    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
 

@@ -8,7 +8,7 @@
 #include "desktop/open_default.h"
 #include "log/log.h"
 #include "levels/menu_level.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "run/run_state.h"
 #include "text/utf8.h"
 
@@ -59,14 +59,14 @@ void reveal_path(RunState& run, const fs::path& path) {
     if (!started) reveal_in_file_manager(target);
 }
 
-void reveal_entry(MenuLevels& menu, std::size_t level, std::int32_t row) {
+void reveal_entry(Levels& menu, std::size_t level, std::int32_t row) {
     if (level >= menu.levels.size() || row < 0) return;
     if (const MenuEntry* entry = level_entry_at(menu.levels[level], static_cast<std::size_t>(row))) {
         reveal_path(menu.run, entry_path(*entry));
     }
 }
 
-void open_level_folder(MenuLevels& menu, std::size_t level) {
+void open_level_folder(Levels& menu, std::size_t level) {
     if (level >= menu.levels.size()) return;
     const std::filesystem::path folder = menu.levels[level].path;
     Q_EMIT menu.level_signals().open_path(folder);

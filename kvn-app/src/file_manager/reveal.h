@@ -9,7 +9,7 @@
 
 namespace kvn {
 
-struct MenuLevels;
+class Levels;
 struct RunState;
 
 // A member of a ZIP archive cannot be shown: the archive is shown instead. Test mode only
@@ -17,10 +17,10 @@ struct RunState;
 void reveal_path(RunState& run, const std::filesystem::path& path);
 
 // The entry at (level, row); nothing when either is out of range.
-void reveal_entry(MenuLevels& menu, std::size_t level, std::int32_t row);
+void reveal_entry(Levels& menu, std::size_t level, std::int32_t row);
 
 // The level's folder, or the archive holding it shown in the file manager: asked of the
 // levels' opener.
-void open_level_folder(MenuLevels& menu, std::size_t level);
+void open_level_folder(Levels& menu, std::size_t level);
 
 }  // namespace kvn

@@ -6,12 +6,12 @@
 #include <memory>
 #include <utility>
 
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "lib/path_key.h"
 #include "lib/thread.h"
 #include "log/timed_step.h"
 #include "notices/level_notices.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "notices/notices.h"
 #include "run/post_to.h"
 #include "texts/text_ids.h"
@@ -19,7 +19,7 @@
 
 namespace kvn {
 
-bool run_file_action(MenuLevels& menu, Notices& notices, std::size_t level, std::string thread_name,
+bool run_file_action(Levels& menu, Notices& notices, std::size_t level, std::string thread_name,
                      std::function<FileActionDone()> work, std::string refused_notice) {
     // The worker holds the only strong reference until its work is done; the busy timer
     // looks at a weak one.
@@ -45,7 +45,7 @@ bool run_file_action(MenuLevels& menu, Notices& notices, std::size_t level, std:
     return true;
 }
 
-std::size_t file_action_level(const MenuLevels& menu, const std::filesystem::path& folder) {
+std::size_t file_action_level(const Levels& menu, const std::filesystem::path& folder) {
     for (std::size_t i = 0; i < menu.levels.size(); ++i)
         if (same_path(menu.levels[i].path, folder)) return i;
     return menu.active_level.value_or(0);

@@ -11,7 +11,7 @@
 
 namespace kvn {
 
-struct MenuLevels;
+class Levels;
 class Notices;
 
 // What a finished work hands back: runs once on the UI thread, and only while the menu's
@@ -24,10 +24,10 @@ inline constexpr int file_action_busy_delay_ms = 100;
 // afterwards. Work still running after 100 ms shows the loading notice on `level`. When the
 // system refuses the thread, `refused_notice` (when not empty) shows on `level` as a failure
 // and false is returned: the action does not happen.
-bool run_file_action(MenuLevels& menu, Notices& notices, std::size_t level, std::string thread_name,
+bool run_file_action(Levels& menu, Notices& notices, std::size_t level, std::string thread_name,
                      std::function<FileActionDone()> work, std::string refused_notice);
 
 // The open level showing `folder`, else the active one, else the first.
-std::size_t file_action_level(const MenuLevels& menu, const std::filesystem::path& folder);
+std::size_t file_action_level(const Levels& menu, const std::filesystem::path& folder);
 
 }  // namespace kvn

@@ -11,7 +11,7 @@
 #include "lib/thread.h"
 #include "log/log.h"
 #include "menu_window/menu_window.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "run/run_state.h"
 #include "text/utf8.h"
 
@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Beside the open menu, on the side with room; a dialog already shown keeps its place.
-void place_launcher_question(const MenuLevels& shown, QQuickWindow& dialog) {
+void place_launcher_question(const Levels& shown, QQuickWindow& dialog) {
     QQuickWindow* menu = shown.menu_window ? shown.menu_window->window() : nullptr;
     if (!menu || !menu->isVisible()) return;
     constexpr int margin = 8;
@@ -40,7 +40,7 @@ void place_launcher_question(const MenuLevels& shown, QQuickWindow& dialog) {
 
 }  // namespace
 
-Launcher::Launcher(const MenuLevels& menu, Opening& opening) : menu_(menu), opening_(opening) {}
+Launcher::Launcher(const Levels& menu, Opening& opening) : menu_(menu), opening_(opening) {}
 
 Launcher::~Launcher() = default;
 

@@ -15,13 +15,13 @@
 
 namespace kvn {
 
-struct MenuLevels;
+class Levels;
 
 class Launcher final : public LauncherQuestions {
 public:
     // The dialog stands beside the menu; an answered launcher opens through `opening`, which
     // may be made after the launcher. Both outlive it.
-    Launcher(const MenuLevels& menu, Opening& opening);
+    Launcher(const Levels& menu, Opening& opening);
     ~Launcher();
     Launcher(const Launcher&) = delete;
     Launcher& operator=(const Launcher&) = delete;
@@ -43,7 +43,7 @@ public:
     LauncherQuestionWindow* dialog() const { return dialog_.get(); }
 
 private:
-    const MenuLevels& menu_;
+    const Levels& menu_;
     Opening& opening_;
     std::optional<LauncherQuestion> pending_;
     std::shared_ptr<LauncherQuestionWindow> dialog_;

@@ -6,7 +6,7 @@
 
 #include "menu_window/menu_window.h"
 #include "launcher/launcher.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "lib/main_thread.h"
 #include "log/log.h"
 #include "log/timed_step.h"
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QQuickWindow* launcher_menu_window(const MenuLevels& menu) {
+QQuickWindow* launcher_menu_window(const Levels& menu) {
     return menu.menu_window ? menu.menu_window->window() : nullptr;
 }
 
@@ -38,7 +38,7 @@ void LauncherQuestionWindow::closed() {
 }
 
 Result<std::shared_ptr<LauncherQuestionWindow>> build_launcher_question_window(Launcher& launcher,
-                                                                               const MenuLevels& menu) {
+                                                                               const Levels& menu) {
     auto dialog = std::shared_ptr<LauncherQuestionWindow>(new LauncherQuestionWindow(launcher));
     // The program's picture, as the menu window wears it.
     auto window = create_dialog_root(dialog->root_, "LauncherQuestionDialog.qml", "question", &dialog->question_,

@@ -21,7 +21,7 @@
 namespace kvn {
 
 class Launcher;
-struct MenuLevels;
+class Levels;
 
 enum class LauncherAnswer : std::uint8_t { start_anyway = 0, mark_trusted = 1, cancel = 2 };
 
@@ -44,7 +44,7 @@ public:
 private:
     explicit LauncherQuestionWindow(Launcher& launcher) : launcher_(launcher) {}
     friend Result<std::shared_ptr<LauncherQuestionWindow>> build_launcher_question_window(Launcher& launcher,
-                                                                                          const MenuLevels& menu);
+                                                                                          const Levels& menu);
     void answered(LauncherAnswer answer);
     void closed();
 
@@ -59,7 +59,7 @@ private:
 // The dialog of `launcher`'s questions beside `menu`, in an engine of its own: the dialog keeps
 // its own look.
 Result<std::shared_ptr<LauncherQuestionWindow>> build_launcher_question_window(Launcher& launcher,
-                                                                               const MenuLevels& menu);
+                                                                               const Levels& menu);
 
 // Starts the launcher with the dropped files; with `mark_trusted` the launcher is made
 // executable for each class that may read it first. Runs on the "drop" thread.

@@ -14,7 +14,7 @@
 #include "levels/level_row.h"
 #include "levels/level_search.h"
 #include "levels/menu_level.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 
 namespace kvn {
 
@@ -50,7 +50,7 @@ std::string entry_texts_read_start(const fs::path& path, std::size_t limit) {
 
 }  // namespace
 
-std::optional<fs::path> foreign_parent_folder(const MenuLevels& menu, const fs::path& level_folder,
+std::optional<fs::path> foreign_parent_folder(const Levels& menu, const fs::path& level_folder,
                                               const MenuEntry& entry) {
     const fs::path parent = entry_texts_parent(entry);
     if (parent.empty()) return std::nullopt;
@@ -66,20 +66,20 @@ std::optional<fs::path> foreign_parent_folder(const MenuLevels& menu, const fs::
     return std::nullopt;
 }
 
-const MenuEntry* callback_entry(const MenuLevels& menu, std::int32_t level, std::int32_t row) {
+const MenuEntry* callback_entry(const Levels& menu, std::int32_t level, std::int32_t row) {
     const std::size_t index = level < 0 ? 0 : static_cast<std::size_t>(level);
     if (index >= menu.levels.size() || row < 0) return nullptr;
     return level_entry_at(menu.levels[index], static_cast<std::size_t>(row));
 }
 
-bool entry_from_other_folder(const MenuLevels& menu, std::int32_t level, std::int32_t row) {
+bool entry_from_other_folder(const Levels& menu, std::int32_t level, std::int32_t row) {
     const MenuEntry* entry = callback_entry(menu, level, row);
     if (!entry) return false;
     const std::size_t index = level < 0 ? 0 : static_cast<std::size_t>(level);
     return foreign_parent_folder(menu, menu.levels[index].path, *entry).has_value();
 }
 
-std::optional<LocationPlan> entry_location_plan(const MenuLevels& menu, std::int32_t level, std::int32_t row) {
+std::optional<LocationPlan> entry_location_plan(const Levels& menu, std::int32_t level, std::int32_t row) {
     const MenuEntry* entry = callback_entry(menu, level, row);
     if (!entry) return std::nullopt;
     const std::size_t index = level < 0 ? 0 : static_cast<std::size_t>(level);

@@ -17,19 +17,19 @@
 namespace kvn {
 
 struct MenuEntry;
-struct MenuLevels;
+class Levels;
 
 // The folder an entry merged into the main menu comes from: the main menu's other root or
 // one of its extra folders. None for an entry of the level's own folder, and in every level
 // that does not show the main menu folder.
-std::optional<std::filesystem::path> foreign_parent_folder(const MenuLevels& menu,
+std::optional<std::filesystem::path> foreign_parent_folder(const Levels& menu,
                                                            const std::filesystem::path& level_folder,
                                                            const MenuEntry& entry);
 
 // The entry at (level, row); null when either is out of range. A level below 0 is level 0.
-const MenuEntry* callback_entry(const MenuLevels& menu, std::int32_t level, std::int32_t row);
+const MenuEntry* callback_entry(const Levels& menu, std::int32_t level, std::int32_t row);
 
-bool entry_from_other_folder(const MenuLevels& menu, std::int32_t level, std::int32_t row);
+bool entry_from_other_folder(const Levels& menu, std::int32_t level, std::int32_t row);
 
 // The location of an entry as far as the UI thread knows it.
 struct LocationPlan {
@@ -40,7 +40,7 @@ struct LocationPlan {
     bool is_link = false;
 };
 
-std::optional<LocationPlan> entry_location_plan(const MenuLevels& menu, std::int32_t level, std::int32_t row);
+std::optional<LocationPlan> entry_location_plan(const Levels& menu, std::int32_t level, std::int32_t row);
 
 // The location lines: the parent folder, or for a symbolic link the foreign folder (when
 // there is one) and "→ " with its target. A link without a resolved target is read from the

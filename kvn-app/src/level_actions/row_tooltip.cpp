@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "entry/menu_entry.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "lib/thread.h"
 #include "log/timed_step.h"
 
@@ -17,7 +17,7 @@ RowTooltipAnswer answer_row_tooltip(const RowTooltipJob& job) {
     return answer;
 }
 
-RowTooltips::RowTooltips(MenuWindowModel& window, MenuLevels& menu, Reader reader)
+RowTooltips::RowTooltips(MenuWindowModel& window, Levels& menu, Reader reader)
     : RowTooltipQuestions(&window),
       window_(&window),
       menu_(menu),
@@ -63,7 +63,7 @@ void RowTooltips::deliver(int number, int level, int row, const RowTooltipAnswer
                                         QString::fromStdString(answer.location), wanted);
 }
 
-void install_row_tooltips(MenuWindowModel& window, MenuLevels& menu) {
+void install_row_tooltips(MenuWindowModel& window, Levels& menu) {
     window.set_row_tooltips(new RowTooltips(window, menu));
 }
 

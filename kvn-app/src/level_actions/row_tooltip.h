@@ -21,7 +21,7 @@
 
 namespace kvn {
 
-struct MenuLevels;
+class Levels;
 
 struct RowTooltipJob {
     std::filesystem::path path;
@@ -47,7 +47,7 @@ public:
     // Answers go to the window of `window`, at most as long as it lives. Test seam: `reader`
     // stands in for answer_row_tooltip. Once the menus' controller is gone, a question finds no
     // entry.
-    RowTooltips(MenuWindowModel& window, MenuLevels& menu, Reader reader = {});
+    RowTooltips(MenuWindowModel& window, Levels& menu, Reader reader = {});
 
     // Starts the answer for the row; its number (above 0), or 0 when the row has no entry.
     // Whether the entry comes from another folder is part of the answer (`wanted`).
@@ -60,7 +60,7 @@ private:
     void deliver(int number, int level, int row, const RowTooltipAnswer& answer, bool wanted);
 
     QPointer<MenuWindowModel> window_;
-    MenuLevels& menu_;
+    Levels& menu_;
     QPointer<QObject> menu_owner_;
     Reader reader_;  // Test seam: answer_row_tooltip unless a test gives another; never empty
     int latest_ = 0;
@@ -68,6 +68,6 @@ private:
 };
 
 // Answers the row tooltip questions of the menu window that shows `window`.
-void install_row_tooltips(MenuWindowModel& window, MenuLevels& menu);
+void install_row_tooltips(MenuWindowModel& window, Levels& menu);
 
 }  // namespace kvn

@@ -18,7 +18,7 @@
 #include "levels/level_icons.h"
 #include "levels/level_row.h"
 #include "levels/menu_level.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "run/run_state.h"
 #include "search/entry_search.h"
 #include "search/search_fold.h"
@@ -255,7 +255,7 @@ QString marked_name_text(std::string_view name, const std::vector<MarkRange>& ra
     return out;
 }
 
-BuiltEntryRow build_entry_row(MenuLevels& menu, const MenuLevel& level, std::size_t position, const SearchQuery* terms,
+BuiltEntryRow build_entry_row(Levels& menu, const MenuLevel& level, std::size_t position, const SearchQuery* terms,
                               HideExtensionMemo& memo) {
     BuiltEntryRow built;
     EntryRow& row = built.row;
@@ -335,13 +335,13 @@ BuiltEntryRow build_entry_row(MenuLevels& menu, const MenuLevel& level, std::siz
 
 namespace {
 
-std::optional<SearchQuery> level_search_terms(const MenuLevels& menu, const MenuLevel& level) {
+std::optional<SearchQuery> level_search_terms(const Levels& menu, const MenuLevel& level) {
     if (level.search_text.empty()) return std::nullopt;
     return prepare_search(level.search_text, folder_search_fuzzy(menu_config(menu), level.path));
 }
 
 // Builds rows from the model's length on, all of them or until the slice's time is up.
-void build_entry_rows_from(MenuLevels& menu, std::size_t index, bool timed) {
+void build_entry_rows_from(Levels& menu, std::size_t index, bool timed) {
     const auto started = std::chrono::steady_clock::now();
     auto& level = menu.levels[index];
     auto& model = *level.rows;
@@ -366,7 +366,7 @@ void build_entry_rows_from(MenuLevels& menu, std::size_t index, bool timed) {
     for (auto& [key, row] : keyed) level.icon_waiters[key].push_back(row);
 }
 
-void arm_row_slice(MenuLevels& menu, std::size_t index) {
+void arm_row_slice(Levels& menu, std::size_t index) {
     auto& level = menu.levels[index];
     if (level.rows_building) return;
     level.rows_building = true;
@@ -388,7 +388,7 @@ void arm_row_slice(MenuLevels& menu, std::size_t index) {
 
 }  // namespace
 
-void build_more_entry_rows(MenuLevels& menu, std::size_t index) {
+void build_more_entry_rows(Levels& menu, std::size_t index) {
     if (index >= menu.levels.size()) return;
     auto& level = menu.levels[index];
     if (!level.rows || level.rows->size() >= level.visible.size()) return;
@@ -397,18 +397,18 @@ void build_more_entry_rows(MenuLevels& menu, std::size_t index) {
     request_level_icons(menu, index);
 }
 
-void hold_entry_rows_for_frame(MenuLevels& menu) {
+void hold_entry_rows_for_frame(Levels& menu) {
     menu.activity.waits_for_first_frame = true;
     QTimer::singleShot(std::chrono::milliseconds(100), &menu.post_target(), [levels = &menu] { resume_entry_rows(*levels); });
 }
 
-void resume_entry_rows(MenuLevels& menu) {
+void resume_entry_rows(Levels& menu) {
     menu.activity.waits_for_first_frame = false;
     for (auto& slice : std::exchange(menu.activity.after_first_frame, {}))
         QTimer::singleShot(0, &menu.post_target(), std::move(slice));
 }
 
-void after_first_frame(MenuLevels& menu, std::function<void()> work) {
+void after_first_frame(Levels& menu, std::function<void()> work) {
     if (menu.activity.waits_for_first_frame) {
         menu.activity.after_first_frame.push_back(std::move(work));
         return;
@@ -416,7 +416,7 @@ void after_first_frame(MenuLevels& menu, std::function<void()> work) {
     QTimer::singleShot(0, &menu.post_target(), std::move(work));
 }
 
-void start_entry_rows(MenuLevels& menu, std::size_t index, std::optional<std::size_t> first_batch) {
+void start_entry_rows(Levels& menu, std::size_t index, std::optional<std::size_t> first_batch) {
     if (index >= menu.levels.size()) return;
     auto& level = menu.levels[index];
     level.icon_waiters.clear();

@@ -17,7 +17,7 @@
 
 namespace kvn {
 
-struct MenuLevels;
+class Levels;
 struct HideExtensionMemo;
 struct MenuLevel;
 struct SearchQuery;
@@ -28,23 +28,23 @@ struct BuiltEntryRow {
 };
 
 // The record of visible row `position` (inside `visible`) of the level.
-BuiltEntryRow build_entry_row(MenuLevels& menu, const MenuLevel& level, std::size_t position, const SearchQuery* terms,
+BuiltEntryRow build_entry_row(Levels& menu, const MenuLevel& level, std::size_t position, const SearchQuery* terms,
                               HideExtensionMemo& memo);
 
 // Replaces the level's rows: the first `first_batch` rows now (all without a batch), the rest
 // in slices of at most 4 ms, one per turn of the event loop.
-void start_entry_rows(MenuLevels& menu, std::size_t index, std::optional<std::size_t> first_batch);
+void start_entry_rows(Levels& menu, std::size_t index, std::optional<std::size_t> first_batch);
 
 // Appends the next slice of rows and arms the next turn while rows remain.
-void build_more_entry_rows(MenuLevels& menu, std::size_t index);
+void build_more_entry_rows(Levels& menu, std::size_t index);
 
 // From now until resume_entry_rows, slices of rows and the work given to after_first_frame
 // wait: a showing draws its first frame with the first screen of rows before the rest are
 // made. A frame that does not come within 100 ms holds them no longer.
-void hold_entry_rows_for_frame(MenuLevels& menu);
-void resume_entry_rows(MenuLevels& menu);
+void hold_entry_rows_for_frame(Levels& menu);
+void resume_entry_rows(Levels& menu);
 // Runs `work` in a later turn of the event loop, once the awaited first frame is out.
-void after_first_frame(MenuLevels& menu, std::function<void()> work);
+void after_first_frame(Levels& menu, std::function<void()> work);
 
 // Byte ranges [start, end) of a name.
 struct MarkRange {

@@ -10,9 +10,9 @@
 
 namespace kvn {
 
-struct MenuLevels;
+class Levels;
 
-bool hide_extension_for(const MenuLevels& menu, const MenuEntry& entry);
+bool hide_extension_for(const Levels& menu, const MenuEntry& entry);
 
 // The same with a memo of the last folder asked (search hits of one folder come together).
 struct HideExtensionMemo {
@@ -20,6 +20,6 @@ struct HideExtensionMemo {
     SharedPath shared_folder;  // the entries' shared parent `folder` came from, if any
     bool hidden = false;
 };
-bool hide_extension_cached(const MenuLevels& menu, HideExtensionMemo& memo, const MenuEntry& entry);
+bool hide_extension_cached(const Levels& menu, HideExtensionMemo& memo, const MenuEntry& entry);
 
 }  // namespace kvn

@@ -32,7 +32,7 @@
 #include "levels/level_row.h"
 #include "levels/level_search.h"
 #include "levels/menu_level.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "run/post_to.h"
 #include "run/run_state.h"
 #include "search/entry_search.h"
@@ -61,17 +61,17 @@ std::string level_fill_text(TextId text, const QStringList& arguments = {}) {
     return tr(ui_context(), text, arguments).toStdString();
 }
 
-MenuLevel* level_fill_level(MenuLevels& menu, std::size_t index) {
+MenuLevel* level_fill_level(Levels& menu, std::size_t index) {
     auto& levels = menu.levels;
     return index < levels.size() ? &levels[index] : nullptr;
 }
 
-MenuLevel* level_fill_current(MenuLevels& menu, std::size_t index, std::uint64_t generation) {
+MenuLevel* level_fill_current(Levels& menu, std::size_t index, std::uint64_t generation) {
     MenuLevel* level = level_fill_level(menu, index);
     return level && level->load_generation == generation ? level : nullptr;
 }
 
-void level_fill_stamp(MenuLevels& menu, std::size_t index, std::size_t mark) {
+void level_fill_stamp(Levels& menu, std::size_t index, std::size_t mark) {
     auto& timing = menu.activity.open_timing;
     if (timing && timing->level == index) timing->steps.mark(mark);
 }
@@ -85,13 +85,13 @@ std::int32_t level_fill_row_of(const MenuLevel& level, const std::optional<fs::p
     return -1;
 }
 
-void level_fill_reveal(MenuLevels& menu, std::weak_ptr<StepBoard> markers, std::size_t index,
+void level_fill_reveal(Levels& menu, std::weak_ptr<StepBoard> markers, std::size_t index,
                        std::uint64_t generation);
-void level_fill_report(MenuLevels& menu, std::weak_ptr<StepBoard> markers, std::size_t index,
+void level_fill_report(Levels& menu, std::weak_ptr<StepBoard> markers, std::size_t index,
                        std::uint64_t generation);
 
-void level_fill_arm(MenuLevels& menu, std::chrono::milliseconds after,
-                    void (*step)(MenuLevels&, std::weak_ptr<StepBoard>, std::size_t, std::uint64_t),
+void level_fill_arm(Levels& menu, std::chrono::milliseconds after,
+                    void (*step)(Levels&, std::weak_ptr<StepBoard>, std::size_t, std::uint64_t),
                     std::weak_ptr<StepBoard> markers, std::size_t index, std::uint64_t generation) {
     QTimer::singleShot(after, &menu.post_target(),
                        [levels = &menu, step, markers = std::move(markers), index, generation]() mutable {
@@ -100,7 +100,7 @@ void level_fill_arm(MenuLevels& menu, std::chrono::milliseconds after,
                        });
 }
 
-void level_fill_reveal(MenuLevels& menu, std::weak_ptr<StepBoard> markers, std::size_t index,
+void level_fill_reveal(Levels& menu, std::weak_ptr<StepBoard> markers, std::size_t index,
                        std::uint64_t generation) {
     MenuLevel* level = level_fill_current(menu, index, generation);
     if (!level) return;
@@ -112,7 +112,7 @@ void level_fill_reveal(MenuLevels& menu, std::weak_ptr<StepBoard> markers, std::
     level_fill_arm(menu, menu.activity.load_timings.report, level_fill_report, std::move(markers), index, generation);
 }
 
-void level_fill_report(MenuLevels& menu, std::weak_ptr<StepBoard> markers, std::size_t index,
+void level_fill_report(Levels& menu, std::weak_ptr<StepBoard> markers, std::size_t index,
                        std::uint64_t generation) {
     // Every reading thread has finished: the result is on its way or was dropped.
     const std::shared_ptr<StepBoard> board = markers.lock();
@@ -125,7 +125,7 @@ void level_fill_report(MenuLevels& menu, std::weak_ptr<StepBoard> markers, std::
     refresh_level_row(menu, index);
 }
 
-bool level_fill_is_main_root(const MenuLevels& menu, const fs::path& path) {
+bool level_fill_is_main_root(const Levels& menu, const fs::path& path) {
     return PathKey(path) == PathKey(menu_config(menu).root);
 }
 
@@ -151,7 +151,7 @@ struct ShownListing {
 
 // A plain level (one column, no search, no sub-folder hits, no separators) with all its rows
 // built under the configuration in force: its unchanged entries can keep their rows.
-bool level_fill_rows_reusable(const MenuLevels& menu, const MenuLevel& level) {
+bool level_fill_rows_reusable(const Levels& menu, const MenuLevel& level) {
     const std::weak_ptr<const void> config = menu.run.effective_config;
     const bool same_config = !level.rows_config.expired() && !level.rows_config.owner_before(config) &&
                              !config.owner_before(level.rows_config);
@@ -166,7 +166,7 @@ bool level_fill_rows_reusable(const MenuLevels& menu, const MenuLevel& level) {
 // rows. A paste into an open folder re-reads it again and again: rebuilding thousands of
 // rows, and the view's every line, each time held the UI thread. False when the level must
 // be laid out afresh.
-bool level_fill_rows_in_place(MenuLevels& menu, std::size_t index, const ShownListing& before) {
+bool level_fill_rows_in_place(Levels& menu, std::size_t index, const ShownListing& before) {
     MenuLevel& level = menu.levels[index];
     if (!level.search_text.empty() || !level.extra_entries->empty() || level.has_separators || !level.listing.entries)
         return false;
@@ -276,7 +276,7 @@ bool level_fill_rows_in_place(MenuLevels& menu, std::size_t index, const ShownLi
     return true;
 }
 
-void level_fill_apply_listing(MenuLevels& menu, std::size_t index, RememberedSelection remembered,
+void level_fill_apply_listing(Levels& menu, std::size_t index, RememberedSelection remembered,
                               const ShownListing* before, bool refill);
 
 }  // namespace
@@ -293,7 +293,7 @@ void set_level_header(MenuLevel& level, const MenuTitle& header) {
     level.path_text = header.path_text;
 }
 
-void load_level(MenuLevels& menu, std::size_t index) {
+void load_level(Levels& menu, std::size_t index) {
     MenuLevel* level = level_fill_level(menu, index);
     if (!level) return;
     const fs::path path = level->path;
@@ -358,7 +358,7 @@ void load_level(MenuLevels& menu, std::size_t index) {
     level_fill_arm(menu, menu.activity.load_timings.reveal, level_fill_reveal, markers, index, number);
 }
 
-void finish_level_load(MenuLevels& menu, std::size_t index, std::uint64_t generation, LevelLoadResult result) {
+void finish_level_load(Levels& menu, std::size_t index, std::uint64_t generation, LevelLoadResult result) {
     bool again = false;
     if (MenuLevel* level = level_fill_level(menu, index); level && level->load_running == generation) {
         level->load_running = 0;
@@ -368,7 +368,7 @@ void finish_level_load(MenuLevels& menu, std::size_t index, std::uint64_t genera
     if (again) load_level(menu, index);
 }
 
-void fill_level(MenuLevels& menu, std::size_t index, std::uint64_t generation, LevelLoadResult result) {
+void fill_level(Levels& menu, std::size_t index, std::uint64_t generation, LevelLoadResult result) {
     MenuLevel* level = level_fill_current(menu, index, generation);
     if (!level) return;
     level_fill_stamp(menu, index, LevelOpenTiming::listing);
@@ -419,7 +419,7 @@ RememberedSelection remember_level_selection(MenuLevel& level) {
     return remembered;
 }
 
-void set_level_listing(MenuLevels& menu, std::size_t index, FolderListing listing) {
+void set_level_listing(Levels& menu, std::size_t index, FolderListing listing) {
     MenuLevel* level = level_fill_level(menu, index);
     if (!level) return;
     RememberedSelection remembered = remember_level_selection(*level);
@@ -434,13 +434,13 @@ void set_level_listing(MenuLevels& menu, std::size_t index, FolderListing listin
     level_fill_apply_listing(menu, index, std::move(remembered), before ? &*before : nullptr, refill);
 }
 
-void apply_listing_to_level(MenuLevels& menu, std::size_t index, RememberedSelection remembered) {
+void apply_listing_to_level(Levels& menu, std::size_t index, RememberedSelection remembered) {
     level_fill_apply_listing(menu, index, std::move(remembered), nullptr, false);
 }
 
 namespace {
 
-void level_fill_apply_listing(MenuLevels& menu, std::size_t index, RememberedSelection remembered,
+void level_fill_apply_listing(Levels& menu, std::size_t index, RememberedSelection remembered,
                               const ShownListing* before, bool refill) {
     MenuLevel* level = level_fill_level(menu, index);
     if (!level) return;
@@ -491,7 +491,7 @@ void level_fill_apply_listing(MenuLevels& menu, std::size_t index, RememberedSel
 // window costs the toolkit a new backing store and a round trip to the window system, so the
 // refills' refits come together, at most one a frame. Until then the new rows stay clipped at
 // the window's bottom.
-void level_fill_refit_soon(MenuLevels& menu) {
+void level_fill_refit_soon(Levels& menu) {
     auto& activity = menu.activity;
     if (activity.refill_refit_pending) return;
     activity.refill_refit_pending = true;
@@ -509,7 +509,7 @@ void level_fill_refit_soon(MenuLevels& menu) {
 }
 }  // namespace
 
-void finish_level_update(MenuLevels& menu, std::size_t index, bool close_deeper, bool width_changed, bool refill) {
+void finish_level_update(Levels& menu, std::size_t index, bool close_deeper, bool width_changed, bool refill) {
     if (close_deeper) close_levels_after(menu, index, false);
     Q_EMIT menu.level_signals().restore_pending_selection();
     request_level_icons(menu, index);
@@ -521,7 +521,7 @@ void finish_level_update(MenuLevels& menu, std::size_t index, bool close_deeper,
         Q_EMIT menu.level_signals().refit_menu_window();
 }
 
-void reload_levels_under(MenuLevels& menu, const std::vector<fs::path>& changed) {
+void reload_levels_under(Levels& menu, const std::vector<fs::path>& changed) {
     if (!menu.questions().menu_is_shown()) return;
     std::vector<PathKey> keys;
     keys.reserve(changed.size());
@@ -534,13 +534,13 @@ void reload_levels_under(MenuLevels& menu, const std::vector<fs::path>& changed)
     }
 }
 
-void load_levels_of_folder(MenuLevels& menu, const fs::path& folder) {
+void load_levels_of_folder(Levels& menu, const fs::path& folder) {
     for (std::size_t i = 0; i < menu.levels.size(); ++i) {
         if (same_path(menu.levels[i].path, folder)) load_level(menu, i);
     }
 }
 
-void write_manual_order_later(MenuLevels& menu, fs::path folder, std::optional<std::vector<std::string>> order,
+void write_manual_order_later(Levels& menu, fs::path folder, std::optional<std::vector<std::string>> order,
                               std::function<void()> done) {
     if (!menu.folder_cache) {
         if (done) done();
@@ -575,7 +575,7 @@ void write_manual_order_later(MenuLevels& menu, fs::path folder, std::optional<s
     }
 }
 
-bool apply_folder_changes(MenuLevels& menu, std::size_t index, const std::vector<fs::path>& changed) {
+bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<fs::path>& changed) {
     MenuLevel* level = level_fill_level(menu, index);
     const std::shared_ptr<FolderCache> cache = menu.folder_cache;
     if (!level || !cache) return false;
@@ -724,7 +724,7 @@ void shift_icon_waiters(std::unordered_map<std::string, std::vector<std::int32_t
     }
 }
 
-void preload_finished(MenuLevels& menu) {
+void preload_finished(Levels& menu) {
     if (menu.questions().menu_is_shown()) {
         std::vector<std::pair<std::size_t, FolderListing>> searched;
         for (std::size_t i = 0; i < menu.levels.size(); ++i) {

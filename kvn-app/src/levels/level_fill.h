@@ -17,7 +17,7 @@
 
 namespace kvn {
 
-struct MenuLevels;
+class Levels;
 struct MenuLevel;
 struct MenuTitle;
 
@@ -33,30 +33,30 @@ void set_level_header(MenuLevel& level, const MenuTitle& header);
 // Starts a load of level `index` under a new load number: a cached listing fills the level at
 // once; otherwise a "level-load" thread reads it and the level is filled when the result
 // arrives, if the level still carries that number.
-void load_level(MenuLevels& menu, std::size_t index);
+void load_level(Levels& menu, std::size_t index);
 
 // fill_level (level_load.h) applies a finished load; a result for a level that is gone or was
 // loaded again meanwhile is dropped without any effect.
 
-void set_level_listing(MenuLevels& menu, std::size_t index, FolderListing listing);
-void apply_listing_to_level(MenuLevels& menu, std::size_t index, RememberedSelection remembered);
-void finish_level_update(MenuLevels& menu, std::size_t index, bool close_deeper, bool width_changed,
+void set_level_listing(Levels& menu, std::size_t index, FolderListing listing);
+void apply_listing_to_level(Levels& menu, std::size_t index, RememberedSelection remembered);
+void finish_level_update(Levels& menu, std::size_t index, bool close_deeper, bool width_changed,
                          bool refill = false);
 
 // The folder watcher's changes: levels showing one of the folders are patched in place from
 // the cache's change log where they can be, else loaded again. Only while a menu is shown.
-void reload_levels_under(MenuLevels& menu, const std::vector<std::filesystem::path>& changed);
+void reload_levels_under(Levels& menu, const std::vector<std::filesystem::path>& changed);
 // False when the change cannot be replayed on the level (the caller loads it again).
-bool apply_folder_changes(MenuLevels& menu, std::size_t index, const std::vector<std::filesystem::path>& changed);
+bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<std::filesystem::path>& changed);
 
 // Levels showing the folder take its listing again.
-void load_levels_of_folder(MenuLevels& menu, const std::filesystem::path& folder);
+void load_levels_of_folder(Levels& menu, const std::filesystem::path& folder);
 
 // Stores `order` as the folder's manual order, or removes it when empty, on an "order-write"
 // thread (the order files of the menu folders are written); the levels showing the folder
 // load again once something changed. `done`, when given, runs on the UI thread after the write,
 // whatever its outcome.
-void write_manual_order_later(MenuLevels& menu, std::filesystem::path folder,
+void write_manual_order_later(Levels& menu, std::filesystem::path folder,
                               std::optional<std::vector<std::string>> order, std::function<void()> done = {});
 
 // Keeps the icon waiters in step with a row inserted or removed at `row`.
@@ -68,6 +68,6 @@ RememberedSelection remember_level_selection(MenuLevel& level);
 
 // The preload ended: open levels with a search text take their listings again; with no menu
 // shown the first opening is prepared.
-void preload_finished(MenuLevels& menu);
+void preload_finished(Levels& menu);
 
 }  // namespace kvn

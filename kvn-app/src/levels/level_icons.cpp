@@ -10,7 +10,7 @@
 #include "level_ui/level_models.h"
 #include "level_ui/line_layout.h"
 #include "levels/level_row.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "menu_window/menu_window.h"
 #include "run/run_state.h"
 
@@ -21,9 +21,9 @@ namespace {
 constexpr double menu_icons_base_size = 16.0;  // logical pixels at 100 %
 constexpr std::size_t menu_icons_kept_on_close = 512;
 
-bool menu_icons_thumbnails(const MenuLevels& menu) { return menu.run.effective_config && menu.run.effective_config->show_thumbnails; }
+bool menu_icons_thumbnails(const Levels& menu) { return menu.run.effective_config && menu.run.effective_config->show_thumbnails; }
 
-IconKeyResult menu_entry_icon_key(const MenuLevels& menu, const MenuEntry& entry) {
+IconKeyResult menu_entry_icon_key(const Levels& menu, const MenuEntry& entry) {
     std::optional<std::filesystem::path> override_icon;
     if (!menu.run.entry_overrides.empty()) {
         const auto found = menu.run.entry_overrides.find(entry_path(entry));
@@ -32,7 +32,7 @@ IconKeyResult menu_entry_icon_key(const MenuLevels& menu, const MenuEntry& entry
     return entry_icon_key(entry, override_icon, menu_icons_thumbnails(menu));
 }
 
-std::uint32_t menu_icons_edge(const MenuLevels& menu) {
+std::uint32_t menu_icons_edge(const Levels& menu) {
     const double percent = menu.run.effective_config ? menu.run.effective_config->icon_size_percent : 100;
     // A run without a GUI application (tests, a core-only start) draws at scale 1.
     const auto* gui = qobject_cast<const QGuiApplication*>(QCoreApplication::instance());
@@ -82,7 +82,7 @@ IconRequest menu_icon_request(const MenuEntry& entry, const IconKeyResult& key, 
     return request;
 }
 
-void patch_waiting_rows(MenuLevels& menu, const std::string& key, const QImage& image) {
+void patch_waiting_rows(Levels& menu, const std::string& key, const QImage& image) {
     for (MenuLevel& level : menu.levels) {
         const auto waiting = level.icon_waiters.find(key);
         if (waiting == level.icon_waiters.end() || !level.rows) continue;
@@ -98,10 +98,10 @@ void patch_waiting_rows(MenuLevels& menu, const std::string& key, const QImage& 
 
 }  // namespace
 
-void connect_level_icons(MenuLevels& menu) {
+void connect_level_icons(Levels& menu) {
     menu.icons = std::make_shared<IconLoader>();
     IconLoader* const loader = menu.icons.get();
-    MenuLevels* const levels = &menu;  // the loader lives in the menu it patches
+    Levels* const levels = &menu;  // the loader lives in the menu it patches
     QObject* const owner = &menu.post_target();
     QObject::connect(loader, &IconLoader::icon_arrived, owner,
                      [levels](const std::string& key, const QImage& image) { patch_waiting_rows(*levels, key, image); });
@@ -112,7 +112,7 @@ void connect_level_icons(MenuLevels& menu) {
     QObject::connect(loader, &IconLoader::retry_due, owner, [levels] { request_all_level_icons(*levels); });
 }
 
-LevelEntryIcon level_entry_icon(const MenuLevels& menu, const MenuEntry& entry) {
+LevelEntryIcon level_entry_icon(const Levels& menu, const MenuEntry& entry) {
     IconKeyResult key = menu_entry_icon_key(menu, entry);
     LevelEntryIcon icon;
     if (menu.icons) icon.picture = icon_cache_get(menu.icons->state(), key.key).value_or(QImage());
@@ -121,7 +121,7 @@ LevelEntryIcon level_entry_icon(const MenuLevels& menu, const MenuEntry& entry) 
     return icon;
 }
 
-LevelEntryIcon request_entry_icon(MenuLevels& menu, const MenuEntry& entry) {
+LevelEntryIcon request_entry_icon(Levels& menu, const MenuEntry& entry) {
     LevelEntryIcon icon = level_entry_icon(menu, entry);
     if (!menu.icons || !icon.picture.isNull()) return icon;
     IconLoader& loader = *menu.icons;
@@ -131,7 +131,7 @@ LevelEntryIcon request_entry_icon(MenuLevels& menu, const MenuEntry& entry) {
     return icon;
 }
 
-void request_level_icons(MenuLevels& menu, std::size_t index) {
+void request_level_icons(Levels& menu, std::size_t index) {
     if (!menu.icons) return;
     IconLoader& loader = *menu.icons;
     const std::uint32_t edge = menu_icons_edge(menu);
@@ -144,17 +144,17 @@ void request_level_icons(MenuLevels& menu, std::size_t index) {
     });
 }
 
-void request_all_level_icons(MenuLevels& menu) {
+void request_all_level_icons(Levels& menu) {
     for (std::size_t i = 0; i < menu.levels.size(); ++i) request_level_icons(menu, i);
 }
 
-void reset_level_icons(MenuLevels& menu) {
+void reset_level_icons(Levels& menu) {
     if (!menu.icons) return;
     menu.icons->reset_cache();
     request_all_level_icons(menu);
 }
 
-void set_level_shown_lines(MenuLevels& menu, std::size_t index, std::int64_t first, std::int64_t count) {
+void set_level_shown_lines(Levels& menu, std::size_t index, std::int64_t first, std::int64_t count) {
     if (index >= menu.levels.size() || !menu.icons) return;
     IconLoader& loader = *menu.icons;
     MenuLevel& level = menu.levels[index];
@@ -176,14 +176,14 @@ void set_level_shown_lines(MenuLevels& menu, std::size_t index, std::int64_t fir
     prune_icon_queue(loader.state(), keep);
 }
 
-void start_link_overlay_thread(MenuLevels& menu, IconLoader& loader, std::uint32_t edge) {
+void start_link_overlay_thread(Levels& menu, IconLoader& loader, std::uint32_t edge) {
     auto& state = loader.state();
     if (!menu_config(menu).show_link_overlay || edge == state.overlay_edge) return;
     state.overlay_edge = edge;
     loader.start_link_overlay(++state.link_overlay_generation);
 }
 
-void deliver_link_overlay(MenuLevels& menu, std::uint32_t generation, const QImage& overlay) {
+void deliver_link_overlay(Levels& menu, std::uint32_t generation, const QImage& overlay) {
     if (!menu.icons || generation != menu.icons->state().link_overlay_generation) return;
     if (menu.menu_window && menu.menu_window->globals() && menu.menu_window->globals()->menu_globals)
         menu.menu_window->globals()->menu_globals->set_link_overlay_picture(overlay);

@@ -14,10 +14,10 @@ namespace kvn {
 
 class IconLoader;
 struct MenuEntry;
-struct MenuLevels;
+class Levels;
 
 // Makes the menu's icon loader and follows its pictures into the rows that wait for them.
-void connect_level_icons(MenuLevels& menu);
+void connect_level_icons(Levels& menu);
 
 // The icon key of an entry and its picture when the cache holds it (null otherwise).
 struct LevelEntryIcon {
@@ -25,31 +25,31 @@ struct LevelEntryIcon {
     QImage picture;
     bool custom = false;  // the entry's icon is set in the configuration
 };
-LevelEntryIcon level_entry_icon(const MenuLevels& menu, const MenuEntry& entry);
+LevelEntryIcon level_entry_icon(const Levels& menu, const MenuEntry& entry);
 
 // An entry shown outside the open levels (the settings stage) asks for its icon as a row of
 // theirs does: its key, and its picture when the cache holds it; otherwise the load is queued
 // unless it is under way or held back.
-LevelEntryIcon request_entry_icon(MenuLevels& menu, const MenuEntry& entry);
+LevelEntryIcon request_entry_icon(Levels& menu, const MenuEntry& entry);
 
 // Queues the missing icons of the lines level `index` shows, nearest first.
-void request_level_icons(MenuLevels& menu, std::size_t index);
-void request_all_level_icons(MenuLevels& menu);
+void request_level_icons(Levels& menu, std::size_t index);
+void request_all_level_icons(Levels& menu);
 
 // The window's scale or the row metrics changed: every cached picture is forgotten and the
 // open levels ask for theirs again.
-void reset_level_icons(MenuLevels& menu);
+void reset_level_icons(Levels& menu);
 
 // The window tells which lines a level shows; a change asks for their icons and drops queued
 // loads that no open level needs any more.
-void set_level_shown_lines(MenuLevels& menu, std::size_t index, std::int64_t first, std::int64_t count);
+void set_level_shown_lines(Levels& menu, std::size_t index, std::int64_t first, std::int64_t count);
 
 // Starts the link overlay's worker when links are marked and the edge changed.
-void start_link_overlay_thread(MenuLevels& menu, IconLoader& loader, std::uint32_t edge);
+void start_link_overlay_thread(Levels& menu, IconLoader& loader, std::uint32_t edge);
 
 // The worker's overlay, when it is the latest one asked for, becomes the menu window's link
 // overlay picture (none: the rows draw their own badge).
-void deliver_link_overlay(MenuLevels& menu, std::uint32_t generation, const QImage& overlay);
+void deliver_link_overlay(Levels& menu, std::uint32_t generation, const QImage& overlay);
 
 // Closing the menu: waiting loads are dropped and the cache keeps its most recent icons.
 void menu_icons_closed(IconLoader& loader);

@@ -17,7 +17,7 @@
 #include "levels/hidden_extensions.h"
 #include "levels/level_row.h"
 #include "levels/menu_level.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "lib/path_key.h"
 #include "menu_window/menu_window.h"
 #include "run/run_state.h"
@@ -37,7 +37,7 @@ float layout_border_width(const Config& config) {
     return std::round(layout_size_factor(config) * c);
 }
 
-float layout_allowed_height(const MenuLevels& menu, const Config& config) {
+float layout_allowed_height(const Levels& menu, const Config& config) {
     const auto& m = menu.metrics;
     const float percent = static_cast<float>(std::clamp<std::uint32_t>(config.height_max_percent, 20, 100));
     return std::max(m.workarea_height * percent / 100.0f, 6 * m.row_height);
@@ -54,7 +54,7 @@ float layout_half_row(float row_height) { return std::ceil(row_height / 2); }
 std::uint32_t layout_ceil_div(std::uint32_t a, std::uint32_t b) { return b == 0 ? a : (a + b - 1) / b; }
 
 // The content extent of a level as laid out now, without the level-0 minimum.
-float level_extent(const MenuLevels& menu, std::size_t index, std::pair<std::uint32_t, std::uint32_t> counts,
+float level_extent(const Levels& menu, std::size_t index, std::pair<std::uint32_t, std::uint32_t> counts,
                    const MenuLevel& level) {
     auto [lines, separator_lines] = counts;
     if (level.columns >= 2) {
@@ -66,7 +66,7 @@ float level_extent(const MenuLevels& menu, std::size_t index, std::pair<std::uin
            level_notice_extra(level);
 }
 
-float content_height_from(const MenuLevels& menu, std::size_t index, std::pair<std::uint32_t, std::uint32_t> counts,
+float content_height_from(const Levels& menu, std::size_t index, std::pair<std::uint32_t, std::uint32_t> counts,
                           const MenuLevel& level) {
     float height = level_extent(menu, index, counts, level);
     if (index == 0) {
@@ -79,7 +79,7 @@ float content_height_from(const MenuLevels& menu, std::size_t index, std::pair<s
 
 // Measuring a name lays out the window's measuring row: a refilled level must not do that
 // again for every name it showed before.
-std::unordered_map<std::string, float>* measured_names_for(MenuLevels& menu, const void* measurer, bool folder) {
+std::unordered_map<std::string, float>* measured_names_for(Levels& menu, const void* measurer, bool folder) {
     MeasuredNames& memo = menu.measured_names;
     const std::weak_ptr<const void> config = menu.run.effective_config;
     const bool same_config =
@@ -99,7 +99,7 @@ std::unordered_map<std::string, float>* measured_names_for(MenuLevels& menu, con
     return folder ? &memo.folders : &memo.files;
 }
 
-float measure_shown_name(MenuLevels& menu, std::string_view name, bool folder) {
+float measure_shown_name(Levels& menu, std::string_view name, bool folder) {
     const void* measurer = menu.name_measure ? static_cast<const void*>(menu.name_measure.get())
                            : menu.menu_window && menu.menu_window->window()
                                ? static_cast<const void*>(menu.menu_window.get())
@@ -126,7 +126,7 @@ float measure_shown_name(MenuLevels& menu, std::string_view name, bool folder) {
 
 // The width a deeper level needs for its header to show the title whole; 0 when nothing can
 // measure it.
-float measure_level_title(MenuLevels& menu, const std::string& title) {
+float measure_level_title(Levels& menu, const std::string& title) {
     if (title.empty()) return 0;
     std::optional<double> measured;
     if (menu.name_measure) {
@@ -137,7 +137,7 @@ float measure_level_title(MenuLevels& menu, const std::string& title) {
     return measured ? static_cast<float>(*measured) : 0.0f;
 }
 
-std::string_view shown_name_view(MenuLevels& menu, const MenuEntry& entry, HideExtensionMemo& memo) {
+std::string_view shown_name_view(Levels& menu, const MenuEntry& entry, HideExtensionMemo& memo) {
     if (!menu.run.entry_overrides.empty()) {
         if (const auto found = menu.run.entry_overrides.find(entry_path(entry));
             found != menu.run.entry_overrides.end() && !found->second.name.empty())
@@ -154,7 +154,7 @@ struct OverriddenNames {
     std::vector<std::uint64_t> hashes;
 };
 
-const std::vector<std::uint64_t>& overridden_name_hashes(const MenuLevels& menu, const SharedPath& folder,
+const std::vector<std::uint64_t>& overridden_name_hashes(const Levels& menu, const SharedPath& folder,
                                                          OverriddenNames& memo) {
     if (memo.folder == folder) return memo.hashes;
     memo.folder = folder;
@@ -166,7 +166,7 @@ const std::vector<std::uint64_t>& overridden_name_hashes(const MenuLevels& menu,
     return memo.hashes;
 }
 
-float widest_name_width(MenuLevels& menu, const MenuLevel& level) {
+float widest_name_width(Levels& menu, const MenuLevel& level) {
     auto& memos = menu.name_widths;
     const std::weak_ptr<const void> entries_id = level.listing.entries;
     const std::weak_ptr<const void> config_id = menu.run.effective_config;
@@ -233,7 +233,7 @@ bool level_shows_search_row(const MenuLevel& level) {
     return !level.search_text.empty() || !level.composition_text.empty() || level.search_open;
 }
 
-float starting_level_width(const MenuLevels& menu) {
+float starting_level_width(const Levels& menu) {
     const Config& config = menu_config(menu);
     if (!config.width_fit_names || config.icon_only) return menu.metrics.base_level_width;
     const float s = layout_size_factor(config);
@@ -242,11 +242,11 @@ float starting_level_width(const MenuLevels& menu) {
     return std::min(s * 300 * lo / 100, s * 300 * hi / 100);
 }
 
-float level_fit_width(MenuLevels& menu, const MenuLevel& level) {
+float level_fit_width(Levels& menu, const MenuLevel& level) {
     return level.listing.entries ? widest_name_width(menu, level) : 0;
 }
 
-float level_column_width(MenuLevels& menu, std::size_t index, const MenuLevel& level) {
+float level_column_width(Levels& menu, std::size_t index, const MenuLevel& level) {
     const Config& config = menu_config(menu);
     const float base = menu.metrics.base_level_width;
     if (!config.width_fit_names || config.icon_only) return base;
@@ -330,7 +330,7 @@ std::pair<std::uint32_t, std::uint32_t> level_line_count(MenuLevel& level, std::
     return counts;
 }
 
-float level_content_extent(const MenuLevels& menu, std::uint32_t lines, std::uint32_t separator_lines, bool notice_space,
+float level_content_extent(const Levels& menu, std::uint32_t lines, std::uint32_t separator_lines, bool notice_space,
                            bool is_root, bool search_row) {
     const Config& config = menu_config(menu);
     const auto& m = menu.metrics;
@@ -342,20 +342,20 @@ float level_content_extent(const MenuLevels& menu, std::uint32_t lines, std::uin
            level_footer_extra(menu, is_root, notice_space, search_row);
 }
 
-float level_top_offset(const MenuLevels& menu, bool is_root, bool search_row) {
+float level_top_offset(const Levels& menu, bool is_root, bool search_row) {
     const Config& config = menu_config(menu);
     const float top = level_has_heading(config, is_root, search_row) ? menu.metrics.heading_height + 17 : 6;
     return top + layout_border_width(config);
 }
 
-float bottom_search_bar_height(const MenuLevels& menu, bool search_row) {
+float bottom_search_bar_height(const Levels& menu, bool search_row) {
     const Config& config = menu_config(menu);
     if (search_row && config.show_search_bar && config.search_bar_position == BarPosition::bottom)
         return menu.metrics.heading_height + 6;
     return 0;
 }
 
-float level_footer_extra(const MenuLevels& menu, bool is_root, bool notice_space, bool search_row) {
+float level_footer_extra(const Levels& menu, bool is_root, bool notice_space, bool search_row) {
     const Config& config = menu_config(menu);
     if (config.function_keys_position == BarPosition::bottom && header_button_count(config, is_root) > 0)
         return menu.metrics.heading_height + 4;
@@ -366,7 +366,7 @@ float level_footer_extra(const MenuLevels& menu, bool is_root, bool notice_space
 
 float level_notice_extra(const MenuLevel& level) { return std::max(level.notice_extra, 0.0f); }
 
-std::uint32_t level_column_count(const MenuLevels& menu, std::size_t index, MenuLevel& level) {
+std::uint32_t level_column_count(const Levels& menu, std::size_t index, MenuLevel& level) {
     const Config& config = menu_config(menu);
     const auto& m = menu.metrics;
     if (m.entries_per_line > 1 || config.columns_max < 2) return 1;
@@ -382,11 +382,11 @@ std::uint32_t level_column_count(const MenuLevels& menu, std::size_t index, Menu
     return std::min(layout_ceil_div(lines, per_column), config.columns_max);
 }
 
-float level_content_height(const MenuLevels& menu, std::size_t index, MenuLevel& level) {
+float level_content_height(const Levels& menu, std::size_t index, MenuLevel& level) {
     return content_height_from(menu, index, level_line_count(level, menu.metrics.entries_per_line), level);
 }
 
-float level_content_height(const MenuLevels& menu, std::size_t index, const MenuLevel& level) {
+float level_content_height(const Levels& menu, std::size_t index, const MenuLevel& level) {
     const std::uint32_t per_line = menu.metrics.entries_per_line;
     const auto& cache = level.line_count_cache;
     const auto counts = cache && cache->entries_per_line == per_line
@@ -395,23 +395,23 @@ float level_content_height(const MenuLevels& menu, std::size_t index, const Menu
     return content_height_from(menu, index, counts, level);
 }
 
-float level_scrollbar_allowance(const MenuLevels& menu, std::size_t index, MenuLevel& level) {
+float level_scrollbar_allowance(const Levels& menu, std::size_t index, MenuLevel& level) {
     const float extent = level_extent(menu, index, level_line_count(level, menu.metrics.entries_per_line), level);
     if (extent <= layout_allowed_height(menu, menu_config(menu))) return 0;
     return menu.metrics.scroll_gap + menu.metrics.scroll_bar_width;
 }
 
-std::string entry_shown_name(MenuLevels& menu, const MenuEntry& entry) {
+std::string entry_shown_name(Levels& menu, const MenuEntry& entry) {
     HideExtensionMemo memo;
     return std::string(shown_name_view(menu, entry, memo));
 }
 
-float entry_name_width(MenuLevels& menu, const MenuEntry& entry) {
+float entry_name_width(Levels& menu, const MenuEntry& entry) {
     if (entry.only_in_search || entry_separator_text(entry)) return 0;
     return measure_shown_name(menu, entry_shown_name(menu, entry), entry.kind != DisplayKind::file);
 }
 
-void rebuild_level_rows(MenuLevels& menu, std::size_t index, RowBudget budget) {
+void rebuild_level_rows(Levels& menu, std::size_t index, RowBudget budget) {
     auto& levels = menu.levels;
     if (index >= levels.size()) return;
     auto& level = levels[index];
@@ -443,7 +443,7 @@ void rebuild_level_rows(MenuLevels& menu, std::size_t index, RowBudget budget) {
     start_entry_rows(menu, index, level.columns >= 2 ? std::nullopt : budget.first_batch);
 }
 
-std::optional<std::pair<float, float>> pointer_screen_point(const MenuLevels& menu) {
+std::optional<std::pair<float, float>> pointer_screen_point(const Levels& menu) {
     auto point = menu.pointer_point;
     if (!point) return std::nullopt;
     // Qt keeps window positions in logical pixels already; a window not made yet sits at 0, 0.
@@ -454,7 +454,7 @@ std::optional<std::pair<float, float>> pointer_screen_point(const MenuLevels& me
     return point;
 }
 
-std::optional<LevelRowHit> point_to_level_row(const MenuLevels& menu, float x, float y) {
+std::optional<LevelRowHit> point_to_level_row(const Levels& menu, float x, float y) {
     const auto& levels = menu.levels;
     const auto& m = menu.metrics;
     const Config& config = menu_config(menu);

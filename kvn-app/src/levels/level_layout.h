@@ -10,27 +10,27 @@
 
 namespace kvn {
 
-struct MenuLevels;
+class Levels;
 struct MenuEntry;
 struct MenuLevel;
 
 // Width of a new level.
-float starting_level_width(const MenuLevels& menu);
+float starting_level_width(const Levels& menu);
 // Width of one column of the level (its `column_width` to be).
-float level_column_width(MenuLevels& menu, std::size_t index, const MenuLevel& level);
+float level_column_width(Levels& menu, std::size_t index, const MenuLevel& level);
 // The column width the level's names need to show in full (cached per listing).
-float level_fit_width(MenuLevels& menu, const MenuLevel& level);
-std::uint32_t level_column_count(const MenuLevels& menu, std::size_t index, MenuLevel& level);
-float level_scrollbar_allowance(const MenuLevels& menu, std::size_t index, MenuLevel& level);
-float level_content_height(const MenuLevels& menu, std::size_t index, MenuLevel& level);
+float level_fit_width(Levels& menu, const MenuLevel& level);
+std::uint32_t level_column_count(const Levels& menu, std::size_t index, MenuLevel& level);
+float level_scrollbar_allowance(const Levels& menu, std::size_t index, MenuLevel& level);
+float level_content_height(const Levels& menu, std::size_t index, MenuLevel& level);
 // The same for a level that is not changed (counts its lines without caching them).
-float level_content_height(const MenuLevels& menu, std::size_t index, const MenuLevel& level);
+float level_content_height(const Levels& menu, std::size_t index, const MenuLevel& level);
 
-float level_content_extent(const MenuLevels& menu, std::uint32_t lines, std::uint32_t separator_lines, bool notice_space,
+float level_content_extent(const Levels& menu, std::uint32_t lines, std::uint32_t separator_lines, bool notice_space,
                            bool is_root, bool search_row);
-float level_top_offset(const MenuLevels& menu, bool is_root, bool search_row);
-float bottom_search_bar_height(const MenuLevels& menu, bool search_row);
-float level_footer_extra(const MenuLevels& menu, bool is_root, bool notice_space, bool search_row);
+float level_top_offset(const Levels& menu, bool is_root, bool search_row);
+float bottom_search_bar_height(const Levels& menu, bool search_row);
+float level_footer_extra(const Levels& menu, bool is_root, bool notice_space, bool search_row);
 // What the level's footer keeps for notices that took more than one line.
 float level_notice_extra(const MenuLevel& level);
 
@@ -44,10 +44,10 @@ std::pair<std::uint32_t, std::uint32_t> count_level_lines(const MenuLevel& level
 
 // The shown name of an entry: override, else the link's own name, else the name with
 // extensions hidden as configured.
-std::string entry_shown_name(MenuLevels& menu, const MenuEntry& entry);
+std::string entry_shown_name(Levels& menu, const MenuEntry& entry);
 // Width of the entry's shown name in the window's font; 0 for separators and search-only
 // entries.
-float entry_name_width(MenuLevels& menu, const MenuEntry& entry);
+float entry_name_width(Levels& menu, const MenuEntry& entry);
 
 // All rows at once, or the first `batch` rows with the rest built in slices.
 struct RowBudget {
@@ -56,11 +56,11 @@ struct RowBudget {
 };
 
 // Columns, width, line layout and rows of the level.
-void rebuild_level_rows(MenuLevels& menu, std::size_t index, RowBudget budget);
+void rebuild_level_rows(Levels& menu, std::size_t index, RowBudget budget);
 
 // The pointer's last place on the screen, in logical pixels: its place in the menu window
 // plus the window's position; none while not known.
-std::optional<std::pair<float, float>> pointer_screen_point(const MenuLevels& menu);
+std::optional<std::pair<float, float>> pointer_screen_point(const Levels& menu);
 
 struct LevelRowHit {
     std::size_t level = 0;
@@ -68,6 +68,6 @@ struct LevelRowHit {
     bool operator==(const LevelRowHit&) const = default;
 };
 // The level and row under a point of the window; the deepest level wins where levels overlap.
-std::optional<LevelRowHit> point_to_level_row(const MenuLevels& menu, float x, float y);
+std::optional<LevelRowHit> point_to_level_row(const Levels& menu, float x, float y);
 
 }  // namespace kvn

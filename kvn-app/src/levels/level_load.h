@@ -20,7 +20,7 @@
 
 namespace kvn {
 
-struct MenuLevels;
+class Levels;
 
 // The shared entries of the folder, or the read's error (its text is shown in the level).
 using LevelLoadResult = std::expected<SharedEntries, FolderReadError>;
@@ -39,7 +39,7 @@ struct LevelLoadJob {
     bool first_level = false;
     // Where the result goes: the menu's levels, while the QObject that owns them lives.
     QPointer<QObject> owner;
-    MenuLevels* menu = nullptr;
+    Levels* menu = nullptr;
 };
 
 // The listing a level shows: for level 0 the menu root with its extra folders or the merged
@@ -51,11 +51,11 @@ void level_load_thread(LevelLoadJob job);
 
 // Where a level's read ends on the UI thread: fill_level, then the read the folder's changes
 // asked for meanwhile (defined with the level loading).
-void finish_level_load(MenuLevels& menu, std::size_t index, std::uint64_t generation, LevelLoadResult result);
+void finish_level_load(Levels& menu, std::size_t index, std::uint64_t generation, LevelLoadResult result);
 
 // The UI thread's end of the event-loop hand-over: fills the level when it still carries the
 // generation (defined with the level loading).
-void fill_level(MenuLevels& menu, std::size_t index, std::uint64_t generation, LevelLoadResult result);
+void fill_level(Levels& menu, std::size_t index, std::uint64_t generation, LevelLoadResult result);
 
 // The text "where the read stands" for the report of a folder that does not answer: the path
 // with the step in parentheses, or that no entry was reached yet.

@@ -15,7 +15,7 @@
 #include "levels/level_layout.h"
 #include "levels/level_row.h"
 #include "levels/menu_level.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "levels/row_select.h"
 #include "menu_window/menu_window.h"
 #include "search/entry_search.h"
@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-MenuLevel* level_open_level(MenuLevels& menu, std::size_t index) {
+MenuLevel* level_open_level(Levels& menu, std::size_t index) {
     auto& levels = menu.levels;
     return index < levels.size() ? &levels[index] : nullptr;
 }
@@ -43,7 +43,7 @@ std::string level_open_title(const MenuEntry& entry) {
 }
 
 // The distance from the level's top to its first line.
-float level_open_top(MenuLevels& menu, std::size_t index) {
+float level_open_top(Levels& menu, std::size_t index) {
     const auto& offsets = menu.top_offsets;
     if (index < offsets.size()) return offsets[index];
     return level_top_offset(menu, index == 0, level_shows_search_row(menu.levels[index]));
@@ -57,7 +57,7 @@ SubmenuSteps start_open_timing(std::size_t) {
     return steps;
 }
 
-void open_submenu(MenuLevels& menu, std::size_t index, std::int32_t row) {
+void open_submenu(Levels& menu, std::size_t index, std::int32_t row) {
     MenuLevel* level = level_open_level(menu, index);
     if (!level) return;
     const MenuEntry* entry = level_open_entry(*level, row);
@@ -98,7 +98,7 @@ void open_submenu(MenuLevels& menu, std::size_t index, std::int32_t row) {
     refresh_level_row(menu, index + 1);
 }
 
-void open_submenu_by_key(MenuLevels& menu, std::size_t index, std::int32_t row, bool select) {
+void open_submenu_by_key(Levels& menu, std::size_t index, std::int32_t row, bool select) {
     open_submenu(menu, index, row);
     if (menu.levels.size() <= index + 1) return;
     set_active_level(menu, index + 1);
@@ -115,7 +115,7 @@ void open_submenu_by_key(MenuLevels& menu, std::size_t index, std::int32_t row, 
     if (selected >= 0) start_open_delay_timer(menu, index + 1, selected);
 }
 
-void push_level(MenuLevels& menu, MenuLevel level) {
+void push_level(Levels& menu, MenuLevel level) {
     const std::size_t index = menu.levels.size();
     menu.levels.push_back(std::move(level));
 
@@ -130,7 +130,7 @@ void push_level(MenuLevels& menu, MenuLevel level) {
     request_level_icons(menu, index);
 }
 
-void close_levels_after(MenuLevels& menu, std::size_t index, bool reuse_slot) {
+void close_levels_after(Levels& menu, std::size_t index, bool reuse_slot) {
     const bool closed = menu.levels.size() > index + 1;
     if (closed) {
         menu.levels.erase(menu.levels.begin() + static_cast<std::ptrdiff_t>(index + 1), menu.levels.end());
@@ -156,7 +156,7 @@ void close_levels_after(MenuLevels& menu, std::size_t index, bool reuse_slot) {
     if (menu.active_level && index < *menu.active_level) set_active_level(menu, index);
 }
 
-void set_active_level(MenuLevels& menu, std::size_t index) {
+void set_active_level(Levels& menu, std::size_t index) {
     if (index >= menu.levels.size()) return;
     menu.activity.hovered_row.reset();
     if (menu.active_level != index) {
@@ -174,11 +174,11 @@ void set_active_level(MenuLevels& menu, std::size_t index) {
     menu.active_level = index;
 }
 
-void show_notice_focus(MenuLevels& menu, std::int32_t button) {
+void show_notice_focus(Levels& menu, std::int32_t button) {
     if (menu.menu_window && menu.menu_window->window()) menu.menu_window->model().set_header_focus(button);
 }
 
-void start_open_delay_timer(MenuLevels& menu, std::size_t level, std::int32_t row) {
+void start_open_delay_timer(Levels& menu, std::size_t level, std::int32_t row) {
     auto& activity = menu.activity;
     if (!activity.open_delay_timer) {
         activity.open_delay_timer = std::make_unique<QTimer>();
@@ -199,7 +199,7 @@ void start_open_delay_timer(MenuLevels& menu, std::size_t level, std::int32_t ro
     activity.open_delay_timer->start(delay);
 }
 
-void open_delay_elapsed(MenuLevels& menu, std::size_t index, std::int32_t row) {
+void open_delay_elapsed(Levels& menu, std::size_t index, std::int32_t row) {
     MenuLevel* level = level_open_level(menu, index);
     if (!level || level->selected_row != row) return;
     if (const MenuEntry* entry = level_open_entry(*level, row)) {
@@ -229,7 +229,7 @@ std::unordered_set<PathKey> rows_path_set(const MenuLevel& level, std::int32_t a
     return paths;
 }
 
-void mark_row_range(MenuLevels& menu, std::size_t index, std::int32_t row, bool extend) {
+void mark_row_range(Levels& menu, std::size_t index, std::int32_t row, bool extend) {
     MenuLevel* level = level_open_level(menu, index);
     if (!level) return;
     const auto path_of = [&](std::int32_t at) -> std::optional<fs::path> {

@@ -8,7 +8,7 @@
 #include "level_ui/level_models.h"
 #include "levels/level_layout.h"
 #include "levels/menu_level.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "run/run_state.h"
 #include "search/entry_search.h"
 #include "sort/order_stores.h"
@@ -56,30 +56,30 @@ LevelEntryCounts count_level_entries(const MenuLevel& level) {
 }
 
 // Counts the rows once per change of the rows, and the lines once per layout.
-void fill_level_caches(const MenuLevels& menu, MenuLevel& level) {
+void fill_level_caches(const Levels& menu, MenuLevel& level) {
     const auto counts = count_level_entries(level);
     level.entry_count_cache = counts.entries;
     level.folder_count_cache = counts.folders;
     level_line_count(level, menu.metrics.entries_per_line);
 }
 
-bool folder_has_manual_order(const MenuLevels& menu, const std::filesystem::path& folder) {
+bool folder_has_manual_order(const Levels& menu, const std::filesystem::path& folder) {
     return menu.folder_cache && has_manual_order(*menu.folder_cache, folder);
 }
 
 }  // namespace
 
-const Config& menu_config(const MenuLevels& menu) {
+const Config& menu_config(const Levels& menu) {
     static const Config defaults = config_default_values();
     return menu.run.effective_config ? *menu.run.effective_config : defaults;
 }
 
-LevelsModel& levels_model(MenuLevels& menu) {
+LevelsModel& levels_model(Levels& menu) {
     if (!menu.levels_model) menu.levels_model = std::make_shared<LevelsModel>();
     return *menu.levels_model;
 }
 
-LevelRow build_level_row(const MenuLevels& menu, std::size_t index, const MenuLevel& level) {
+LevelRow build_level_row(const Levels& menu, std::size_t index, const MenuLevel& level) {
     const Config& config = menu_config(menu);
     LevelRow row;
     row.line_steps = level.steps_model;
@@ -133,7 +133,7 @@ LevelRow build_level_row(const MenuLevels& menu, std::size_t index, const MenuLe
     return row;
 }
 
-void refresh_level_row(MenuLevels& menu, std::size_t index) {
+void refresh_level_row(Levels& menu, std::size_t index) {
     auto& levels = menu.levels;
     if (index >= levels.size()) return;
     auto& level = levels[index];
@@ -142,11 +142,11 @@ void refresh_level_row(MenuLevels& menu, std::size_t index) {
     levels_model(menu).set_level(index, build_level_row(menu, index, level));
 }
 
-void refresh_all_level_rows(MenuLevels& menu) {
+void refresh_all_level_rows(Levels& menu) {
     for (std::size_t i = 0; i < menu.levels.size(); ++i) refresh_level_row(menu, i);
 }
 
-void publish_level_row(MenuLevels& menu, std::size_t index) {
+void publish_level_row(Levels& menu, std::size_t index) {
     auto& model = levels_model(menu);
     if (index >= menu.levels.size()) return;
     if (index < model.size()) {
@@ -159,7 +159,7 @@ void publish_level_row(MenuLevels& menu, std::size_t index) {
     model.push_level(build_level_row(menu, index, level));
 }
 
-void sync_level_rows(MenuLevels& menu) {
+void sync_level_rows(Levels& menu) {
     auto& model = levels_model(menu);
     model.truncate(menu.levels.size());
     for (std::size_t i = 0; i < menu.levels.size(); ++i) publish_level_row(menu, i);

@@ -11,28 +11,28 @@
 
 namespace kvn {
 
-struct MenuLevels;
+class Levels;
 struct Config;
 struct MenuLevel;
 class LevelsModel;
 
 // The configuration the open menu is laid out with (defaults before one is applied).
-const Config& menu_config(const MenuLevels& menu);
+const Config& menu_config(const Levels& menu);
 
 // The window's model of the open levels, made on first use.
-LevelsModel& levels_model(MenuLevels& menu);
+LevelsModel& levels_model(Levels& menu);
 
-LevelRow build_level_row(const MenuLevels& menu, std::size_t index, const MenuLevel& level);
+LevelRow build_level_row(const Levels& menu, std::size_t index, const MenuLevel& level);
 
 // Builds the level's record and stores it into the window's row `index`; nothing when the
 // level or the row does not exist.
-void refresh_level_row(MenuLevels& menu, std::size_t index);
-void refresh_all_level_rows(MenuLevels& menu);
+void refresh_level_row(Levels& menu, std::size_t index);
+void refresh_all_level_rows(Levels& menu);
 
 // Stores the level's record into row `index`, adding the row when it is the next one (a level
 // pushed after the last); the rows past the open levels are dropped.
-void publish_level_row(MenuLevels& menu, std::size_t index);
-void sync_level_rows(MenuLevels& menu);
+void publish_level_row(Levels& menu, std::size_t index);
+void sync_level_rows(Levels& menu);
 
 // Line and column of a visible row: from its built EntryRow when there is one, else from the
 // layout; none for a row that is not shown.

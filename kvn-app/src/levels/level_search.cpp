@@ -19,7 +19,7 @@
 #include "levels/level_row.h"
 #include "levels/level_search_work.h"
 #include "levels/menu_level.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "menu_window/menu_window.h"
 #include "run/post_to.h"
 #include "run/run_state.h"
@@ -34,11 +34,11 @@ namespace {
 // The stamps of the search timing record that this file sets.
 enum SearchMark : std::size_t { closed_mark = 0, searched_mark = 1, columns_mark = 2, window_mark = 3 };
 
-void mark_search_timing(MenuLevels& menu, SearchMark mark) {
+void mark_search_timing(Levels& menu, SearchMark mark) {
     if (auto& timing = menu.search.timing) timing->mark(mark);
 }
 
-std::shared_ptr<const SearchOverrides> level_search_overrides(const MenuLevels& menu) {
+std::shared_ptr<const SearchOverrides> level_search_overrides(const Levels& menu) {
     if (menu.run.entry_overrides.empty()) return std::make_shared<const SearchOverrides>();
     std::vector<EntryOverride> named;
     named.reserve(menu.run.entry_overrides.size());
@@ -73,7 +73,7 @@ void forget_name_build(MenuSearchState& search, const SharedEntries& listing) {
 }
 
 // The listing as it is, without search-only entries and the entries of folded sections.
-void show_unfiltered(MenuLevels& menu, MenuLevel& level, UnfilteredRows rows) {
+void show_unfiltered(Levels& menu, MenuLevel& level, UnfilteredRows rows) {
     level.search_hits.clear();
     level.search_name_cache.reset();
     forget_name_build(menu.search, level.listing.entries);
@@ -88,7 +88,7 @@ void show_unfiltered(MenuLevels& menu, MenuLevel& level, UnfilteredRows rows) {
 
 // Puts a finished search into the level: a new pass (or the newest one again, for the same
 // text), its hits as the visible rows and the sub-folder hits after them.
-void take_search_result(MenuLevels& menu, MenuLevel& level, const SearchQuery& query, LevelSearchResult result,
+void take_search_result(Levels& menu, MenuLevel& level, const SearchQuery& query, LevelSearchResult result,
                         std::optional<SubfolderHits> kept_subfolders) {
     if (result.names && !level.search_name_cache) {
         level.search_name_cache = std::move(result.names);
@@ -115,7 +115,7 @@ void take_search_result(MenuLevels& menu, MenuLevel& level, const SearchQuery& q
 }
 
 // Rows that the menu builds at once for a new search text; the rest follow in slices.
-std::size_t first_row_batch(const MenuLevels& menu) {
+std::size_t first_row_batch(const Levels& menu) {
     const MenuMetrics& metrics = menu.metrics;
     const float available = metrics.window_level_height > 0 ? metrics.window_level_height : metrics.workarea_height;
     const float row_height = std::max(metrics.row_height, 1.0f);
@@ -126,18 +126,18 @@ std::size_t first_row_batch(const MenuLevels& menu) {
 }
 
 // The count of a level's search hits for the window to announce; -1: none.
-void show_window_search_count(MenuLevels& menu, std::int32_t count) {
+void show_window_search_count(Levels& menu, std::int32_t count) {
     if (menu.menu_window && menu.menu_window->window()) menu.menu_window->model().set_match_count(count);
 }
 
-void count_timer_fired(MenuLevels& menu) {
+void count_timer_fired(Levels& menu) {
     const std::size_t index = menu.search.count_level;
     if (index >= menu.levels.size() || menu.levels[index].search_text.empty()) return;
     const std::size_t hits = std::min<std::size_t>(menu.levels[index].visible.size(), INT32_MAX);
     show_window_search_count(menu, static_cast<std::int32_t>(hits));
 }
 
-void restart_count_timer(MenuLevels& menu, std::size_t index, bool searching) {
+void restart_count_timer(Levels& menu, std::size_t index, bool searching) {
     MenuSearchState& search = menu.search;
     show_window_search_count(menu, -1);
     if (!searching) {
@@ -157,7 +157,7 @@ void restart_count_timer(MenuLevels& menu, std::size_t index, bool searching) {
 
 // What follows a new search text once its rows are known: selection, rows, the search hint,
 // icons, the window and the search count.
-void finish_search_text(MenuLevels& menu, std::size_t index) {
+void finish_search_text(Levels& menu, std::size_t index) {
     if (index >= menu.levels.size()) return;
     {
         MenuLevel& level = menu.levels[index];
@@ -182,11 +182,11 @@ void finish_search_text(MenuLevels& menu, std::size_t index) {
     restart_count_timer(menu, index, searching);
 }
 
-bool run_search_levels(MenuLevels& menu, std::size_t index, bool keep_passes, bool typed);
+bool run_search_levels(Levels& menu, std::size_t index, bool keep_passes, bool typed);
 
 // A worker's result reaches the UI thread: taken only while the level still waits for this
 // very search (a newer text, a reload or closing the level drop it).
-void take_worker_result(MenuLevels& menu, std::size_t index, const std::weak_ptr<const void>& wanted,
+void take_worker_result(Levels& menu, std::size_t index, const std::weak_ptr<const void>& wanted,
                         const LevelSearchRequest& request, LevelSearchResult result,
                         std::optional<SubfolderHits> kept_subfolders, bool typed) {
     if (index >= menu.levels.size()) return;
@@ -217,7 +217,7 @@ void take_worker_result(MenuLevels& menu, std::size_t index, const std::weak_ptr
 // Hands the request to a "level-search" worker; the level waits for its result and shows
 // what it showed before meanwhile (nothing, when its listing changed). False when no worker
 // could be started.
-bool start_search_worker(MenuLevels& menu, std::size_t index, std::shared_ptr<LevelSearchRequest> request,
+bool start_search_worker(Levels& menu, std::size_t index, std::shared_ptr<LevelSearchRequest> request,
                          std::optional<SubfolderHits> kept_subfolders, bool keep_passes, bool typed) {
     MenuLevel& level = menu.levels[index];
     const auto job = std::make_shared<const int>(0);
@@ -250,7 +250,7 @@ bool start_search_worker(MenuLevels& menu, std::size_t index, std::shared_ptr<Le
 
 // The search of a non-empty text: narrows the newest fitting pass, and goes to a worker when
 // the candidates are many or the sub-folders must be walked.
-bool search_level_text(MenuLevels& menu, std::size_t index, const SearchQuery& query, bool keep_passes, bool typed) {
+bool search_level_text(Levels& menu, std::size_t index, const SearchQuery& query, bool keep_passes, bool typed) {
     MenuLevel& level = menu.levels[index];
     const Config& config = menu_config(menu);
     auto& passes = level.search_hits;
@@ -302,7 +302,7 @@ bool search_level_text(MenuLevels& menu, std::size_t index, const SearchQuery& q
     return true;
 }
 
-bool run_search_levels(MenuLevels& menu, std::size_t index, bool keep_passes, bool typed) {
+bool run_search_levels(Levels& menu, std::size_t index, bool keep_passes, bool typed) {
     if (index >= menu.levels.size()) return true;
     MenuLevel& level = menu.levels[index];
     level.search_job.reset();  // a worker still busy for this level is no longer waited for
@@ -330,11 +330,11 @@ bool run_search_levels(MenuLevels& menu, std::size_t index, bool keep_passes, bo
 
 }  // namespace
 
-bool search_levels(MenuLevels& menu, std::size_t index, bool keep_passes) {
+bool search_levels(Levels& menu, std::size_t index, bool keep_passes) {
     return run_search_levels(menu, index, keep_passes, false);
 }
 
-void set_search_text(MenuLevels& menu, std::size_t index, std::string text) {
+void set_search_text(Levels& menu, std::size_t index, std::string text) {
     if (index >= menu.levels.size()) return;
     if (!text.empty() && menu.levels[index].search_text.empty() && menu_config(menu).log_timing) {
         menu.search.timing.emplace();
@@ -354,7 +354,7 @@ void set_search_text(MenuLevels& menu, std::size_t index, std::string text) {
     restart_count_timer(menu, index, false);
 }
 
-bool is_main_root_path(const MenuLevels& menu, bool skip, const fs::path& path) {
+bool is_main_root_path(const Levels& menu, bool skip, const fs::path& path) {
     if (skip) return false;
     return PathKey(path) == PathKey(menu_config(menu).root);
 }

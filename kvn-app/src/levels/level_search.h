@@ -25,7 +25,7 @@ class QTimer;
 
 namespace kvn {
 
-struct MenuLevels;
+class Levels;
 struct SharedNameBuild;
 
 // The search side of the menu's state.
@@ -41,15 +41,15 @@ struct MenuSearchState {
 };
 
 // Applies a new search text to a level (typing, pasting, clearing).
-void set_search_text(MenuLevels& menu, std::size_t level, std::string text);
+void set_search_text(Levels& menu, std::size_t level, std::string text);
 
 // Recomputes the level's visible rows and sub-folder hits from its search text; without
 // `keep_passes` the level's contents changed and its passes are dropped. True when the rows
 // are final now; false when a worker finishes the search later (and rebuilds the rows then).
-bool search_levels(MenuLevels& menu, std::size_t level, bool keep_passes);
+bool search_levels(Levels& menu, std::size_t level, bool keep_passes);
 
 // Whether `path` is the configured main menu folder (never when `skip` is set).
-bool is_main_root_path(const MenuLevels& menu, bool skip, const std::filesystem::path& path);
+bool is_main_root_path(const Levels& menu, bool skip, const std::filesystem::path& path);
 
 // Pasted text without one trailing "\n" or "\r\n".
 std::string trim_line_break(std::string_view text);

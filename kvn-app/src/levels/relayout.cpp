@@ -4,11 +4,11 @@
 #include "levels/level_layout.h"
 #include "levels/level_row.h"
 #include "levels/menu_level.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 
 namespace kvn {
 
-void relayout_levels(MenuLevels& menu) {
+void relayout_levels(Levels& menu) {
     for (std::size_t i = 0; i < menu.levels.size(); ++i) {
         menu.levels[i].column_width = level_column_width(menu, i, menu.levels[i]);
         rebuild_level_rows(menu, i, RowBudget::all());

@@ -2,10 +2,10 @@
 
 namespace kvn {
 
-struct MenuLevels;
+class Levels;
 
 // Lays every open level out again (widths, lines, all rows, records), then the columns and
 // the window. For changes of the settings and the work area, not for typing.
-void relayout_levels(MenuLevels& menu);
+void relayout_levels(Levels& menu);
 
 }  // namespace kvn

@@ -12,7 +12,7 @@
 #include "levels/level_open.h"
 #include "levels/level_row.h"
 #include "levels/menu_level.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "levels/section_fold.h"
 #include "search/entry_search.h"
 
@@ -25,7 +25,7 @@ namespace {
 // A second activation of the same entry within this time is taken as the same one.
 constexpr std::chrono::milliseconds row_select_repeat_guard{500};
 
-MenuLevel* row_select_level(MenuLevels& menu, std::size_t index) {
+MenuLevel* row_select_level(Levels& menu, std::size_t index) {
     auto& levels = menu.levels;
     return index < levels.size() ? &levels[index] : nullptr;
 }
@@ -34,14 +34,14 @@ const MenuEntry* row_select_entry(const MenuLevel& level, std::int32_t row) {
     return row < 0 ? nullptr : level_entry_at(level, static_cast<std::size_t>(row));
 }
 
-bool row_select_is_starting(const MenuLevels& menu, const MenuEntry& entry) {
+bool row_select_is_starting(const Levels& menu, const MenuEntry& entry) {
     const auto& pending = menu.pending_start;
     if (!pending) return false;
     const PathKey key(*pending);
     return PathKey(entry_path(entry)) == key || PathKey(entry_effective_path(entry)) == key;
 }
 
-void row_select_remember_opened(MenuLevels& menu, const fs::path& path) {
+void row_select_remember_opened(Levels& menu, const fs::path& path) {
     auto& activity = menu.activity;
     activity.last_opened = path;
     if (!activity.last_opened_timer) {
@@ -54,7 +54,7 @@ void row_select_remember_opened(MenuLevels& menu, const fs::path& path) {
     activity.last_opened_timer->start(row_select_repeat_guard);
 }
 
-void row_select_open_entry(MenuLevels& menu, const MenuEntry& entry) {
+void row_select_open_entry(Levels& menu, const MenuEntry& entry) {
     auto& activity = menu.activity;
     const fs::path path = entry_path(entry);
     if (activity.last_opened && PathKey(*activity.last_opened) == PathKey(path)) return;
@@ -75,7 +75,7 @@ void row_select_open_entry(MenuLevels& menu, const MenuEntry& entry) {
 
 }  // namespace
 
-void select_row(MenuLevels& menu, std::size_t index, std::int32_t row) {
+void select_row(Levels& menu, std::size_t index, std::int32_t row) {
     set_active_level(menu, index);
     MenuLevel* level = row_select_level(menu, index);
     if (level) {
@@ -89,7 +89,7 @@ void select_row(MenuLevels& menu, std::size_t index, std::int32_t row) {
         Q_EMIT menu.level_signals().follow_selection_preview(entry_path(*entry));
 }
 
-void hover_row(MenuLevels& menu, std::size_t index, std::int32_t row) {
+void hover_row(Levels& menu, std::size_t index, std::int32_t row) {
     if (menu.questions().preview_shown() || menu.edit) return;
     select_row(menu, index, row);
     menu.activity.hovered_row = std::pair(index, row);
@@ -103,7 +103,7 @@ void hover_row(MenuLevels& menu, std::size_t index, std::int32_t row) {
     start_open_delay_timer(menu, index, row);
 }
 
-void activate_row_by_pointer(MenuLevels& menu, std::size_t index, std::int32_t row) {
+void activate_row_by_pointer(Levels& menu, std::size_t index, std::int32_t row) {
     if (menu.edit) {
         Q_EMIT menu.level_signals().commit_rename();
         return;
@@ -144,7 +144,7 @@ void activate_row_by_pointer(MenuLevels& menu, std::size_t index, std::int32_t r
     }
 }
 
-void remember_clicked_entry(MenuLevels& menu, std::size_t index, std::int32_t row) {
+void remember_clicked_entry(Levels& menu, std::size_t index, std::int32_t row) {
     MenuLevel* level = row_select_level(menu, index);
     if (!level) return;
     const MenuEntry* entry = row_select_entry(*level, row);
@@ -152,7 +152,7 @@ void remember_clicked_entry(MenuLevels& menu, std::size_t index, std::int32_t ro
     set_level_marks(menu, index, {});
 }
 
-void set_level_marks(MenuLevels& menu, std::size_t index, std::unordered_set<PathKey> marks) {
+void set_level_marks(Levels& menu, std::size_t index, std::unordered_set<PathKey> marks) {
     MenuLevel* level = row_select_level(menu, index);
     if (!level || (marks.empty() && level->marked.empty())) return;
     const bool had_marks = !level->marked.empty();
@@ -171,11 +171,11 @@ void set_level_marks(MenuLevels& menu, std::size_t index, std::unordered_set<Pat
     if (had_marks != !level->marked.empty()) refresh_level_row(menu, index);
 }
 
-bool level_has_marked_entries(const MenuLevels& menu, std::size_t index) {
+bool level_has_marked_entries(const Levels& menu, std::size_t index) {
     return index < menu.levels.size() && !menu.levels[index].marked.empty();
 }
 
-std::vector<std::pair<std::filesystem::path, std::string>> selected_entries(MenuLevels& menu, std::size_t index,
+std::vector<std::pair<std::filesystem::path, std::string>> selected_entries(Levels& menu, std::size_t index,
                                                                             std::int32_t row) {
     std::vector<std::pair<std::filesystem::path, std::string>> entries;
     if (index >= menu.levels.size()) return entries;

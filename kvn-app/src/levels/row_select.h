@@ -14,24 +14,24 @@
 
 namespace kvn {
 
-struct MenuLevels;
+class Levels;
 
 // Makes `row` the selected row of the level (stored as given, also out of range) and the
 // level the active one; an open preview follows a real row.
-void select_row(MenuLevels& menu, std::size_t level, std::int32_t row);
+void select_row(Levels& menu, std::size_t level, std::int32_t row);
 // The pointer (or a drag from outside) is over a row: selects it and starts the open delay,
 // unless a click keeps a sub-level open.
-void hover_row(MenuLevels& menu, std::size_t level, std::int32_t row);
+void hover_row(Levels& menu, std::size_t level, std::int32_t row);
 // A click: selects the row, folds a labelled separator's section, cascades a folder and,
 // as the one-click settings say, opens the entry.
-void activate_row_by_pointer(MenuLevels& menu, std::size_t level, std::int32_t row);
+void activate_row_by_pointer(Levels& menu, std::size_t level, std::int32_t row);
 // The clicked entry becomes the anchor of range marks; the marks are cleared.
-void remember_clicked_entry(MenuLevels& menu, std::size_t level, std::int32_t row);
+void remember_clicked_entry(Levels& menu, std::size_t level, std::int32_t row);
 // Replaces the level's marks, redrawing only the rows whose mark changed.
-void set_level_marks(MenuLevels& menu, std::size_t level, std::unordered_set<PathKey> marks);
-bool level_has_marked_entries(const MenuLevels& menu, std::size_t level);
+void set_level_marks(Levels& menu, std::size_t level, std::unordered_set<PathKey> marks);
+bool level_has_marked_entries(const Levels& menu, std::size_t level);
 // The marked entries of the level in row order, else the entry at the row: (path, shown name).
-std::vector<std::pair<std::filesystem::path, std::string>> selected_entries(MenuLevels& menu, std::size_t level,
+std::vector<std::pair<std::filesystem::path, std::string>> selected_entries(Levels& menu, std::size_t level,
                                                                             std::int32_t row);
 
 }  // namespace kvn

@@ -8,14 +8,14 @@
 #include "levels/level_row.h"
 #include "levels/level_search.h"
 #include "levels/menu_level.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "run/run_state.h"
 #include "search/entry_search.h"
 #include "state/places_file.h"
 
 namespace kvn {
 
-bool toggle_section_fold(MenuLevels& menu, std::size_t level_index, std::int32_t row) {
+bool toggle_section_fold(Levels& menu, std::size_t level_index, std::int32_t row) {
     if (level_index >= menu.levels.size() || row < 0) return false;
     const MenuEntry* entry = level_entry_at(menu.levels[level_index], static_cast<std::size_t>(row));
     if (!entry) return false;

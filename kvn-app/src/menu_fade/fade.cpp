@@ -8,7 +8,7 @@
 #include "config/config.h"
 #include "dbus/desktop_settings.h"
 #include "levels/level_row.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "menu_fade/menu_fade.h"
 #include "menu_window/menu_window.h"
 #include "x11/qt_x11_link.h"
@@ -16,7 +16,7 @@
 
 namespace kvn {
 
-Fade::Fade(MenuLevels& menu) : menu_(menu) {}
+Fade::Fade(Levels& menu) : menu_(menu) {}
 
 Fade::~Fade() = default;
 

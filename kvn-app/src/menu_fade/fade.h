@@ -11,13 +11,13 @@
 
 namespace kvn {
 
-struct MenuLevels;
+class Levels;
 
 class Fade final : public QObject {
     Q_OBJECT
 
 public:
-    explicit Fade(MenuLevels& menu);
+    explicit Fade(Levels& menu);
     ~Fade() override;
     Fade(const Fade&) = delete;
     Fade& operator=(const Fade&) = delete;
@@ -60,7 +60,7 @@ private:
     void step();
     void finished(AfterFade after);
 
-    MenuLevels& menu_;
+    Levels& menu_;
     FadeState state_;
 };
 

@@ -11,14 +11,14 @@
 #include "menu_window/menu_window.h"
 #include "menu_window/window_events.h"
 #include "level_ui/level_frames.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "run/run_state.h"
 
 namespace kvn {
 
 namespace {
 
-QQuickWindow* menu_fade_window(const MenuLevels& menu) {
+QQuickWindow* menu_fade_window(const Levels& menu) {
     return menu.menu_window ? menu.menu_window->window() : nullptr;
 }
 
@@ -35,14 +35,14 @@ MenuFadeSentShape& menu_fade_sent_shape() {
 
 }  // namespace
 
-std::optional<std::uint32_t> menu_x11_window(const MenuLevels& menu) {
+std::optional<std::uint32_t> menu_x11_window(const Levels& menu) {
     if (menu.run.test_mode || !qt_uses_x11()) return std::nullopt;
     QQuickWindow* window = menu_fade_window(menu);
     if (!window || !window->handle()) return std::nullopt;
     return static_cast<std::uint32_t>(window->winId());
 }
 
-std::vector<LogicalRect> level_rects(const MenuLevels& menu, float max_level_height, const LevelFramesModel* frames_model) {
+std::vector<LogicalRect> level_rects(const Levels& menu, float max_level_height, const LevelFramesModel* frames_model) {
     const auto& metrics = menu.metrics;
     ShapeWindow window{max_level_height, metrics.levels_from_bottom, metrics.window_height};
     if (const QQuickWindow* quick = menu_fade_window(menu)) window.height = quick->height();
@@ -59,7 +59,7 @@ std::vector<LogicalRect> level_rects(const MenuLevels& menu, float max_level_hei
     return level_rects(window, levels, frames);
 }
 
-void set_window_shape(const MenuLevels& menu, float max_level_height, const LevelFramesModel* frames) {
+void set_window_shape(const Levels& menu, float max_level_height, const LevelFramesModel* frames) {
     // The levels never fill the menu window: the space around them lets clicks through.
     const auto window = menu_x11_window(menu);
     if (!window) return;

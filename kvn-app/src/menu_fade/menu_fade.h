@@ -12,16 +12,16 @@
 namespace kvn {
 
 class LevelFramesModel;
-struct MenuLevels;
+class Levels;
 
 // The menu window's X11 id; none on Wayland, in test mode and before the window exists.
-std::optional<std::uint32_t> menu_x11_window(const MenuLevels& menu);
+std::optional<std::uint32_t> menu_x11_window(const Levels& menu);
 
 // The input rectangles of the visible levels and of the drag frames, logical pixels; the levels
 // stand in a window part `max_level_height` tall.
-std::vector<LogicalRect> level_rects(const MenuLevels& menu, float max_level_height, const LevelFramesModel* frames);
+std::vector<LogicalRect> level_rects(const Levels& menu, float max_level_height, const LevelFramesModel* frames);
 
 // Lets only the visible levels take pointer input.
-void set_window_shape(const MenuLevels& menu, float max_level_height, const LevelFramesModel* frames);
+void set_window_shape(const Levels& menu, float max_level_height, const LevelFramesModel* frames);
 
 }  // namespace kvn

@@ -15,7 +15,7 @@
 #include "log/log.h"
 #include "levels/level_layout.h"
 #include "levels/menu_level.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "menu_keys/key_codes.h"
 #include "menu_keys/keys.h"
 #include "menu_show/shown_menu.h"
@@ -48,11 +48,11 @@ char32_t ctrl_keys_letter(std::string_view key) {
 }
 
 // Whether the clipboard can take and give entries: an X11 menu window's.
-bool ctrl_keys_clipboard_usable(const MenuLevels& menu) {
+bool ctrl_keys_clipboard_usable(const Levels& menu) {
     return menu.menu_window && menu.menu_window->clipboard_usable();
 }
 
-void ctrl_keys_copy(MenuLevels& menu, Notices& notices, std::size_t level, std::int32_t row, bool cut) {
+void ctrl_keys_copy(Levels& menu, Notices& notices, std::size_t level, std::int32_t row, bool cut) {
     const auto entries = selected_entries(menu, level, row);
     if (entries.empty()) return;
     std::vector<std::filesystem::path> paths;
@@ -77,14 +77,14 @@ void ctrl_keys_copy(MenuLevels& menu, Notices& notices, std::size_t level, std::
     notices.show_level_notice_timed(level, text.toStdString(), 0);
 }
 
-QString ctrl_keys_clipboard_text(const MenuLevels& menu) {
+QString ctrl_keys_clipboard_text(const Levels& menu) {
     if (menu.menu_window) return menu.menu_window->paste_clipboard_text();
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return QGuiApplication::clipboard()->text();
     return {};
 }
 
 // `text` is what the clipboard offered as text; the search takes it.
-void ctrl_keys_paste_text(MenuLevels& menu, KeyLinks& links, std::size_t level, const std::string& text) {
+void ctrl_keys_paste_text(Levels& menu, KeyLinks& links, std::size_t level, const std::string& text) {
     if (links.open_link_dialog_for(level, text)) return;
     const std::string typed = pasted_search_text(text);
     if (!typed.empty()) type_into_search(menu, level, typed);
@@ -92,7 +92,7 @@ void ctrl_keys_paste_text(MenuLevels& menu, KeyLinks& links, std::size_t level, 
 
 // Another program's clipboard may answer late or never: its files, else its text, are read on
 // a worker and the paste goes on when they arrive, provided the same menu is still shown.
-void ctrl_keys_paste(MenuLevels& menu, Keys& keys, KeyLinks& links, std::size_t level) {
+void ctrl_keys_paste(Levels& menu, Keys& keys, KeyLinks& links, std::size_t level) {
     if (!ctrl_keys_clipboard_usable(menu)) {
         // Without the program's own clipboard link (a scripted run): the toolkit's text.
         ctrl_keys_paste_text(menu, links, level, ctrl_keys_clipboard_text(menu).toStdString());
@@ -102,7 +102,7 @@ void ctrl_keys_paste(MenuLevels& menu, Keys& keys, KeyLinks& links, std::size_t 
     const std::filesystem::path folder = menu.levels[level].path;
     const QPointer<QObject> controller(&menu.post_target());
     // Reached only while the controller lives.
-    MenuLevels* const owner = &menu;
+    Levels* const owner = &menu;
     Keys* const pasting = &keys;
     KeyLinks* const link_saving = &links;
     const bool reading = read_clipboard_later(

@@ -17,7 +17,7 @@
 #include "levels/level_open.h"
 #include "levels/level_row.h"
 #include "levels/menu_level.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "levels/row_select.h"
 #include "levels/section_fold.h"
 #include "menu_fade/fade_logic.h"
@@ -34,11 +34,11 @@ namespace kvn {
 
 namespace {
 
-MenuLevel* keys_level(MenuLevels& menu, std::size_t index) {
+MenuLevel* keys_level(Levels& menu, std::size_t index) {
     return index < menu.levels.size() ? &menu.levels[index] : nullptr;
 }
 
-const MenuLevel* keys_level(const MenuLevels& menu, std::size_t index) {
+const MenuLevel* keys_level(const Levels& menu, std::size_t index) {
     return index < menu.levels.size() ? &menu.levels[index] : nullptr;
 }
 
@@ -58,20 +58,20 @@ bool keys_opens_as_folder(const MenuEntry& entry) {
            (entry.kind == DisplayKind::folder || entry.kind == DisplayKind::zip_folder);
 }
 
-void keys_refit(MenuLevels& menu) {
+void keys_refit(Levels& menu) {
     Q_EMIT menu.level_signals().refit_menu_window();
 }
 
-void keys_reveal(MenuLevels& menu, const std::filesystem::path& path) {
+void keys_reveal(Levels& menu, const std::filesystem::path& path) {
     Q_EMIT menu.level_signals().reveal_path(path);
 }
 
-const MenuGlobals* keys_menu_globals(const MenuLevels& menu) {
+const MenuGlobals* keys_menu_globals(const Levels& menu) {
     if (!menu.menu_window || !menu.menu_window->globals()) return nullptr;
     return menu.menu_window->globals()->menu_globals.get();
 }
 
-void keys_stop_open_delay(MenuLevels& menu) {
+void keys_stop_open_delay(Levels& menu) {
     if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
 }
 
@@ -83,14 +83,14 @@ std::int32_t keys_notice_buttons(const MenuLevel& level) {
     return level.notice_action == NoticeAction::none ? 0 : 1;
 }
 
-void keys_set_notice_focus(MenuLevels& menu, std::int32_t focus) {
+void keys_set_notice_focus(Levels& menu, std::int32_t focus) {
     auto& activity = menu.activity;
     if (activity.notice_focus == focus) return;
     activity.notice_focus = focus;
     show_notice_focus(menu, focus);
 }
 
-void keys_mark_after_move(MenuLevels& menu, std::size_t level, std::int32_t old_row, bool shift) {
+void keys_mark_after_move(Levels& menu, std::size_t level, std::int32_t old_row, bool shift) {
     mark_row_range(menu, level, old_row, shift);
 }
 
@@ -100,7 +100,7 @@ bool keys_in_grid_edge(const MenuLevel& level, const LinePlace& place, char32_t 
     return !line || place.column + 1 >= line->count;
 }
 
-bool run_grid_key(MenuLevels& menu, Keys& keys, std::size_t index, char32_t key, bool ctrl) {
+bool run_grid_key(Levels& menu, Keys& keys, std::size_t index, char32_t key, bool ctrl) {
     const MenuLevel& level = menu.levels[index];
     const std::int32_t selected = level.selected_row;
     const std::optional<LinePlace> place = selected >= 0 ? row_line_place(level, selected) : std::nullopt;
@@ -167,7 +167,7 @@ bool run_grid_key(MenuLevels& menu, Keys& keys, std::size_t index, char32_t key,
     return false;
 }
 
-bool run_arrow_key(MenuLevels& menu, Keys& keys, std::size_t index, char32_t key, bool ctrl, bool shift) {
+bool run_arrow_key(Levels& menu, Keys& keys, std::size_t index, char32_t key, bool ctrl, bool shift) {
     const MenuLevel& level = menu.levels[index];
     const std::int32_t selected = level.selected_row;
     const auto rows = static_cast<std::int64_t>(level.visible.size());
@@ -216,7 +216,7 @@ bool run_arrow_key(MenuLevels& menu, Keys& keys, std::size_t index, char32_t key
     return true;
 }
 
-void keys_run_return(MenuLevels& menu, std::size_t index) {
+void keys_run_return(Levels& menu, std::size_t index) {
     const MenuLevel& level = menu.levels[index];
     const std::int32_t selected = level.selected_row;
     const MenuEntry* found = keys_entry(level, selected);
@@ -239,7 +239,7 @@ void keys_run_return(MenuLevels& menu, std::size_t index) {
 }
 
 // Delete and Backspace; none when the key is left to the toolkit.
-bool keys_run_delete(MenuLevels& menu, Keys& keys, std::size_t index, char32_t key) {
+bool keys_run_delete(Levels& menu, Keys& keys, std::size_t index, char32_t key) {
     const MenuLevel& level = menu.levels[index];
     const bool has_marks = !level.marked.empty();
     if (key == menu_key::del && (has_marks || (level.selected_row >= 0 && !level_shows_search_row(level)))) {
@@ -259,7 +259,7 @@ bool keys_run_delete(MenuLevels& menu, Keys& keys, std::size_t index, char32_t k
     return true;
 }
 
-void keys_context_menu(Keys& keys, MenuLevels& menu, std::size_t index) {
+void keys_context_menu(Keys& keys, Levels& menu, std::size_t index) {
     const std::int32_t selected = menu.levels[index].selected_row;
     if (selected < 0) return;
     if (const auto& window = menu.menu_window; window && window->own_context_menu()) {
@@ -381,7 +381,7 @@ bool Keys::run_key_command(std::string_view key_text, bool ctrl, bool shift) {
     return true;
 }
 
-void move_selection(MenuLevels& menu, std::size_t index, std::int64_t start, std::int32_t step) {
+void move_selection(Levels& menu, std::size_t index, std::int64_t start, std::int32_t step) {
     const MenuLevel* level = keys_level(menu, index);
     if (!level || level->visible.empty()) return;
     const auto n = static_cast<std::int64_t>(level->visible.size());
@@ -393,7 +393,7 @@ void move_selection(MenuLevels& menu, std::size_t index, std::int64_t start, std
     start_open_delay_timer(menu, index, static_cast<std::int32_t>(row));
 }
 
-void leave_level(MenuLevels& menu, std::size_t index) {
+void leave_level(Levels& menu, std::size_t index) {
     if (index == 0 || index >= menu.levels.size()) return;
     keys_stop_open_delay(menu);
     close_levels_after(menu, index, false);
@@ -403,7 +403,7 @@ void leave_level(MenuLevels& menu, std::size_t index) {
     keys_refit(menu);
 }
 
-std::optional<std::int32_t> column_jump(const MenuLevels& menu, std::size_t index, std::int32_t row, char32_t key) {
+std::optional<std::int32_t> column_jump(const Levels& menu, std::size_t index, std::int32_t row, char32_t key) {
     const MenuLevel* level = keys_level(menu, index);
     if (!level || row < 0 || level->columns < 2) return std::nullopt;
     if (key != menu_key::left && key != menu_key::right) return std::nullopt;
@@ -419,7 +419,7 @@ std::optional<std::int32_t> column_jump(const MenuLevels& menu, std::size_t inde
     return static_cast<std::int32_t>(row - per_column);
 }
 
-std::optional<std::int32_t> find_row_in_line(const MenuLevels& menu, std::size_t index, std::int64_t line,
+std::optional<std::int32_t> find_row_in_line(const Levels& menu, std::size_t index, std::int64_t line,
                                              std::uint32_t position, std::int32_t step) {
     const MenuLevel* level = keys_level(menu, index);
     if (!level || !level->layout) return std::nullopt;
@@ -436,7 +436,7 @@ std::optional<std::int32_t> find_row_in_line(const MenuLevels& menu, std::size_t
     return std::nullopt;
 }
 
-bool select_all_search_text(MenuLevels& menu, std::size_t index) {
+bool select_all_search_text(Levels& menu, std::size_t index) {
     MenuLevel* level = keys_level(menu, index);
     if (!level || level->search_text.empty() || level->search_selected) return false;
     level->search_selected = true;
@@ -445,14 +445,14 @@ bool select_all_search_text(MenuLevels& menu, std::size_t index) {
     return true;
 }
 
-void type_into_search(MenuLevels& menu, std::size_t index, std::string_view text) {
+void type_into_search(Levels& menu, std::size_t index, std::string_view text) {
     const MenuLevel* level = keys_level(menu, index);
     if (!level) return;
     std::string search = level->search_selected ? std::string(text) : level->search_text + std::string(text);
     set_search_text(menu, index, std::move(search));
 }
 
-void clear_level_search(MenuLevels& menu, std::size_t index) {
+void clear_level_search(Levels& menu, std::size_t index) {
     MenuLevel* level = keys_level(menu, index);
     if (!level) return;
     level->search_open = false;
@@ -465,7 +465,7 @@ void clear_level_search(MenuLevels& menu, std::size_t index) {
     keys_refit(menu);
 }
 
-void focus_level_search(MenuLevels& menu, std::size_t index) {
+void focus_level_search(Levels& menu, std::size_t index) {
     if (!keys_level(menu, index)) return;
     const bool had_search = level_shows_search_row(menu.levels[index]);
     if (menu.active_level != index) set_active_level(menu, index);
@@ -479,7 +479,7 @@ void focus_level_search(MenuLevels& menu, std::size_t index) {
     if (on_demand && !had_search) keys_refit(menu);
 }
 
-bool search_box_changes_header(const MenuLevels& menu, std::size_t index) {
+bool search_box_changes_header(const Levels& menu, std::size_t index) {
     const MenuGlobals* globals = keys_menu_globals(menu);
     if (!globals) return false;
     const bool first = index == 0;
@@ -521,7 +521,7 @@ void Keys::update_ime_area(bool force) {
     if (window) window->set_input_area(area);
 }
 
-void set_preedit_text(MenuLevels& menu, std::string_view text) {
+void set_preedit_text(Levels& menu, std::string_view text) {
     auto& levels = menu.levels;
     if (levels.empty()) return;
     const std::size_t index = std::min(menu.active_level.value_or(0), levels.size() - 1);

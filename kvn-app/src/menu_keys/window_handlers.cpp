@@ -18,7 +18,7 @@
 #include "levels/level_open.h"
 #include "levels/level_row.h"
 #include "levels/menu_level.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "levels/row_select.h"
 #include "menu_keys/keys.h"
 #include "menu_show/shown_menu.h"
@@ -40,7 +40,7 @@ namespace {
 
 std::size_t handler_level(std::int32_t level) { return level < 0 ? 0 : static_cast<std::size_t>(level); }
 
-bool handler_commit_rename(MenuLevels& menu) {
+bool handler_commit_rename(Levels& menu) {
     if (!menu.edit) return false;
     Q_EMIT menu.level_signals().commit_rename();
     return true;
@@ -48,11 +48,11 @@ bool handler_commit_rename(MenuLevels& menu) {
 
 }  // namespace
 
-void on_row_activated(MenuLevels& menu, std::int32_t level, std::int32_t row) {
+void on_row_activated(Levels& menu, std::int32_t level, std::int32_t row) {
     activate_row_by_pointer(menu, handler_level(level), row);
 }
 
-void on_row_pressed_with_modifiers(MenuLevels& menu, std::int32_t level_number, std::int32_t row, bool ctrl, bool shift) {
+void on_row_pressed_with_modifiers(Levels& menu, std::int32_t level_number, std::int32_t row, bool ctrl, bool shift) {
     if (handler_commit_rename(menu)) return;
     const std::size_t index = handler_level(level_number);
     const MenuLevel* level = index < menu.levels.size() ? &menu.levels[index] : nullptr;
@@ -110,7 +110,7 @@ void Keys::on_level_position(std::int32_t level, double x, double y) {
     positions[index] = QPointF(x, y);
 }
 
-void on_level_list_top(MenuLevels& menu, std::int32_t level, double y) {
+void on_level_list_top(Levels& menu, std::int32_t level, double y) {
     const std::size_t index = handler_level(level);
     auto& tops = menu.top_offsets;
     while (tops.size() <= index) {
@@ -134,7 +134,7 @@ bool Keys::on_key_pressed(const std::string& text, bool ctrl, bool shift) {
     return run_key_command(text, ctrl, shift);
 }
 
-void on_level_activated(MenuLevels& menu, std::int32_t level) {
+void on_level_activated(Levels& menu, std::int32_t level) {
     const std::size_t index = handler_level(level);
     if (index >= menu.levels.size() || menu.active_level == index) return;
     set_active_level(menu, index);
@@ -146,11 +146,11 @@ void Keys::on_input_method_allowed() {
     update_ime_area(false);
 }
 
-void on_composition_text(MenuLevels& menu, const QString& text) { set_preedit_text(menu, text.toStdString()); }
+void on_composition_text(Levels& menu, const QString& text) { set_preedit_text(menu, text.toStdString()); }
 
-void on_search_cleared(MenuLevels& menu, std::int32_t level) { clear_level_search(menu, handler_level(level)); }
+void on_search_cleared(Levels& menu, std::int32_t level) { clear_level_search(menu, handler_level(level)); }
 
-void on_search_focus_requested(MenuLevels& menu, std::int32_t level) { focus_level_search(menu, handler_level(level)); }
+void on_search_focus_requested(Levels& menu, std::int32_t level) { focus_level_search(menu, handler_level(level)); }
 
 void on_window_close_requested(ShownMenu& menu) { menu.showing().close_menu(); }
 
@@ -164,9 +164,9 @@ void on_size_drag_finished(Placement& placement) { placement.remember_menu_size(
 
 void on_size_limits_reset(Placement& placement, bool width) { placement.apply_menu_width_setting(width); }
 
-void on_visible_lines(MenuLevels& menu, std::int32_t level, std::int32_t first, std::int32_t count) {
+void on_visible_lines(Levels& menu, std::int32_t level, std::int32_t first, std::int32_t count) {
     // The window reports while it lays the level out: the loads are asked for once it is done.
-    MenuLevels* const levels = &menu;
+    Levels* const levels = &menu;
     post_to(&menu.post_target(), [levels, level, first, count] {
         if (level >= 0) set_level_shown_lines(*levels, static_cast<std::size_t>(level), first, count);
     });
@@ -191,7 +191,7 @@ void Keys::on_reorder_drag_active(bool active) {
     input_.motion.reset();
 }
 
-void on_hover_cancelled(MenuLevels& menu) {
+void on_hover_cancelled(Levels& menu) {
     if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
 }
 

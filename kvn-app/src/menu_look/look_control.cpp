@@ -7,7 +7,7 @@
 #include "globals/theme.h"
 #include "globals/window_globals.h"
 #include "icons/icon_wait.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "menu_look/background_picture.h"
 #include "menu_look/menu_look.h"
 #include "menu_window/menu_window.h"
@@ -15,7 +15,7 @@
 
 namespace kvn {
 
-LookControl::LookControl(MenuLevels& menu) : menu_(menu) {}
+LookControl::LookControl(Levels& menu) : menu_(menu) {}
 
 LookControl::~LookControl() = default;
 

@@ -11,11 +11,11 @@ namespace kvn {
 
 class BackgroundPictureLoader;
 struct Config;
-struct MenuLevels;
+class Levels;
 
 class LookControl final : public PlacementLook {
 public:
-    explicit LookControl(MenuLevels& menu);
+    explicit LookControl(Levels& menu);
     ~LookControl();
     LookControl(const LookControl&) = delete;
     LookControl& operator=(const LookControl&) = delete;
@@ -36,7 +36,7 @@ public:
     bool apply_look_settings(const Config& config) override;
 
 private:
-    MenuLevels& menu_;
+    Levels& menu_;
     // Made by install(); none before.
     std::shared_ptr<BackgroundPictureLoader> background_;
 };

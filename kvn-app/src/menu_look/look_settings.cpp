@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "globals/window_globals.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 
 namespace kvn {
 

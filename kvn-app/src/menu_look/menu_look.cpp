@@ -5,7 +5,7 @@
 #include "levels/level_open.h"
 #include "levels/level_row.h"
 #include "levels/menu_level.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "levels/relayout.h"
 #include "menu_look/look_settings.h"
 #include "menu_window/menu_window.h"
@@ -13,20 +13,20 @@
 
 namespace kvn {
 
-bool apply_menu_look(MenuLevels& menu, const Config& config) {
+bool apply_menu_look(Levels& menu, const Config& config) {
     const auto& window = menu.menu_window;
     MenuGlobals* globals = window && window->globals() ? window->globals()->menu_globals.get() : nullptr;
     return apply_menu_look_settings(menu.metrics, globals, config);
 }
 
-void refresh_level_title(MenuLevels& menu, const Config& config) {
+void refresh_level_title(Levels& menu, const Config& config) {
     if (menu.levels.empty()) return;
     MenuLevel& level = menu.levels.front();
     set_level_header(level, menu_title_for_folder(config, level.path));
     refresh_level_row(menu, 0);
 }
 
-void follow_applied_look(MenuLevels& menu, bool metrics_changed) {
+void follow_applied_look(Levels& menu, bool metrics_changed) {
     if (menu.levels.empty()) return;
     if (metrics_changed) close_levels_after(menu, 0, false);
     relayout_levels(menu);

@@ -6,18 +6,18 @@
 namespace kvn {
 
 struct Config;
-struct MenuLevels;
+class Levels;
 
 // The look of `config` in the menu's metrics and the menu window's globals; true when the row
 // metrics changed, so that the caller lays the open levels out again.
-bool apply_menu_look(MenuLevels& menu, const Config& config);
+bool apply_menu_look(Levels& menu, const Config& config);
 
 // Level 0's title as `config` gives it for its folder; nothing while no level is open.
-void refresh_level_title(MenuLevels& menu, const Config& config);
+void refresh_level_title(Levels& menu, const Config& config);
 
 // After a configuration was applied to the windows: with changed row metrics the levels after
 // the first close (they were measured for the old rows), then every open level is laid out
 // again and the window placed.
-void follow_applied_look(MenuLevels& menu, bool metrics_changed);
+void follow_applied_look(Levels& menu, bool metrics_changed);
 
 }  // namespace kvn

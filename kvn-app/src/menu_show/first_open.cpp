@@ -7,7 +7,7 @@
 #include "levels/level_fill.h"
 #include "log/timed_step.h"
 #include "menu_show/menu_show.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "run/post_to.h"
 
 namespace kvn {
@@ -21,7 +21,7 @@ std::atomic<bool> main_menu_read{false};
 struct PreloadTarget {
     QPointer<QObject> owner;
     Showing* showing = nullptr;
-    MenuLevels* levels = nullptr;
+    Levels* levels = nullptr;
 };
 
 PreloadTarget& preload_target() {

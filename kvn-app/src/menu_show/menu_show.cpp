@@ -44,7 +44,7 @@
 #include "menu_show/show_rules.h"
 #include "notices/level_notices.h"
 #include "notices/notices.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "run/run_state.h"
 #include "placement/placement.h"
 #include "level_ui/level_frames.h"
@@ -57,11 +57,11 @@ namespace kvn {
 
 namespace {
 
-QQuickWindow* show_window(const MenuLevels& levels) {
+QQuickWindow* show_window(const Levels& levels) {
     return levels.menu_window ? levels.menu_window->window() : nullptr;
 }
 
-MenuGlobals* show_menu_globals(const MenuLevels& levels) {
+MenuGlobals* show_menu_globals(const Levels& levels) {
     if (!levels.menu_window || !levels.menu_window->globals()) return nullptr;
     return levels.menu_window->globals()->menu_globals.get();
 }
@@ -71,16 +71,16 @@ void show_stop(const std::shared_ptr<QTimer>& timer) {
 }
 
 // A scripted run looks the same on every desktop: the desktop's wishes are not asked for.
-bool show_asks_desktop(const MenuLevels& levels) {
+bool show_asks_desktop(const Levels& levels) {
     return !levels.run.test_mode && !levels.run.keys_mode;
 }
 
 // The desktop's last answer: it is asked again after each showing's first frame.
-bool show_motion_reduced(const MenuLevels& levels) {
+bool show_motion_reduced(const Levels& levels) {
     return show_asks_desktop(levels) && last_reduce_motion_wanted();
 }
 
-const Config& show_raw_config(const MenuLevels& levels) {
+const Config& show_raw_config(const Levels& levels) {
     return levels.run.raw_config ? *levels.run.raw_config : menu_config(levels);
 }
 
@@ -89,19 +89,19 @@ constexpr std::chrono::milliseconds show_desktop_question_delay{150};
 // More rows than a window of any height shows at the top of a level.
 constexpr std::size_t kept_hidden_rows = 4096;
 
-void show_trim_icons(MenuLevels& levels) {
+void show_trim_icons(Levels& levels) {
     if (!levels.icons) return;
     IconState& state = levels.icons->state();
     if (state.icon_cache.size() >= 501) trim_icon_cache(state, 375);
     prune_icon_queue(state, {});
 }
 
-void show_surface_opacity(MenuLevels& levels, const Config& cfg) {
+void show_surface_opacity(Levels& levels, const Config& cfg) {
     if (!levels.menu_window || !levels.menu_window->globals() || !levels.menu_window->globals()->theme) return;
     levels.menu_window->globals()->theme->set_opacity(1 - std::min<std::uint32_t>(cfg.transparency_percent, 100) / 100.0);
 }
 
-void show_reduced_motion(MenuLevels& levels, bool reduced) {
+void show_reduced_motion(Levels& levels, bool reduced) {
     if (!levels.menu_window || !levels.menu_window->globals() || !levels.menu_window->globals()->look) return;
     Look& look = *levels.menu_window->globals()->look;
     if (look.reduce_motion == reduced) return;
@@ -111,7 +111,7 @@ void show_reduced_motion(MenuLevels& levels, bool reduced) {
 
 }  // namespace
 
-Showing::Showing(MenuLevels& levels, Notices& notices, Fade& fade, Placement& placement, ShowAsks& asks)
+Showing::Showing(Levels& levels, Notices& notices, Fade& fade, Placement& placement, ShowAsks& asks)
     : levels_(levels), notices_(notices), fade_(fade), placement_(placement), asks_(asks) {}
 
 Showing::~Showing() = default;
@@ -210,7 +210,7 @@ void Showing::release_levels() {
     if (QCoreApplication::instance()) {
         QTimer::singleShot(0, &levels_.post_target(), [this] {
             if (show_.menu_shown) return;
-            MenuLevels* const later = &levels_;
+            Levels* const later = &levels_;
             later->levels.clear();
             later->active_level.reset();
             // The first level's component stays for the next opening, which replaces its record.

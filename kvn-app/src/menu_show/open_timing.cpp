@@ -8,7 +8,7 @@
 
 #include "log/log.h"
 #include "menu_fade/fade.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "menu_show/showing.h"
 
 namespace kvn {

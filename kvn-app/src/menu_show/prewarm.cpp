@@ -21,7 +21,7 @@
 #include "levels/menu_level.h"
 #include "menu_show/menu_show.h"
 #include "run/run_state.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "placement/placement.h"
 #include "title/folder_title.h"
 
@@ -38,7 +38,7 @@ constexpr unsigned prewarm_rows_step = 6;
 
 // The lines of level 0 that reach into a window of its greatest height, and the one coming in:
 // past them a view makes no rows.
-int prewarm_lines_in_view(const MenuLevels& levels, const LinesModel& lines) {
+int prewarm_lines_in_view(const Levels& levels, const LinesModel& lines) {
     const auto& metrics = levels.metrics;
     const float height = std::max({metrics.window_height, metrics.workarea_height, 1.0f});
     const int count = lines.rowCount();
@@ -55,7 +55,7 @@ int prewarm_lines_in_view(const MenuLevels& levels, const LinesModel& lines) {
 
 // Makes a part of level 0's view for as long as a turn may take, true while parts are left;
 // once it is whole, the window makes its views at once again.
-bool prewarm_incubate_view(MenuLevels& levels) {
+bool prewarm_incubate_view(Levels& levels) {
     if (levels.menu_window && levels.menu_window->incubate_for(prewarm_rows_turn)) return true;
     if (levels.menu_window) levels.menu_window->end_level_incubation();
     return false;

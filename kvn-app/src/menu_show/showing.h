@@ -20,7 +20,7 @@ class QTimer;
 namespace kvn {
 
 class Fade;
-class MenuLevels;
+class Levels;
 class Notices;
 class Placement;
 
@@ -47,7 +47,7 @@ class Showing : public QObject {
 
 public:
     // All outlive the showing; it calls them only once the menus are whole.
-    Showing(MenuLevels& levels, Notices& notices, Fade& fade, Placement& placement, ShowAsks& asks);
+    Showing(Levels& levels, Notices& notices, Fade& fade, Placement& placement, ShowAsks& asks);
     ~Showing() override;
     Showing(const Showing&) = delete;
     Showing& operator=(const Showing&) = delete;
@@ -165,7 +165,7 @@ private:
     enum class PrewarmTurn { next_step, again, stop };
     PrewarmTurn prewarm_run_step(unsigned step);
 
-    MenuLevels& levels_;
+    Levels& levels_;
     Notices& notices_;
     Fade& fade_;
     Placement& placement_;

@@ -3,7 +3,7 @@
 // The levels with the owners the parts above the showing reach through them: the placement,
 // the notices and the showing.
 
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "menu_show/showing.h"
 
 namespace kvn {
@@ -11,11 +11,11 @@ namespace kvn {
 class Notices;
 class Placement;
 
-struct ShownMenu : MenuLevels {
+struct ShownMenu : Levels {
     // `placement`, `notices` and `showing` are only used once the menu is built.
     ShownMenu(RunState& run, QObject& post_target, const LevelQuestions& questions, Placement& placement,
               Notices& notices, Showing& showing)
-        : MenuLevels(run, post_target, questions), placement_(placement), notices_(notices), showing_(showing) {}
+        : Levels(run, post_target, questions), placement_(placement), notices_(notices), showing_(showing) {}
     // Where the menu window stands, which the showing places and moves.
     Placement& placement() const { return placement_; }
     // The levels' notices, which the opening shows.

@@ -13,7 +13,7 @@
 #include "levels/level_row.h"
 #include "notices/notice_state.h"
 #include "notices/notices.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "globals/window_look.h"
 #include "run/run_state.h"
 #include "texts/text_ids.h"
@@ -30,18 +30,18 @@ std::string notice_catalogue_text(TextId text, const QStringList& arguments = {}
     return tr(ui_context(), text, arguments).toStdString();
 }
 
-const Config* notice_config(const MenuLevels& menu) {
+const Config* notice_config(const Levels& menu) {
     return menu.run.effective_config ? menu.run.effective_config.get() : menu.run.raw_config.get();
 }
 
-std::string notice_language(const MenuLevels& menu) {
+std::string notice_language(const Levels& menu) {
     const Config* config = notice_config(menu);
     return config ? config->language : std::string();
 }
 
 }  // namespace
 
-Notices::Notices(MenuLevels& menu) : menu_(menu) {}
+Notices::Notices(Levels& menu) : menu_(menu) {}
 
 void Notices::answer_with(NoticeDialog& dialog) {
     dialog_ = &dialog;

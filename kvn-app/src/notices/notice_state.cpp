@@ -11,7 +11,7 @@
 #include "log/log.h"
 #include "notices/level_notices.h"
 #include "notices/notices.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "run/run_state.h"
 #include "state/state_files.h"
 #include "texts/text_ids.h"

@@ -19,7 +19,7 @@
 
 namespace kvn {
 
-struct MenuLevels;
+class Levels;
 
 // A passing notice goes to the open link dialog instead of a level.
 class NoticeDialog {
@@ -36,7 +36,7 @@ class Notices : public QObject {
 
 public:
     // The menu outlives the notices.
-    explicit Notices(MenuLevels& menu);
+    explicit Notices(Levels& menu);
     ~Notices() override;
     // Who shows a notice in the open link dialog; it outlives the notices. Given once its owner
     // is made, before any notice can be shown.
@@ -125,7 +125,7 @@ private:
     void choose_menu_folder_from_notice();
     void record_notice(const std::string& text);
 
-    MenuLevels& menu_;
+    Levels& menu_;
     NoticeDialog* dialog_ = nullptr;
     std::deque<QueuedNotice> queued_;
     std::optional<RatingCounters> rating_;

@@ -2,13 +2,13 @@
 
 #include "cache/folder_cache.h"
 #include "entry/menu_entry.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "run/run_state.h"
 #include "sort/order_stores.h"
 
 namespace kvn {
 
-void record_entry_usage(const MenuLevels& menu, const MenuEntry& entry) {
+void record_entry_usage(const Levels& menu, const MenuEntry& entry) {
     if (menu.run.test_mode || !menu.folder_cache) return;
     const std::filesystem::path path = entry_path(entry);
     if (!path.has_parent_path() || path.parent_path() == path) return;

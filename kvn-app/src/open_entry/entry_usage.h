@@ -4,11 +4,11 @@
 
 namespace kvn {
 
-struct MenuLevels;
+class Levels;
 struct MenuEntry;
 
 // Counts one use of the entry, only when some configuration sorts by usage and never in a
 // scripted run.
-void record_entry_usage(const MenuLevels& menu, const MenuEntry& entry);
+void record_entry_usage(const Levels& menu, const MenuEntry& entry);
 
 }  // namespace kvn

@@ -34,7 +34,7 @@ void open_entry_warn(ShownMenu& menu, std::size_t level, TextId text) {
     menu.notices().show_level_notice_timed(level, tr(ui_context(), text).toStdString(), open_entry_warning_style);
 }
 
-std::size_t open_entry_level_of(const MenuLevels& menu, const MenuEntry& entry) {
+std::size_t open_entry_level_of(const Levels& menu, const MenuEntry& entry) {
     const fs::path folder = entry_path(entry).parent_path();
     for (std::size_t index = menu.levels.size(); index-- > 0;) {
         if (menu.levels[index].path == folder) return index;

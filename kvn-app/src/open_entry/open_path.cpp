@@ -30,7 +30,7 @@ bool open_path_names_folder(const fs::path& path) {
     return fs::is_directory(path, error);  // follows links; unreadable counts as no folder
 }
 
-void open_path_record_test(MenuLevels& menu, std::string line) {
+void open_path_record_test(Levels& menu, std::string line) {
     log_line("[test] {}", line);
     menu.run.recorded_actions.push_back(std::move(line));
 }
@@ -73,12 +73,12 @@ void Opening::answer(const fs::path& path, const fs::path& display, std::chrono:
     if (result.error().untrusted) launchers_.ask(*result.error().untrusted, {});
 }
 
-const Config& open_entry_config(const MenuLevels& menu) {
+const Config& open_entry_config(const Levels& menu) {
     static const Config defaults = config_default_values();
     return menu.run.effective_config ? *menu.run.effective_config : defaults;
 }
 
-std::optional<std::pair<std::string, std::string>> configured_file_manager(const MenuLevels& menu) {
+std::optional<std::pair<std::string, std::string>> configured_file_manager(const Levels& menu) {
     const Config& config = open_entry_config(menu);
     std::string_view program = config.file_manager;
     while (!program.empty() && std::isspace(static_cast<unsigned char>(program.front()))) program.remove_prefix(1);

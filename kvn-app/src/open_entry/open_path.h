@@ -19,7 +19,7 @@
 namespace kvn {
 
 struct Config;
-struct MenuLevels;
+class Levels;
 
 enum class OpenMode {
     default_route,   // the default application (web links, desktop entries, files)
@@ -28,10 +28,10 @@ enum class OpenMode {
 };
 
 // The configuration entries open by: the one in force, the defaults before there is one.
-const Config& open_entry_config(const MenuLevels& menu);
+const Config& open_entry_config(const Levels& menu);
 
 // (program, argument template) when `file_manager` is not blank.
-std::optional<std::pair<std::string, std::string>> configured_file_manager(const MenuLevels& menu);
+std::optional<std::pair<std::string, std::string>> configured_file_manager(const Levels& menu);
 
 
 // A plain file by the desktop file that the MIME lists name for its type: started with the

@@ -35,7 +35,7 @@ bool start_tracking_set_above(std::uint32_t window, bool above) {
 
 }  // namespace
 
-void set_starting_program(MenuLevels& menu, const std::optional<fs::path>& path) {
+void set_starting_program(Levels& menu, const std::optional<fs::path>& path) {
     std::optional<fs::path> old = std::exchange(menu.pending_start, path);
     std::vector<PathKey> touched;
     if (old) touched.emplace_back(*old);
@@ -56,7 +56,7 @@ void set_starting_program(MenuLevels& menu, const std::optional<fs::path>& path)
     }
 }
 
-bool is_starting_entry(const MenuLevels& menu, const MenuEntry& entry) {
+bool is_starting_entry(const Levels& menu, const MenuEntry& entry) {
     const auto& pending = menu.pending_start;
     if (!pending) return false;
     const PathKey key(*pending);

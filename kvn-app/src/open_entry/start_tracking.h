@@ -9,14 +9,14 @@
 namespace kvn {
 
 struct MenuEntry;
-struct MenuLevels;
+class Levels;
 
 inline constexpr int start_time_limit_ms = 8000;
 
 // Replaces the tracked program and rebuilds only the rows of the old and the new one.
-void set_starting_program(MenuLevels& menu, const std::optional<std::filesystem::path>& path);
+void set_starting_program(Levels& menu, const std::optional<std::filesystem::path>& path);
 
 // The entry's own path or its link target is the program being started.
-bool is_starting_entry(const MenuLevels& menu, const MenuEntry& entry);
+bool is_starting_entry(const Levels& menu, const MenuEntry& entry);
 
 }  // namespace kvn

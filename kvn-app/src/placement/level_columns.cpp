@@ -4,19 +4,19 @@
 
 #include "levels/level_layout.h"
 #include "levels/level_row.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "placement/placement.h"
 #include "level_ui/level_frames.h"
 #include "placement/menu_window_place.h"
 
 namespace kvn {
 
-CascadeMetrics level_cascade_metrics(const MenuLevels& menu) {
+CascadeMetrics level_cascade_metrics(const Levels& menu) {
     const auto& m = menu.metrics;
     return {m.base_level_width, m.overlap_offset, m.submenu_gap};
 }
 
-std::vector<float> level_widths(const MenuLevels& menu) {
+std::vector<float> level_widths(const Levels& menu) {
     if (menu.levels.empty()) return {menu.metrics.base_level_width};
     std::vector<float> widths;
     widths.reserve(menu.levels.size());

@@ -10,11 +10,11 @@
 
 namespace kvn {
 
-struct MenuLevels;
+class Levels;
 
-CascadeMetrics level_cascade_metrics(const MenuLevels& menu);
+CascadeMetrics level_cascade_metrics(const Levels& menu);
 
 // Each open level's width; the base level width when none is open.
-std::vector<float> level_widths(const MenuLevels& menu);
+std::vector<float> level_widths(const Levels& menu);
 
 }  // namespace kvn

@@ -8,7 +8,7 @@
 #include "menu_window/menu_window.h"
 #include "level_ui/level_frames.h"
 #include "placement/level_columns.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 
 namespace kvn {
 

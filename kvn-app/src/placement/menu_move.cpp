@@ -16,7 +16,7 @@
 #include "level_ui/level_frames.h"
 #include "placement/menu_place.h"
 #include "placement/menu_window_place.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "placement/placement.h"
 #include "placement/screen_monitors.h"
 #include "run/run_state.h"
@@ -33,7 +33,7 @@ struct MoveMonitor {
 };
 
 // The monitor under the menu's top band and the menu's logical sizes.
-std::optional<MoveMonitor> menu_move_monitor(const MenuLevels& menu, const PlacementState& placement, std::int32_t x, std::int32_t top) {
+std::optional<MoveMonitor> menu_move_monitor(const Levels& menu, const PlacementState& placement, std::int32_t x, std::int32_t top) {
     const auto screens = screen_monitors();
     const auto link = qt_x11_link();
     const auto monitors = place_monitors(screens, link ? &*link : nullptr);
@@ -51,19 +51,19 @@ std::optional<MoveMonitor> menu_move_monitor(const MenuLevels& menu, const Place
     return MoveMonitor{monitors[*index], width, height};
 }
 
-double menu_move_scale(const MenuLevels& menu) {
+double menu_move_scale(const Levels& menu) {
     const QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr;
     return window ? window->devicePixelRatio() : 1.0;
 }
 
-bool menu_move_transparent(const MenuLevels& menu) {
+bool menu_move_transparent(const Levels& menu) {
     if (!menu.menu_window || !menu.menu_window->globals()) return false;
     const auto& theme = menu.menu_window->globals()->theme;
     return theme && theme->transparent_window();
 }
 
 // The room the deeper levels may take on either side of the first level while dragged.
-float menu_move_margin(const MenuLevels& menu) {
+float menu_move_margin(const Levels& menu) {
     const auto& levels = menu.levels;
     const float gap = menu.metrics.submenu_gap;
     if (levels.size() <= 1) return menu.metrics.base_level_width + gap;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "placement/placement.h"
 #include "run/run_state.h"
 #include "config/config_load.h"
@@ -32,7 +32,7 @@ std::uint32_t size_percent_of(float value, float base) {
     return static_cast<std::uint32_t>(std::max(level_round(100.0 * value / base), 0));
 }
 
-SizeDragFacts menu_size_facts(MenuLevels& menu, PlacementState& placement) {
+SizeDragFacts menu_size_facts(Levels& menu, PlacementState& placement) {
     const Config& config = menu_config(menu);
     const auto& metrics = menu.metrics;
     SizeDragFacts facts;
@@ -50,11 +50,11 @@ SizeDragFacts menu_size_facts(MenuLevels& menu, PlacementState& placement) {
     return facts;
 }
 
-bool menu_size_cascades_left(const MenuLevels& menu, const PlacementState& placement) {
+bool menu_size_cascades_left(const Levels& menu, const PlacementState& placement) {
     return menu.levels.empty() ? placement.last_direction : menu.levels.front().opens_left;
 }
 
-double menu_size_scale(const MenuLevels& menu) {
+double menu_size_scale(const Levels& menu) {
     const QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr;
     return window ? window->devicePixelRatio() : 1.0;
 }

@@ -22,7 +22,7 @@
 #include "placement/placement.h"
 #include "placement/menu_place.h"
 #include "placement/menu_size.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "placement/placement.h"
 #include "run/run_state.h"
 #include "placement/screen_monitors.h"
@@ -31,12 +31,12 @@ namespace kvn {
 
 namespace {
 
-void window_place_retry(MenuLevels& menu, Placement& placement, int attempt) {
+void window_place_retry(Levels& menu, Placement& placement, int attempt) {
     if (attempt > 4 || !QCoreApplication::instance()) return;
     QTimer::singleShot(10, &menu.post_target(), [placed = &placement, attempt] { placed->place_menu_window(attempt + 1); });
 }
 
-float window_place_first_level_height(const MenuLevels& menu, const PlacementState& placement) {
+float window_place_first_level_height(const Levels& menu, const PlacementState& placement) {
     if (menu.levels.empty()) return 0;
     return std::min(level_content_height(menu, 0, menu.levels.front()), placement.max_level_height);
 }

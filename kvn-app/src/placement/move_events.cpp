@@ -14,13 +14,13 @@
 #include "level_ui/line_layout.h"
 #include "placement/placement.h"
 #include "placement/menu_window_place.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "placement/placement.h"
 #include "placement/screen_monitors.h"
 
 namespace kvn {
 
-std::optional<QPointF> keyboard_row_point(const MenuLevels& menu) {
+std::optional<QPointF> keyboard_row_point(const Levels& menu) {
     const auto active = menu.active_level;
     if (!active || *active >= menu.levels.size()) return std::nullopt;
     const std::size_t index = *active;

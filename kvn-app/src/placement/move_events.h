@@ -11,10 +11,10 @@
 
 namespace kvn {
 
-struct MenuLevels;
+class Levels;
 
 // The window's centre of the row the keyboard selected in the active level, in logical
 // pixels; none without a selected row shown.
-std::optional<QPointF> keyboard_row_point(const MenuLevels& menu);
+std::optional<QPointF> keyboard_row_point(const Levels& menu);
 
 }  // namespace kvn

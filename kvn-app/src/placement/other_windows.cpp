@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 #include "menu_window/menu_window.h"
 #include "level_ui/level_arithmetic.h"
 #include "x11/qt_x11_link.h"
@@ -44,7 +44,7 @@ std::uint32_t other_windows_u32(double v) {
 
 }  // namespace
 
-void place_dialog_beside_menu(const MenuLevels& menu, QWindow* dialog, bool menu_shown) {
+void place_dialog_beside_menu(const Levels& menu, QWindow* dialog, bool menu_shown) {
     QQuickWindow* shown = menu.menu_window ? menu.menu_window->window() : nullptr;
     if (!menu_shown || !shown || !dialog) return;
     const double s = shown->devicePixelRatio();
@@ -71,7 +71,7 @@ void place_dialog_beside_menu(const MenuLevels& menu, QWindow* dialog, bool menu
     dialog->setPosition(x, y);
 }
 
-void keep_dialog_above_menu(const MenuLevels& menu, QWindow* dialog) {
+void keep_dialog_above_menu(const Levels& menu, QWindow* dialog) {
     QQuickWindow* shown = menu.menu_window ? menu.menu_window->window() : nullptr;
     if (!dialog || !shown) return;
     // Only a dialog's window tells the window manager whom it belongs to.
@@ -102,7 +102,7 @@ void follow_dialog_growth(QWindow* dialog) {
     QObject::connect(dialog, &QWindow::yChanged, dialog, [dialog] { keep_grown_dialog_inside(dialog); });
 }
 
-std::optional<CenteredWindow> center_window_on_monitor(const MenuLevels& menu, QWindow* window,
+std::optional<CenteredWindow> center_window_on_monitor(const Levels& menu, QWindow* window,
                                                        std::optional<std::pair<double, double>> size) {
     QQuickWindow* shown = menu.menu_window ? menu.menu_window->window() : nullptr;
     if (!shown) return std::nullopt;
@@ -174,7 +174,7 @@ void settle_framed_window(QWindow* window) {
 
 }  // namespace
 
-void restore_window_place(const MenuLevels& menu, QWindow* window, const std::optional<WindowPlace>& stored,
+void restore_window_place(const Levels& menu, QWindow* window, const std::optional<WindowPlace>& stored,
                           std::optional<std::pair<double, double>> first_size) {
     if (!window) return;
     const auto centre = [&](std::optional<std::pair<double, double>> size) {

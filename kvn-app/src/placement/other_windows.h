@@ -14,15 +14,15 @@ class QWindow;
 
 namespace kvn {
 
-struct MenuLevels;
+class Levels;
 struct RunState;
 
 // Positions the dialog beside the menu's levels; nothing unless the menu is shown.
-void place_dialog_beside_menu(const MenuLevels& menu, QWindow* dialog, bool menu_shown);
+void place_dialog_beside_menu(const Levels& menu, QWindow* dialog, bool menu_shown);
 
 // A dialog the menu opens stands above the menu window, which keeps itself above the other
 // windows: the dialog is made a dialog of it, and window managers stack a dialog over its owner.
-void keep_dialog_above_menu(const MenuLevels& menu, QWindow* dialog);
+void keep_dialog_above_menu(const Levels& menu, QWindow* dialog);
 
 // A shown dialog that grows past the bottom of its monitor's work area (notes that arrive after
 // it was placed) moves up until it fits, never above the work area's top.
@@ -33,7 +33,7 @@ void follow_dialog_growth(QWindow* dialog);
 
 // Size (logical) and place (physical) for a window centred in the work area of the menu's
 // monitor; none without the menu window or a monitor.
-std::optional<CenteredWindow> center_window_on_monitor(const MenuLevels& menu, QWindow* window,
+std::optional<CenteredWindow> center_window_on_monitor(const Levels& menu, QWindow* window,
                                                        std::optional<std::pair<double, double>> size);
 
 // The work area of the monitor under a screen point; none off every monitor.
@@ -47,7 +47,7 @@ std::optional<WorkArea> saved_place_workarea(QWindow* window, const WindowPlace&
 // the menu's monitor instead at `first_size` (its own size when none) when nothing is stored,
 // and at the stored size when the place lies on no monitor now or that monitor's work area
 // changed size since.
-void restore_window_place(const MenuLevels& menu, QWindow* window, const std::optional<WindowPlace>& stored,
+void restore_window_place(const Levels& menu, QWindow* window, const std::optional<WindowPlace>& stored,
                           std::optional<std::pair<double, double>> first_size);
 
 // Gives the window `size` (logical) when one is given, then puts its frame at `place`

@@ -20,11 +20,11 @@
 
 namespace kvn {
 
-struct MenuLevels;
+class Levels;
 
 class Placement final : public MenuWindowPlace {
 public:
-    explicit Placement(MenuLevels& menu) : menu_(menu) {}
+    explicit Placement(Levels& menu) : menu_(menu) {}
     Placement(const Placement&) = delete;
     Placement& operator=(const Placement&) = delete;
 
@@ -152,7 +152,7 @@ public:
 private:
     friend struct PlacementProbe;  // tests look into and set up the state
 
-    MenuLevels& menu_;
+    Levels& menu_;
     PlacementState state_;
     PlacementLook* look_ = nullptr;
 };

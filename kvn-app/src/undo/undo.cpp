@@ -7,7 +7,7 @@
 #include "texts/text_catalogue.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
-#include "levels/menu_levels.h"
+#include "levels/levels.h"
 
 namespace kvn {
 
@@ -25,7 +25,7 @@ std::string undo_offer_text(const UndoStep& step) {
     return step.description + " (" + undo_catalogue_text(txt::key_ctrl) + "+Z)";
 }
 
-Undo::Undo(MenuLevels& menu, Notices& notices) : menu_(menu), notices_(notices) {}
+Undo::Undo(Levels& menu, Notices& notices) : menu_(menu), notices_(notices) {}
 
 void Undo::show_offer(std::size_t level) {
     if (steps_.empty()) notices_.set_level_notice(level, {}, NoticeAction::none, 0);

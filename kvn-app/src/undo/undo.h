@@ -18,14 +18,14 @@
 
 namespace kvn {
 
-struct MenuLevels;
+class Levels;
 
 class Undo : public QObject {
     Q_OBJECT
 
 public:
     // The offers are notices of the levels; both outlive the undo list.
-    Undo(MenuLevels& menu, Notices& notices);
+    Undo(Levels& menu, Notices& notices);
 
     // Oldest first.
     const std::vector<UndoStep>& steps() const { return steps_; }
@@ -54,7 +54,7 @@ Q_SIGNALS:
     void file_step_undo_requested(std::size_t level, const UndoStep& step);
 
 private:
-    MenuLevels& menu_;
+    Levels& menu_;
     Notices& notices_;
     std::vector<UndoStep> steps_;
 };

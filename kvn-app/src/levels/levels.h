@@ -66,7 +66,7 @@ struct MenuMetrics {
 // Test seam: the width a row needs to show a display name whole, and the width a deeper
 // level's header needs to show its title whole. The program asks the menu window's measuring
 // row and title line (none set here); a test without a window puts a stand-in in
-// `MenuLevels::name_measure`.
+// `Levels::name_measure`.
 class NameMeasure {
 public:
     virtual ~NameMeasure() = default;
@@ -94,18 +94,17 @@ struct MeasuredNames {
     std::unordered_map<std::string, float> files;
 };
 
-// The open menu's levels: the bottom layer of the menu's state. Each folder above adds its
-// own layer (notices, undo, showing); a function takes the lowest layer that has what
-// it uses, so lower folders never see the upper ones. What the levels need of the menu around
-// them they ask through `questions()` and the signals of `level_signals()`.
-struct MenuLevels {
+// The open menu's levels. What the levels need of the menu around them they ask through
+// `questions()` and the signals of `level_signals()`.
+class Levels {
+public:
     // `post_target`: timers and work posted from threads for the levels are bound to it, so
     // that they are dropped once it is gone. `questions` is asked only once the menu is built.
-    MenuLevels(RunState& run_state, QObject& post_target, const LevelQuestions& questions)
+    Levels(RunState& run_state, QObject& post_target, const LevelQuestions& questions)
         : run(run_state), post_target_(post_target), questions_(questions) {}
-    MenuLevels(const MenuLevels&) = delete;
-    MenuLevels& operator=(const MenuLevels&) = delete;
-    virtual ~MenuLevels() = default;
+    Levels(const Levels&) = delete;
+    Levels& operator=(const Levels&) = delete;
+    virtual ~Levels() = default;
 
     RunState& run;
     std::shared_ptr<MenuWindow> menu_window;
