@@ -87,14 +87,14 @@ TEST(PreviewerKeys, ArrowsMoveTheSelectionOnlyWhileMenuAndPreviewAreOpen) {
     show_state(app->menu.showing()).menu_shown = true;
     const auto selected = [&] { return app->menu.levels[0].selected_row; };
 
-    apply_previewer_key(app->menu, app->menu.keys(), PreviewerArrow::Down, true);
+    apply_previewer_key(app->menu.showing(), app->menu.keys(), PreviewerArrow::Down, true);
     EXPECT_EQ(selected(), 1);
-    apply_previewer_key(app->menu, app->menu.keys(), PreviewerArrow::Up, true);
+    apply_previewer_key(app->menu.showing(), app->menu.keys(), PreviewerArrow::Up, true);
     EXPECT_EQ(selected(), 0);
-    apply_previewer_key(app->menu, app->menu.keys(), PreviewerArrow::Down, false);
+    apply_previewer_key(app->menu.showing(), app->menu.keys(), PreviewerArrow::Down, false);
     EXPECT_EQ(selected(), 0) << "no preview open";
     show_state(app->menu.showing()).menu_shown = false;
-    apply_previewer_key(app->menu, app->menu.keys(), PreviewerArrow::Down, true);
+    apply_previewer_key(app->menu.showing(), app->menu.keys(), PreviewerArrow::Down, true);
     EXPECT_EQ(selected(), 0) << "no menu shown";
     // The sideways arrows are the menu's own left and right keys.
     EXPECT_EQ(previewer_arrow_key(PreviewerArrow::Left), std::string(script_key::left));

@@ -72,7 +72,8 @@ struct ActionStage {
         if (window) setup.menu_window = *window;
         app = build_app_state(std::move(setup));
         show_state(app->menu.showing()).menu_shown = true;
-        checks = std::make_unique<EntryChecker>(app->menu, app->menu.opening());
+        checks =
+            std::make_unique<EntryChecker>(app->menu, app->menu.notices(), app->menu.showing(), app->menu.opening());
     }
     ~ActionStage() {
         // The menus first: the checks' late answers go with them.

@@ -55,6 +55,8 @@ protected:
 
     std::string url(const std::string& rest) const { return site_.url("docs.example", rest); }
     LinkSaving& links() { return app().menu.links; }
+    Notices& notices() { return app().menu.notices(); }
+    Showing& showing() { return app().menu.showing(); }
     LinkDialogModel& body() { return links().dialog->body(); }
     bool dialog_shown() { return links().dialog_visible(); }
     std::string link_in(const fs::path& path) { return read_web_link(path).value_or("<none>"); }
@@ -65,7 +67,7 @@ protected:
     }
     // Opens the dialog for `address` and waits for its lookups.
     void open_dialog(const std::string& address) {
-        open_link_dialog(app().menu, links(), root_, address, std::nullopt);
+        open_link_dialog(app().menu, notices(), showing(), links(), root_, address, std::nullopt);
         ASSERT_TRUE(spin_until([&] { return dialog_shown() && links().pending && !body().icon_loading(); }));
     }
 
@@ -77,12 +79,13 @@ protected:
 TEST_F(LinkSavingTest, PastedAddressIsSavedAtOnceWithThePagesTitle) {
     test::write_file(root_ / "z.txt", "");
     start(false);
-    EXPECT_FALSE(open_link_dialog_for(app().menu, links(), 0, "just words"));
-    EXPECT_FALSE(open_link_dialog_for(app().menu, links(), 5, url("/page")));
-    EXPECT_FALSE(open_link_dialog_for(app().menu, links(), 0, "javascript:alert(1)"));
+    EXPECT_FALSE(open_link_dialog_for(app().menu, notices(), showing(), links(), 0, "just words"));
+    EXPECT_FALSE(open_link_dialog_for(app().menu, notices(), showing(), links(), 5, url("/page")));
+    EXPECT_FALSE(open_link_dialog_for(app().menu, notices(), showing(), links(), 0, "javascript:alert(1)"));
 
     // Tracking parameters go, the fragment stays; the name is the page's title.
-    ASSERT_TRUE(open_link_dialog_for(app().menu, links(), 0, url("/page?utm_source=mail#teil") + "\r\nmore"));
+    ASSERT_TRUE(
+        open_link_dialog_for(app().menu, notices(), showing(), links(), 0, url("/page?utm_source=mail#teil") + "\r\nmore"));
     ASSERT_TRUE(spin_until([&] { return fs::exists(root_ / "Tagesnews.url"); }));
     EXPECT_EQ(link_in(root_ / "Tagesnews.url"), url("/page#teil"));
     ASSERT_TRUE(spin_until([&] { return selected_name(0) == "Tagesnews.url"; })) << selected_name(0);
@@ -92,7 +95,7 @@ TEST_F(LinkSavingTest, PastedAddressIsSavedAtOnceWithThePagesTitle) {
     level(0).selected_row = static_cast<std::int32_t>(std::find(names.begin(), names.end(), "z.txt") - names.begin());
     ASSERT_EQ(selected_name(0), "z.txt");
     const std::string log = test::logged([&] {
-        ASSERT_TRUE(open_link_dialog_for(app().menu, links(), 0, url("/page#teil")));
+        ASSERT_TRUE(open_link_dialog_for(app().menu, notices(), showing(), links(), 0, url("/page#teil")));
         ASSERT_TRUE(spin_until([&] { return selected_name(0) == "Tagesnews.url"; }));
     });
     EXPECT_NE(log.find("Link schon vorhanden: " + (root_ / "Tagesnews.url").string()), std::string::npos) << log;
@@ -101,7 +104,7 @@ TEST_F(LinkSavingTest, PastedAddressIsSavedAtOnceWithThePagesTitle) {
     // A dropped address with a query and a title needs no fetch; a name taken by another
     // address gets a number.
     test::write_file(root_ / "Results.url", "[InternetShortcut]\r\nURL=https://other.example/\r\n");
-    open_link_dialog(app().menu, links(), root_, url("/search?q=kvn"), std::string("Results"));
+    open_link_dialog(app().menu, notices(), showing(), links(), root_, url("/search?q=kvn"), std::string("Results"));
     ASSERT_TRUE(spin_until([&] { return fs::exists(root_ / "Results 2.url"); }));
     EXPECT_EQ(link_in(root_ / "Results 2.url"), url("/search?q=kvn"));
 }
@@ -117,7 +120,7 @@ TEST_F(LinkSavingTest, AnAddressOnAPrivateHostIsNotFetched) {
     for (const char* host : {"127.0.0.1", "intranet.local"}) {
         const std::size_t before = files_in(root_);
         const std::string log = test::logged([&] {
-            open_link_dialog(app().menu, links(), root_, site_.url(host, "/page"), std::nullopt);
+            open_link_dialog(app().menu, notices(), showing(), links(), root_, site_.url(host, "/page"), std::nullopt);
             ASSERT_TRUE(spin_until([&] { return files_in(root_) == before + 1; })) << host;
             // The lookups that log their refusal may still be on their way out.
             ASSERT_TRUE(spin_until([] {
@@ -144,14 +147,14 @@ TEST_F(LinkSavingTest, ChoosersThatAreMissingOrLate) {
     for (const bool folder : {true, false}) {
         open_dialog(url("/page"));
         EXPECT_TRUE(body().message().isEmpty());
-        if (folder) on_link_target_chosen(app().menu, links(), static_cast<int>(body().targets().size()) - 1);
-        else on_link_pick_icon(app().menu, links());
+        if (folder) on_link_target_chosen(app().menu, notices(), links(), static_cast<int>(body().targets().size()) - 1);
+        else on_link_pick_icon(app().menu, notices(), links());
         EXPECT_EQ(body().message(), missing) << folder;
         if (folder) Q_EMIT body().cancel();
     }
     const QStringList targets = body().targets();
     fs::create_directories(root_ / "Später");
-    link_folder_picked(app().menu, links(), url("/other"), root_ / "Später");
+    link_folder_picked(app().menu, notices(), links(), url("/other"), root_ / "Später");
     EXPECT_EQ(body().targets(), targets);
     Q_EMIT body().cancel();
 }
@@ -230,7 +233,7 @@ TEST_F(LinkSavingTest, ReplaceKeepBothAndAnotherFolder) {
     // A folder chosen through the chooser is offered, labelled below the menu, and remembered.
     fs::create_directories(root_ / "Lesen" / "Später");
     open_dialog(url("/page"));
-    link_folder_picked(app().menu, links(), links().pending->address, root_ / "Lesen" / "Später");
+    link_folder_picked(app().menu, notices(), links(), links().pending->address, root_ / "Lesen" / "Später");
     EXPECT_EQ(body().targets().at(body().target_index()), "Lesen › Später");
     EXPECT_FALSE(body().not_in_menu());
     Q_EMIT body().save();
@@ -245,7 +248,7 @@ TEST_F(LinkSavingTest, ReplaceKeepBothAndAnotherFolder) {
     // A folder outside the menu is said so.
     fs::create_directories(dir_ / "outside");
     open_dialog(url("/page"));
-    link_folder_picked(app().menu, links(), links().pending->address, dir_ / "outside");
+    link_folder_picked(app().menu, notices(), links(), links().pending->address, dir_ / "outside");
     EXPECT_TRUE(body().not_in_menu());
     Q_EMIT body().cancel();
 }

@@ -8,7 +8,7 @@
 namespace kvn {
 namespace {
 
-TEST(InactiveLook, DimmedOnlyWhenAShownMenuLostItsFocusUnexplained) {
+TEST(InactiveLook, DimmedOnlyWhenAMenuOnScreenLostItsFocusUnexplained) {
     const InactiveLookFacts lost{true, true, false, false, false, false, false};
     EXPECT_TRUE(menu_looks_inactive(lost));
     const struct {

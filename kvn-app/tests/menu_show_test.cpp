@@ -36,7 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-TEST(MenuShowRules, FocusLossClosesOnlyAShownMenuThatHadTheFocusAndNothingHoldsOpen) {
+TEST(MenuShowRules, FocusLossClosesOnlyAMenuOnScreenThatHadTheFocusAndNothingHoldsOpen) {
     const FocusLossFacts closes{true, true, true, false, false, false, false};
     EXPECT_TRUE(focus_loss_closes(closes));
     const struct {
@@ -217,7 +217,7 @@ struct ShowStage {
 
 // The window's model tells a value only when it changed: the syncs of one opening cost the
 // window's bindings nothing after the first.
-TEST(MenuShow, SyncingTheShownMenuAgainTellsTheWindowNothing) {
+TEST(MenuShow, SyncingTheMenuOnScreenAgainTellsTheWindowNothing) {
     ShowStage m;
     m.a().menu.showing().open_main_menu();
     ASSERT_TRUE(m.shown());

@@ -266,7 +266,7 @@ TEST_F(WindowDispatchTest, ALeftReleaseLeavesTouchInputAndEndsThePress) {
     EXPECT_EQ(menu->calls, (std::vector<std::string>{"press cleared", "drag on", "no focus", "drag off"}));
 }
 
-TEST_F(MenuWindowEventsTest, AFocusLossOfTheWindowReachesTheShownMenu) {
+TEST_F(MenuWindowEventsTest, AFocusLossOfTheWindowReachesTheMenuOnScreen) {
     show_state(app->menu.showing()).menu_shown = true;
     show_state(app->menu.showing()).focus_seen = true;
     show_state(app->menu.showing()).has_focus = true;
@@ -337,7 +337,7 @@ TEST_F(WindowDispatchTest, AModifierOnlyHotKeyInTheWindowTogglesTheMenu) {
     EXPECT_EQ(menu->calls, (std::vector<std::string>{"close", "open"}));
 }
 
-TEST_F(MenuWindowEventsTest, AModifierOnlyHotKeyInTheWindowClosesTheShownMenu) {
+TEST_F(MenuWindowEventsTest, AModifierOnlyHotKeyInTheWindowClosesTheMenuOnScreen) {
     ModifierChord chord;
     chord.required = 1;  // Control
     app->menu.input_state().key_chord = chord;
@@ -350,7 +350,7 @@ TEST_F(MenuWindowEventsTest, AModifierOnlyHotKeyInTheWindowClosesTheShownMenu) {
     EXPECT_TRUE(app->menu.showing().closed_at());
 }
 
-TEST_F(WindowDispatchTest, OnlyAUserMoveOfTheShownMenuIsFollowed) {
+TEST_F(WindowDispatchTest, OnlyAUserMoveOfTheMenuOnScreenIsFollowed) {
     window->show();
     menu->given = QPoint(100, 100);
     const auto moved_to = [&](QPoint at) {

@@ -14,7 +14,8 @@
 #include "lib/thread.h"
 #include "log/log.h"
 #include "log/timed_step.h"
-#include "menu_show/shown_menu.h"
+#include "levels/levels.h"
+#include "menu_show/showing.h"
 #include "notices/level_notices.h"
 #include "open_entry/entry_usage.h"
 #include "open_entry/open_entry.h"
@@ -47,11 +48,12 @@ struct EntryChecker::Check {
     bool settled = false;
 };
 
-EntryChecker::EntryChecker(ShownMenu& menu, Opening& opening) : menu_(menu), opening_(opening) {}
+EntryChecker::EntryChecker(Levels& menu, Notices& notices, Showing& showing, Opening& opening)
+    : menu_(menu), notices_(notices), showing_(showing), opening_(opening) {}
 
 void EntryChecker::deliver(Check& check, const Answer& answer) {
     if (std::exchange(check.settled, true)) return;
-    if (!menu_.showing().menu_shown()) return;
+    if (!showing_.menu_shown()) return;
     if (check.level >= menu_.levels.size() || menu_.levels[check.level].path != check.folder) return;
     if (const auto* unpacked = std::get_if<ZipResult<fs::path>>(&answer)) {
         opening_.open_unpacked_entry(check.level, check.entry, unpack_result_as_io(*unpacked), check.start);
@@ -74,11 +76,11 @@ void EntryChecker::start_probe(const std::shared_ptr<Check>& check, std::functio
         });
     if (!started) return;
     // The timers are bound to the menus' controller, which owns the checker: gone with it.
-    QTimer::singleShot(setup.busy_after, &target, [weak, shown = &menu_] {
+    QTimer::singleShot(setup.busy_after, &target, [weak, notices = &notices_] {
         auto shared = weak.lock();
         if (!shared || shared->settled) return;
         auto step = open_timed_step();
-        shown->notices().show_level_notice_timed(shared->level, tr(ui_context(), txt::loading).toStdString(), 0);
+        notices->show_level_notice_timed(shared->level, tr(ui_context(), txt::loading).toStdString(), 0);
     });
     if (!limited) return;
     QTimer::singleShot(setup.link_limit, &target, [weak, checker = this] {

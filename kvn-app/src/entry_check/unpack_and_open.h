@@ -19,7 +19,9 @@
 namespace kvn {
 
 struct MenuEntry;
-struct ShownMenu;
+class Levels;
+class Notices;
+class Showing;
 
 // The state of a link target: 0 there (or unreadable for another reason), 1 missing.
 std::uint8_t probe_link_target(const std::filesystem::path& target);
@@ -35,8 +37,8 @@ struct EntryCheckSetup {
 // The checks of the menu's entries; the answers go to the opening.
 class EntryChecker final : public EntryChecks {
 public:
-    // Both outlive it; the opening may be made after it.
-    EntryChecker(ShownMenu& menu, Opening& opening);
+    // All outlive it; the opening may be made after it.
+    EntryChecker(Levels& menu, Notices& notices, Showing& showing, Opening& opening);
 
     // Ignored while the entry's program is starting; counts the use, then check_and_open.
     void unpack_and_open(std::size_t level, const MenuEntry& entry, EntryCheckSetup setup = {});
@@ -55,7 +57,9 @@ private:
     void start_probe(const std::shared_ptr<Check>& check, std::function<Answer()> probe, const EntryCheckSetup& setup,
                      bool limited);
 
-    ShownMenu& menu_;
+    Levels& menu_;
+    Notices& notices_;
+    Showing& showing_;
     Opening& opening_;
 };
 

@@ -16,7 +16,8 @@
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "menu_show/menu_show.h"
-#include "menu_show/shown_menu.h"
+#include "levels/levels.h"
+#include "menu_show/showing.h"
 #include "menu_window/menu_window.h"
 #include "open_entry/opening.h"
 #include "placement/other_windows.h"
@@ -49,22 +50,22 @@ std::vector<fs::path> dragged_files(const QMimeData* data) {
     return files;
 }
 
-FeedbackModel::Context dialog_context(ShownMenu& menu, FeedbackWindows& windows) {
+FeedbackModel::Context dialog_context(Levels& menu, const Showing& showing, FeedbackWindows& windows) {
     FeedbackModel::Context context = FeedbackModel::program_context(menu.run.raw_config, menu.run.places_path);
     // A scripted or picture run asks no server about versions.
     if (menu.run.keys_mode || menu.run.test_mode) context.program_file.reset();
     // Asked again and again until the program restarts, also after the window went.
     const QPointer<QObject> owner(&windows);
-    ShownMenu* const shown = &menu;
+    const Showing* const shown = &showing;
     context.restart_when_idle = [owner, shown] {
-        if (owner && shown->showing().no_window_open()) end_event_loop_for_restart();
+        if (owner && shown->no_window_open()) end_event_loop_for_restart();
     };
     return context;
 }
 
 }  // namespace
 
-FeedbackDialog::FeedbackDialog(ShownMenu& menu, Opening& opening, FeedbackWindows& windows,
+FeedbackDialog::FeedbackDialog(Levels& menu, Opening& opening, FeedbackWindows& windows,
                                FeedbackModel::Context context)
     : menu_(menu), opening_(opening), windows_(windows), model_(std::move(context)) {
     fit_timer_.setSingleShot(true);
@@ -86,11 +87,12 @@ FeedbackDialog::~FeedbackDialog() {
     if (window_) window_->removeEventFilter(this);
 }
 
-Result<std::unique_ptr<FeedbackDialog>> FeedbackDialog::build(ShownMenu& menu, Opening& opening,
+Result<std::unique_ptr<FeedbackDialog>> FeedbackDialog::build(Levels& menu, const Showing& showing, Opening& opening,
                                                               FeedbackWindows& windows) {
     // A window needs the toolkit's windowing; a run without it (a tool, a test) has none.
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return fail("keine grafische Oberfläche");
-    std::unique_ptr<FeedbackDialog> dialog(new FeedbackDialog(menu, opening, windows, dialog_context(menu, windows)));
+    std::unique_ptr<FeedbackDialog> dialog(
+        new FeedbackDialog(menu, opening, windows, dialog_context(menu, showing, windows)));
     const QQuickWindow* menu_window = menu.menu_window ? menu.menu_window->window() : nullptr;
     auto window = create_dialog_root(dialog->root_, "FeedbackWindow.qml", "feedback", &dialog->model_, menu_window);
     if (!window) return fail(window.error());

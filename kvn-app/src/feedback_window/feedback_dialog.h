@@ -25,15 +25,17 @@ class QDropEvent;
 
 namespace kvn {
 
+class Levels;
 class Opening;
-struct ShownMenu;
+class Showing;
 
 class FeedbackDialog : public QObject, public FeedbackWindow {
     Q_OBJECT
 
 public:
     // Builds the window (not yet shown) with the draft and the pictures of the last one.
-    static Result<std::unique_ptr<FeedbackDialog>> build(ShownMenu& menu, Opening& opening, FeedbackWindows& windows);
+    static Result<std::unique_ptr<FeedbackDialog>> build(Levels& menu, const Showing& showing, Opening& opening,
+                                                         FeedbackWindows& windows);
     ~FeedbackDialog() override;
 
     // An opening: the look and the form's states as at every opening, the remembered address
@@ -63,7 +65,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    FeedbackDialog(ShownMenu& menu, Opening& opening, FeedbackWindows& windows, FeedbackModel::Context context);
+    FeedbackDialog(Levels& menu, Opening& opening, FeedbackWindows& windows, FeedbackModel::Context context);
 
     void place_and_show(const std::optional<WindowPlace>& saved);
     void show_placed();
@@ -72,7 +74,7 @@ private:
     void choose_picture(const QString& start_folder);
 
     // The menu owns the opening and the windows' owner, which owns this window: all outlive it.
-    ShownMenu& menu_;
+    Levels& menu_;
     Opening& opening_;
     FeedbackWindows& windows_;
     // Declared before the root: the root's bindings read the model until the root is gone.

@@ -7,7 +7,7 @@
 #include "feedback_window/feedback_dialog.h"
 #include "log/log.h"
 #include "menu_show/menu_show.h"
-#include "menu_show/shown_menu.h"
+#include "menu_show/showing.h"
 #include "log/timed_step.h"
 #include "run/post_to.h"
 
@@ -21,10 +21,10 @@ FeedbackWindowBorrow::~FeedbackWindowBorrow() {
     if (record_) record_->borrowed = false;
 }
 
-bool open_feedback_window(ShownMenu& menu, Opening& opening, FeedbackWindows& windows) {
-    if (menu.showing().menu_shown()) menu.showing().close_menu();
+bool open_feedback_window(Levels& menu, Showing& showing, Opening& opening, FeedbackWindows& windows) {
+    if (showing.menu_shown()) showing.close_menu();
     if (!windows.record || !windows.record->window) {
-        auto made = FeedbackDialog::build(menu, opening, windows);
+        auto made = FeedbackDialog::build(menu, showing, opening, windows);
         if (!made) {
             log_line("Feedback-Fenster nicht verfügbar: {}", made.error());
             return false;
@@ -38,9 +38,9 @@ bool open_feedback_window(ShownMenu& menu, Opening& opening, FeedbackWindows& wi
     return true;
 }
 
-void on_feedback(ShownMenu& menu, Opening& opening, FeedbackWindows& windows) {
+void on_feedback(Levels& menu, Showing& showing, Opening& opening, FeedbackWindows& windows) {
     const TimedStep step = open_timed_step();
-    open_feedback_window(menu, opening, windows);
+    open_feedback_window(menu, showing, opening, windows);
 }
 
 bool feedback_window_visible(const FeedbackWindows& windows) {

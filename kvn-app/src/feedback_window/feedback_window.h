@@ -13,8 +13,9 @@
 
 namespace kvn {
 
+class Levels;
 class Opening;
-struct ShownMenu;
+class Showing;
 
 // What the record needs of the feedback window.
 class FeedbackWindow {
@@ -65,10 +66,10 @@ private:
 
 // Opens the feedback window or brings it to the front, the menu closed first; false when the
 // window cannot be made (logged). The window's web addresses open through `opening`.
-bool open_feedback_window(ShownMenu& menu, Opening& opening, FeedbackWindows& windows);
+bool open_feedback_window(Levels& menu, Showing& showing, Opening& opening, FeedbackWindows& windows);
 
 // The same as a timed step: the tray's entry, the app menu's command, a second start's request.
-void on_feedback(ShownMenu& menu, Opening& opening, FeedbackWindows& windows);
+void on_feedback(Levels& menu, Showing& showing, Opening& opening, FeedbackWindows& windows);
 
 // Whether the feedback window is made and shown.
 bool feedback_window_visible(const FeedbackWindows& windows);

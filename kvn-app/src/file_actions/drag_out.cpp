@@ -10,7 +10,8 @@
 
 #include "entry/menu_entry.h"
 #include "file_actions/drop_menu.h"
-#include "menu_show/shown_menu.h"
+#include "levels/levels.h"
+#include "menu_show/showing.h"
 #include "level_actions/entry_texts.h"
 #include "levels/level_row.h"
 #include "lib/path_key.h"
@@ -24,7 +25,7 @@ namespace kvn {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> drag_out_paths(const ShownMenu& menu, std::size_t level, std::int32_t row) {
+std::vector<fs::path> drag_out_paths(const Levels& menu, std::size_t level, std::int32_t row) {
     if (level >= menu.levels.size() || row < 0) return {};
     const MenuLevel& shown = menu.levels[level];
     if (static_cast<std::size_t>(row) >= shown.visible.size()) return {};
@@ -42,14 +43,14 @@ std::vector<fs::path> drag_out_paths(const ShownMenu& menu, std::size_t level, s
     return paths;
 }
 
-bool start_requested_drag_out(ShownMenu& menu, DropState& drops) {
+bool start_requested_drag_out(Levels& menu, Showing& showing, DropState& drops) {
     auto request = std::exchange(drops.drag_out_request, std::nullopt);
     if (!request) return false;
-    start_drag_out(menu, drops, request->first, request->second, false);
+    start_drag_out(menu, showing, drops, request->first, request->second, false);
     return true;
 }
 
-void start_drag_out(ShownMenu& menu, DropState& drops, std::size_t level, std::int32_t row, bool ask) {
+void start_drag_out(Levels& menu, Showing& showing, DropState& drops, std::size_t level, std::int32_t row, bool ask) {
     std::vector<fs::path> paths = drag_out_paths(menu, level, row);
     if (paths.empty() || drops.drag_out_running) return;
     QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr;
@@ -63,11 +64,12 @@ void start_drag_out(ShownMenu& menu, DropState& drops, std::size_t level, std::i
     request.ask = ask;
     request.drop_action = static_cast<std::uint8_t>(menu_config(menu).drop_action);
     const QPointer<QObject> owner(&menu.post_target());
-    ShownMenu* const shown = &menu;
+    Levels* const shown = &menu;
+    Showing* const show = &showing;
     DropState* const state = &drops;
-    request.released = [owner, shown, state] { post_to(owner, [shown, state] { drag_out_released(*shown, *state); }); };
-    request.completion = [owner, shown, state](bool dropped) {
-        post_to(owner, [shown, state, dropped] { finish_drag_out(*shown, *state, dropped); });
+    request.released = [owner, show, state] { post_to(owner, [show, state] { drag_out_released(*show, *state); }); };
+    request.completion = [owner, shown, show, state](bool dropped) {
+        post_to(owner, [shown, show, state, dropped] { finish_drag_out(*shown, *show, *state, dropped); });
     };
     if (auto started = start_x11_drag(std::move(request)); !started) {
         log_line("Ziehen nicht gestartet: {}", started.error());
@@ -76,26 +78,26 @@ void start_drag_out(ShownMenu& menu, DropState& drops, std::size_t level, std::i
     drops.drag_out_running = true;
     show_drag_markers(menu, drops.drop_level, drops.drop_row, std::pair{static_cast<std::int32_t>(level), row});
     if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
-    menu.showing().stop_close_delay();
+    showing.stop_close_delay();
 }
 
-void drag_out_released(ShownMenu& menu, DropState& drops) {
+void drag_out_released(Showing& showing, DropState& drops) {
     if (!drops.drag_out_running) return;
     // A target that never finishes the drop keeps only the drag thread waiting, not the menu.
     drops.drag_out_running = false;
-    menu.showing().set_pointer_inside(menu.showing().pointer_inside());
+    showing.set_pointer_inside(showing.pointer_inside());
 }
 
-void finish_drag_out(ShownMenu& menu, DropState& drops, bool dropped) {
+void finish_drag_out(Levels& menu, Showing& showing, DropState& drops, bool dropped) {
     drops.drag_out_running = false;
     drops.drop_level = -1;
     drops.drop_row = -1;
     show_drag_markers(menu, -1, -1, std::pair{-1, -1});
     if (dropped && menu_config(menu).close_after_open) {
-        if (!menu.showing().pinned()) menu.showing().close_menu();
+        if (!showing.pinned()) showing.close_menu();
         return;
     }
-    menu.showing().set_pointer_inside(menu.showing().pointer_inside());
+    showing.set_pointer_inside(showing.pointer_inside());
 }
 
 }  // namespace kvn

@@ -10,20 +10,21 @@
 
 namespace kvn {
 
-struct ShownMenu;
 struct DropState;
+class Levels;
+class Showing;
 
 // The paths a drag of the entry at (level, row) takes: every marked entry of the level in row
 // order when the entry is marked, else the entry alone; none for a row out of range or an
 // entry inside an archive.
-std::vector<std::filesystem::path> drag_out_paths(const ShownMenu& menu, std::size_t level, std::int32_t row);
+std::vector<std::filesystem::path> drag_out_paths(const Levels& menu, std::size_t level, std::int32_t row);
 
-void start_drag_out(ShownMenu& menu, DropState& drops, std::size_t level, std::int32_t row, bool ask);
+void start_drag_out(Levels& menu, Showing& showing, DropState& drops, std::size_t level, std::int32_t row, bool ask);
 // A reorder drag that left its list sideways drags its row out at the next pointer move: true
 // when one was asked for and is now started.
-bool start_requested_drag_out(ShownMenu& menu, DropState& drops);
+bool start_requested_drag_out(Levels& menu, Showing& showing, DropState& drops);
 // The button went up: the drag no longer holds the menu open.
-void drag_out_released(ShownMenu& menu, DropState& drops);
-void finish_drag_out(ShownMenu& menu, DropState& drops, bool dropped);
+void drag_out_released(Showing& showing, DropState& drops);
+void finish_drag_out(Levels& menu, Showing& showing, DropState& drops, bool dropped);
 
 }  // namespace kvn

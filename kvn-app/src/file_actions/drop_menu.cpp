@@ -12,7 +12,8 @@
 #include "file_work/file_action_run.h"
 #include "file_actions/new_entries.h"
 #include "globals/appearance.h"
-#include "menu_show/shown_menu.h"
+#include "levels/levels.h"
+#include "menu_show/showing.h"
 #include "level_actions/entry_texts.h"
 #include "levels/level_row.h"
 #include "levels/row_select.h"
@@ -77,8 +78,8 @@ void fill_dialog(CopyMoveModel& body, const DropQuestion& question) {
 }
 
 // The launcher's start on "drop"; its outcome comes back to the UI thread.
-void launch_dropped(ShownMenu& menu, DropState& drops, LauncherQuestions& launcher, Undo& undo, const DropTarget& target,
-                    std::vector<fs::path> files) {
+void launch_dropped(Levels& menu, Notices& notices, Showing& showing, DropState& drops, LauncherQuestions& launcher,
+                    Undo& undo, const DropTarget& target, std::vector<fs::path> files) {
     std::string joined;
     for (const fs::path& file : files) {
         if (!joined.empty()) joined += ", ";
@@ -90,25 +91,29 @@ void launch_dropped(ShownMenu& menu, DropState& drops, LauncherQuestions& launch
         menu.run.recorded_actions.push_back(std::move(text));
         return;
     }
-    ShownMenu* const shown = &menu;
+    Levels* const shown = &menu;
+    Notices* const notes = &notices;
+    Showing* const show = &showing;
     DropState* const state = &drops;
     LauncherQuestions* const asks = &launcher;
     Undo* const steps = &undo;
     run_file_action(
-        menu, menu.notices(), file_action_level(menu, target.folder), "drop",
-        [shown, state, asks, steps, target, files = std::move(files)]() mutable -> FileActionDone {
+        menu, notices, file_action_level(menu, target.folder), "drop",
+        [shown, notes, show, state, asks, steps, target, files = std::move(files)]() mutable -> FileActionDone {
             LaunchResult<bool> started = launch_desktop_file(*target.launcher, files);
             if (!started)
                 log_line("Öffnen mit {} fehlgeschlagen: {}", drop_menu_shown(*target.launcher),
                          started.error().error.message);
-            return [shown, state, asks, steps, target, files = std::move(files),
+            return [shown, notes, show, state, asks, steps, target, files = std::move(files),
                     started = std::move(started)]() mutable {
                 if (!started) {
                     if (started.error().untrusted) asks->ask(*started.error().untrusted, std::move(files));
                     return;
                 }
                 // No launcher after all: the files go into the level's folder.
-                if (!*started) start_drop_plan(*shown, *state, *steps, DropRequest{target.folder, std::move(files)});
+                if (!*started)
+                    start_drop_plan(*shown, *notes, *show, *state, *steps,
+                                    DropRequest{target.folder, std::move(files)});
             };
         },
         {});
@@ -118,8 +123,9 @@ void launch_dropped(ShownMenu& menu, DropState& drops, LauncherQuestions& launch
 
 CopyMoveDialogWindow::~CopyMoveDialogWindow() = default;
 
-Result<std::shared_ptr<CopyMoveDialogWindow>> build_copy_move_dialog(ShownMenu& menu, DropState& drops, Undo& undo) {
-    auto dialog = std::shared_ptr<CopyMoveDialogWindow>(new CopyMoveDialogWindow(menu, drops, undo));
+Result<std::shared_ptr<CopyMoveDialogWindow>> build_copy_move_dialog(Levels& menu, Notices& notices, DropState& drops,
+                                                                      Undo& undo) {
+    auto dialog = std::shared_ptr<CopyMoveDialogWindow>(new CopyMoveDialogWindow(menu, notices, drops, undo));
     auto window = create_dialog_root(dialog->root_, "CopyMoveDialog.qml", "body", &dialog->body_,
                                      menu.menu_window ? menu.menu_window->window() : nullptr);
     if (!window) return fail(window.error());
@@ -130,7 +136,7 @@ Result<std::shared_ptr<CopyMoveDialogWindow>> build_copy_move_dialog(ShownMenu& 
     auto answer = [self](CopyMoveAnswer given) {
         return [self, given] {
             const TimedStep step = open_timed_step();
-            answer_copy_dialog(self->menu_, self->drops_, self->undo_, given);
+            answer_copy_dialog(self->menu_, self->notices_, self->drops_, self->undo_, given);
         };
     };
     CopyMoveModel* body = &dialog->body_;
@@ -144,7 +150,7 @@ Result<std::shared_ptr<CopyMoveDialogWindow>> build_copy_move_dialog(ShownMenu& 
     return dialog;
 }
 
-std::optional<LevelRowHit> drop_row_at(const ShownMenu& menu, QPointF point) {
+std::optional<LevelRowHit> drop_row_at(const Levels& menu, QPointF point) {
     const auto hit = point_to_level_row(menu, static_cast<float>(point.x()), static_cast<float>(point.y()));
     if (!hit || hit->row < 0) return std::nullopt;
     const MenuEntry* entry = callback_entry(menu, static_cast<std::int32_t>(hit->level), hit->row);
@@ -152,7 +158,7 @@ std::optional<LevelRowHit> drop_row_at(const ShownMenu& menu, QPointF point) {
     return hit;
 }
 
-DropTarget drop_target(const ShownMenu& menu, bool files, QPointF point) {
+DropTarget drop_target(const Levels& menu, bool files, QPointF point) {
     const fs::path root = menu_config(menu).root;
     if (!menu.questions().menu_is_shown()) return {root, std::nullopt};
     const auto& levels = menu.levels;
@@ -174,14 +180,14 @@ DropTarget drop_target(const ShownMenu& menu, bool files, QPointF point) {
     return {folder, std::nullopt};
 }
 
-void show_drag_markers(ShownMenu& menu, std::int32_t drop_level, std::int32_t drop_row, std::optional<std::pair<std::int32_t, std::int32_t>> dragged) {
+void show_drag_markers(Levels& menu, std::int32_t drop_level, std::int32_t drop_row, std::optional<std::pair<std::int32_t, std::int32_t>> dragged) {
     if (!menu.menu_window || !menu.menu_window->window()) return;
     MenuWindowModel& model = menu.menu_window->model();
     model.set_drop_target(drop_level, drop_row);
     if (dragged) model.set_dragged_row(dragged->first, dragged->second);
 }
 
-void update_drag_hover(ShownMenu& menu, DropState& drops, std::optional<QPointF> position) {
+void update_drag_hover(Levels& menu, DropState& drops, std::optional<QPointF> position) {
     const bool shown = menu.questions().menu_is_shown();
     drops.drag_over = position.has_value() && shown;
     const auto target = position && shown ? drop_row_at(menu, *position) : std::nullopt;
@@ -209,14 +215,14 @@ void update_drag_hover(ShownMenu& menu, DropState& drops, std::optional<QPointF>
     if (now.found && now.hit.row >= 0) hover_row(menu, now.hit.level, now.hit.row);
 }
 
-void handle_drop(ShownMenu& menu, DropState& drops, LauncherQuestions& launcher, Undo& undo, QPointF point,
-                 const PastedContent& content,
+void handle_drop(Levels& menu, Notices& notices, Showing& showing, DropState& drops, LauncherQuestions& launcher,
+                 Undo& undo, QPointF point, const PastedContent& content,
                  const std::function<void(const fs::path&, const std::string&, const std::optional<std::string>&)>&
                      open_link) {
     update_drag_hover(menu, drops, std::nullopt);
     if (menu.questions().menu_is_shown()) {
-        menu.showing().set_pointer_inside(true);
-        menu.showing().stop_close_delay();
+        showing.set_pointer_inside(true);
+        showing.stop_close_delay();
         if (QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr) window->requestActivate();
     }
     const bool files = !content.paths.empty();
@@ -228,45 +234,51 @@ void handle_drop(ShownMenu& menu, DropState& drops, LauncherQuestions& launcher,
         return;
     }
     if (target.launcher) {
-        launch_dropped(menu, drops, launcher, undo, target, content.paths);
+        launch_dropped(menu, notices, showing, drops, launcher, undo, target, content.paths);
         return;
     }
-    start_drop_plan(menu, drops, undo, DropRequest{target.folder, content.paths});
+    start_drop_plan(menu, notices, showing, drops, undo, DropRequest{target.folder, content.paths});
 }
 
-void start_drop_plan(ShownMenu& menu, DropState& drops, Undo& undo, DropRequest request) {
+void start_drop_plan(Levels& menu, Notices& notices, Showing& showing, DropState& drops, Undo& undo,
+                     DropRequest request) {
     if (request.sources.empty()) return;
-    ShownMenu* const shown = &menu;
+    Levels* const shown = &menu;
+    Notices* const notes = &notices;
+    Showing* const show = &showing;
     DropState* const state = &drops;
     Undo* const steps = &undo;
     const std::size_t level = file_action_level(menu, request.target);
     const bool started = run_file_action(
-        menu, menu.notices(), level, "drop-plan",
-        [shown, state, steps, request = std::move(request)]() mutable -> FileActionDone {
+        menu, notices, level, "drop-plan",
+        [shown, notes, show, state, steps, request = std::move(request)]() mutable -> FileActionDone {
             DropPlan plan = plan_drop(std::move(request));
-            return [shown, state, steps, plan = std::move(plan)] { open_copy_dialog(*shown, *state, *steps, plan); };
+            return [shown, notes, show, state, steps, plan = std::move(plan)] {
+                open_copy_dialog(*shown, *notes, *show, *state, *steps, plan);
+            };
         },
         {});
     if (!started) log_line("Thread {} nicht gestartet: {}", "drop-plan", "Thread nicht gestartet");
 }
 
-void open_copy_dialog(ShownMenu& menu, DropState& drops, Undo& undo, const DropPlan& plan) {
+void open_copy_dialog(Levels& menu, Notices& notices, Showing& showing, DropState& drops, Undo& undo,
+                      const DropPlan& plan) {
     const Config& config = menu_config(menu);
     DropDecision decision = decide_drop(plan, config.drop_action, config.ask_on_file_drop);
     DropQuestion& question = decision.question;
     if (question.kept.empty()) {
         log_transfer_result(question.tally, question.move, question.target, {});
-        show_drop_failed(menu, menu.notices(), question.target, question.tally);
+        show_drop_failed(menu, notices, question.target, question.tally);
         return;
     }
     if (!decision.ask) {
-        start_drop_transfer(menu, menu.notices(), undo, question.target,
+        start_drop_transfer(menu, notices, undo, question.target,
                             filter_transfer_items(question.kept, question.move, ConflictChoice::KeepBoth),
                             question.move, ConflictChoice::KeepBoth, std::move(question.tally));
         return;
     }
     if (!drops.dialog) {
-        auto dialog = build_copy_move_dialog(menu, drops, undo);
+        auto dialog = build_copy_move_dialog(menu, notices, drops, undo);
         if (!dialog) {
             log_line("Kopieren-Dialog nicht verfügbar: {}", dialog.error());
             return;
@@ -277,7 +289,7 @@ void open_copy_dialog(ShownMenu& menu, DropState& drops, Undo& undo, const DropP
     if (menu.run.raw_config) apply_appearance(*drops.dialog->globals(), *menu.run.raw_config, std::nullopt, false);
     fill_dialog(drops.dialog->body(), question);
     drops.pending = std::move(question);
-    if (!window.isVisible()) place_dialog_beside_menu(menu, &window, menu.showing().menu_shown());
+    if (!window.isVisible()) place_dialog_beside_menu(menu, &window, showing.menu_shown());
     window.show();
     if (!window.isVisible()) {
         log_line("Kopieren-Dialog nicht verfügbar: {}", "Fenster nicht gezeigt");
@@ -287,7 +299,7 @@ void open_copy_dialog(ShownMenu& menu, DropState& drops, Undo& undo, const DropP
     Q_EMIT drops.dialog->body().focus_requested();
 }
 
-void answer_copy_dialog(ShownMenu& menu, DropState& drops, Undo& undo, CopyMoveAnswer answer) {
+void answer_copy_dialog(Levels& menu, Notices& notices, DropState& drops, Undo& undo, CopyMoveAnswer answer) {
     std::optional<DropQuestion> pending = std::exchange(drops.pending, std::nullopt);
     if (!pending) return;
     ConflictChoice choice = ConflictChoice::KeepBoth;
@@ -298,7 +310,7 @@ void answer_copy_dialog(ShownMenu& menu, DropState& drops, Undo& undo, CopyMoveA
     }
     if (answer == CopyMoveAnswer::cancel) return;
     const bool move = answer == CopyMoveAnswer::move;
-    start_drop_transfer(menu, menu.notices(), undo, pending->target, filter_transfer_items(pending->kept, move, choice), move, choice,
+    start_drop_transfer(menu, notices, undo, pending->target, filter_transfer_items(pending->kept, move, choice), move, choice,
                         std::move(pending->tally));
 }
 
@@ -306,14 +318,15 @@ void on_copy_move_close(DropState& drops) {
     drops.pending.reset();
 }
 
-void drop_entry_on_row(ShownMenu& menu, DropState& drops, Undo& undo, std::int32_t level, std::int32_t source_row,
-                       std::int32_t folder_row) {
+void drop_entry_on_row(Levels& menu, Notices& notices, Showing& showing, DropState& drops, Undo& undo,
+                       std::int32_t level, std::int32_t source_row, std::int32_t folder_row) {
     const MenuEntry* source = callback_entry(menu, level, source_row);
     const MenuEntry* target = callback_entry(menu, level, folder_row);
     if (!source || !target || target->kind != DisplayKind::folder || target->in_archive) return;
     const fs::path from = entry_path(*source);
     if (from == entry_path(*target)) return;
-    start_drop_plan(menu, drops, undo, DropRequest{entry_effective_path(*target), {from}, ForcedAction::none, true});
+    start_drop_plan(menu, notices, showing, drops, undo,
+                    DropRequest{entry_effective_path(*target), {from}, ForcedAction::none, true});
 }
 
 }  // namespace kvn

@@ -27,9 +27,11 @@
 
 namespace kvn {
 
-class LauncherQuestions;
-struct ShownMenu;
 struct DropState;
+class LauncherQuestions;
+class Levels;
+class Notices;
+class Showing;
 class Undo;
 
 enum class CopyMoveAnswer : std::uint8_t { copy = 0, move = 1, cancel = 2 };
@@ -44,12 +46,14 @@ public:
     CopyMoveModel& body() { return body_; }
 
 private:
-    CopyMoveDialogWindow(ShownMenu& menu, DropState& drops, Undo& undo) : menu_(menu), drops_(drops), undo_(undo) {}
-    friend Result<std::shared_ptr<CopyMoveDialogWindow>> build_copy_move_dialog(ShownMenu& menu, DropState& drops,
-                                                                                Undo& undo);
+    CopyMoveDialogWindow(Levels& menu, Notices& notices, DropState& drops, Undo& undo)
+        : menu_(menu), notices_(notices), drops_(drops), undo_(undo) {}
+    friend Result<std::shared_ptr<CopyMoveDialogWindow>> build_copy_move_dialog(Levels& menu, Notices& notices,
+                                                                                DropState& drops, Undo& undo);
 
-    // The menu owns the window, the drop state and the undo list: they outlive it.
-    ShownMenu& menu_;
+    // The menu owns the window, the notices, the drop state and the undo list: they outlive it.
+    Levels& menu_;
+    Notices& notices_;
     DropState& drops_;
     Undo& undo_;
     CopyMoveModel body_;
@@ -57,7 +61,8 @@ private:
     QPointer<QQuickWindow> window_;
 };
 
-Result<std::shared_ptr<CopyMoveDialogWindow>> build_copy_move_dialog(ShownMenu& menu, DropState& drops, Undo& undo);
+Result<std::shared_ptr<CopyMoveDialogWindow>> build_copy_move_dialog(Levels& menu, Notices& notices, DropState& drops,
+                                                                      Undo& undo);
 
 // Where a drop lands.
 struct DropTarget {
@@ -87,33 +92,35 @@ struct DropState {
 
 // The level and row of a drop-target row (a folder or a launcher, no divider, nothing inside an
 // archive) under the point, or none.
-std::optional<LevelRowHit> drop_row_at(const ShownMenu& menu, QPointF point);
-DropTarget drop_target(const ShownMenu& menu, bool files, QPointF point);
+std::optional<LevelRowHit> drop_row_at(const Levels& menu, QPointF point);
+DropTarget drop_target(const Levels& menu, bool files, QPointF point);
 
 // A drag moves over the menu (none: it left, dropped, or the menu closed).
 // The target markers of a drop under way and, when given, the row an outgoing drag carries
 // (level and row; -1 for none).
-void show_drag_markers(ShownMenu& menu, std::int32_t drop_level, std::int32_t drop_row,
+void show_drag_markers(Levels& menu, std::int32_t drop_level, std::int32_t drop_row,
                        std::optional<std::pair<std::int32_t, std::int32_t>> dragged);
-void update_drag_hover(ShownMenu& menu, DropState& drops, std::optional<QPointF> position);
+void update_drag_hover(Levels& menu, DropState& drops, std::optional<QPointF> position);
 
 // Routes a drop; `open_link` takes a dropped web address for the link saving, `launcher` asks
 // before an untrusted launcher opens the dropped files.
-void handle_drop(ShownMenu& menu, DropState& drops, LauncherQuestions& launcher, Undo& undo, QPointF point,
-                 const PastedContent& content,
+void handle_drop(Levels& menu, Notices& notices, Showing& showing, DropState& drops, LauncherQuestions& launcher,
+                 Undo& undo, QPointF point, const PastedContent& content,
                  const std::function<void(const std::filesystem::path& folder, const std::string& address,
                                           const std::optional<std::string>& title)>& open_link);
 
 // Plans the drop on "drop-plan" and decides on the UI thread whether to ask.
-void start_drop_plan(ShownMenu& menu, DropState& drops, Undo& undo, DropRequest request);
+void start_drop_plan(Levels& menu, Notices& notices, Showing& showing, DropState& drops, Undo& undo,
+                     DropRequest request);
 // The decision after planning: transfer at once, ask, or only log.
-void open_copy_dialog(ShownMenu& menu, DropState& drops, Undo& undo, const DropPlan& plan);
-void answer_copy_dialog(ShownMenu& menu, DropState& drops, Undo& undo, CopyMoveAnswer answer);
+void open_copy_dialog(Levels& menu, Notices& notices, Showing& showing, DropState& drops, Undo& undo,
+                      const DropPlan& plan);
+void answer_copy_dialog(Levels& menu, Notices& notices, DropState& drops, Undo& undo, CopyMoveAnswer answer);
 // The title bar's close: the pending drop is dropped.
 void on_copy_move_close(DropState& drops);
 
 // An entry of a level dragged onto a folder row of the same level: always asks.
-void drop_entry_on_row(ShownMenu& menu, DropState& drops, Undo& undo, std::int32_t level, std::int32_t source_row,
-                       std::int32_t folder_row);
+void drop_entry_on_row(Levels& menu, Notices& notices, Showing& showing, DropState& drops, Undo& undo,
+                       std::int32_t level, std::int32_t source_row, std::int32_t folder_row);
 
 }  // namespace kvn

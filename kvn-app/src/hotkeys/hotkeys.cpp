@@ -83,7 +83,7 @@ void Hotkeys::run_menu_action(const HotkeyAction& action, EventTime pressed) {
         }
         case HotkeyAction::Kind::link_from_clipboard:
             if (!shown) menus_.open_main_menu(pressed);
-            open_link_dialog_from_clipboard(menus_, menus_.links);
+            open_link_dialog_from_clipboard(menus_, menus_.notices(), menus_.showing(), menus_.links);
             return;
     }
 }

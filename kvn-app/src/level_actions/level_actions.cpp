@@ -12,11 +12,11 @@
 #include "log/timed_step.h"
 #include "file_manager/reveal.h"
 #include "levels/level_row.h"
-#include "menu_show/shown_menu.h"
+#include "levels/levels.h"
 
 namespace kvn {
 
-LevelActions::LevelActions(ShownMenu& menu) : menu_(menu) {}
+LevelActions::LevelActions(Levels& menu) : menu_(menu) {}
 
 void LevelActions::on_new_folder(std::int32_t level) {
     if (auto index = named_open_level(menu_, level)) Q_EMIT new_folder_requested(*index);

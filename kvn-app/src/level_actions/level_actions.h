@@ -15,13 +15,13 @@
 
 namespace kvn {
 
-struct ShownMenu;
+class Levels;
 
 class LevelActions : public QObject {
     Q_OBJECT
 
 public:
-    explicit LevelActions(ShownMenu& menu);
+    explicit LevelActions(Levels& menu);
 
     void on_new_folder(std::int32_t level);
     void on_new_divider(std::int32_t level);
@@ -45,7 +45,7 @@ Q_SIGNALS:
     void folder_rules_requested(const std::filesystem::path& folder);
 
 private:
-    ShownMenu& menu_;
+    Levels& menu_;
     LevelCommandState state_;
 };
 

@@ -8,7 +8,6 @@
 #include "levels/level_row.h"
 #include "levels/levels.h"
 #include "menu_window/menu_window.h"
-#include "menu_show/shown_menu.h"
 
 namespace kvn {
 
@@ -18,7 +17,7 @@ std::optional<std::size_t> named_open_level(const Levels& menu, std::int32_t lev
     return index;
 }
 
-void on_open_level_folder(ShownMenu& menu, std::int32_t level) {
+void on_open_level_folder(Levels& menu, std::int32_t level) {
     if (auto index = named_open_level(menu, level)) open_level_folder(menu, *index);
 }
 

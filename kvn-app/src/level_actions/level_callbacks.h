@@ -13,12 +13,11 @@
 namespace kvn {
 
 class Levels;
-struct ShownMenu;
 
 // The open level a command or callback names; none past the open levels.
 std::optional<std::size_t> named_open_level(const Levels& menu, std::int32_t level);
 
-void on_open_level_folder(ShownMenu& menu, std::int32_t level);
+void on_open_level_folder(Levels& menu, std::int32_t level);
 // The edit field of the level lost the focus or took Return: an edit open on exactly that
 // level is committed.
 void on_level_edit_left(Levels& menu, std::int32_t level);

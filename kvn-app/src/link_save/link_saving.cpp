@@ -22,7 +22,8 @@
 #include "icons/icon_files.h"
 #include "icons/icon_loader.h"
 #include "icons/site_icon_cache.h"
-#include "menu_show/shown_menu.h"
+#include "levels/levels.h"
+#include "menu_show/showing.h"
 #include "levels/level_fill.h"
 #include "levels/level_open.h"
 #include "levels/level_row.h"
@@ -69,7 +70,7 @@ std::string link_trimmed(const QString& text) {
 }
 
 // The address comes from another program: nothing on a private address is fetched for it.
-SiteFetchOptions link_fetch_options(const ShownMenu& menu) {
+SiteFetchOptions link_fetch_options(const Levels& menu) {
     SiteFetchOptions options = menu.icons ? menu.icons->site_fetch() : SiteFetchOptions{};
     options.private_pages_reach_private = false;
     return options;
@@ -117,7 +118,7 @@ void fill_link_targets(LinkDialogModel& body, const PendingLink& pending) {
 }
 
 // The notes that need no disk at once; what the target folder holds comes from a worker.
-void refresh_link_notes(ShownMenu& menu, LinkSaving& links) {
+void refresh_link_notes(Levels& menu, Notices& notices, LinkSaving& links) {
     if (!links.dialog || !links.pending) return;
     LinkDialogModel& body = links.dialog->body();
     const PendingLink& pending = *links.pending;
@@ -140,7 +141,7 @@ void refresh_link_notes(ShownMenu& menu, LinkSaving& links) {
     const std::string address = pending.address;
     const std::string name = link_trimmed(body.link_name());
     LinkSaving* const state = &links;
-    run_file_action(menu, menu.notices(), file_action_level(menu, target), "link-check",
+    run_file_action(menu, notices, file_action_level(menu, target), "link-check",
                     [state, check, target, address, name]() -> FileActionDone {
                         const FolderLinkMatch match = find_link_in_folder(target, address, name);
                         int kind = 0;
@@ -167,7 +168,7 @@ struct LinkIconAnswer {
 };
 
 // Posts what a site-icon lookup found, then its end, for the dialog of `address`.
-void post_link_icon(QPointer<QObject> owner, LinkSaving* links, ShownMenu* menu, const std::string& address,
+void post_link_icon(QPointer<QObject> owner, LinkSaving* links, Levels* menu, const std::string& address,
                     LinkIconAnswer answer) {
     post_to(owner, [links, menu, address, answer = std::move(answer)] {
         if (answer.changed && menu->icons) menu->icons->site_icon_arrived();
@@ -192,11 +193,11 @@ QString link_cached_icon(const std::string& address) {
 
 // "site-icon" while the dialog is open: a cached icon at once, then the page's title when it
 // is wanted, then a fresh icon when the cached one is missing or stale.
-void start_link_site_icon(ShownMenu& menu, LinkSaving& links, const std::string& address, const fs::path& folder,
+void start_link_site_icon(Levels& menu, LinkSaving& links, const std::string& address, const fs::path& folder,
                           const std::optional<std::string>& title, bool fetch_title) {
     const QPointer<QObject> owner(&menu.post_target());
     LinkSaving* const state = &links;
-    ShownMenu* const shown = &menu;
+    Levels* const shown = &menu;
     const SiteFetchOptions options = link_fetch_options(menu);
     const bool started = start_detached_thread("site-icon", [=] {
         const auto cache = site_icon_path(address);
@@ -230,31 +231,32 @@ void start_link_site_icon(ShownMenu& menu, LinkSaving& links, const std::string&
 }
 
 // "link-twins": the links elsewhere in the menu that hold the same address.
-void start_link_twins(ShownMenu& menu, LinkSaving& links) {
+void start_link_twins(Levels& menu, Notices& notices, LinkSaving& links) {
     if (!links.pending || !menu.folder_cache) return;
     std::vector<fs::path> folders;
     for (const LinkMenuFolder& folder : links.pending->menu_folders) folders.push_back(folder.path);
     const QPointer<QObject> owner(&menu.post_target());
     LinkSaving* const state = &links;
-    ShownMenu* const shown = &menu;
+    Levels* const shown = &menu;
+    Notices* const notes = &notices;
     const std::shared_ptr<FolderCache> cache = menu.folder_cache;
     const std::string address = links.pending->address;
     const bool started = start_detached_thread("link-twins", [=] {
         std::vector<fs::path> twins = find_link_twins(cached_web_links(*cache, folders), address);
-        post_to(owner, [state, shown, address, twins = std::move(twins)] {
+        post_to(owner, [state, shown, notes, address, twins = std::move(twins)] {
             if (!state->dialog || !state->pending || state->pending->address != address) return;
             state->pending->twins = twins;
-            refresh_link_notes(*shown, *state);
+            refresh_link_notes(*shown, *notes, *state);
         });
     });
     if (!started) log_line("Thread {} nicht gestartet: {}", "link-twins", "Thread nicht gestartet");
 }
 
 // After a save: the menu's rows ask for the new link's site icon once it is stored.
-void start_saved_link_icon(ShownMenu& menu, const std::string& address, const fs::path& folder) {
+void start_saved_link_icon(Levels& menu, const std::string& address, const fs::path& folder) {
     if (menu.run.test_mode || !menu.icons) return;
     const QPointer<QObject> owner(&menu.post_target());
-    ShownMenu* const shown = &menu;
+    Levels* const shown = &menu;
     const SiteFetchOptions options = link_fetch_options(menu);
     const bool started = start_detached_thread("site-icon", [=] {
         if (!site_icon_lookup(address, folder, options)) return;
@@ -266,22 +268,23 @@ void start_saved_link_icon(ShownMenu& menu, const std::string& address, const fs
     if (!started) log_line("Thread {} nicht gestartet: {}", "site-icon", "Thread nicht gestartet");
 }
 
-void finish_link_dialog(ShownMenu& menu, const std::optional<fs::path>& saved) {
-    if (!menu.showing().menu_shown()) return;
+void finish_link_dialog(Levels& menu, Showing& showing, const std::optional<fs::path>& saved) {
+    if (!showing.menu_shown()) return;
     if (QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr) window->requestActivate();
     if (saved) show_saved_link(menu, *saved);
     // The dialog held the menu open; the close delay starts again when the pointer is outside.
-    menu.showing().set_pointer_inside(menu.showing().pointer_inside());
+    showing.set_pointer_inside(showing.pointer_inside());
 }
 
-void show_link_dialog(ShownMenu& menu, LinkSaving& links, const fs::path& folder, const std::string& address,
-                      const std::string& name, const std::optional<std::string>& title, bool plain,
+void show_link_dialog(Levels& menu, Notices& notices, Showing& showing, LinkSaving& links, const fs::path& folder,
+                      const std::string& address, const std::string& name, const std::optional<std::string>& title,
+                      bool plain,
                       std::vector<LinkMenuFolder> menu_folders, LinkTargets targets) {
     if (!links.dialog) {
-        auto dialog = build_link_dialog(menu, links);
+        auto dialog = build_link_dialog(menu, notices, showing, links);
         if (!dialog) {
             log_line("Link-Dialog nicht verfügbar: {}", dialog.error());
-            save_link_now(menu, folder, address, name);
+            save_link_now(menu, notices, folder, address, name);
             return;
         }
         links.dialog = std::move(*dialog);
@@ -301,8 +304,8 @@ void show_link_dialog(ShownMenu& menu, LinkSaving& links, const fs::path& folder
     body.set_twin_name({});
     body.set_message({});
     fill_link_targets(body, *links.pending);
-    refresh_link_notes(menu, links);
-    place_dialog_beside_menu(menu, &window, menu.showing().menu_shown());
+    refresh_link_notes(menu, notices, links);
+    place_dialog_beside_menu(menu, &window, showing.menu_shown());
     window.show();
     if (!window.isVisible()) {
         log_line("Link-Dialog nicht verfügbar: {}", "Fenster nicht gezeigt");
@@ -310,13 +313,13 @@ void show_link_dialog(ShownMenu& menu, LinkSaving& links, const fs::path& folder
     }
     window.requestActivate();
     Q_EMIT body.focus_requested();
-    start_link_twins(menu, links);
+    start_link_twins(menu, notices, links);
     if (menu.run.test_mode) return;
     body.set_icon_loading(true);
     start_link_site_icon(menu, links, address, links.pending->target, title, !title || plain);
 }
 
-void remember_link_target_later(const ShownMenu& menu, const fs::path& origin, const fs::path& target) {
+void remember_link_target_later(const Levels& menu, const fs::path& origin, const fs::path& target) {
     if (menu.run.places_path.empty()) return;
     queue_places_update(menu.run.places_path,
                         [origin, target](Places& places) { remember_link_target(places, origin, target); });
@@ -326,8 +329,9 @@ void remember_link_target_later(const ShownMenu& menu, const fs::path& origin, c
 
 LinkDialogWindow::~LinkDialogWindow() = default;
 
-Result<std::shared_ptr<LinkDialogWindow>> build_link_dialog(ShownMenu& menu, LinkSaving& links) {
-    auto dialog = std::shared_ptr<LinkDialogWindow>(new LinkDialogWindow(menu, links));
+Result<std::shared_ptr<LinkDialogWindow>> build_link_dialog(Levels& menu, Notices& notices, Showing& showing,
+                                                            LinkSaving& links) {
+    auto dialog = std::shared_ptr<LinkDialogWindow>(new LinkDialogWindow(menu, notices, showing, links));
     auto window = create_dialog_root(dialog->root_, "LinkSaveDialog.qml", "body", &dialog->body_,
                                      menu.menu_window ? menu.menu_window->window() : nullptr);
     if (!window) return fail(window.error());
@@ -339,7 +343,7 @@ Result<std::shared_ptr<LinkDialogWindow>> build_link_dialog(ShownMenu& menu, Lin
     const auto answer = [self](LinkAnswer given) {
         return [self, given] {
             const TimedStep step = open_timed_step();
-            answer_link_dialog(self->menu_, self->links_, given);
+            answer_link_dialog(self->menu_, self->notices_, self->showing_, self->links_, given);
         };
     };
     QObject::connect(body, &LinkDialogModel::save, self, answer(LinkAnswer::save));
@@ -349,19 +353,19 @@ Result<std::shared_ptr<LinkDialogWindow>> build_link_dialog(ShownMenu& menu, Lin
     // The title bar's close hides the window; the request stays until the next one replaces it.
     QObject::connect(body, &LinkDialogModel::close_requested, self, [self] {
         const TimedStep step = open_timed_step();
-        finish_link_dialog(self->menu_, std::nullopt);
+        finish_link_dialog(self->menu_, self->showing_, std::nullopt);
     });
     QObject::connect(body, &LinkDialogModel::name_edited, self, [self](const QString& text) {
         const TimedStep step = open_timed_step();
-        on_link_name_edited(self->menu_, self->links_, text);
+        on_link_name_edited(self->menu_, self->notices_, self->links_, text);
     });
     QObject::connect(body, &LinkDialogModel::target_chosen, self, [self](int index) {
         const TimedStep step = open_timed_step();
-        on_link_target_chosen(self->menu_, self->links_, index);
+        on_link_target_chosen(self->menu_, self->notices_, self->links_, index);
     });
     QObject::connect(body, &LinkDialogModel::choose_icon, self, [self] {
         const TimedStep step = open_timed_step();
-        on_link_pick_icon(self->menu_, self->links_);
+        on_link_pick_icon(self->menu_, self->notices_, self->links_);
     });
     QObject::connect(body, &LinkDialogModel::reload_icon, self, [self] {
         const TimedStep step = open_timed_step();
@@ -370,33 +374,37 @@ Result<std::shared_ptr<LinkDialogWindow>> build_link_dialog(ShownMenu& menu, Lin
     return dialog;
 }
 
-bool open_link_dialog_for(ShownMenu& menu, LinkSaving& links, std::size_t level, const std::string& text) {
+bool open_link_dialog_for(Levels& menu, Notices& notices, Showing& showing, LinkSaving& links, std::size_t level,
+                          const std::string& text) {
     const auto address = web_url_from_text(text);
     if (!address) return false;
     if (level >= menu.levels.size()) return false;
     const fs::path folder = menu.levels[level].path;
     if (split_zip_path(folder)) return false;  // no links inside archives
-    open_link_dialog(menu, links, folder, *address, std::nullopt);
+    open_link_dialog(menu, notices, showing, links, folder, *address, std::nullopt);
     return true;
 }
 
 namespace {
 
-void open_link_dialog_from_text(ShownMenu& menu, LinkSaving& links, const std::string& text) {
+void open_link_dialog_from_text(Levels& menu, Notices& notices, Showing& showing, LinkSaving& links,
+                                const std::string& text) {
     const auto address = web_url_from_text(text);
     if (!address) {
-        menu.notices().show_level_notice_timed(0, tr(ui_context(), txt::no_web_address).toStdString(), 0);
+        notices.show_level_notice_timed(0, tr(ui_context(), txt::no_web_address).toStdString(), 0);
         return;
     }
     const Config& config = menu_config(menu);
     const std::vector<LinkMenuFolder> menu_folders = link_target_choices(config);
     const fs::path root = config.root;
     const fs::path places_path = menu.run.places_path;
-    ShownMenu* const shown = &menu;
+    Levels* const shown = &menu;
+    Notices* const notes = &notices;
+    Showing* const show = &showing;
     LinkSaving* const state = &links;
     const std::string found = *address;
     run_file_action(
-        menu, menu.notices(), 0, "link-targets",
+        menu, notices, 0, "link-targets",
         [=]() -> FileActionDone {
             Places places;
             if (!places_path.empty()) {
@@ -410,48 +418,52 @@ void open_link_dialog_from_text(ShownMenu& menu, LinkSaving& links, const std::s
                 target = folder;
                 break;
             }
-            return [=] { open_link_dialog(*shown, *state, target, found, std::nullopt); };
+            return [=] { open_link_dialog(*shown, *notes, *show, *state, target, found, std::nullopt); };
         },
         {});
 }
 
 }  // namespace
 
-void open_link_dialog_from_clipboard(ShownMenu& menu, LinkSaving& links) {
+void open_link_dialog_from_clipboard(Levels& menu, Notices& notices, Showing& showing, LinkSaving& links) {
     MenuWindow* const window = menu.menu_window.get();
     if (!window || !window->clipboard_usable()) {
         // Without the program's own clipboard link (a scripted run): the toolkit's text.
-        open_link_dialog_from_text(menu, links, window ? window->paste_clipboard_text().toStdString() : std::string());
+        open_link_dialog_from_text(menu, notices, showing, links,
+                                   window ? window->paste_clipboard_text().toStdString() : std::string());
         return;
     }
     const QPointer<QObject> controller(&menu.post_target());
-    ShownMenu* const shown = &menu;  // reached only while the controller lives
+    Levels* const shown = &menu;  // reached only while the controller lives
+    Notices* const notes = &notices;
+    Showing* const show = &showing;
     LinkSaving* const state = &links;
-    const bool reading = read_clipboard_later([controller, shown, state](ClipboardRead read) {
+    const bool reading = read_clipboard_later([controller, shown, notes, show, state](ClipboardRead read) {
         if (!controller) return;
-        open_link_dialog_from_text(*shown, *state, read.text.value_or(std::string()));
+        open_link_dialog_from_text(*shown, *notes, *show, *state, read.text.value_or(std::string()));
     });
     if (!reading) log_line("Thread {} nicht gestartet: {}", "clipboard-read", "Thread nicht gestartet");
 }
 
-void open_link_dialog(ShownMenu& menu, LinkSaving& links, const fs::path& folder, const std::string& given,
-                      const std::optional<std::string>& title) {
+void open_link_dialog(Levels& menu, Notices& notices, Showing& showing, LinkSaving& links, const fs::path& folder,
+                      const std::string& given, const std::optional<std::string>& title) {
     const std::string address = strip_tracking_parameters(given);
     const std::string name = clean_page_title(address, title);
     const bool plain = is_plain_page_url(address);
     const Config& config = menu_config(menu);
     if (!config.ask_on_link_drop) {
         if ((title && !plain) || menu.run.test_mode) {
-            save_link_now(menu, folder, address, name);
+            save_link_now(menu, notices, folder, address, name);
             return;
         }
         const QPointer<QObject> owner(&menu.post_target());
-        ShownMenu* const shown = &menu;
+        Levels* const shown = &menu;
+        Notices* const notes = &notices;
         const SiteFetchOptions options = link_fetch_options(menu);
         const bool started = start_detached_thread("link-title", [=] {
             std::string named = parse_html_head(address, title, fetch_page_text(address, options));
-            post_to(owner, [shown, folder, address, named = std::move(named)] {
-                save_link_now(*shown, folder, address, named);
+            post_to(owner, [shown, notes, folder, address, named = std::move(named)] {
+                save_link_now(*shown, *notes, folder, address, named);
             });
         });
         if (!started) log_line("Thread {} nicht gestartet: {}", "link-title", "Thread nicht gestartet");
@@ -460,10 +472,12 @@ void open_link_dialog(ShownMenu& menu, LinkSaving& links, const fs::path& folder
     // The remembered folders are read and checked off the UI thread; the dialog opens after.
     std::vector<LinkMenuFolder> menu_folders = link_target_choices(config);
     const fs::path places_path = menu.run.places_path;
-    ShownMenu* const shown = &menu;
+    Levels* const shown = &menu;
+    Notices* const notes = &notices;
+    Showing* const show = &showing;
     LinkSaving* const state = &links;
     run_file_action(
-        menu, menu.notices(), file_action_level(menu, folder), "link-targets",
+        menu, notices, file_action_level(menu, folder), "link-targets",
         [=]() mutable -> FileActionDone {
             Places places;
             if (!places_path.empty()) {
@@ -474,17 +488,18 @@ void open_link_dialog(ShownMenu& menu, LinkSaving& links, const fs::path& folder
                 remembered = it->second;
             LinkTargets targets = link_targets_for(remembered, places.link_recent, folder, menu_folders);
             return [=]() mutable {
-                show_link_dialog(*shown, *state, folder, address, name, title, plain, std::move(menu_folders),
-                                 std::move(targets));
+                show_link_dialog(*shown, *notes, *show, *state, folder, address, name, title, plain,
+                                 std::move(menu_folders), std::move(targets));
             };
         },
         {});
 }
 
-void save_link_now(ShownMenu& menu, const fs::path& folder, const std::string& address, const std::string& name) {
-    ShownMenu* const shown = &menu;
+void save_link_now(Levels& menu, Notices& notices, const fs::path& folder, const std::string& address,
+                   const std::string& name) {
+    Levels* const shown = &menu;
     run_file_action(
-        menu, menu.notices(), file_action_level(menu, folder), "link-save",
+        menu, notices, file_action_level(menu, folder), "link-save",
         [=]() -> FileActionDone {
             DirectLinkSave saved = save_link_direct(folder, address, name);
             return [=] {
@@ -497,7 +512,7 @@ void save_link_now(ShownMenu& menu, const fs::path& folder, const std::string& a
         {});
 }
 
-void show_saved_link(ShownMenu& menu, const fs::path& path) {
+void show_saved_link(Levels& menu, const fs::path& path) {
     if (!path.has_parent_path()) return;
     const fs::path parent = path.parent_path();
     std::optional<std::size_t> level;
@@ -517,19 +532,19 @@ void show_saved_link(ShownMenu& menu, const fs::path& path) {
     load_level(menu, *level);
 }
 
-void on_link_name_edited(ShownMenu& menu, LinkSaving& links, const QString& text) {
+void on_link_name_edited(Levels& menu, Notices& notices, LinkSaving& links, const QString& text) {
     if (!links.dialog || !links.pending) return;
     links.pending->name_edited = true;
     links.dialog->body().set_link_name(text);
-    refresh_link_notes(menu, links);
+    refresh_link_notes(menu, notices, links);
 }
 
-void on_link_target_chosen(ShownMenu& menu, LinkSaving& links, int index) {
+void on_link_target_chosen(Levels& menu, Notices& notices, LinkSaving& links, int index) {
     if (!links.dialog || !links.pending) return;
     PendingLink& pending = *links.pending;
     if (index >= 0 && static_cast<std::size_t>(index) < pending.targets.size()) {
         pending.target = pending.targets[static_cast<std::size_t>(index)];
-        refresh_link_notes(menu, links);
+        refresh_link_notes(menu, notices, links);
         return;
     }
     fill_link_targets(links.dialog->body(), pending);
@@ -537,15 +552,20 @@ void on_link_target_chosen(ShownMenu& menu, LinkSaving& links, int index) {
     dialog.kind = PickKind::folder;
     dialog.start_folder = pending.target.native();
     dialog.title = tr(ui_context(), txt::choose_link_folder).toStdString();
-    ShownMenu* const shown = &menu;
+    Levels* const shown = &menu;
+    Notices* const notes = &notices;
     LinkSaving* const state = &links;
     const std::string address = pending.address;
     links.chooser->pick(
-        std::move(dialog), [shown, state, address](const fs::path& chosen) { link_folder_picked(*shown, *state, address, chosen); },
+        std::move(dialog),
+        [shown, notes, state, address](const fs::path& chosen) {
+            link_folder_picked(*shown, *notes, *state, address, chosen);
+        },
         [state] { show_link_dialog_message(*state, tr(ui_context(), txt::file_chooser_missing)); });
 }
 
-void link_folder_picked(ShownMenu& menu, LinkSaving& links, const std::string& address, const fs::path& folder) {
+void link_folder_picked(Levels& menu, Notices& notices, LinkSaving& links, const std::string& address,
+                        const fs::path& folder) {
     if (!links.dialog || !links.pending || links.pending->address != address) return;
     PendingLink& pending = *links.pending;
     const bool known = std::any_of(pending.targets.begin(), pending.targets.end(),
@@ -553,24 +573,25 @@ void link_folder_picked(ShownMenu& menu, LinkSaving& links, const std::string& a
     if (!known) pending.targets.push_back(folder);
     pending.target = folder;
     fill_link_targets(links.dialog->body(), pending);
-    refresh_link_notes(menu, links);
+    refresh_link_notes(menu, notices, links);
 }
 
-void on_link_pick_icon(ShownMenu& menu, LinkSaving& links) {
+void on_link_pick_icon(Levels& menu, Notices& notices, LinkSaving& links) {
     if (!links.dialog || !links.pending) return;
     PickDialog dialog;
     dialog.kind = PickKind::link_icon;
     if (const char* home = std::getenv("HOME")) dialog.start_folder = home;
     dialog.title = tr(ui_context(), txt::choose_link_icon).toStdString();
-    ShownMenu* const shown = &menu;
+    Levels* const shown = &menu;
+    Notices* const notes = &notices;
     LinkSaving* const state = &links;
     const std::string address = links.pending->address;
     links.chooser->pick(
         std::move(dialog),
-        [shown, state, address](const fs::path& chosen) {
+        [shown, notes, state, address](const fs::path& chosen) {
             // The file is read and decoded on a worker; the answer finds the dialog as it is then.
             run_file_action(
-                *shown, shown->notices(), file_action_level(*shown, chosen.parent_path()), "link-icon",
+                *shown, *notes, file_action_level(*shown, chosen.parent_path()), "link-icon",
                 [state, address, chosen]() -> FileActionDone {
                     std::optional<std::string> ico;
                     QString image;
@@ -598,13 +619,13 @@ void on_link_pick_icon(ShownMenu& menu, LinkSaving& links) {
         [state] { show_link_dialog_message(*state, tr(ui_context(), txt::file_chooser_missing)); });
 }
 
-void on_link_reload_icon(ShownMenu& menu, LinkSaving& links) {
+void on_link_reload_icon(Levels& menu, LinkSaving& links) {
     if (!links.dialog || !links.pending || menu.run.test_mode) return;
     links.pending->custom_icon.reset();
     links.dialog->body().set_icon_loading(true);
     const QPointer<QObject> owner(&menu.post_target());
     LinkSaving* const state = &links;
-    ShownMenu* const shown = &menu;
+    Levels* const shown = &menu;
     const SiteFetchOptions options = link_fetch_options(menu);
     const std::string address = links.pending->address;
     const fs::path folder = links.pending->target;
@@ -621,19 +642,20 @@ void on_link_reload_icon(ShownMenu& menu, LinkSaving& links) {
     }
 }
 
-void answer_link_dialog(ShownMenu& menu, LinkSaving& links, LinkAnswer answer) {
+void answer_link_dialog(Levels& menu, Notices& notices, Showing& showing, LinkSaving& links, LinkAnswer answer) {
     std::optional<PendingLink> pending = std::exchange(links.pending, std::nullopt);
     if (!pending || !links.dialog) return;
     const std::string name = link_trimmed(links.dialog->body().link_name());
     if (QQuickWindow* window = links.dialog->window()) window->hide();
     if (answer == LinkAnswer::cancel) {
-        finish_link_dialog(menu, std::nullopt);
+        finish_link_dialog(menu, showing, std::nullopt);
         return;
     }
-    ShownMenu* const shown = &menu;
+    Levels* const shown = &menu;
+    Showing* const show = &showing;
     const bool started = run_file_action(
-        menu, menu.notices(), file_action_level(menu, pending->target), "link-save",
-        [shown, answer, name, pending = std::move(*pending)]() -> FileActionDone {
+        menu, notices, file_action_level(menu, pending->target), "link-save",
+        [shown, show, answer, name, pending = std::move(*pending)]() -> FileActionDone {
             std::optional<fs::path> written;
             {
                 const std::lock_guard writing(link_file_lock());
@@ -650,18 +672,18 @@ void answer_link_dialog(ShownMenu& menu, LinkSaving& links, LinkAnswer answer) {
                     case LinkAnswer::cancel: break;
                 }
             }
-            return [shown, written, pending] {
+            return [shown, show, written, pending] {
                 if (written) {
                     remember_link_target_later(*shown, pending.origin, pending.target);
                     if (!pending.custom_icon) start_saved_link_icon(*shown, pending.address, pending.target);
                 }
-                finish_link_dialog(*shown, written);
+                finish_link_dialog(*shown, *show, written);
             };
         },
         {});
     if (!started) {
         log_line("Thread {} nicht gestartet: {}", "link-save", "Thread nicht gestartet");
-        finish_link_dialog(menu, std::nullopt);
+        finish_link_dialog(menu, showing, std::nullopt);
     }
 }
 

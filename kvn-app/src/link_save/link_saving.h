@@ -25,8 +25,9 @@
 
 namespace kvn {
 
-struct ShownMenu;
+class Levels;
 struct LinkSaving;
+class Showing;
 struct UiGlobals;
 
 // One request of the dialog, from its opening until Save, Replace, Keep both or Cancel.
@@ -51,18 +52,23 @@ public:
     LinkDialogModel& body() { return body_; }
 
 private:
-    LinkDialogWindow(ShownMenu& menu, LinkSaving& links) : menu_(menu), links_(links) {}
-    friend Result<std::shared_ptr<LinkDialogWindow>> build_link_dialog(ShownMenu& menu, LinkSaving& links);
+    LinkDialogWindow(Levels& menu, Notices& notices, Showing& showing, LinkSaving& links)
+        : menu_(menu), notices_(notices), showing_(showing), links_(links) {}
+    friend Result<std::shared_ptr<LinkDialogWindow>> build_link_dialog(Levels& menu, Notices& notices,
+                                                                        Showing& showing, LinkSaving& links);
 
-    // The menu owns the window and the link state: both outlive it.
-    ShownMenu& menu_;
+    // The menu owns the window, its notices, its showing and the link state: all outlive it.
+    Levels& menu_;
+    Notices& notices_;
+    Showing& showing_;
     LinkSaving& links_;
     LinkDialogModel body_;
     WindowRoot root_;
     QPointer<QQuickWindow> window_;
 };
 
-Result<std::shared_ptr<LinkDialogWindow>> build_link_dialog(ShownMenu& menu, LinkSaving& links);
+Result<std::shared_ptr<LinkDialogWindow>> build_link_dialog(Levels& menu, Notices& notices, Showing& showing,
+                                                            LinkSaving& links);
 
 struct LinkSaving final : NoticeDialog {
     explicit LinkSaving(FileChooser& chooser) : chooser(&chooser) {}
@@ -80,34 +86,36 @@ struct LinkSaving final : NoticeDialog {
 
 // Ctrl+V: the clipboard's text, when its first line is a web address, starts saving it into
 // the level's folder. False when it is no address or the level cannot take a link.
-bool open_link_dialog_for(ShownMenu& menu, LinkSaving& links, std::size_t level, const std::string& text);
+bool open_link_dialog_for(Levels& menu, Notices& notices, Showing& showing, LinkSaving& links, std::size_t level,
+                          const std::string& text);
 
 // The link hot key: the clipboard's text is read on a worker; its first line as a web address
 // goes to the folder last chosen for links while that is in the menu and still there, else to
 // the main menu's folder. Without an address level 0 says so.
-void open_link_dialog_from_clipboard(ShownMenu& menu, LinkSaving& links);
+void open_link_dialog_from_clipboard(Levels& menu, Notices& notices, Showing& showing, LinkSaving& links);
 
 // The road of every request: the dialog, or a direct save when no question is wanted.
-void open_link_dialog(ShownMenu& menu, LinkSaving& links, const std::filesystem::path& folder,
-                      const std::string& address, const std::optional<std::string>& title);
+void open_link_dialog(Levels& menu, Notices& notices, Showing& showing, LinkSaving& links,
+                      const std::filesystem::path& folder, const std::string& address,
+                      const std::optional<std::string>& title);
 
 // Writes the link without a question (on a worker) and shows it in the menu.
-void save_link_now(ShownMenu& menu, const std::filesystem::path& folder, const std::string& address,
+void save_link_now(Levels& menu, Notices& notices, const std::filesystem::path& folder, const std::string& address,
                    const std::string& name);
 
 // Selects a saved link in the open level that shows its folder, reloading that level.
-void show_saved_link(ShownMenu& menu, const std::filesystem::path& path);
+void show_saved_link(Levels& menu, const std::filesystem::path& path);
 
 // The dialog's answers (connected when the window is built).
-void on_link_name_edited(ShownMenu& menu, LinkSaving& links, const QString& text);
-void on_link_target_chosen(ShownMenu& menu, LinkSaving& links, int index);
-void link_folder_picked(ShownMenu& menu, LinkSaving& links, const std::string& address,
+void on_link_name_edited(Levels& menu, Notices& notices, LinkSaving& links, const QString& text);
+void on_link_target_chosen(Levels& menu, Notices& notices, LinkSaving& links, int index);
+void link_folder_picked(Levels& menu, Notices& notices, LinkSaving& links, const std::string& address,
                         const std::filesystem::path& folder);
-void on_link_pick_icon(ShownMenu& menu, LinkSaving& links);
-void on_link_reload_icon(ShownMenu& menu, LinkSaving& links);
+void on_link_pick_icon(Levels& menu, Notices& notices, LinkSaving& links);
+void on_link_reload_icon(Levels& menu, LinkSaving& links);
 
 enum class LinkAnswer : std::uint8_t { save, replace, keep_both, cancel };
-void answer_link_dialog(ShownMenu& menu, LinkSaving& links, LinkAnswer answer);
+void answer_link_dialog(Levels& menu, Notices& notices, Showing& showing, LinkSaving& links, LinkAnswer answer);
 
 // A notice for the open dialog (a file chooser that is missing); false when none is open.
 bool show_link_dialog_message(LinkSaving& links, const QString& text);

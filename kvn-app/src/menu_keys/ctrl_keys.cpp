@@ -18,7 +18,7 @@
 #include "levels/levels.h"
 #include "menu_keys/key_codes.h"
 #include "menu_keys/keys.h"
-#include "menu_show/shown_menu.h"
+#include "menu_show/showing.h"
 #include "menu_keys/menu_keys.h"
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
@@ -122,7 +122,7 @@ void Keys::paste_into_level(std::size_t level) {
 }
 
 bool Keys::run_ctrl_key_command(std::size_t level, std::int32_t selected_row, std::string_view key) {
-    ShownMenu& menu = menu_;
+    Levels& menu = menu_;
     if (level >= menu.levels.size()) return false;
     switch (ctrl_keys_letter(key)) {
         case U'a': select_all_search_text(menu, level); return true;
@@ -131,11 +131,11 @@ bool Keys::run_ctrl_key_command(std::size_t level, std::int32_t selected_row, st
         case U'c':
         case U'x':
             if (selected_row < 0 && menu.levels[level].marked.empty()) return false;
-            ctrl_keys_copy(menu, menu.notices(), level, selected_row, ctrl_keys_letter(key) == U'x');
+            ctrl_keys_copy(menu, notices_, level, selected_row, ctrl_keys_letter(key) == U'x');
             return true;
         case U'v': paste_into_level(level); return true;
         case U'z': undo_.undo_last(level); return true;
-        case U'p': menu.showing().toggle_pin(); return true;
+        case U'p': showing_.toggle_pin(); return true;
         case U',': Q_EMIT settings_requested(); return true;
         // The folder itself, as the app menu's row and the level's own button open it.
         case U'o': open_level_folder(menu, level); return true;

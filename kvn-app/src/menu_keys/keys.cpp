@@ -10,15 +10,19 @@
 #include "globals/window_globals.h"
 #include "menu_window/menu_window.h"
 #include "menu_show/menu_show.h"
-#include "menu_show/shown_menu.h"
+#include "levels/levels.h"
+#include "menu_show/showing.h"
 #include "placement/move_events.h"
 #include "run/run_state.h"
 
 namespace kvn {
 
-Keys::Keys(ShownMenu& menu, Opening& opening, LevelActions& level_actions, Undo& undo, KeyPreview& preview,
-           KeyLinks& links)
+Keys::Keys(Levels& menu, Placement& placement, Notices& notices, Showing& showing, Opening& opening,
+           LevelActions& level_actions, Undo& undo, KeyPreview& preview, KeyLinks& links)
     : menu_(menu),
+      placement_(placement),
+      notices_(notices),
+      showing_(showing),
       opening_(opening),
       level_actions_(level_actions),
       undo_(undo),
@@ -36,7 +40,7 @@ QPointF Keys::level_screen_position(std::size_t level) const {
 }
 
 bool Keys::menu_shown() const {
-    return menu_.showing().menu_shown();
+    return showing_.menu_shown();
 }
 
 bool Keys::mouse_trigger_button(Qt::MouseButton button) const {
@@ -61,7 +65,7 @@ double Keys::row_height() const {
 
 namespace {
 
-DragImage* keys_drag_image(const ShownMenu& menu) {
+DragImage* keys_drag_image(const Levels& menu) {
     if (!menu.menu_window || !menu.menu_window->globals()) return nullptr;
     return menu.menu_window->globals()->drag_image.get();
 }

@@ -24,17 +24,20 @@
 namespace kvn {
 
 class LevelActions;
+class Levels;
 class MenuWindow;
+class Notices;
 class Opening;
-struct ShownMenu;
+class Placement;
+class Showing;
 class Undo;
 
 class Keys : public QObject, public MenuWindowInput {
     Q_OBJECT
 
 public:
-    Keys(ShownMenu& menu, Opening& opening, LevelActions& level_actions, Undo& undo, KeyPreview& preview,
-         KeyLinks& links);
+    Keys(Levels& menu, Placement& placement, Notices& notices, Showing& showing, Opening& opening,
+         LevelActions& level_actions, Undo& undo, KeyPreview& preview, KeyLinks& links);
 
     // Noted by the menu window's events: the pointer's motion, bare modifiers, touch input.
     MenuInputState& input() { return input_; }
@@ -124,7 +127,10 @@ Q_SIGNALS:
     void preview_close_requested();
 
 private:
-    ShownMenu& menu_;
+    Levels& menu_;
+    Placement& placement_;
+    Notices& notices_;
+    Showing& showing_;
     Opening& opening_;
     LevelActions& level_actions_;
     Undo& undo_;

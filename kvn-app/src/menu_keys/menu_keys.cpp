@@ -9,7 +9,7 @@
 #include "menu_window/menu_window.h"
 #include "entry/menu_entry.h"
 #include "globals/window_globals.h"
-#include "menu_show/shown_menu.h"
+#include "menu_show/showing.h"
 #include "placement/placement.h"
 #include "level_actions/level_callbacks.h"
 #include "log/log.h"
@@ -276,7 +276,7 @@ bool keys_is_function_char(char32_t key) {
 }  // namespace
 
 bool Keys::run_key_command(std::string_view key_text, bool ctrl, bool shift) {
-    ShownMenu& menu = menu_;
+    Levels& menu = menu_;
     if (key_text.empty()) return false;
     char32_t key = first_key_char(key_text);
     if (key == menu_key::carriage_return) key = menu_key::line_feed;
@@ -307,8 +307,8 @@ bool Keys::run_key_command(std::string_view key_text, bool ctrl, bool shift) {
         keys_set_notice_focus(menu, 0);
         if (focus != 0) {
             if (key == menu_key::line_feed || key == menu_key::space) {
-                if (focus == 1) menu.notices().run_notice_action(index);
-                else menu.notices().dismiss_level_notice(index);
+                if (focus == 1) notices_.run_notice_action(index);
+                else notices_.dismiss_level_notice(index);
                 return true;
             }
             if (key == menu_key::escape) return true;
@@ -360,7 +360,7 @@ bool Keys::run_key_command(std::string_view key_text, bool ctrl, bool shift) {
         } else if (level_shows_search_row(level)) {
             clear_level_search(menu, index);
         } else {
-            menu.showing().close_menu();
+            showing_.close_menu();
         }
         return true;
     }
@@ -487,7 +487,7 @@ bool search_box_changes_header(const Levels& menu, std::size_t index) {
 }
 
 bool Keys::space_types_into_search(std::size_t index, std::int32_t row) const {
-    const ShownMenu& menu = menu_;
+    const Levels& menu = menu_;
     const MenuLevel* level = keys_level(menu, index);
     if (!level) return false;
     if (level->search_typing) return true;
@@ -498,11 +498,11 @@ bool Keys::space_types_into_search(std::size_t index, std::int32_t row) const {
 }
 
 void Keys::update_ime_area(bool force) {
-    ShownMenu& menu = menu_;
+    Levels& menu = menu_;
     if (menu.levels.empty()) return;
     const std::size_t index = std::min(menu.active_level.value_or(0), menu.levels.size() - 1);
     const MenuLevel& level = menu.levels[index];
-    ShapeWindow shape{menu.placement().max_level_height(), menu.metrics.levels_from_bottom, menu.metrics.window_height};
+    ShapeWindow shape{placement_.max_level_height(), menu.metrics.levels_from_bottom, menu.metrics.window_height};
     const MenuWindow* window = menu.menu_window.get();
     if (window) shape.height = window->size().second;
     const ShapeColumn column{level.x, level.anchor_y, level.width, level_content_height(menu, index, level), false};

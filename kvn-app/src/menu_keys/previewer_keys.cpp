@@ -4,7 +4,8 @@
 
 #include "dbus/previewer_link.h"
 #include "menu_keys/key_codes.h"
-#include "menu_show/shown_menu.h"
+#include "levels/levels.h"
+#include "menu_show/showing.h"
 #include "menu_keys/keys.h"
 #include "run/post_to.h"
 
@@ -20,15 +21,15 @@ std::string previewer_arrow_key(PreviewerArrow arrow) {
     return key_char_text(menu_key::down);
 }
 
-void apply_previewer_key(const ShownMenu& menu, Keys& keys, PreviewerArrow arrow, bool preview_active) {
-    if (!preview_active || !menu.showing().menu_shown()) return;
+void apply_previewer_key(const Showing& showing, Keys& keys, PreviewerArrow arrow, bool preview_active) {
+    if (!preview_active || !showing.menu_shown()) return;
     const std::string key = previewer_arrow_key(arrow);
     (void)keys.run_key_command(key, false, false);
 }
 
-void install_previewer_key_hook(ShownMenu& menu, Keys& keys) {
+void install_previewer_key_hook(Levels& menu, const Showing& showing, Keys& keys) {
     set_previewer_arrow_hook(
-        [owner = QPointer<QObject>(&menu.post_target()), shown = &menu, keyed = &keys](PreviewerArrow arrow) {
+        [owner = QPointer<QObject>(&menu.post_target()), shown = &showing, keyed = &keys](PreviewerArrow arrow) {
             post_to(owner, [shown, keyed, arrow] { apply_previewer_key(*shown, *keyed, arrow, desktop_preview_active()); });
         });
 }

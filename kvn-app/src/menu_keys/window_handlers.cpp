@@ -21,7 +21,7 @@
 #include "levels/levels.h"
 #include "levels/row_select.h"
 #include "menu_keys/keys.h"
-#include "menu_show/shown_menu.h"
+#include "menu_show/showing.h"
 #include "placement/placement.h"
 #include "menu_keys/menu_keys.h"
 #include "menu_keys/window_signals.h"
@@ -92,9 +92,9 @@ void on_row_double_clicked(Opening& opening, std::int32_t level, std::int32_t ro
 void Keys::on_row_entered(std::int32_t level, std::int32_t row) {
     const std::size_t index = handler_level(level);
     state_.pointer_row = std::pair(index, row);
-    if (!input_.pointer_moved || menu_.placement().menu_moving()) return;
+    if (!input_.pointer_moved || placement_.menu_moving()) return;
     // A drag over the menu hovers its rows itself; one inside or out of it hovers none.
-    if (menu_.questions().drag_over_menu() || input_.reorder_drag || menu_.showing().asks().drag_out_running()) return;
+    if (menu_.questions().drag_over_menu() || input_.reorder_drag || showing_.asks().drag_out_running()) return;
     hover_row(menu_, index, row);
 }
 
@@ -152,7 +152,7 @@ void on_search_cleared(Levels& menu, std::int32_t level) { clear_level_search(me
 
 void on_search_focus_requested(Levels& menu, std::int32_t level) { focus_level_search(menu, handler_level(level)); }
 
-void on_window_close_requested(ShownMenu& menu) { menu.showing().close_menu(); }
+void on_window_close_requested(Showing& showing) { showing.close_menu(); }
 
 void on_move_started(Placement& placement) { placement.begin_user_move(); }
 
@@ -199,7 +199,8 @@ void Keys::install_window_handlers(MenuWindow& menu_window) {
     QQuickWindow* window = menu_window.window();
     if (!window) return;
     MenuWindowModel& model = menu_window.model();
-    auto* receiver = new MenuWindowSignals(*this, menu_, opening_, level_actions_, window);
+    auto* receiver =
+        new MenuWindowSignals(*this, menu_, placement_, notices_, showing_, opening_, level_actions_, window);
     using S = MenuWindowSignals;
     using M = MenuWindowModel;
     QObject::connect(&model, &M::row_clicked, receiver, &S::row_clicked);

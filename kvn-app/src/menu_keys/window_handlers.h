@@ -15,7 +15,7 @@ class Levels;
 class Notices;
 class Opening;
 class Placement;
-struct ShownMenu;
+class Showing;
 
 void on_row_activated(Levels& menu, std::int32_t level, std::int32_t row);
 void on_row_pressed_with_modifiers(Levels& menu, std::int32_t level, std::int32_t row, bool ctrl, bool shift);
@@ -27,7 +27,7 @@ void on_level_activated(Levels& menu, std::int32_t level);
 void on_composition_text(Levels& menu, const QString& text);
 void on_search_cleared(Levels& menu, std::int32_t level);
 void on_search_focus_requested(Levels& menu, std::int32_t level);
-void on_window_close_requested(ShownMenu& menu);
+void on_window_close_requested(Showing& showing);
 void on_move_started(Placement& placement);
 void on_size_dragged(Placement& placement, double dx, double dy);
 void on_size_drag_finished(Placement& placement);

@@ -7,17 +7,21 @@
 #include "menu_keys/key_codes.h"
 #include "menu_keys/keys.h"
 #include "level_actions/level_actions.h"
-#include "menu_show/shown_menu.h"
+#include "levels/levels.h"
+#include "menu_show/showing.h"
 #include "menu_keys/window_handlers.h"
 #include "menu_show/menu_show.h"
 
 namespace kvn {
 
-MenuWindowSignals::MenuWindowSignals(Keys& keys, ShownMenu& menu, Opening& opening, LevelActions& level_actions,
-                                     QObject* parent)
+MenuWindowSignals::MenuWindowSignals(Keys& keys, Levels& menu, Placement& placement, Notices& notices, Showing& showing,
+                                     Opening& opening, LevelActions& level_actions, QObject* parent)
     : MenuKeyAnswer(parent),
       keys_(keys),
       menu_(menu),
+      placement_(placement),
+      notices_(notices),
+      showing_(showing),
       opening_(opening),
       level_actions_(level_actions),
       controller_(&menu.post_target()) {}
@@ -66,7 +70,7 @@ void MenuWindowSignals::list_origin_changed(int level, double y) {
 }
 
 void MenuWindowSignals::notice_height_changed(int level, double extra) {
-    run([&] { on_notice_height(menu_.notices(), level, extra); });
+    run([&] { on_notice_height(notices_, level, extra); });
 }
 
 void MenuWindowSignals::level_activated(int level) {
@@ -90,19 +94,19 @@ void MenuWindowSignals::search_focus_requested(int level) {
 }
 
 void MenuWindowSignals::window_dragged() {
-    run([&] { on_move_started(menu_.placement()); });
+    run([&] { on_move_started(placement_); });
 }
 
 void MenuWindowSignals::resize_dragged(double dx, double dy) {
-    run([&] { on_size_dragged(menu_.placement(), dx, dy); });
+    run([&] { on_size_dragged(placement_, dx, dy); });
 }
 
 void MenuWindowSignals::resize_released() {
-    run([&] { on_size_drag_finished(menu_.placement()); });
+    run([&] { on_size_drag_finished(placement_); });
 }
 
 void MenuWindowSignals::resize_double_clicked(bool width) {
-    run([&] { on_size_limits_reset(menu_.placement(), width); });
+    run([&] { on_size_limits_reset(placement_, width); });
 }
 
 void MenuWindowSignals::new_folder_requested(int level) {
@@ -180,14 +184,14 @@ void MenuWindowSignals::visible_rows_changed(int level, int first_row, int row_c
 }
 
 void MenuWindowSignals::background_menu_shown(bool shown) {
-    run([&] { menu_.showing().background_menu_shown(shown); });
+    run([&] { showing_.background_menu_shown(shown); });
 }
 
 bool MenuWindowSignals::eventFilter(QObject*, QEvent* event) {
     if (event->type() != QEvent::Close) return false;
     // The close goes on and hides the window (it shows again with the next menu). Refusing it
     // would also refuse the program's own quit, which closes every visible window first.
-    run([&] { on_window_close_requested(menu_); });
+    run([&] { on_window_close_requested(showing_); });
     return false;
 }
 

@@ -15,14 +15,18 @@ namespace kvn {
 
 class Keys;
 class LevelActions;
+class Levels;
+class Notices;
 class Opening;
-struct ShownMenu;
+class Placement;
+class Showing;
 
 class MenuWindowSignals : public MenuKeyAnswer {
     Q_OBJECT
 
 public:
-    MenuWindowSignals(Keys& keys, ShownMenu& menu, Opening& opening, LevelActions& level_actions, QObject* parent);
+    MenuWindowSignals(Keys& keys, Levels& menu, Placement& placement, Notices& notices, Showing& showing,
+                      Opening& opening, LevelActions& level_actions, QObject* parent);
 
     // The window's key handler: the toolkit key event's parts; true when the key was used.
     bool key(int qt_key, const QString& text, int modifiers) override;
@@ -72,7 +76,10 @@ private:
     void run(F&& handler, CallSite site = CallSite::current());
 
     Keys& keys_;
-    ShownMenu& menu_;
+    Levels& menu_;
+    Placement& placement_;
+    Notices& notices_;
+    Showing& showing_;
     Opening& opening_;
     LevelActions& level_actions_;
     QPointer<QObject> controller_;

@@ -34,10 +34,10 @@ void Menus::connect_keys() {
     });
     connect(keys, &Keys::entry_dropped_on_folder, this,
             [this](std::int32_t level, std::int32_t source_row, std::int32_t folder_row) {
-                drop_entry_on_row(*this, drops, undo_, level, source_row, folder_row);
+                drop_entry_on_row(*this, notices_, showing_, drops, undo_, level, source_row, folder_row);
             });
     connect(keys, &Keys::drag_out_requested, this, [this](std::int32_t level, std::int32_t row, bool ask) {
-        start_drag_out(*this, drops, level < 0 ? 0 : static_cast<std::size_t>(level), row, ask);
+        start_drag_out(*this, showing_, drops, level < 0 ? 0 : static_cast<std::size_t>(level), row, ask);
     });
     connect(keys, &Keys::drag_out_at_next_move_requested, this, [this](std::int32_t level, std::int32_t row) {
         drops.drag_out_request = std::pair{level < 0 ? std::size_t{0} : static_cast<std::size_t>(level), row};
@@ -48,7 +48,7 @@ void Menus::connect_keys() {
 }
 
 void Menus::open_feedback_window() {
-    kvn::open_feedback_window(*this, opening_, feedback);
+    kvn::open_feedback_window(*this, showing_, opening_, feedback);
 }
 
 }  // namespace kvn

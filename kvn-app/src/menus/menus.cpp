@@ -16,20 +16,20 @@ namespace kvn {
 
 // The showing gets the fade before it is made: it calls it only once the menus are whole.
 Menus::Menus(RunState& run, FileChooser& chooser)
-    : ShownMenu(run, *this, *this, placement_, notices_, showing_),
+    : Levels(run, *this, *this),
       notices_(*this),
       placement_(*this),
       showing_(*this, notices_, fade_, placement_, *this),
-      entry_checks_(*this, opening_),
+      entry_checks_(*this, notices_, showing_, opening_),
       launcher_(*this, opening_),
-      opening_(*this, entry_checks_, launcher_),
+      opening_(*this, notices_, showing_, entry_checks_, launcher_),
       feedback(chooser),
       links(chooser),
       look_(*this),
       fade_(*this),
       undo_(*this, notices_),
       level_actions_(*this),
-      keys_(*this, opening_, level_actions_, undo_, *this, *this),
+      keys_(*this, placement_, notices_, showing_, opening_, level_actions_, undo_, *this, *this),
       window_events_(keys_, placement_) {
     placement_.answer_look_with(look_);
     notices_.answer_with(links);
@@ -86,14 +86,14 @@ void Menus::connect_window_events() {
             keys_.input().pointer_moved = false;
             keys_.input().motion.reset();
         }
-        kvn::handle_drop(*this, drops, launcher_, undo_, position, content,
+        kvn::handle_drop(*this, notices_, showing_, drops, launcher_, undo_, position, content,
                          [this](const std::filesystem::path& folder, const std::string& address,
                                 const std::optional<std::string>& title) {
-                             open_link_dialog(*this, links, folder, address, title);
+                             open_link_dialog(*this, notices_, showing_, links, folder, address, title);
                          });
     });
     connect(events, &MenuWindowEvents::drag_out_pointer_moved, this, [this](QPointF position) {
-        if (!start_requested_drag_out(*this, drops)) keys_.follow_pressed_pointer(position);
+        if (!start_requested_drag_out(*this, showing_, drops)) keys_.follow_pressed_pointer(position);
     });
     connect(events, &MenuWindowEvents::touch_drag_changed, &keys_, &Keys::touch_drag_state);
     connect(events, &MenuWindowEvents::pointer_press_ended, &keys_, &Keys::clear_pointer_press);

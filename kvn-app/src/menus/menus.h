@@ -22,12 +22,12 @@
 #include "link_save/link_saving.h"
 #include "level_actions/level_actions.h"
 #include "levels/level_asks.h"
+#include "levels/levels.h"
 #include "menu_fade/fade.h"
 #include "menu_look/look_control.h"
 #include "menu_keys/key_asks.h"
 #include "menu_keys/keys.h"
 #include "menu_show/showing.h"
-#include "menu_show/shown_menu.h"
 #include "notices/notices.h"
 #include "placement/placement.h"
 #include "open_entry/opening.h"
@@ -39,7 +39,7 @@
 namespace kvn {
 
 class Menus : public QObject,
-              public ShownMenu,
+              public Levels,
               public ShowAsks,
               public LevelQuestions,
               public KeyPreview,
@@ -78,6 +78,9 @@ public:
     Undo& undo() { return undo_; }
     // The levels' notices and what they keep between openings.
     Notices& notices() { return notices_; }
+    // Where the menu window stands, which the showing places and moves.
+    Placement& placement() { return placement_; }
+    const Placement& placement() const { return placement_; }
     // Opening, showing and closing the menu.
     Showing& showing() { return showing_; }
     const Showing& showing() const { return showing_; }
@@ -116,7 +119,7 @@ public:
     // menus answer for both.
     bool toggle_preview(std::size_t level, std::int32_t row) override;
     bool open_link_dialog_for(std::size_t level, const std::string& clipboard_text) override {
-        return kvn::open_link_dialog_for(*this, links, level, clipboard_text);
+        return kvn::open_link_dialog_for(*this, notices_, showing_, links, level, clipboard_text);
     }
     // Ctrl+B or the menu window's feedback button.
     void open_feedback_window();

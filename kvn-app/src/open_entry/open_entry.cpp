@@ -14,7 +14,7 @@
 #include "notices/level_notices.h"
 #include "open_entry/entry_usage.h"
 #include "open_entry/open_path.h"
-#include "menu_show/shown_menu.h"
+#include "levels/levels.h"
 #include "open_entry/opening.h"
 #include "open_entry/start_tracking.h"
 #include "search/entry_search.h"
@@ -30,8 +30,8 @@ namespace {
 
 constexpr std::uint8_t open_entry_warning_style = 1;
 
-void open_entry_warn(ShownMenu& menu, std::size_t level, TextId text) {
-    menu.notices().show_level_notice_timed(level, tr(ui_context(), text).toStdString(), open_entry_warning_style);
+void open_entry_warn(Notices& notices, std::size_t level, TextId text) {
+    notices.show_level_notice_timed(level, tr(ui_context(), text).toStdString(), open_entry_warning_style);
 }
 
 std::size_t open_entry_level_of(const Levels& menu, const MenuEntry& entry) {
@@ -58,8 +58,8 @@ bool double_click_opens_file(bool one_click, std::span<const std::string> one_cl
     return !listed;
 }
 
-Opening::Opening(ShownMenu& menu, EntryChecks& checks, LauncherQuestions& launchers)
-    : menu_(menu), checks_(checks), launchers_(launchers) {}
+Opening::Opening(Levels& menu, Notices& notices, Showing& showing, EntryChecks& checks, LauncherQuestions& launchers)
+    : menu_(menu), notices_(notices), showing_(showing), checks_(checks), launchers_(launchers) {}
 
 Opening::~Opening() = default;
 
@@ -92,11 +92,11 @@ void Opening::open_checked_file_entry(std::size_t level, const MenuEntry& entry,
     switch (state) {
         case LinkState::unanswered:
             log_line("Ziel der Verknüpfung antwortet nicht: {}", path.string());
-            open_entry_warn(menu_, level, txt::target_not_responding);
+            open_entry_warn(notices_, level, txt::target_not_responding);
             return;
         case LinkState::missing:
             log_line("Ziel der Verknüpfung fehlt: {}", path.string());
-            open_entry_warn(menu_, level, txt::target_not_found);
+            open_entry_warn(notices_, level, txt::target_not_found);
             return;
         case LinkState::usable: break;
     }
@@ -114,7 +114,7 @@ void Opening::open_unpacked_entry(std::size_t level, const MenuEntry& entry, con
     }
     if (unpacked.error().kind == IoErrorKind::not_found) {
         log_line("Nicht mehr im Archiv: {}", path.string());
-        open_entry_warn(menu_, level, txt::target_not_found);
+        open_entry_warn(notices_, level, txt::target_not_found);
         return;
     }
     log_line("Entpacken fehlgeschlagen ({}): {}", path.string(), unpacked.error().message);

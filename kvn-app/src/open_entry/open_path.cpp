@@ -12,7 +12,8 @@
 #include "desktop/open_default.h"
 #include "log/log.h"
 #include "log/timed_step.h"
-#include "menu_show/shown_menu.h"
+#include "levels/levels.h"
+#include "menu_show/showing.h"
 #include "open_entry/opening.h"
 #include "open_entry/start_tracking.h"
 #include "run/post_to.h"
@@ -42,10 +43,10 @@ std::string open_path_failure_text(const LaunchFailure& failure) {
 }  // namespace
 
 void Opening::track_start(const fs::path& display, std::chrono::steady_clock::time_point click) {
-    if (!menu_.showing().menu_shown()) return;
+    if (!showing_.menu_shown()) return;
     set_starting_program(menu_, display);
     state_.start_click_time = click;
-    menu_.showing().stop_close_delay();
+    showing_.stop_close_delay();
     if (!state_.start_timer) {
         state_.start_timer = std::make_unique<QTimer>();
         state_.start_timer->setSingleShot(true);

@@ -21,7 +21,9 @@
 namespace kvn {
 
 struct MenuEntry;
-struct ShownMenu;
+class Levels;
+class Notices;
+class Showing;
 
 // A file entry chosen in a level, its use counted: an archive member is unpacked first, a
 // link's target checked, both off the UI thread; then it opens.
@@ -45,9 +47,9 @@ protected:
 
 class Opening {
 public:
-    // All three outlive it; the check and the question open through it, so they may be made
+    // All outlive it; the check and the question open through it, so they may be made
     // before it.
-    Opening(ShownMenu& menu, EntryChecks& checks, LauncherQuestions& launchers);
+    Opening(Levels& menu, Notices& notices, Showing& showing, EntryChecks& checks, LauncherQuestions& launchers);
     ~Opening();
     Opening(const Opening&) = delete;
     Opening& operator=(const Opening&) = delete;
@@ -95,7 +97,9 @@ private:
     void lower_menu_above_for_start();
     void restore_menu_above_after_start();
 
-    ShownMenu& menu_;
+    Levels& menu_;
+    Notices& notices_;
+    Showing& showing_;
     EntryChecks& checks_;
     LauncherQuestions& launchers_;
     OpenEntryState state_;

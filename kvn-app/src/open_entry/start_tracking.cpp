@@ -11,7 +11,8 @@
 #include "menu_fade/menu_fade.h"
 #include "menu_show/menu_show.h"
 #include "open_entry/open_path.h"
-#include "menu_show/shown_menu.h"
+#include "levels/levels.h"
+#include "menu_show/showing.h"
 #include "open_entry/opening.h"
 #include "x11/qt_x11_link.h"
 #include "x11/x11_window_properties.h"
@@ -64,7 +65,7 @@ bool is_starting_entry(const Levels& menu, const MenuEntry& entry) {
 }
 
 void Opening::lower_menu_above_for_start() {
-    if (!menu_.showing().menu_shown() || state_.above_removed) return;
+    if (!showing_.menu_shown() || state_.above_removed) return;
     const auto window = menu_x11_window(menu_);
     if (!window) return;
     state_.above_removed = start_tracking_above_allowed(window) && start_tracking_set_above(*window, false);
@@ -88,13 +89,13 @@ void Opening::finish_program_start(std::string_view reason) {
     if (state_.start_timer) state_.start_timer->stop();
     set_starting_program(menu_, std::nullopt);
     restore_menu_above_after_start();
-    if (!menu_.showing().menu_shown()) return;
+    if (!showing_.menu_shown()) return;
     if (config.close_after_open) {
-        if (!menu_.showing().pinned()) menu_.showing().close_menu();
+        if (!showing_.pinned()) showing_.close_menu();
         return;
     }
-    menu_.showing().update_active_look();
-    menu_.showing().set_pointer_inside(menu_.showing().pointer_inside());
+    showing_.update_active_look();
+    showing_.set_pointer_inside(showing_.pointer_inside());
 }
 
 void Opening::drop_program_start() {
