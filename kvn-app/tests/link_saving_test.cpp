@@ -14,6 +14,7 @@
 #include "icons/site_fetch.h"
 #include "link_save/link_saving.h"
 #include "local_site.h"
+#include "menus_probe.h"
 #include "notices/level_notices.h"
 #include "menu_level_fixture.h"
 #include "state/places_file.h"
@@ -54,7 +55,7 @@ protected:
     }
 
     std::string url(const std::string& rest) const { return site_.url("docs.example", rest); }
-    LinkSaving& links() { return app().menu.links; }
+    LinkSaving& links() { return menus_links(app().menu); }
     Notices& notices() { return app().menu.notices(); }
     Showing& showing() { return app().menu.showing(); }
     LinkDialogModel& body() { return links().dialog->body(); }

@@ -352,7 +352,7 @@ TEST_F(MenuKeys, SpaceTogglesThePreviewOfAKeyboardRow) {
     EXPECT_EQ(app().run.recorded_actions.back(), "würde Vorschau zeigen: " + (root_ / "c").string());
     // The preview follows the selection; Space closes it again.
     key(menu_key::up);
-    EXPECT_EQ(app().menu.previews->previewed_path(), root_ / "a b");
+    EXPECT_EQ(app().menu.preview_control().previewed_path(), root_ / "a b");
     EXPECT_TRUE(key(menu_key::space));
     EXPECT_FALSE(app().menu.preview_shown());
     // Space typed into the search text is no preview key.

@@ -21,6 +21,7 @@
 #include "feedback_window/feedback_window.h"
 #include "menu_level_fixture.h"
 #include "menu_show/menu_show.h"
+#include "menus_probe.h"
 #include "run/run_end.h"
 #include "settings_window/settings.h"
 #include "stderr_tap.h"
@@ -167,7 +168,7 @@ protected:
         effect.pinned = app().menu.showing().pinned();
         effect.restart = restart_asked_;
         effect.settings_open = app().windows->settings().session() != nullptr;
-        effect.feedback_open = app().menu.feedback.record && app().menu.feedback.record->window;
+        effect.feedback_open = menus_feedback(app().menu).record && menus_feedback(app().menu).record->window;
         effect.menu_shown = app().menu.showing().menu_shown();
         return effect;
     }

@@ -10,6 +10,7 @@
 #include "app/app_state.h"
 #include "feedback_window/feedback_dialog.h"
 #include "feedback_window/feedback_window.h"
+#include "menus_probe.h"
 #include "preview_window/preview_steps.h"
 #include "test_support.h"
 #include "ui_loop_support.h"
@@ -47,12 +48,12 @@ protected:
     FakeFeedbackWindow& make_feedback_window() {
         auto window = std::make_unique<FakeFeedbackWindow>(calls_);
         FakeFeedbackWindow& made = *window;
-        app_->menu.feedback.record = std::make_shared<FeedbackWindowRecord>();
-        app_->menu.feedback.record->window = std::move(window);
+        menus_feedback(app_->menu).record = std::make_shared<FeedbackWindowRecord>();
+        menus_feedback(app_->menu).record->window = std::move(window);
         return made;
     }
 
-    FeedbackWindows& feedback() { return app_->menu.feedback; }
+    FeedbackWindows& feedback() { return menus_feedback(app_->menu); }
 
     test::TempDir dir_{"kvn-closures"};
     test::UiLoop loop_;
@@ -166,14 +167,14 @@ struct FakePicture : AnimatedPicture {
 TEST_F(WindowClosures, APreviewFrameStepMovesThePictureOnAndLetsItGo) {
     auto picture = std::make_shared<FakePicture>();
     const std::weak_ptr<FakePicture> watched = picture;
-    post_preview_frame_tick(app_->menu.preview, picture);
+    post_preview_frame_tick(menus_preview(app_->menu), picture);
     ASSERT_TRUE(loop_.run_until([&] { return picture->frames == 1; }));
     picture.reset();
     EXPECT_TRUE(watched.expired()) << "the step keeps no reference";
 
     // A step that runs after the App is gone only lets the picture go.
     picture = std::make_shared<FakePicture>();
-    post_preview_frame_tick(app_->menu.preview, picture);
+    post_preview_frame_tick(menus_preview(app_->menu), picture);
     app_.reset();
     drop_app_state();
     loop_.settle();
@@ -182,9 +183,9 @@ TEST_F(WindowClosures, APreviewFrameStepMovesThePictureOnAndLetsItGo) {
 }
 
 TEST_F(WindowClosures, OnlyTheCurrentPreviewRequestIsStillWanted) {
-    auto& current = *app_->menu.preview.current_request;
+    auto& current = *menus_preview(app_->menu).current_request;
     current = 5;
-    const auto wanted = current_request_check(5, app_->menu.preview.current_request);
+    const auto wanted = current_request_check(5, menus_preview(app_->menu).current_request);
     EXPECT_TRUE(wanted());
     current = 6;
     EXPECT_FALSE(wanted());

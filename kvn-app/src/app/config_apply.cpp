@@ -61,7 +61,7 @@ bool apply_config_to_windows(App& app, std::shared_ptr<const Config> config) {
                          app.run.contrast_look ? std::optional<ColourSet>(contrast_colour_set()) : std::nullopt,
                          ask_desktop && reduce_motion_wanted());
     }
-    if (menu.previews) menu.previews->apply_look(*config);
+    menu.apply_look_to_preview(*config);
     menu.load_menu_background(*config);
     const bool metrics_changed = menu.placement().apply_look_settings(*config);
     show_menu_header(menu, *config);

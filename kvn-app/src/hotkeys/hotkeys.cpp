@@ -4,7 +4,6 @@
 #include "hotkeys/hotkey_slots.h"
 #include "key_input/hotkey_log.h"
 #include "levels/level_row.h"
-#include "link_save/link_saving.h"
 #include "menu_show/menu_show.h"
 #include "menu_show/show_rules.h"
 #include "menus/menus.h"
@@ -83,7 +82,7 @@ void Hotkeys::run_menu_action(const HotkeyAction& action, EventTime pressed) {
         }
         case HotkeyAction::Kind::link_from_clipboard:
             if (!shown) menus_.open_main_menu(pressed);
-            open_link_dialog_from_clipboard(menus_, menus_.notices(), menus_.showing(), menus_.links);
+            menus_.open_link_dialog_from_clipboard();
             return;
     }
 }

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <utility>
 
-#include "feedback_window/feedback_window.h"
 #include "x11/qt_x11_link.h"
 #include "x11/x11_window_properties.h"
 #include "menu_show/menu_show.h"
@@ -59,7 +58,7 @@ void Instance::run_request(const InstanceRequest& request, RequestOrigin origin,
                 menus_.showing().open_folder_menu(static_cast<std::size_t>(*request.index), requested);
             return;
         case Kind::reset: menus_.forget_menu_position(); return;
-        case Kind::feedback: on_feedback(menus_, menus_.showing(), menus_.opening(), menus_.feedback); return;
+        case Kind::feedback: menus_.on_feedback(); return;
         case Kind::root_pinned:
             log_line("Menüordner von der Firma festgelegt: --set-root nicht übernommen");
             menus_.notices().queue_root_pinned_notice();

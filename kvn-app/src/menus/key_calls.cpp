@@ -1,4 +1,5 @@
-// What the menu's keys ask of the entry actions, the drops, the preview and the feedback window.
+// What the menu's keys ask of the entry actions, the drops, the preview and the feedback window;
+// the feedback window and the link saving as the hot keys, the tray and second starts reach them.
 
 #include "feedback_window/feedback_window.h"
 #include "file_actions/drag_out.h"
@@ -34,21 +35,29 @@ void Menus::connect_keys() {
     });
     connect(keys, &Keys::entry_dropped_on_folder, this,
             [this](std::int32_t level, std::int32_t source_row, std::int32_t folder_row) {
-                drop_entry_on_row(*this, notices_, showing_, drops, undo_, level, source_row, folder_row);
+                drop_entry_on_row(*this, notices_, showing_, drops_, undo_, level, source_row, folder_row);
             });
     connect(keys, &Keys::drag_out_requested, this, [this](std::int32_t level, std::int32_t row, bool ask) {
-        start_drag_out(*this, showing_, drops, level < 0 ? 0 : static_cast<std::size_t>(level), row, ask);
+        start_drag_out(*this, showing_, drops_, level < 0 ? 0 : static_cast<std::size_t>(level), row, ask);
     });
     connect(keys, &Keys::drag_out_at_next_move_requested, this, [this](std::int32_t level, std::int32_t row) {
-        drops.drag_out_request = std::pair{level < 0 ? std::size_t{0} : static_cast<std::size_t>(level), row};
+        drops_.drag_out_request = std::pair{level < 0 ? std::size_t{0} : static_cast<std::size_t>(level), row};
     });
     connect(keys, &Keys::preview_page_requested, this, [this](std::int32_t step) {
-        if (previews) previews->page(step);
+        if (previews_) previews_->page(step);
     });
 }
 
 void Menus::open_feedback_window() {
-    kvn::open_feedback_window(*this, showing_, opening_, feedback);
+    kvn::open_feedback_window(*this, showing_, opening_, feedback_);
+}
+
+void Menus::on_feedback() {
+    kvn::on_feedback(*this, showing_, opening_, feedback_);
+}
+
+void Menus::open_link_dialog_from_clipboard() {
+    kvn::open_link_dialog_from_clipboard(*this, notices_, showing_, links_);
 }
 
 }  // namespace kvn

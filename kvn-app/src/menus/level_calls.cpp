@@ -19,7 +19,7 @@ void Menus::connect_level_signals() {
     connect(&asks, &LevelSignals::refit_menu_window, this, [this] {
         if (showing_.levels_building()) return;
         if (placement_.place_menu_window()) placement_.sync_menu_window();
-        if (previews) previews->menus_changed();
+        if (previews_) previews_->menus_changed();
     });
     connect(&asks, &LevelSignals::prepare_first_open, this, [this] { showing_.prepare_first_open(); });
     // The first typed search ends a pending search hint.
@@ -28,7 +28,7 @@ void Menus::connect_level_signals() {
     });
     // The preview is made on first use: none follows the selection before.
     connect(&asks, &LevelSignals::follow_selection_preview, this, [this](const std::filesystem::path& path) {
-        if (previews) previews->follow_selection(active_level.value_or(0), path);
+        if (previews_) previews_->follow_selection(active_level.value_or(0), path);
     });
     connect(&asks, &LevelSignals::commit_rename, this, &Menus::commit_rename);
     connect(&asks, &LevelSignals::open_file, this, [this](const MenuEntry& entry) { opening_.open_level_file(entry); });

@@ -23,8 +23,8 @@ Menus::Menus(RunState& run, FileChooser& chooser)
       entry_checks_(*this, notices_, showing_, opening_),
       launcher_(*this, opening_),
       opening_(*this, notices_, showing_, entry_checks_, launcher_),
-      feedback(chooser),
-      links(chooser),
+      feedback_(chooser),
+      links_(chooser),
       look_(*this),
       fade_(*this),
       undo_(*this, notices_),
@@ -32,14 +32,14 @@ Menus::Menus(RunState& run, FileChooser& chooser)
       keys_(*this, placement_, notices_, showing_, opening_, level_actions_, undo_, *this, *this),
       window_events_(keys_, placement_) {
     placement_.answer_look_with(look_);
-    notices_.answer_with(links);
+    notices_.answer_with(links_);
     connect(&notices_, &Notices::undo_pressed, &undo_, &Undo::undo_last);
     connect(&undo_, &Undo::file_step_undo_requested, this,
             [this](std::size_t level, const UndoStep& step) { run_file_undo(*this, notices_, undo_, level, step); });
     connect_level_signals();
     connect(&fade_, &Fade::inactive_look_shown, this, [this](bool inactive) {
         Q_EMIT app_menu_inactive_changed(inactive);
-        if (previews) previews->set_inactive(inactive);
+        if (previews_) previews_->set_inactive(inactive);
     });
     connect(&fade_, &Fade::faded_out, this, [this] { showing_.hide_menu_window(); });
     connect(&level_actions_, &LevelActions::new_folder_requested, this, &Menus::new_folder);
@@ -79,21 +79,21 @@ void Menus::connect_window_events() {
     connect(events, &MenuWindowEvents::window_shape_requested, this,
             [this] { kvn::set_window_shape(*this, placement_.max_level_height(), placement_.frames()); });
     connect(events, &MenuWindowEvents::drag_hovered, this,
-            [this](std::optional<QPointF> position) { kvn::update_drag_hover(*this, drops, position); });
+            [this](std::optional<QPointF> position) { kvn::update_drag_hover(*this, drops_, position); });
     connect(events, &MenuWindowEvents::dropped, this, [this](QPointF position, const DroppedContent& content) {
         // The row under the drop opens nothing: rows hover again once the pointer moves.
         if (showing_.menu_shown()) {
             keys_.input().pointer_moved = false;
             keys_.input().motion.reset();
         }
-        kvn::handle_drop(*this, notices_, showing_, drops, launcher_, undo_, position, content,
+        kvn::handle_drop(*this, notices_, showing_, drops_, launcher_, undo_, position, content,
                          [this](const std::filesystem::path& folder, const std::string& address,
                                 const std::optional<std::string>& title) {
-                             open_link_dialog(*this, notices_, showing_, links, folder, address, title);
+                             open_link_dialog(*this, notices_, showing_, links_, folder, address, title);
                          });
     });
     connect(events, &MenuWindowEvents::drag_out_pointer_moved, this, [this](QPointF position) {
-        if (!start_requested_drag_out(*this, showing_, drops)) keys_.follow_pressed_pointer(position);
+        if (!start_requested_drag_out(*this, showing_, drops_)) keys_.follow_pressed_pointer(position);
     });
     connect(events, &MenuWindowEvents::touch_drag_changed, &keys_, &Keys::touch_drag_state);
     connect(events, &MenuWindowEvents::pointer_press_ended, &keys_, &Keys::clear_pointer_press);

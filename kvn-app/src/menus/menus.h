@@ -58,11 +58,22 @@ private:
     EntryChecker entry_checks_;
     Launcher launcher_;
     Opening opening_;
+    // The settings window is shown (its controller keeps it up to date).
+    bool settings_window_shown_ = false;
+    // The preview window's record.
+    PreviewRecord preview_;
+    // The preview of the menus' entries and its answers from the menus, made on first use
+    // (preview_calls.cpp).
+    std::unique_ptr<PreviewHost> preview_host_;
+    std::unique_ptr<PreviewControl> previews_;
+    // The feedback window's owner.
+    FeedbackWindows feedback_;
+    // Drops on the menu and the copy-or-move question.
+    DropState drops_;
+    // Saving web addresses as links, and the link save dialog.
+    LinkSaving links_;
 
 public:
-    // The settings window is shown (its controller keeps it up to date).
-    bool settings_window_shown = false;
-
     // `chooser`: the file chooser of the link save dialog and the feedback window.
     Menus(RunState& run, FileChooser& chooser);
     ~Menus() override;
@@ -85,20 +96,17 @@ public:
     Showing& showing() { return showing_; }
     const Showing& showing() const { return showing_; }
 
-    // The preview window's record and the feedback window's owner.
-    PreviewRecord preview;
-    // The preview of the menus' entries and its answers from the menus, made on first use
-    // (preview_calls.cpp).
-    std::unique_ptr<PreviewHost> preview_host;
-    std::unique_ptr<PreviewControl> previews;
+    // The settings window's controller tells whether it is shown.
+    void set_settings_window_shown(bool shown) { settings_window_shown_ = shown; }
+
+    // The preview, made on first use (preview_calls.cpp).
     PreviewControl& preview_control();
     // The desktop previewer's link is set up before the first Space needs it.
     void prepare_desktop_previewer();
-    FeedbackWindows feedback;
-    // Drops on the menu and the copy-or-move question.
-    DropState drops;
-    // Saving web addresses as links, and the link save dialog.
-    LinkSaving links;
+    // A preview already made takes the configuration's look.
+    void apply_look_to_preview(const Config& config);
+    // The link hot key: the clipboard's web address into the link saving.
+    void open_link_dialog_from_clipboard();
     // The opening of entries and paths, and the question before an untrusted launcher starts.
     Opening& opening() { return opening_; }
     Launcher& launcher() { return launcher_; }
@@ -106,12 +114,12 @@ public:
     // What the showing and the keys ask of the rest of the program (show_calls.cpp,
     // key_calls.cpp, preview_calls.cpp).
     std::shared_ptr<const Config> take_menu_config(const std::filesystem::path& folder) override;
-    bool drag_out_running() const override { return drops.drag_out_running; }
+    bool drag_out_running() const override { return drops_.drag_out_running; }
     bool dialog_open() const override {
-        return (drops.dialog && drops.dialog->window() && drops.dialog->window()->isVisible()) ||
-               links.dialog_visible();
+        return (drops_.dialog && drops_.dialog->window() && drops_.dialog->window()->isVisible()) ||
+               links_.dialog_visible();
     }
-    bool program_window_shown() const override { return settings_window_shown || feedback_window_visible(); }
+    bool program_window_shown() const override { return settings_window_shown_ || feedback_window_visible(); }
     bool feedback_window_visible() const;
     void close_preview();
 
@@ -119,10 +127,13 @@ public:
     // menus answer for both.
     bool toggle_preview(std::size_t level, std::int32_t row) override;
     bool open_link_dialog_for(std::size_t level, const std::string& clipboard_text) override {
-        return kvn::open_link_dialog_for(*this, notices_, showing_, links, level, clipboard_text);
+        return kvn::open_link_dialog_for(*this, notices_, showing_, links_, level, clipboard_text);
     }
     // Ctrl+B or the menu window's feedback button.
     void open_feedback_window();
+    // The same as a timed step of its own: the tray's entry, the app menu's command, a second
+    // start's request.
+    void on_feedback();
 
     // The commands of the levels' headers and rows, and the menu's keys with the handlers of
     // its window's signals.
@@ -155,7 +166,7 @@ public:
     // What the levels ask of the menu around them (level_calls.cpp, preview_calls.cpp).
     bool menu_is_shown() const override;
     bool preview_shown() const override;
-    bool drag_over_menu() const override { return drops.drag_over; }
+    bool drag_over_menu() const override { return drops_.drag_over; }
 
 Q_SIGNALS:
     // The settings window is asked for, on a page.
@@ -187,6 +198,8 @@ Q_SIGNALS:
     void menu_config_taken(std::shared_ptr<const Config> config);
 
 private:
+    friend struct MenusProbe;  // tests look into the link saving, the feedback window and the preview's record
+
     void connect_window_events();
     // The keys' requests to the entry actions, the drops and the preview (key_calls.cpp).
     void connect_keys();

@@ -134,13 +134,13 @@ private:
 }  // namespace
 
 PreviewControl& Menus::preview_control() {
-    if (!previews) {
-        preview_host = std::make_unique<MenusPreviewHost>(*this);
-        previews = std::make_unique<PreviewControl>(run, *preview_host,
-                                                    folder_cache ? folder_cache->probe_registry : nullptr,
-                                                    &previewer_link());
+    if (!previews_) {
+        preview_host_ = std::make_unique<MenusPreviewHost>(*this);
+        previews_ = std::make_unique<PreviewControl>(run, *preview_host_,
+                                                     folder_cache ? folder_cache->probe_registry : nullptr,
+                                                     &previewer_link());
     }
-    return *previews;
+    return *previews_;
 }
 
 void Menus::prepare_desktop_previewer() {
@@ -155,12 +155,16 @@ bool Menus::toggle_preview(std::size_t level, std::int32_t row) {
     return preview_control().toggle_preview(level, path);
 }
 
+void Menus::apply_look_to_preview(const Config& config) {
+    if (previews_) previews_->apply_look(config);
+}
+
 bool Menus::preview_shown() const {
-    return previews && previews->preview_is_open();
+    return previews_ && previews_->preview_is_open();
 }
 
 void Menus::close_preview() {
-    if (previews) previews->close_preview();
+    if (previews_) previews_->close_preview();
 }
 
 }  // namespace kvn

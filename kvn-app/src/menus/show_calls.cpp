@@ -34,7 +34,7 @@ std::shared_ptr<const Config> Menus::take_menu_config(const std::filesystem::pat
 }
 
 bool Menus::feedback_window_visible() const {
-    return kvn::feedback_window_visible(feedback);
+    return kvn::feedback_window_visible(feedback_);
 }
 
 bool Menus::menu_shown() const {

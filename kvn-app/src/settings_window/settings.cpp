@@ -261,7 +261,7 @@ void Settings::open(std::optional<std::int32_t> page, std::optional<std::string>
                 self->hotkeys_page_->show_rows();
                 if (!self->session_->window.native()) self->place_window(stored);
                 if (QQuickWindow* window = self->session_->window.window()) window->show();
-                self->menus_.settings_window_shown = true;
+                self->menus_.set_settings_window_shown(true);
                 self->show_window(0);
                 mark_trace(StepKind::settings, 3);
             });
@@ -835,7 +835,7 @@ void Settings::close_requested() {
     if (!session_) return;
     SettingsSession& s = *session_;
     ++closes_;
-    menus_.settings_window_shown = false;
+    menus_.set_settings_window_shown(false);
     hotkeys_page_->end_captures();
     s.stage_timer.stop();
     if (s.stage) s.stage->stop();
