@@ -85,9 +85,9 @@ void launch_dropped(ShownMenu& menu, DropState& drops, LauncherQuestions& launch
         joined += drop_menu_shown(file);
     }
     std::string text = "würde mit " + drop_menu_shown(*target.launcher) + " öffnen: " + joined;
-    if (menu.run.test_mode) {
+    if (menu.run().test_mode) {
         log_line("[test] {}", text);
-        menu.run.recorded_actions.push_back(std::move(text));
+        menu.run().recorded_actions.push_back(std::move(text));
         return;
     }
     ShownMenu* const shown = &menu;
@@ -121,7 +121,7 @@ CopyMoveDialogWindow::~CopyMoveDialogWindow() = default;
 Result<std::shared_ptr<CopyMoveDialogWindow>> build_copy_move_dialog(ShownMenu& menu, DropState& drops, Undo& undo) {
     auto dialog = std::shared_ptr<CopyMoveDialogWindow>(new CopyMoveDialogWindow(menu, drops, undo));
     auto window = create_dialog_root(dialog->root_, "CopyMoveDialog.qml", "body", &dialog->body_,
-                                     menu.menu_window ? menu.menu_window->window() : nullptr);
+                                     menu.menu_window() ? menu.menu_window()->window() : nullptr);
     if (!window) return fail(window.error());
     dialog->window_ = *window;
     keep_dialog_above_menu(menu, *window);
@@ -175,8 +175,8 @@ DropTarget drop_target(const ShownMenu& menu, bool files, QPointF point) {
 }
 
 void show_drag_markers(ShownMenu& menu, std::int32_t drop_level, std::int32_t drop_row, std::optional<std::pair<std::int32_t, std::int32_t>> dragged) {
-    if (!menu.menu_window || !menu.menu_window->window()) return;
-    MenuWindowModel& model = menu.menu_window->model();
+    if (!menu.menu_window() || !menu.menu_window()->window()) return;
+    MenuWindowModel& model = menu.menu_window()->model();
     model.set_drop_target(drop_level, drop_row);
     if (dragged) model.set_dragged_row(dragged->first, dragged->second);
 }
@@ -217,7 +217,7 @@ void handle_drop(ShownMenu& menu, DropState& drops, LauncherQuestions& launcher,
     if (menu.questions().menu_is_shown()) {
         menu.showing().set_pointer_inside(true);
         menu.showing().stop_close_delay();
-        if (QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr) window->requestActivate();
+        if (QQuickWindow* window = menu.menu_window() ? menu.menu_window()->window() : nullptr) window->requestActivate();
     }
     const bool files = !content.paths.empty();
     if (!files && !content.web_link) return;
@@ -274,7 +274,7 @@ void open_copy_dialog(ShownMenu& menu, DropState& drops, Undo& undo, const DropP
         drops.dialog = std::move(*dialog);
     }
     QQuickWindow& window = *drops.dialog->window();
-    if (menu.run.raw_config) apply_appearance(*drops.dialog->globals(), *menu.run.raw_config, std::nullopt, false);
+    if (menu.run().raw_config) apply_appearance(*drops.dialog->globals(), *menu.run().raw_config, std::nullopt, false);
     fill_dialog(drops.dialog->body(), question);
     drops.pending = std::move(question);
     if (!window.isVisible()) place_dialog_beside_menu(menu, &window, menu.showing().menu_shown());
