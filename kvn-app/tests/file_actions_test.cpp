@@ -158,14 +158,14 @@ TEST_F(FileActions, NewFolderIsShownSelectedAndItsUndoTrashesItWhileEmpty) {
 
 TEST_F(FileActions, DividerJoinsTheManualOrderAtItsEnd) {
     open_with({"b.txt", "a.txt"});
-    ASSERT_TRUE(store_manual_order(*menu().folder_cache, root_, {"b.txt", "---", "a.txt"}));
+    ASSERT_TRUE(store_manual_order(*menu().folder_cache(), root_, {"b.txt", "---", "a.txt"}));
     load_level(menu(), 0);
     ASSERT_TRUE(spin_until([&] { return entry_names(0).front() == "b.txt"; }));
     create_new_divider(menu(), menu().notices(), undo(), 0);
     ASSERT_TRUE(spin_until([&] { return fs::exists(root_ / "---") && !notice().empty(); })) << notice();
     EXPECT_EQ(fs::file_size(root_ / "---"), 0u);
     EXPECT_EQ(notice(), "„---“ angelegt · Rückgängig (Strg+Z)");
-    const auto orders = snapshot_manual_orders(*menu().folder_cache).orders;
+    const auto orders = snapshot_manual_orders(*menu().folder_cache()).orders;
     EXPECT_EQ(orders.at(PathKey(root_)), (OrderList{"b.txt", "a.txt", "---"}));
 }
 
@@ -379,10 +379,10 @@ TEST_F(FileActions, PasteToldWhenDoneAndUndoable) {
     EXPECT_EQ(undo().steps().size(), steps);
 
     // Test mode only says what it would do.
-    menu().run.test_mode = true;
+    menu().run().test_mode = true;
     paste_clipboard_files(menu(), menu().notices(), undo(), 0, {{src / "a.txt"}, false, 0});
     EXPECT_EQ(notice(), "In „menu“ eingefügt");
-    const auto& recorded = menu().run.recorded_actions;
+    const auto& recorded = menu().run().recorded_actions;
     EXPECT_NE(std::find(recorded.begin(), recorded.end(), "würde einfügen in: " + root_.string()), recorded.end());
     EXPECT_FALSE(fs::exists(root_ / "a 2.txt"));
 }
@@ -403,7 +403,7 @@ TEST_F(FileActions, FolderRulesFollowARenamedFolder) {
     app_ = make_app(clone_config(config));
     open_with({"Fotos/", "b.txt"});
 
-    ASSERT_TRUE(rename_entry(menu().folder_cache.get(), root_ / "Fotos", root_ / "Bilder"));
+    ASSERT_TRUE(rename_entry(menu().folder_cache().get(), root_ / "Fotos", root_ / "Bilder"));
     finish_rename(menu(), menu().notices(), undo(), 0, root_ / "Fotos", root_ / "Bilder", std::nullopt);
     const auto follows = [&](const fs::path& folder) {
         const Config& running = *app().run.raw_config;
@@ -415,7 +415,7 @@ TEST_F(FileActions, FolderRulesFollowARenamedFolder) {
     ASSERT_TRUE(spin_until([&] { return follows(root_ / "Bilder"); }));
     EXPECT_EQ(app().run.raw_config->entry_override[1].path, root_ / "Fotoskram");
     EXPECT_FALSE(app().run.entry_overrides.contains(root_ / "Fotos/a.jpg"));
-    EXPECT_EQ(menu().folder_cache->current_config()->folder_filter[0].path, root_ / "Bilder")
+    EXPECT_EQ(menu().folder_cache()->current_config()->folder_filter[0].path, root_ / "Bilder")
         << "the listings apply the rule in its new place";
 
     undo().undo_last(0);
@@ -427,11 +427,11 @@ TEST_F(FileActions, FolderRulesFollowARenamedFolder) {
 // new name; the undo renames it back.
 TEST_F(FileActions, InPlaceRenameInALiveMenu) {
     open_with({"Bericht.pdf", "Fotos.2024/", "z.txt"});
-    ASSERT_TRUE(store_manual_order(*menu().folder_cache, root_, {"z.txt", "Bericht.pdf", "Fotos.2024"}));
-    count_use(*menu().folder_cache, root_ / "Bericht.pdf");
+    ASSERT_TRUE(store_manual_order(*menu().folder_cache(), root_, {"z.txt", "Bericht.pdf", "Fotos.2024"}));
+    count_use(*menu().folder_cache(), root_ / "Bericht.pdf");
     QQuickWindow* window = open_menu_window();
     ASSERT_TRUE(window);
-    RenameText& field = *app().menu.menu_window->globals()->rename_text;
+    RenameText& field = *app().menu.menu_window()->globals()->rename_text;
 
     start_rename(app().menu, 0, row_of("Fotos.2024"));
     ASSERT_TRUE(app().menu.edit);
@@ -448,7 +448,7 @@ TEST_F(FileActions, InPlaceRenameInALiveMenu) {
     ASSERT_TRUE(spin_until([&] { return loaded_with("Brief.pdf") && !notice().empty(); })) << notice();
     EXPECT_FALSE(fs::exists(root_ / "Bericht.pdf"));
     EXPECT_EQ(notice(), "„Bericht.pdf“ in „Brief.pdf“ umbenannt · Rückgängig (Strg+Z)");
-    const auto orders = snapshot_manual_orders(*menu().folder_cache).orders;
+    const auto orders = snapshot_manual_orders(*menu().folder_cache()).orders;
     EXPECT_EQ(orders.at(PathKey(root_)), (OrderList{"z.txt", "Brief.pdf", "Fotos.2024"}));
 
     // A taken name and a refused one: notices, nothing renamed.
@@ -466,7 +466,7 @@ TEST_F(FileActions, InPlaceRenameInALiveMenu) {
     undo().undo_last(0);
     ASSERT_TRUE(spin_until([&] { return loaded_with("Bericht.pdf"); }));
     EXPECT_FALSE(fs::exists(root_ / "Brief.pdf"));
-    const auto back = snapshot_manual_orders(*menu().folder_cache).orders;
+    const auto back = snapshot_manual_orders(*menu().folder_cache()).orders;
     EXPECT_EQ(back.at(PathKey(root_)), (OrderList{"z.txt", "Bericht.pdf", "Fotos.2024"}));
 }
 

@@ -88,7 +88,7 @@ TEST(FirstOpen, AnOpeningPlacesAndSyncsTheWindowOnce) {
     app->menu.notices().set_rating(std::nullopt);
     app->menu.notices().set_search_hint(std::nullopt);
     Menus& menu = app->menu;
-    QQuickWindow* window = menu.menu_window->window();
+    QQuickWindow* window = menu.menu_window()->window();
 
     struct Opening {
         const char* what;
@@ -114,7 +114,7 @@ TEST(FirstOpen, AnOpeningPlacesAndSyncsTheWindowOnce) {
         EXPECT_EQ(menu.placement().placements() - placements, opening.placements);
         EXPECT_EQ(menu.placement().window_syncs() - syncs, opening.syncs);
         EXPECT_EQ(menu.metrics.font_size > main_font, opening.own_size);
-        EXPECT_FLOAT_EQ(static_cast<float>(menu.menu_window->model().font_size()), menu.metrics.font_size);
+        EXPECT_FLOAT_EQ(static_cast<float>(menu.menu_window()->model().font_size()), menu.metrics.font_size);
         ASSERT_TRUE(window->isVisible());
         menu.showing().close_menu();
         ASSERT_TRUE(loop.run_until([&] { return !window->isVisible() && menu.levels.empty(); }));

@@ -111,12 +111,12 @@ TEST_F(HeaderBarInTheWindow, TheFirstLevelKeepsRoomForItsHeaderButtons) {
     app_ = make_app(config);
     auto menu_window = build_menu_window();
     ASSERT_TRUE(menu_window) << menu_window.error();
-    app().menu.menu_window = *menu_window;
-    QQuickWindow& window = *app().menu.menu_window->window();
+    app().menu.set_menu_window(*menu_window);
+    QQuickWindow& window = *app().menu.menu_window()->window();
     // What the start does with a configuration: the menu's look, then the header's buttons.
     const Config& applied = *app().run.effective_config;
     app().menu.placement().apply_look_settings(applied);
-    show_header_buttons(*app().menu.menu_window->globals()->menu_globals, applied);
+    show_header_buttons(*app().menu.menu_window()->globals()->menu_globals, applied);
 
     cache_listing(root_, test::level_entries(root_, {"a", "b", "c", "d"}), 1);
     open_root();

@@ -325,8 +325,8 @@ TEST(IconWait, LinkOverlayFollowsTheLatestEdge) {
     ASSERT_TRUE(test::placement_menu_window(app));
     test::set_menu_config(app, config_default_values());
     connect_level_icons(app.menu);
-    IconLoader* const loader = app.menu.icons.get();
-    MenuGlobals& globals = *app.menu.menu_window->globals()->menu_globals;
+    IconLoader* const loader = app.menu.icons().get();
+    MenuGlobals& globals = *app.menu.menu_window()->globals()->menu_globals;
     QImage stale(8, 8, QImage::Format_ARGB32_Premultiplied);
     stale.fill(Qt::black);
     globals.set_link_overlay_picture(stale);

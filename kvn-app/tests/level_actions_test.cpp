@@ -346,7 +346,7 @@ TEST_F(LevelActions, TheWindowsHeaderRowAndTooltipSignalsReachTheMenu) {
     set_config([](Config& config) { config.open_dir_with_title_double_click = true; });
     window->show();
 
-    MenuWindowModel& model = app().menu.menu_window->model();
+    MenuWindowModel& model = app().menu.menu_window()->model();
     const std::string log = test::logged([&] { Q_EMIT model.new_folder_requested(0); });
     EXPECT_EQ(test::split_lines(log), (std::vector<std::string>{"[test] würde Ordner anlegen: " + (root_ / "Neuer Ordner").string()}));
     window->setProperty("search_input_active", true);

@@ -45,7 +45,7 @@ protected:
         config.extra_paths = {ExtraPath{extra_}};
         fs::create_directories(extra_);
         app_ = make_app(std::move(config));
-        SiteFetchOptions& fetch = app().menu.icons->site_fetch();
+        SiteFetchOptions& fetch = app().menu.icons()->site_fetch();
         fetch.resolve = [](const std::string& host) {
             return host.ends_with(".example") ? std::vector<std::string>{"127.0.0.1"} : std::vector<std::string>{};
         };
@@ -115,7 +115,7 @@ TEST_F(LinkSavingTest, PastedAddressIsSavedAtOnceWithThePagesTitle) {
 // the address.
 TEST_F(LinkSavingTest, AnAddressOnAPrivateHostIsNotFetched) {
     start(false);
-    SiteFetchOptions& fetch = app().menu.icons->site_fetch();
+    SiteFetchOptions& fetch = app().menu.icons()->site_fetch();
     fetch.resolve = [](const std::string&) { return std::vector<std::string>{"127.0.0.1"}; };
     fetch.address_allowed = site_address_is_public;
     for (const char* host : {"127.0.0.1", "intranet.local"}) {
@@ -176,7 +176,7 @@ TEST_F(LinkSavingTest, ANoticeWhileTheDialogIsOpenIsItsNote) {
 TEST_F(LinkSavingTest, DialogFindsTitleAndTwinAndSaves) {
     test::write_file(extra_ / "Docs.url", "[InternetShortcut]\r\nURL=" + url("/docs/user_guide.html") + "\r\n");
     start(true);
-    ASSERT_TRUE(app().menu.folder_cache->cached_or_read_listing(extra_));
+    ASSERT_TRUE(app().menu.folder_cache()->cached_or_read_listing(extra_));
 
     open_dialog(url("/docs/user_guide.html"));
     EXPECT_EQ(body().link_name(), "Benutzerhandbuch");
@@ -193,7 +193,7 @@ TEST_F(LinkSavingTest, DialogFindsTitleAndTwinAndSaves) {
     EXPECT_EQ(link_in(root_ / "Benutzerhandbuch.url"), url("/docs/user_guide.html"));
 
     // Cancel writes nothing, nor the remembered folders.
-    const auto places = app().menu.run.places_path;
+    const auto places = app().menu.run().places_path;
     open_dialog(url("/page"));
     Q_EMIT body().cancel();
     EXPECT_FALSE(dialog_shown());
@@ -241,7 +241,7 @@ TEST_F(LinkSavingTest, ReplaceKeepBothAndAnotherFolder) {
     ASSERT_TRUE(spin_until([&] { return fs::exists(root_ / "Lesen" / "Später" / "Tagesnews.url"); }));
     ASSERT_TRUE(spin_until([&] {
         wait_for_all_saves();
-        const auto places = load_places(app().menu.run.places_path);
+        const auto places = load_places(app().menu.run().places_path);
         return places && places->link_targets.count(root_) == 1 &&
                places->link_targets.at(root_) == root_ / "Lesen" / "Später";
     }));

@@ -151,7 +151,7 @@ TEST(MenuEntryRows, IconsFromTheCacheAndRowsListedByKey) {
     config.show_thumbnails = false;  // a picture's key is its type
     test::set_menu_config(f.app, config);
     connect_level_icons(f.app.menu);
-    icon_cache_insert(f.app.menu.icons->state(), "ext:png", cached);
+    icon_cache_insert(f.app.menu.icons()->state(), "ext:png", cached);
     auto& level = test::open_test_level(f.app, "/m", test::menu_listing("/m", {"a.png", "b.txt", "c.txt"}));
     EXPECT_TRUE(level.rows->at(0).has_icon);
     EXPECT_FALSE(level.rows->at(1).has_icon);
@@ -219,7 +219,7 @@ struct SliceFixture {
 
 TEST(MenuEntryRowSlices, LargeLevelFillsInSlices) {
     SliceFixture f;
-    IconLoader& loader = *f.app->menu.icons;
+    IconLoader& loader = *f.app->menu.icons();
     loader.state().worker_limit = 0;  // what is asked for stays in flight
     auto names = test::numbered_names(10'000);
     names[9'000] += ".weit";

@@ -41,7 +41,7 @@ TEST_F(MenuIcons, ShownLinesLoadFirstOthersAreDroppedAndRowsGetTheirIcons) {
     for (int i = 0; i < 200; ++i) names.push_back(icon_test_name(i));
     cache_listing(root_, test::level_entries(root_, names), 1);
 
-    IconLoader& loader = *app().menu.icons;
+    IconLoader& loader = *app().menu.icons();
     loader.state().worker_limit = 1;
     // The first load holds the one worker until the test opens the gate.
     loader.load = [this](const IconRequest&, std::string&, IconDecodeGate&) {

@@ -377,8 +377,8 @@ TEST_F(MenuKeysInTheWindow, F6CyclesTheNoticeButtons) {
     app().run.test_mode = true;
     auto menu_window = build_menu_window();
     ASSERT_TRUE(menu_window) << menu_window.error();
-    app().menu.menu_window = *menu_window;
-    const MenuWindowModel& window = app().menu.menu_window->model();
+    app().menu.set_menu_window(*menu_window);
+    const MenuWindowModel& window = app().menu.menu_window()->model();
     std::vector<std::int32_t> shown;
     const auto cycle = [&](NoticeAction action, bool shift) {
         level(0).notice_text = "Hinweis";
@@ -462,7 +462,7 @@ TEST_F(MenuKeysInWindow, TheMenuKeyAsksForTheContextMenuOfTheSelectedRow) {
     open_names({"a", "b"});
     QQuickWindow* window = open_menu_window();
     ASSERT_TRUE(window);
-    MenuInteraction& interaction = *app().menu.menu_window->globals()->menu_interaction;
+    MenuInteraction& interaction = *app().menu.menu_window()->globals()->menu_interaction;
     const auto window_requests = [&] { return window->property("context_menu_request").toInt(); };
     // The entry actions answer while the window's own context menu is off.
     interaction.set_own_context_menu(false);
@@ -506,7 +506,7 @@ TEST_F(MenuKeysInWindow, WithoutAnX11ClipboardCopyIsHandledWithoutANotice) {
     open_names({"a"});
     // The drawing application of the tests is not on X11.
     ASSERT_TRUE(open_menu_window());
-    ASSERT_FALSE(app().menu.menu_window->clipboard_usable());
+    ASSERT_FALSE(app().menu.menu_window()->clipboard_usable());
     select(0);
     EXPECT_TRUE(key_text("c", true));
     EXPECT_EQ(level(0).notice_text, "");
@@ -537,7 +537,7 @@ TEST_F(MenuKeysInWindow, PasteTakesClipboardFilesOrElseTheText) {
     if (!display) GTEST_SKIP() << "no Xvfb for a display of the test's own";
     open_names({"abcd"});
     ASSERT_TRUE(open_menu_window());
-    app().menu.menu_window->set_clipboard(std::make_unique<StandInClipboard>());
+    app().menu.menu_window()->set_clipboard(std::make_unique<StandInClipboard>());
     ASSERT_TRUE(put_files_on_clipboard({"/m/a", "/m/b c"}, true));
     // Files on the clipboard are pasted into the level's folder (these do not exist: each
     // fails on its own and is logged), and the search takes no text.

@@ -86,8 +86,8 @@ TEST(MenuLevelLayout, WidthOfSeveralColumnsAndTheScrollBar) {
 TEST(MenuLevelLayout, NameFittedWidths) {
     App app;
     plain_metrics(app);
-    app.menu.name_measure =
-        test::measure_names_by([](std::string_view name) { return 7.0f * static_cast<float>(name.size()); });
+    app.menu.set_name_measure(
+        test::measure_names_by([](std::string_view name) { return 7.0f * static_cast<float>(name.size()); }));
     Config config = plain_config();
     config.width_fit_names = true;  // starting width: min(300 × 50 %, 300 × 100 %)
     test::set_menu_config(app, config);
@@ -119,7 +119,7 @@ TEST(MenuLevelLayout, DeeperLevelsAreAsWideAsTheirTitles) {
     };
     App app;
     plain_metrics(app);
-    app.menu.name_measure = std::make_shared<const Measure>();
+    app.menu.set_name_measure(std::make_shared<const Measure>());
     Config config = plain_config();
     config.width_fit_names = true;  // 150 to 300
     config.show_directory_title = true;
@@ -154,10 +154,10 @@ TEST(MenuLevelLayout, OnlyTheWidestEstimatesAreMeasured) {
     App app;
     plain_metrics(app);
     int measured = 0;
-    app.menu.name_measure = test::measure_names_by([&](std::string_view name) {
+    app.menu.set_name_measure(test::measure_names_by([&](std::string_view name) {
         ++measured;
         return 7.0f * static_cast<float>(name.size());
-    });
+    }));
     Config config = plain_config();
     config.width_fit_names = true;
     test::set_menu_config(app, config);
@@ -177,10 +177,10 @@ TEST(MenuLevelLayout, FittedWidthMeasuresTheShownNames) {
     plain_metrics(app);
     app.run.hide_extensions_default = true;
     std::vector<std::string> measured;
-    app.menu.name_measure = test::measure_names_by([&](std::string_view name) {
+    app.menu.set_name_measure(test::measure_names_by([&](std::string_view name) {
         measured.emplace_back(name);
         return 7.0f * static_cast<float>(name.size());
-    });
+    }));
     app.run.entry_overrides["/m/b.txt"] = EntryOverride{"/m/b.txt", std::string(26, 'o'), std::nullopt};
     Config config = plain_config();
     config.width_fit_names = true;
@@ -222,8 +222,8 @@ TEST(MenuLevelLayout, TheWidestNameOfALargeLevel) {
         plain_metrics(app);
         app.menu.metrics.base_level_width = 2000;
         app.run.hide_extensions_default = c.hide_extensions;
-        app.menu.name_measure =
-            test::measure_names_by([](std::string_view name) { return 7.0f * static_cast<float>(name.size()); });
+        app.menu.set_name_measure(
+            test::measure_names_by([](std::string_view name) { return 7.0f * static_cast<float>(name.size()); }));
         if (!c.override_name.empty())
             app.run.entry_overrides["/m/" + c.name] = EntryOverride{"/m/" + c.name, c.override_name, std::nullopt};
         Config config = plain_config();
@@ -389,8 +389,8 @@ TEST(MenuRelayout, EveryLevelGetsItsWidthAndAllItsRows) {
     QQuickWindow* window = test::placement_menu_window(app);
     ASSERT_TRUE(window);
     plain_metrics(app);
-    app.menu.name_measure =
-        test::measure_names_by([](std::string_view name) { return 7.0f * static_cast<float>(name.size()); });
+    app.menu.set_name_measure(
+        test::measure_names_by([](std::string_view name) { return 7.0f * static_cast<float>(name.size()); }));
     test::set_menu_config(app, plain_config());
 
     // The columns are laid out and the window fitted to them, with no level the base width.

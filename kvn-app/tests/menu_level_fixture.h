@@ -93,7 +93,7 @@ protected:
     // Puts a listing into the cache as a read would have, at `version`.
     void cache_listing(const std::filesystem::path& folder, SharedEntries entries,
                        std::uint64_t version, std::vector<EntryChange> log = {}) {
-        auto& cache = *app_->menu.folder_cache;
+        auto& cache = *app_->menu.folder_cache();
         MapsWriter locked = FolderCacheState::maps(cache).write();
         CacheSlot& slot = locked->slots[PathKey(folder)];
         slot.entries = std::move(entries);
@@ -117,7 +117,7 @@ protected:
             ADD_FAILURE() << built.error();
             return nullptr;
         }
-        app().menu.menu_window = *built;
+        app().menu.set_menu_window(*built);
         (*built)->model().set_levels(&levels_model(app().menu));
         app().menu.keys().install_window_handlers(**built);
         return (*built)->window();

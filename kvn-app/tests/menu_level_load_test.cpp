@@ -52,7 +52,7 @@ TEST_F(LevelLoad, AMissedFolderIsReadOffTheUiThreadACachedOneFillsAtOnce) {
     EXPECT_EQ(level(0).rows->size(), 2u);
     EXPECT_EQ(levels_model(app().menu).at(0).row_count, 2);
 
-    ASSERT_TRUE(app().menu.folder_cache->read_folder_cached(root_ / "sub", 2s, false));
+    ASSERT_TRUE(app().menu.folder_cache()->read_folder_cached(root_ / "sub", 2s, false));
     open_submenu(app().menu, 0, row_named(level(0), "sub"));
     ASSERT_EQ(app().menu.levels.size(), 2u);
     EXPECT_EQ(entry_names(1), std::vector<std::string>{"x.txt"}) << "a cached folder needs no worker";
@@ -69,7 +69,7 @@ TEST_F(LevelLoad, OnlyTheNewestLoadOfALevelFillsIt) {
     open_submenu(app().menu, 0, 0);
     const std::uint64_t first = level(1).load_generation;
     ASSERT_TRUE(spin_until([&] { return !level(1).visible.empty() && level(1).load_running == 0; }));
-    app().menu.folder_cache->invalidate_cached_folder(root_ / "sub");
+    app().menu.folder_cache()->invalidate_cached_folder(root_ / "sub");
     load_level(app().menu, 1);
     EXPECT_NE(level(1).load_generation, first);
 
@@ -121,7 +121,7 @@ TEST_F(LevelLoad, AKeyboardOpenedLevelSelectsItsFirstRowWhenItArrives) {
 
     // An empty folder selects nothing and starts no open delay.
     set_active_level(app().menu, 0);
-    ASSERT_TRUE(app().menu.folder_cache->read_folder_cached(root_ / "empty", 2s, false));
+    ASSERT_TRUE(app().menu.folder_cache()->read_folder_cached(root_ / "empty", 2s, false));
     app().menu.activity.open_delay_timer.reset();
     open_submenu_by_key(app().menu, 0, 1, true);
     EXPECT_EQ(level(1).path, root_ / "empty");
@@ -318,7 +318,7 @@ TEST_F(LevelChanges, ANewListingKeepsTheRowsOfUnchangedEntries) {
     open_root();
     int resets = 0;
     QObject::connect(level(0).rows.get(), &QAbstractItemModel::modelReset, [&] { ++resets; });
-    app().menu.run.effective_config = std::make_shared<const Config>(clone_config(*app().menu.run.effective_config));
+    app().menu.run().effective_config = std::make_shared<const Config>(clone_config(*app().menu.run().effective_config));
     FolderListing listing;
     listing.entries = level_entries(root_, {"a", "b", "c", "d"});
     set_level_listing(app().menu, 0, std::move(listing));

@@ -555,8 +555,8 @@ TEST(MenuLevelRow, SearchTextStopsReordering) {
     FolderCacheSetup cache_setup;
     cache_setup.platform = std::make_shared<test::FakePlatform>();
     cache_setup.config = std::make_shared<const Config>(config_default_values());
-    app.menu.folder_cache = FolderCache::create(std::move(cache_setup));
-    app.menu.folder_cache->manual_orders.write()->orders[PathKey("/m")] = {"b", "a"};
+    app.menu.set_folder_cache(FolderCache::create(std::move(cache_setup)));
+    app.menu.folder_cache()->manual_orders.write()->orders[PathKey("/m")] = {"b", "a"};
     auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", {"a", "b"}));
     auto row = build_level_row(app.menu, 0, level);
     EXPECT_TRUE(row.can_reorder);

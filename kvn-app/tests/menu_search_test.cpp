@@ -293,7 +293,7 @@ TEST_F(LevelSearchTest, SubfolderHitsComeFromAWorkerAfterTheOwnHits) {
             true);
         SharedEntries own;
         for (const char* folder : {"m", "m/a", "m/a/b"}) {
-            auto read = app.menu.folder_cache->cached_or_read_listing(dir / folder);
+            auto read = app.menu.folder_cache()->cached_or_read_listing(dir / folder);
             ASSERT_TRUE(read);
             if (!own) own = *read;
         }
@@ -330,7 +330,7 @@ TEST_F(LevelSearchTest, ThePreloadsEndSearchesTheShownLevelsAgainInWhatItRead) {
         return shown;
     };
     // The menu is shown and searched while the preload has read only its own folder.
-    auto own = app.menu.folder_cache->cached_or_read_listing(dir / "m");
+    auto own = app.menu.folder_cache()->cached_or_read_listing(dir / "m");
     ASSERT_TRUE(own);
     show_state(app.menu.showing()).menu_shown = true;
     show_state(app.menu.showing()).prewarm_started = true;
@@ -341,7 +341,7 @@ TEST_F(LevelSearchTest, ThePreloadsEndSearchesTheShownLevelsAgainInWhatItRead) {
     EXPECT_EQ(names(), (std::vector<std::string>{"Notiz oben.txt"}));
 
     // The hand-over the start gives the preload: once it has read everything, the search runs again.
-    const auto cache = app.menu.folder_cache;
+    const auto cache = app.menu.folder_cache();
     std::thread([&] { run_preload(cache, {dir / "m"}, 2, 50000, first_open_preload_hooks(false)); }).join();
     const std::vector<std::string> both{"Notiz oben.txt", "Notiz unten.txt"};
     const auto deadline = std::chrono::steady_clock::now() + 30s;

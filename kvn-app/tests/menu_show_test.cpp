@@ -204,14 +204,14 @@ struct ShowStage {
         app->menu.notices().set_search_hint(std::nullopt);
     }
     ~ShowStage() {
-        if (app->menu.menu_window && app->menu.menu_window->window()) app->menu.menu_window->window()->hide();
+        if (app->menu.menu_window() && app->menu.menu_window()->window()) app->menu.menu_window()->window()->hide();
         app.reset();
         drop_app_state();
     }
     App& a() { return *app; }
-    bool shown() { return app->menu.showing().menu_shown() && app->menu.menu_window->window()->isVisible(); }
+    bool shown() { return app->menu.showing().menu_shown() && app->menu.menu_window()->window()->isVisible(); }
     // The window is hidden and the release timer has run.
-    bool hidden() { return !app->menu.showing().menu_shown() && !app->menu.menu_window->window()->isVisible(); }
+    bool hidden() { return !app->menu.showing().menu_shown() && !app->menu.menu_window()->window()->isVisible(); }
     fs::path level0() { return app->menu.levels.empty() ? fs::path() : app->menu.levels.front().path; }
 };
 
@@ -221,7 +221,7 @@ TEST(MenuShow, SyncingTheMenuOnScreenAgainTellsTheWindowNothing) {
     ShowStage m;
     m.a().menu.showing().open_main_menu();
     ASSERT_TRUE(m.shown());
-    MenuWindowModel& model = m.a().menu.menu_window->model();
+    MenuWindowModel& model = m.a().menu.menu_window()->model();
     using M = MenuWindowModel;
     std::vector<std::string> told;
     const std::pair<void (M::*)(), const char*> notices[] = {
@@ -250,8 +250,8 @@ TEST(MenuShow, TheMainMenuShowsLevel0AndAdditionalMenusToggle) {
     m.a().menu.showing().open_main_menu();
     EXPECT_TRUE(m.shown());
     EXPECT_EQ(m.level0(), m.dir / "menu");
-    EXPECT_EQ(m.a().menu.menu_window->model().levels(), m.a().menu.levels_model.get());
-    EXPECT_EQ(m.a().menu.levels_model->size(), 1u);
+    EXPECT_EQ(m.a().menu.menu_window()->model().levels(), m.a().menu.levels_model().get());
+    EXPECT_EQ(m.a().menu.levels_model()->size(), 1u);
 
     m.a().menu.showing().open_folder_menu(2);  // past the end: nothing changes
     EXPECT_TRUE(m.shown());
@@ -358,7 +358,7 @@ TEST(MenuShow, FocusAndPointerCloseTheMenuUnlessItIsHeldOpen) {
     app.menu.showing().close_menu();
     EXPECT_FALSE(app.menu.showing().menu_shown());
     EXPECT_TRUE(app.menu.showing().pinned());
-    EXPECT_TRUE(app.menu.menu_window->globals()->menu_globals->pinned());
+    EXPECT_TRUE(app.menu.menu_window()->globals()->menu_globals->pinned());
     app.menu.showing().toggle_pin();
 }
 
@@ -368,7 +368,7 @@ TEST(MenuShow, AReopeningHandsTheKeptFirstLevelItsSuccessorLoaded) {
     m.a().menu.showing().open_main_menu();
     m.a().menu.showing().close_menu();
     ASSERT_TRUE(m.loop.run_until([&] { return m.hidden() && m.a().menu.levels.empty(); }));
-    LevelsModel& model = *m.a().menu.levels_model;
+    LevelsModel& model = *m.a().menu.levels_model();
     ASSERT_EQ(model.size(), 1u);
     const int lines_role = model.roleNames().key("lines");
     std::vector<int> line_counts;
@@ -387,7 +387,7 @@ TEST(MenuShow, AReopeningHandsTheKeptFirstLevelItsSuccessorLoaded) {
 TEST(MenuShow, AClosedMenuCollectsItsScriptGarbage) {
     ShowStage m;
     m.a().menu.showing().open_main_menu();
-    QQmlEngine* engine = qmlEngine(m.a().menu.menu_window->window());
+    QQmlEngine* engine = qmlEngine(m.a().menu.menu_window()->window());
     ASSERT_NE(engine, nullptr);
     QPointer<QObject> unreachable = new QObject;
     (void)engine->newQObject(unreachable.data());  // the script owns it; nothing reaches it
@@ -481,7 +481,7 @@ TEST(MenuShow, EachOpeningTakesOneQueuedNoticeOldestFirst) {
 TEST(MenuShow, ThePreparationOfTheFirstOpeningStopsOnceTheMenuWasShown) {
     ShowStage m([](Config& config) { config.log_timing = true; });
     App& app = m.a();
-    ASSERT_TRUE(app.menu.folder_cache->lookup_cached_folder(m.dir / "menu"));
+    ASSERT_TRUE(app.menu.folder_cache()->lookup_cached_folder(m.dir / "menu"));
     // Undisturbed, the seven steps prepare level 0.
     const std::string log = test::logged([&] {
         app.menu.showing().prewarm_first_open(0);
@@ -517,7 +517,7 @@ TEST(MenuShow, ThePreparationMakesTheFirstLevelsRowsWhileTheWindowIsHidden) {
     App& app = m.a();
     app.menu.showing().prewarm_first_open(0);
     ASSERT_TRUE(m.loop.run_until([&] { return show_state(app.menu.showing()).level0_prepared; }));
-    QQuickWindow* window = app.menu.menu_window->window();
+    QQuickWindow* window = app.menu.menu_window()->window();
     EXPECT_FALSE(window->isVisible());
     QQuickItem* viewport = show_test_find_item(window->contentItem(), "viewport");
     ASSERT_NE(viewport, nullptr);
@@ -536,8 +536,8 @@ TEST(MenuShow, AnOpeningDuringThePreparedViewsMakingFinishesItAtOnce) {
         for (int i = 0; i < 40; ++i) test::write_file(config.root / ("f" + std::to_string(i) + ".txt"), "");
     });
     App& app = m.a();
-    MenuWindowModel& model = app.menu.menu_window->model();
-    QQuickItem* content = app.menu.menu_window->window()->contentItem();
+    MenuWindowModel& model = app.menu.menu_window()->model();
+    QQuickItem* content = app.menu.menu_window()->window()->contentItem();
     // The first step, then the level's own at once, without the loop's turns between them: its
     // view is begun, not made.
     app.menu.showing().prewarm_first_open(0);

@@ -313,7 +313,7 @@ TEST(MenuDrag, DeeperLevelsBecomeFramesWhileTheMenuIsDragged) {
     App app;
     QQuickWindow* window = test::placement_menu_window(app);
     ASSERT_TRUE(window);
-    app.menu.menu_window->globals()->theme->set_paint_transparency(true);
+    app.menu.menu_window()->globals()->theme->set_paint_transparency(true);
     app.menu.metrics.submenu_gap = 4;
     for (const char* folder : {"/m", "/m/a"}) test::open_test_level(app, folder, test::menu_listing(folder, test::numbered_names(5)));
     app.menu.placement().place_menu_window();
@@ -339,7 +339,7 @@ TEST(MenuDrag, DeeperLevelsBecomeFramesWhileTheMenuIsDragged) {
     EXPECT_EQ(frame.x, margin + w0 + 4);
     EXPECT_EQ(frame.width, w1);
     EXPECT_FALSE(frame.overlapping);
-    EXPECT_EQ(app.menu.menu_window->model().level_frames(), placement.frames.get());
+    EXPECT_EQ(app.menu.menu_window()->model().level_frames(), placement.frames.get());
     // The input shape takes the first level and the frame.
     EXPECT_EQ(level_rects(app.menu, app.menu.placement().max_level_height(), app.menu.placement().frames()).size(), 2u);
 

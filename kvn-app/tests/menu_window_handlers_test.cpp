@@ -189,7 +189,7 @@ TEST_F(WindowHandlers, TheWindowsSignalsAndKeysReachTheMenu) {
     EXPECT_EQ(level(0).search_text, "b");
     EXPECT_TRUE(letter.isAccepted());
 
-    MenuWindowModel& model = app().menu.menu_window->model();
+    MenuWindowModel& model = app().menu.menu_window()->model();
     Q_EMIT model.row_clicked_with_modifiers(0, 0, true, false);
     EXPECT_EQ(level(0).marked.size(), 1u);
     Q_EMIT model.anchor_changed(0, 5, 6);
@@ -216,11 +216,11 @@ TEST_F(WindowHandlers, ResetOrderOfTheEntryMenuDropsTheFoldersOrder) {
     open_names({"a", "b", "c"});
     QQuickWindow* window = open_menu_window();
     ASSERT_TRUE(window);
-    FolderCache& cache = *app().menu.folder_cache;
+    FolderCache& cache = *app().menu.folder_cache();
     ASSERT_TRUE(store_manual_order(cache, root_, OrderList{"c", "a", "b"}));
     const auto loads = level(0).load_generation;
 
-    Q_EMIT app().menu.menu_window->model().order_reset_requested(0);
+    Q_EMIT app().menu.menu_window()->model().order_reset_requested(0);
     EXPECT_TRUE(spin_until([&] { return !has_manual_order(cache, root_); }));
     EXPECT_TRUE(spin_until([&] { return level(0).load_generation != loads; })) << "the level loads again";
 }

@@ -88,7 +88,7 @@ TEST(MenuMoveEvents, ANewScaleAsksForEveryLevelsIconsAndPlacesTheWindowAgain) {
     QQuickWindow* window = test::placement_menu_window(app);
     ASSERT_TRUE(window);
     connect_level_icons(app.menu);
-    IconLoader& loader = *app.menu.icons;
+    IconLoader& loader = *app.menu.icons();
     // The loads never finish: what was asked for stays in flight.
     loader.load = [](const IconRequest&, std::string&, IconDecodeGate&) { return IconAnswer{}; };
     loader.state().worker_limit = 0;

@@ -316,14 +316,14 @@ TEST_F(OpenEntryTest, UsesAreCountedOnlyWhereSomethingSortsByUsage) {
         FolderCacheSetup setup;
         setup.platform = std::make_shared<test::FakePlatform>();
         setup.config = std::make_shared<const Config>(clone_config(config));
-        app_.menu.folder_cache = FolderCache::create(std::move(setup));
+        app_.menu.set_folder_cache(FolderCache::create(std::move(setup)));
         app_.run.test_mode = c.test_mode;
         test::set_menu_config(app_, config);
         app_.menu.levels.clear();
         test::open_test_level(app_, dir_, test::menu_listing(dir_, {"x.txt"}));
         const MenuEntry entry = *level_entry_at(app_.menu.levels[0], 0);
         for (int i = 0; i < 3; ++i) record_entry_usage(app_.menu, entry);
-        const auto counts = app_.menu.folder_cache->usage_counts.read();
+        const auto counts = app_.menu.folder_cache()->usage_counts.read();
         const auto found = counts->find(PathKey(dir_ / "x.txt"));
         EXPECT_EQ(found == counts->end() ? 0u : found->second, c.count) << c.what;
     }

@@ -56,12 +56,12 @@ TEST(ProgramWiring, EverySignalTheProgramEmitsHasAReceiver) {
     config.root = home / "menu";
     std::shared_ptr<App> app = test::build_windowed_app(home / "config.toml", std::make_shared<const Config>(config),
                                                         {home / "menu"});
-    ASSERT_TRUE(app && app->menu.menu_window);
-    wire_menu_window(*app, *app->menu.menu_window);
+    ASSERT_TRUE(app && app->menu.menu_window());
+    wire_menu_window(*app, *app->menu.menu_window());
 
     // The window's property notifications are for its markup; only what the user does in the
     // window, and what it asks of the program, must reach the program.
-    const MenuWindowModel& model = app->menu.menu_window->model();
+    const MenuWindowModel& model = app->menu.menu_window()->model();
     std::set<std::string> notifications;
     const QMetaObject* meta = model.metaObject();
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)

@@ -190,7 +190,7 @@ struct TrayStage {
         });
     }
     ~TrayStage() {
-        if (app->menu.menu_window && app->menu.menu_window->window()) app->menu.menu_window->window()->hide();
+        if (app->menu.menu_window() && app->menu.menu_window()->window()) app->menu.menu_window()->window()->hide();
         app.reset();
         drop_app_state();
     }

@@ -47,14 +47,14 @@ std::shared_ptr<const Config> replace_config(App& app, Config config) {
 }
 
 void show_menu_header(Menus& menu, const Config& config) {
-    if (const auto& window = menu.menu_window; window && window->globals() && window->globals()->menu_globals)
+    if (const auto& window = menu.menu_window(); window && window->globals() && window->globals()->menu_globals)
         show_header_buttons(*window->globals()->menu_globals, config);
     menu.placement().sync_menu_window();
 }
 
 bool apply_config_to_windows(App& app, std::shared_ptr<const Config> config) {
     Menus& menu = app.menu;
-    if (const auto& window = menu.menu_window; window && window->globals()) {
+    if (const auto& window = menu.menu_window(); window && window->globals()) {
         // A scripted run looks the same on every desktop: the desktop's wishes are not asked for.
         const bool ask_desktop = !app.run.test_mode && !app.run.keys_mode;
         apply_appearance(*window->globals(), *config,
@@ -183,7 +183,7 @@ void take_listing_settings(App& app, const Config& edited) {
     app.run.hide_extensions_default = raw.hide_file_extensions.value_or(false);
     const std::shared_ptr<const Config> installed = app.run.replace_raw_config(std::move(raw));
 
-    const std::shared_ptr<FolderCache>& cache = app.menu.folder_cache;
+    const std::shared_ptr<FolderCache>& cache = app.menu.folder_cache();
     if (!cache) return;
     // The menus' records first, the cache's own after: the cache's lock order.
     for (MenuRootConfig& menu : *cache->menu_configs.write()) menu.config = config_for_menu(app.run, menu.root);
@@ -193,7 +193,7 @@ void take_listing_settings(App& app, const Config& edited) {
 // Every cached folder is read again off the UI thread; the open levels whose listing changed
 // follow.
 void reread_listings(App& app) {
-    const std::shared_ptr<FolderCache> cache = app.menu.folder_cache;
+    const std::shared_ptr<FolderCache> cache = app.menu.folder_cache();
     if (!cache) return;
     // The hand-back reaches the menus only while they live.
     start_detached_thread("reload", [cache, menus = QPointer<Menus>(&app.menu)] {

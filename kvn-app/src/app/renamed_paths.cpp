@@ -66,7 +66,7 @@ void rules_follow_renamed_path(App& app, const fs::path& from, const fs::path& t
     }
     app.run.effective_config = replace_config(app, std::move(moved));
     // The listings apply the folder rules in their new place from now on.
-    if (const std::shared_ptr<FolderCache>& cache = app.menu.folder_cache) {
+    if (const std::shared_ptr<FolderCache>& cache = app.menu.folder_cache()) {
         for (MenuRootConfig& menu : *cache->menu_configs.write()) menu.config = config_for_menu(app.run, menu.root);
         *cache->config.write() = app.run.raw_config;
     }

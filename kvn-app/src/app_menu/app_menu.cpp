@@ -80,8 +80,8 @@ void AppMenu::run_head_command(std::string_view id) {
 }
 
 bool AppMenu::open_from_header() {
-    QQuickWindow* menu = menus_.menu_window ? menus_.menu_window->window() : nullptr;
-    QQuickItem* button = menu ? menus_.menu_window->model().more_button() : nullptr;
+    QQuickWindow* menu = menus_.menu_window() ? menus_.menu_window()->window() : nullptr;
+    QQuickItem* button = menu ? menus_.menu_window()->model().more_button() : nullptr;
     if (!button || !button->isVisible()) return false;
     const QPointF at = button->mapToScene(QPointF(0, 0));
     open_from_button(at.x(), at.y(), button->width(), button->height());

@@ -38,7 +38,7 @@ constexpr int app_menu_place_attempts = 21;
 const char* const app_menu_window_url = "qrc:/qt-project.org/imports/Korvelin/AppMenuWindow.qml";
 
 QQuickWindow* app_menu_owner_window(const Menus& menus) {
-    return menus.menu_window ? menus.menu_window->window() : nullptr;
+    return menus.menu_window() ? menus.menu_window()->window() : nullptr;
 }
 
 std::optional<WorkArea> app_menu_workarea(const AppMenuRequest& request) {

@@ -129,9 +129,9 @@ void EntryChecker::check_and_open(std::size_t level, const MenuEntry& entry, Ent
     const fs::path path = entry_path(entry);
     if (entry.in_archive) {
         std::string action = "würde entpacken und öffnen: " + lossy_utf8(path.native());
-        if (menu_.run.test_mode) {
+        if (menu_.run().test_mode) {
             log_line("[test] {}", action);
-            menu_.run.recorded_actions.push_back(std::move(action));
+            menu_.run().recorded_actions.push_back(std::move(action));
             return;
         }
         start_probe(check, [path] { return Answer{unpack_zip_entry(path)}; }, setup, false);

@@ -51,9 +51,9 @@ std::vector<fs::path> dragged_files(const QMimeData* data) {
 }
 
 FeedbackModel::Context dialog_context(Levels& menu, const Showing& showing, FeedbackWindows& windows) {
-    FeedbackModel::Context context = FeedbackModel::program_context(menu.run.raw_config, menu.run.places_path);
+    FeedbackModel::Context context = FeedbackModel::program_context(menu.run().raw_config, menu.run().places_path);
     // A scripted or picture run asks no server about versions.
-    if (menu.run.keys_mode || menu.run.test_mode) context.program_file.reset();
+    if (menu.run().keys_mode || menu.run().test_mode) context.program_file.reset();
     // Asked again and again until the program restarts, also after the window went.
     const QPointer<QObject> owner(&windows);
     const Showing* const shown = &showing;
@@ -93,7 +93,7 @@ Result<std::unique_ptr<FeedbackDialog>> FeedbackDialog::build(Levels& menu, cons
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return fail("keine grafische Oberfläche");
     std::unique_ptr<FeedbackDialog> dialog(
         new FeedbackDialog(menu, opening, windows, dialog_context(menu, showing, windows)));
-    const QQuickWindow* menu_window = menu.menu_window ? menu.menu_window->window() : nullptr;
+    const QQuickWindow* menu_window = menu.menu_window() ? menu.menu_window()->window() : nullptr;
     auto window = create_dialog_root(dialog->root_, "FeedbackWindow.qml", "feedback", &dialog->model_, menu_window);
     if (!window) return fail(window.error());
     dialog->window_ = *window;
@@ -127,9 +127,9 @@ Result<std::unique_ptr<FeedbackDialog>> FeedbackDialog::build(Levels& menu, cons
 
 void FeedbackDialog::open() {
     if (!window_) return;
-    if (menu_.run.raw_config) {
-        apply_appearance(*root_.globals(), *menu_.run.raw_config, std::nullopt, false);
-        model_.set_config(menu_.run.raw_config);
+    if (menu_.run().raw_config) {
+        apply_appearance(*root_.globals(), *menu_.run().raw_config, std::nullopt, false);
+        model_.set_config(menu_.run().raw_config);
     }
     model_.prepare_opening();
     show_wanted_ = true;
@@ -140,7 +140,7 @@ void FeedbackDialog::open() {
     if (placing_) return;
     placing_ = true;
     // The place is read on a worker: the file may wait for a save, the disk may be slow.
-    const fs::path places_path = menu_.run.keys_mode || menu_.run.test_mode ? fs::path() : menu_.run.places_path;
+    const fs::path places_path = menu_.run().keys_mode || menu_.run().test_mode ? fs::path() : menu_.run().places_path;
     const QPointer<QObject> owner(this);
     const bool started = start_detached_thread("feedback-place", [owner, places_path] {
         std::optional<WindowPlace> saved;
@@ -199,7 +199,7 @@ bool FeedbackDialog::visible() const {
 void FeedbackDialog::hide() {
     show_wanted_ = false;
     if (!window_) return;
-    remember_window_place(menu_.run, window_, RememberedWindow::feedback);
+    remember_window_place(menu_.run(), window_, RememberedWindow::feedback);
     window_->hide();
 }
 

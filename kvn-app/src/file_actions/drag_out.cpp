@@ -53,7 +53,7 @@ bool start_requested_drag_out(Levels& menu, Showing& showing, DropState& drops) 
 void start_drag_out(Levels& menu, Showing& showing, DropState& drops, std::size_t level, std::int32_t row, bool ask) {
     std::vector<fs::path> paths = drag_out_paths(menu, level, row);
     if (paths.empty() || drops.drag_out_running) return;
-    QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr;
+    QQuickWindow* window = menu.menu_window() ? menu.menu_window()->window() : nullptr;
     if (!window || QGuiApplication::platformName() != QLatin1String("xcb")) return;
     const WId id = window->winId();
     if (id > std::numeric_limits<std::uint32_t>::max()) return;

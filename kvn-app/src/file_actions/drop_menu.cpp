@@ -86,9 +86,9 @@ void launch_dropped(Levels& menu, Notices& notices, Showing& showing, DropState&
         joined += drop_menu_shown(file);
     }
     std::string text = "würde mit " + drop_menu_shown(*target.launcher) + " öffnen: " + joined;
-    if (menu.run.test_mode) {
+    if (menu.run().test_mode) {
         log_line("[test] {}", text);
-        menu.run.recorded_actions.push_back(std::move(text));
+        menu.run().recorded_actions.push_back(std::move(text));
         return;
     }
     Levels* const shown = &menu;
@@ -127,7 +127,7 @@ Result<std::shared_ptr<CopyMoveDialogWindow>> build_copy_move_dialog(Levels& men
                                                                       Undo& undo) {
     auto dialog = std::shared_ptr<CopyMoveDialogWindow>(new CopyMoveDialogWindow(menu, notices, drops, undo));
     auto window = create_dialog_root(dialog->root_, "CopyMoveDialog.qml", "body", &dialog->body_,
-                                     menu.menu_window ? menu.menu_window->window() : nullptr);
+                                     menu.menu_window() ? menu.menu_window()->window() : nullptr);
     if (!window) return fail(window.error());
     dialog->window_ = *window;
     keep_dialog_above_menu(menu, *window);
@@ -181,8 +181,8 @@ DropTarget drop_target(const Levels& menu, bool files, QPointF point) {
 }
 
 void show_drag_markers(Levels& menu, std::int32_t drop_level, std::int32_t drop_row, std::optional<std::pair<std::int32_t, std::int32_t>> dragged) {
-    if (!menu.menu_window || !menu.menu_window->window()) return;
-    MenuWindowModel& model = menu.menu_window->model();
+    if (!menu.menu_window() || !menu.menu_window()->window()) return;
+    MenuWindowModel& model = menu.menu_window()->model();
     model.set_drop_target(drop_level, drop_row);
     if (dragged) model.set_dragged_row(dragged->first, dragged->second);
 }
@@ -223,7 +223,7 @@ void handle_drop(Levels& menu, Notices& notices, Showing& showing, DropState& dr
     if (menu.questions().menu_is_shown()) {
         showing.set_pointer_inside(true);
         showing.stop_close_delay();
-        if (QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr) window->requestActivate();
+        if (QQuickWindow* window = menu.menu_window() ? menu.menu_window()->window() : nullptr) window->requestActivate();
     }
     const bool files = !content.paths.empty();
     if (!files && !content.web_link) return;
@@ -286,7 +286,7 @@ void open_copy_dialog(Levels& menu, Notices& notices, Showing& showing, DropStat
         drops.dialog = std::move(*dialog);
     }
     QQuickWindow& window = *drops.dialog->window();
-    if (menu.run.raw_config) apply_appearance(*drops.dialog->globals(), *menu.run.raw_config, std::nullopt, false);
+    if (menu.run().raw_config) apply_appearance(*drops.dialog->globals(), *menu.run().raw_config, std::nullopt, false);
     fill_dialog(drops.dialog->body(), question);
     drops.pending = std::move(question);
     if (!window.isVisible()) place_dialog_beside_menu(menu, &window, showing.menu_shown());

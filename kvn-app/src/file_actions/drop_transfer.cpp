@@ -199,7 +199,7 @@ void show_drop_failed(Levels& menu, Notices& notices, const fs::path& target, co
 void record_drop_undo(Levels& menu, Notices& notices, Undo& undo, const TransferResult& result) {
     std::vector<fs::path> folders = result.folders_to_refresh;
     for (const fs::path& changed : result.changed_paths)
-        if (menu.folder_cache) menu.folder_cache->forget_folder_tree(changed);
+        if (menu.folder_cache()) menu.folder_cache()->forget_folder_tree(changed);
     refresh_after_file_change(menu, folders);
     if (result.undo_pairs.empty()) {
         show_drop_failed(menu, notices, result.target, result.tally);
@@ -222,11 +222,11 @@ void start_drop_transfer(Levels& menu, Notices& notices, Undo& undo, const fs::p
         show_drop_failed(menu, notices, target, tally);
         return;
     }
-    if (menu.run.test_mode) {
+    if (menu.run().test_mode) {
         std::string text = std::string(move ? "würde verschieben nach " : "würde kopieren nach ") + drop_shown(target) + ":";
         for (const fs::path& path : paths) text += " " + drop_shown(path);
         log_line("[test] {}", text);
-        menu.run.recorded_actions.push_back(std::move(text));
+        menu.run().recorded_actions.push_back(std::move(text));
         return;
     }
     Levels* const shown = &menu;

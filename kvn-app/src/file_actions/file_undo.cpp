@@ -179,7 +179,7 @@ void apply_undo_outcome(Levels& menu, Notices& notices, Undo& undo, std::size_t 
             refresh_after_file_change(menu, outcome.folders);
             break;
         case UndoOutcome::Sort::would_trash:
-            log_action_items(menu.run, "in den Papierkorb legen", outcome.paths);
+            log_action_items(menu.run(), "in den Papierkorb legen", outcome.paths);
             break;
     }
     undo.show_offer(level);
@@ -188,8 +188,8 @@ void apply_undo_outcome(Levels& menu, Notices& notices, Undo& undo, std::size_t 
 void run_file_undo(Levels& menu, Notices& notices, Undo& undo, std::size_t level, UndoStep step) {
     auto* file = std::get_if<FileStep>(&step.kind);
     if (!file) return;
-    if (menu.run.test_mode) {
-        apply_undo_outcome(menu, notices, undo, level, undo_file_step(*file, menu.folder_cache.get(), true));
+    if (menu.run().test_mode) {
+        apply_undo_outcome(menu, notices, undo, level, undo_file_step(*file, menu.folder_cache().get(), true));
         return;
     }
     Levels* const shown = &menu;
@@ -197,7 +197,7 @@ void run_file_undo(Levels& menu, Notices& notices, Undo& undo, std::size_t level
     Undo* const steps = &undo;
     const bool started = run_file_action(
         menu, notices, level, "undo",
-        [shown, notes, steps, level, done = *file, cache = menu.folder_cache]() -> FileActionDone {
+        [shown, notes, steps, level, done = *file, cache = menu.folder_cache()]() -> FileActionDone {
             UndoOutcome outcome = undo_file_step(done, cache.get(), false);
             return [shown, notes, steps, level, outcome = std::move(outcome)] {
                 apply_undo_outcome(*shown, *notes, *steps, level, outcome);

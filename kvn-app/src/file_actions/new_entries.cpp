@@ -88,7 +88,7 @@ void refresh_after_file_change(Levels& menu, const std::vector<fs::path>& folder
     for (std::size_t i = 0; i < menu.levels.size(); ++i) {
         for (const fs::path& folder : folders) {
             if (!same_path(menu.levels[i].path, folder)) continue;
-            if (menu.folder_cache) menu.folder_cache->invalidate_cached_folder(folder);
+            if (menu.folder_cache()) menu.folder_cache()->invalidate_cached_folder(folder);
             load_level(menu, i);
             break;
         }
@@ -118,10 +118,10 @@ void create_new_folder(Levels& menu, Notices& notices, Undo& undo, std::size_t l
     const auto folder = new_entry_folder(menu, level);
     if (!folder) return;
     const std::string base = tr(ui_context(), txt::new_folder).toStdString();
-    if (menu.run.test_mode) {
+    if (menu.run().test_mode) {
         const std::string text = "würde Ordner anlegen: " + (*folder / base).string();
         log_line("[test] {}", text);
-        menu.run.recorded_actions.push_back(text);
+        menu.run().recorded_actions.push_back(text);
         return;
     }
     Levels* const shown = &menu;
@@ -129,7 +129,7 @@ void create_new_folder(Levels& menu, Notices& notices, Undo& undo, std::size_t l
     Undo* const steps = &undo;
     run_file_action(
         menu, notices, level, "new-folder",
-        [shown, notes, steps, folder = *folder, base, cache = menu.folder_cache]() -> FileActionDone {
+        [shown, notes, steps, folder = *folder, base, cache = menu.folder_cache()]() -> FileActionDone {
             auto made = create_unique_folder(folder, base);
             if (made) reread_folder(cache, folder);
             return [shown, notes, steps, folder, base, made = std::move(made)] {
@@ -147,17 +147,17 @@ void create_new_folder(Levels& menu, Notices& notices, Undo& undo, std::size_t l
 void create_new_divider(Levels& menu, Notices& notices, Undo& undo, std::size_t level) {
     const auto folder = new_entry_folder(menu, level);
     if (!folder) return;
-    if (menu.run.test_mode) {
+    if (menu.run().test_mode) {
         const std::string text = "würde Trennlinie anlegen: " + folder->string();
         log_line("[test] {}", text);
-        menu.run.recorded_actions.push_back(text);
+        menu.run().recorded_actions.push_back(text);
         return;
     }
     const MenuLevel& shown_level = menu.levels[level];
     const Config& config = menu_config(menu);
     std::optional<OrderList> order;
-    if (shown_level.search_text.empty() && menu.folder_cache) {
-        const auto folder_config = config_for_path(*menu.folder_cache, *folder);
+    if (shown_level.search_text.empty() && menu.folder_cache()) {
+        const auto folder_config = config_for_path(*menu.folder_cache(), *folder);
         if (folder_config ? folder_config->manual_order : config.manual_order) {
             order.emplace();
             for (const MenuEntry& entry : *shown_level.listing.entries) order->emplace_back(entry.name.view());
@@ -169,7 +169,7 @@ void create_new_divider(Levels& menu, Notices& notices, Undo& undo, std::size_t 
     Undo* const steps = &undo;
     run_file_action(
         menu, notices, level, "new-divider",
-        [shown, notes, steps, folder = *folder, dashes, order = std::move(order), cache = menu.folder_cache]() mutable
+        [shown, notes, steps, folder = *folder, dashes, order = std::move(order), cache = menu.folder_cache()]() mutable
             -> FileActionDone {
             auto made = make_divider_file(folder, dashes);
             if (made && order && cache) {

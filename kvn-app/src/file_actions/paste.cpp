@@ -184,10 +184,10 @@ void paste_clipboard_files(Levels& menu, Notices& notices, Undo& undo, std::size
     if (level >= menu.levels.size() || files.paths.empty()) return;
     const fs::path folder = menu.levels[level].path;
     if (split_zip_path(folder)) return;  // nothing can be pasted into an archive
-    if (menu.run.test_mode) {
+    if (menu.run().test_mode) {
         const std::string text = "würde einfügen in: " + shown(folder);
         log_line("[test] {}", text);
-        menu.run.recorded_actions.push_back(text);
+        menu.run().recorded_actions.push_back(text);
         const QString into = QString::fromStdString(file_action_name(folder));
         notices.show_level_notice_timed(level, tr(ui_context(), txt::pasted_into, {into}).toStdString(), 0);
         return;

@@ -42,8 +42,8 @@ namespace fs = std::filesystem;
 namespace {
 
 RenameText* rename_field(const Levels& menu) {
-    if (!menu.menu_window || !menu.menu_window->globals()) return nullptr;
-    return menu.menu_window->globals()->rename_text.get();
+    if (!menu.menu_window() || !menu.menu_window()->globals()) return nullptr;
+    return menu.menu_window()->globals()->rename_text.get();
 }
 
 // Unicode white space at both ends cut off.
@@ -156,10 +156,10 @@ bool commit_rename(Levels& menu, Notices& notices, Undo& undo) {
             tr(ui_context(), txt::name_not_allowed, {QString::fromStdString(name)}).toStdString(), 1);
         return true;
     }
-    if (menu.run.test_mode) {
+    if (menu.run().test_mode) {
         const std::string text = "würde umbenennen: " + from.string() + " → " + new_file_name;
         log_line("[test] {}", text);
-        menu.run.recorded_actions.push_back(text);
+        menu.run().recorded_actions.push_back(text);
         return true;
     }
     const fs::path to = from.parent_path() / new_file_name;
@@ -169,7 +169,7 @@ bool commit_rename(Levels& menu, Notices& notices, Undo& undo) {
     const std::size_t level = edit->level;
     run_file_action(
         menu, notices, level, "rename",
-        [shown, notes, steps, level, from, to, cache = menu.folder_cache]() -> FileActionDone {
+        [shown, notes, steps, level, from, to, cache = menu.folder_cache()]() -> FileActionDone {
             auto renamed = rename_entry(cache.get(), from, to);
             std::optional<IoError> error;
             if (!renamed) error = renamed.error();

@@ -28,7 +28,7 @@ std::optional<std::vector<std::string>> reordered_names(std::vector<std::string>
 }
 
 void move_entry_in_order(Levels& menu, Undo& undo, std::size_t index, std::int32_t row, std::int32_t position) {
-    if (index >= menu.levels.size() || !menu.folder_cache) return;
+    if (index >= menu.levels.size() || !menu.folder_cache()) return;
     const MenuLevel& level = menu.levels[index];
     if (!level.search_text.empty() || !menu_config(menu).manual_order) return;
     std::vector<std::string> names;
@@ -36,7 +36,7 @@ void move_entry_in_order(Levels& menu, Undo& undo, std::size_t index, std::int32
     names.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) names.push_back(entry_path(entries[i]).filename().native());
     std::optional<std::vector<std::string>> before;
-    if (has_manual_order(*menu.folder_cache, level.path)) before = names;
+    if (has_manual_order(*menu.folder_cache(), level.path)) before = names;
     auto after = reordered_names(std::move(names), level.visible, row, position);
     if (!after) return;
     const std::filesystem::path folder = level.path;

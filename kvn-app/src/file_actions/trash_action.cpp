@@ -116,7 +116,7 @@ void trash_entries(Levels& menu, Notices& notices, std::optional<TrashQuestion>&
         kept = TrashQuestion{std::move(paths), now};
         return;
     }
-    if (log_action_items(menu.run, "in den Papierkorb legen", paths)) {
+    if (log_action_items(menu.run(), "in den Papierkorb legen", paths)) {
         notices.show_level_notice_timed(level, text_moved_to_trash(entries.front().second, count), 0);
         return;
     }

@@ -62,7 +62,7 @@ void reveal_path(RunState& run, const fs::path& path) {
 void reveal_entry(Levels& menu, std::size_t level, std::int32_t row) {
     if (level >= menu.levels.size() || row < 0) return;
     if (const MenuEntry* entry = level_entry_at(menu.levels[level], static_cast<std::size_t>(row))) {
-        reveal_path(menu.run, entry_path(*entry));
+        reveal_path(menu.run(), entry_path(*entry));
     }
 }
 

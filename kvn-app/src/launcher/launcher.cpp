@@ -23,7 +23,7 @@ namespace {
 
 // Beside the open menu, on the side with room; a dialog already shown keeps its place.
 void place_launcher_question(const Levels& shown, QQuickWindow& dialog) {
-    QQuickWindow* menu = shown.menu_window ? shown.menu_window->window() : nullptr;
+    QQuickWindow* menu = shown.menu_window() ? shown.menu_window()->window() : nullptr;
     if (!menu || !menu->isVisible()) return;
     constexpr int margin = 8;
     const QRect menu_frame = menu->frameGeometry();
@@ -54,7 +54,7 @@ void Launcher::ask(const UntrustedLauncher& launcher, std::vector<fs::path> drop
         dialog_ = std::move(*dialog);
     }
     QQuickWindow& window = *dialog_->window();
-    if (menu_.run.raw_config) apply_appearance(*dialog_->globals(), *menu_.run.raw_config, std::nullopt, false);
+    if (menu_.run().raw_config) apply_appearance(*dialog_->globals(), *menu_.run().raw_config, std::nullopt, false);
     LauncherQuestionModel& shown = dialog_->question();
     shown.set_launcher_name(QString::fromStdString(launcher.name));
     shown.set_launcher_command(QString::fromStdString(launcher.command));
@@ -90,9 +90,9 @@ void Launcher::answer(LauncherAnswer answer) {
         joined += lossy_utf8(file.native());
     }
     std::string action = "würde mit " + launcher + " öffnen: " + joined;
-    if (menu_.run.test_mode) {
+    if (menu_.run().test_mode) {
         log_line("[test] {}", action);
-        menu_.run.recorded_actions.push_back(std::move(action));
+        menu_.run().recorded_actions.push_back(std::move(action));
         return;
     }
     start_detached_thread("drop", [path = std::move(pending->launcher), files = std::move(pending->files),

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 QQuickWindow* launcher_menu_window(const Levels& menu) {
-    return menu.menu_window ? menu.menu_window->window() : nullptr;
+    return menu.menu_window() ? menu.menu_window()->window() : nullptr;
 }
 
 }  // namespace

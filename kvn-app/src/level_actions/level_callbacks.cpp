@@ -46,12 +46,12 @@ void on_reveal_entry(Levels& menu, std::int32_t level, std::int32_t row) {
 
 void on_reset_level_order(Levels& menu, std::int32_t level) {
     const auto index = named_open_level(menu, level);
-    if (!index || !menu.folder_cache) return;
+    if (!index || !menu.folder_cache()) return;
     write_manual_order_later(menu, menu.levels[*index].path, std::nullopt);
 }
 
 void focus_menu_keys(Levels& menu) {
-    if (menu.menu_window) menu.menu_window->focus_menu_keys();
+    if (menu.menu_window()) menu.menu_window()->focus_menu_keys();
 }
 
 }  // namespace kvn

@@ -285,9 +285,9 @@ BuiltEntryRow build_entry_row(Levels& menu, const MenuLevel& level, std::size_t 
         return *full_path;
     };
     const std::string* override_name = nullptr;
-    if (!menu.run.entry_overrides.empty()) {
-        const auto override_found = menu.run.entry_overrides.find(path());
-        if (override_found != menu.run.entry_overrides.end() && !override_found->second.name.empty())
+    if (!menu.run().entry_overrides.empty()) {
+        const auto override_found = menu.run().entry_overrides.find(path());
+        if (override_found != menu.run().entry_overrides.end() && !override_found->second.name.empty())
             override_name = &override_found->second.name;
     }
     std::string_view shown;
@@ -420,7 +420,7 @@ void start_entry_rows(Levels& menu, std::size_t index, std::optional<std::size_t
     if (index >= menu.levels.size()) return;
     auto& level = menu.levels[index];
     level.icon_waiters.clear();
-    level.rows_config = menu.run.effective_config;
+    level.rows_config = menu.run().effective_config;
     const std::size_t total = level.visible.size();
     const std::size_t now = first_batch ? std::min(*first_batch, total) : total;
     const auto terms = level_search_terms(menu, level);

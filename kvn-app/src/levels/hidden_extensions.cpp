@@ -14,14 +14,14 @@ namespace fs = std::filesystem;
 
 bool hide_extension_for(const Levels& menu, const MenuEntry& entry) {
     const fs::path folder = entry.parent ? *entry.parent : entry_path(entry).parent_path();
-    if (folder.empty()) return menu.run.hide_extensions_default;
-    if (auto rule = folder_hide_extensions(menu.run.effective_config->folder_filter, folder)) return *rule;
-    if (menu.folder_cache) {
-        if (auto governing = config_for_path(*menu.folder_cache, folder); governing && governing->hide_file_extensions) {
+    if (folder.empty()) return menu.run().hide_extensions_default;
+    if (auto rule = folder_hide_extensions(menu.run().effective_config->folder_filter, folder)) return *rule;
+    if (menu.folder_cache()) {
+        if (auto governing = config_for_path(*menu.folder_cache(), folder); governing && governing->hide_file_extensions) {
             return *governing->hide_file_extensions;
         }
     }
-    return menu.run.hide_extensions_default;
+    return menu.run().hide_extensions_default;
 }
 
 bool hide_extension_cached(const Levels& menu, HideExtensionMemo& memo, const MenuEntry& entry) {

@@ -152,7 +152,7 @@ struct ShownListing {
 // A plain level (one column, no search, no sub-folder hits, no separators) with all its rows
 // built under the configuration in force: its unchanged entries can keep their rows.
 bool level_fill_rows_reusable(const Levels& menu, const MenuLevel& level) {
-    const std::weak_ptr<const void> config = menu.run.effective_config;
+    const std::weak_ptr<const void> config = menu.run().effective_config;
     const bool same_config = !level.rows_config.expired() && !level.rows_config.owner_before(config) &&
                              !config.owner_before(level.rows_config);
     return same_config && level.listing.entries && level.layout && level.lines_model && level.steps_model &&
@@ -297,13 +297,13 @@ void load_level(Levels& menu, std::size_t index) {
     MenuLevel* level = level_fill_level(menu, index);
     if (!level) return;
     const fs::path path = level->path;
-    const std::shared_ptr<FolderCache> cache = menu.folder_cache;
+    const std::shared_ptr<FolderCache> cache = menu.folder_cache();
     std::optional<SharedEntries> cached;
     if (cache) cached = index == 0 ? listing_for_path(*cache, path) : cache->lookup_cached_folder(path);
     // A burst of changes (a paste of thousands of files) would start a thread for each one;
     // starting threads holds the UI thread, and only the last read counts. A read that hangs
     // (a drive gone) does not keep later ones waiting.
-    if (!cached && level->load_running != 0 && !menu.run.test_mode &&
+    if (!cached && level->load_running != 0 && !menu.run().test_mode &&
         std::chrono::steady_clock::now() - level->load_started < running_load_patience) {
         level->load_again = true;
         return;
@@ -335,7 +335,7 @@ void load_level(Levels& menu, std::size_t index) {
     job.owner = &menu.post_target();
     job.menu = &menu;
 
-    if (menu.run.test_mode) {
+    if (menu.run().test_mode) {
         // A picture needs the level as it ends up: wait for the read, however long it takes.
         auto [sender, receiver] = make_channel<LevelLoadResult>();
         job.rendezvous = std::move(sender);
@@ -426,7 +426,7 @@ void set_level_listing(Levels& menu, std::size_t index, FolderListing listing) {
     std::optional<ShownListing> before;
     if (level_fill_rows_reusable(menu, *level)) before = ShownListing{level->listing.entries, level->visible};
     level->listing_version.reset();
-    if (const auto& cache = menu.folder_cache)
+    if (const auto& cache = menu.folder_cache())
         level->listing_version = cache->listing_version(level->path, listing.entries);
     // A new listing of the folder a shown level already shows, not a level opening.
     const bool refill = level->listing.entries && menu.questions().menu_is_shown();
@@ -529,7 +529,7 @@ void reload_levels_under(Levels& menu, const std::vector<fs::path>& changed) {
     for (std::size_t i = 0; i < menu.levels.size(); ++i) {
         const PathKey own(menu.levels[i].path);
         bool hit = std::find(keys.begin(), keys.end(), own) != keys.end();
-        if (!hit && i == 0 && menu.folder_cache) hit = any_path_shares_menu_root(*menu.folder_cache, menu.levels[0].path, keys);
+        if (!hit && i == 0 && menu.folder_cache()) hit = any_path_shares_menu_root(*menu.folder_cache(), menu.levels[0].path, keys);
         if (hit && !apply_folder_changes(menu, i, changed)) load_level(menu, i);
     }
 }
@@ -542,11 +542,11 @@ void load_levels_of_folder(Levels& menu, const fs::path& folder) {
 
 void write_manual_order_later(Levels& menu, fs::path folder, std::optional<std::vector<std::string>> order,
                               std::function<void()> done) {
-    if (!menu.folder_cache) {
+    if (!menu.folder_cache()) {
         if (done) done();
         return;
     }
-    auto write = [owner = QPointer<QObject>(&menu.post_target()), shown = &menu, cache = menu.folder_cache,
+    auto write = [owner = QPointer<QObject>(&menu.post_target()), shown = &menu, cache = menu.folder_cache(),
                   folder = std::move(folder), order = std::move(order), done]() mutable {
         bool changed = true;
         if (order) {
@@ -577,7 +577,7 @@ void write_manual_order_later(Levels& menu, fs::path folder, std::optional<std::
 
 bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<fs::path>& changed) {
     MenuLevel* level = level_fill_level(menu, index);
-    const std::shared_ptr<FolderCache> cache = menu.folder_cache;
+    const std::shared_ptr<FolderCache> cache = menu.folder_cache();
     if (!level || !cache) return false;
     if (index == 0) {
         const PathKey own(level->path);

@@ -21,19 +21,19 @@ namespace {
 constexpr double menu_icons_base_size = 16.0;  // logical pixels at 100 %
 constexpr std::size_t menu_icons_kept_on_close = 512;
 
-bool menu_icons_thumbnails(const Levels& menu) { return menu.run.effective_config && menu.run.effective_config->show_thumbnails; }
+bool menu_icons_thumbnails(const Levels& menu) { return menu.run().effective_config && menu.run().effective_config->show_thumbnails; }
 
 IconKeyResult menu_entry_icon_key(const Levels& menu, const MenuEntry& entry) {
     std::optional<std::filesystem::path> override_icon;
-    if (!menu.run.entry_overrides.empty()) {
-        const auto found = menu.run.entry_overrides.find(entry_path(entry));
-        if (found != menu.run.entry_overrides.end() && found->second.icon) override_icon = found->second.icon;
+    if (!menu.run().entry_overrides.empty()) {
+        const auto found = menu.run().entry_overrides.find(entry_path(entry));
+        if (found != menu.run().entry_overrides.end() && found->second.icon) override_icon = found->second.icon;
     }
     return entry_icon_key(entry, override_icon, menu_icons_thumbnails(menu));
 }
 
 std::uint32_t menu_icons_edge(const Levels& menu) {
-    const double percent = menu.run.effective_config ? menu.run.effective_config->icon_size_percent : 100;
+    const double percent = menu.run().effective_config ? menu.run().effective_config->icon_size_percent : 100;
     // A run without a GUI application (tests, a core-only start) draws at scale 1.
     const auto* gui = qobject_cast<const QGuiApplication*>(QCoreApplication::instance());
     const double scale = gui ? gui->devicePixelRatio() : 1.0;
@@ -99,8 +99,8 @@ void patch_waiting_rows(Levels& menu, const std::string& key, const QImage& imag
 }  // namespace
 
 void connect_level_icons(Levels& menu) {
-    menu.icons = std::make_shared<IconLoader>();
-    IconLoader* const loader = menu.icons.get();
+    menu.set_icons(std::make_shared<IconLoader>());
+    IconLoader* const loader = menu.icons().get();
     Levels* const levels = &menu;  // the loader lives in the menu it patches
     QObject* const owner = &menu.post_target();
     QObject::connect(loader, &IconLoader::icon_arrived, owner,
@@ -115,7 +115,7 @@ void connect_level_icons(Levels& menu) {
 LevelEntryIcon level_entry_icon(const Levels& menu, const MenuEntry& entry) {
     IconKeyResult key = menu_entry_icon_key(menu, entry);
     LevelEntryIcon icon;
-    if (menu.icons) icon.picture = icon_cache_get(menu.icons->state(), key.key).value_or(QImage());
+    if (menu.icons()) icon.picture = icon_cache_get(menu.icons()->state(), key.key).value_or(QImage());
     icon.custom = key.override_icon.has_value();
     icon.key = std::move(key.key);
     return icon;
@@ -123,8 +123,8 @@ LevelEntryIcon level_entry_icon(const Levels& menu, const MenuEntry& entry) {
 
 LevelEntryIcon request_entry_icon(Levels& menu, const MenuEntry& entry) {
     LevelEntryIcon icon = level_entry_icon(menu, entry);
-    if (!menu.icons || !icon.picture.isNull()) return icon;
-    IconLoader& loader = *menu.icons;
+    if (!menu.icons() || !icon.picture.isNull()) return icon;
+    IconLoader& loader = *menu.icons();
     const std::uint32_t edge = menu_icons_edge(menu);
     loader.state().icon_edge = edge;
     loader.request(menu_icon_request(entry, menu_entry_icon_key(menu, entry), edge));
@@ -132,8 +132,8 @@ LevelEntryIcon request_entry_icon(Levels& menu, const MenuEntry& entry) {
 }
 
 void request_level_icons(Levels& menu, std::size_t index) {
-    if (!menu.icons) return;
-    IconLoader& loader = *menu.icons;
+    if (!menu.icons()) return;
+    IconLoader& loader = *menu.icons();
     const std::uint32_t edge = menu_icons_edge(menu);
     loader.state().icon_edge = edge;
     start_link_overlay_thread(menu, loader, edge);
@@ -149,14 +149,14 @@ void request_all_level_icons(Levels& menu) {
 }
 
 void reset_level_icons(Levels& menu) {
-    if (!menu.icons) return;
-    menu.icons->reset_cache();
+    if (!menu.icons()) return;
+    menu.icons()->reset_cache();
     request_all_level_icons(menu);
 }
 
 void set_level_shown_lines(Levels& menu, std::size_t index, std::int64_t first, std::int64_t count) {
-    if (index >= menu.levels.size() || !menu.icons) return;
-    IconLoader& loader = *menu.icons;
+    if (index >= menu.levels.size() || !menu.icons()) return;
+    IconLoader& loader = *menu.icons();
     MenuLevel& level = menu.levels[index];
     const auto clamp = [](std::int64_t value) {
         return static_cast<std::uint32_t>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::uint32_t>::max()));
@@ -184,9 +184,9 @@ void start_link_overlay_thread(Levels& menu, IconLoader& loader, std::uint32_t e
 }
 
 void deliver_link_overlay(Levels& menu, std::uint32_t generation, const QImage& overlay) {
-    if (!menu.icons || generation != menu.icons->state().link_overlay_generation) return;
-    if (menu.menu_window && menu.menu_window->globals() && menu.menu_window->globals()->menu_globals)
-        menu.menu_window->globals()->menu_globals->set_link_overlay_picture(overlay);
+    if (!menu.icons() || generation != menu.icons()->state().link_overlay_generation) return;
+    if (menu.menu_window() && menu.menu_window()->globals() && menu.menu_window()->globals()->menu_globals)
+        menu.menu_window()->globals()->menu_globals->set_link_overlay_picture(overlay);
 }
 
 void menu_icons_closed(IconLoader& loader) {

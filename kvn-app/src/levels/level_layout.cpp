@@ -81,7 +81,7 @@ float content_height_from(const Levels& menu, std::size_t index, std::pair<std::
 // again for every name it showed before.
 std::unordered_map<std::string, float>* measured_names_for(Levels& menu, const void* measurer, bool folder) {
     MeasuredNames& memo = menu.measured_names;
-    const std::weak_ptr<const void> config = menu.run.effective_config;
+    const std::weak_ptr<const void> config = menu.run().effective_config;
     const bool same_config =
         !memo.config.expired() && !memo.config.owner_before(config) && !config.owner_before(memo.config);
     constexpr std::size_t most_names = 20000;
@@ -100,19 +100,19 @@ std::unordered_map<std::string, float>* measured_names_for(Levels& menu, const v
 }
 
 float measure_shown_name(Levels& menu, std::string_view name, bool folder) {
-    const void* measurer = menu.name_measure ? static_cast<const void*>(menu.name_measure.get())
-                           : menu.menu_window && menu.menu_window->window()
-                               ? static_cast<const void*>(menu.menu_window.get())
+    const void* measurer = menu.name_measure() ? static_cast<const void*>(menu.name_measure().get())
+                           : menu.menu_window() && menu.menu_window()->window()
+                               ? static_cast<const void*>(menu.menu_window().get())
                                : nullptr;
     auto* known = measurer ? measured_names_for(menu, measurer, folder) : nullptr;
     if (known) {
         if (const auto found = known->find(std::string(name)); found != known->end()) return found->second;
     }
     std::optional<float> measured;
-    if (menu.name_measure) {
-        measured = menu.name_measure->name_width(name, folder);
+    if (menu.name_measure()) {
+        measured = menu.name_measure()->name_width(name, folder);
     } else if (measurer) {
-        if (const auto width = menu.menu_window->model().measure_entry(
+        if (const auto width = menu.menu_window()->model().measure_entry(
                 QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), folder))
             measured = static_cast<float>(*width);
     }
@@ -129,18 +129,18 @@ float measure_shown_name(Levels& menu, std::string_view name, bool folder) {
 float measure_level_title(Levels& menu, const std::string& title) {
     if (title.empty()) return 0;
     std::optional<double> measured;
-    if (menu.name_measure) {
-        measured = menu.name_measure->title_width(title);
-    } else if (menu.menu_window && menu.menu_window->window()) {
-        measured = menu.menu_window->model().measure_title(QString::fromStdString(title), false);
+    if (menu.name_measure()) {
+        measured = menu.name_measure()->title_width(title);
+    } else if (menu.menu_window() && menu.menu_window()->window()) {
+        measured = menu.menu_window()->model().measure_title(QString::fromStdString(title), false);
     }
     return measured ? static_cast<float>(*measured) : 0.0f;
 }
 
 std::string_view shown_name_view(Levels& menu, const MenuEntry& entry, HideExtensionMemo& memo) {
-    if (!menu.run.entry_overrides.empty()) {
-        if (const auto found = menu.run.entry_overrides.find(entry_path(entry));
-            found != menu.run.entry_overrides.end() && !found->second.name.empty())
+    if (!menu.run().entry_overrides.empty()) {
+        if (const auto found = menu.run().entry_overrides.find(entry_path(entry));
+            found != menu.run().entry_overrides.end() && !found->second.name.empty())
             return found->second.name;
     }
     if (entry.display_name()) return *entry.display_name();
@@ -159,7 +159,7 @@ const std::vector<std::uint64_t>& overridden_name_hashes(const Levels& menu, con
     if (memo.folder == folder) return memo.hashes;
     memo.folder = folder;
     memo.hashes.clear();
-    for (const auto& [path, item] : menu.run.entry_overrides) {
+    for (const auto& [path, item] : menu.run().entry_overrides) {
         if (!item.name.empty() && same_path(path.parent_path(), *folder))
             memo.hashes.push_back(EntryBlock::name_hash(path.filename().string()));
     }
@@ -169,7 +169,7 @@ const std::vector<std::uint64_t>& overridden_name_hashes(const Levels& menu, con
 float widest_name_width(Levels& menu, const MenuLevel& level) {
     auto& memos = menu.name_widths;
     const std::weak_ptr<const void> entries_id = level.listing.entries;
-    const std::weak_ptr<const void> config_id = menu.run.effective_config;
+    const std::weak_ptr<const void> config_id = menu.run().effective_config;
     const auto same = [](const std::weak_ptr<const void>& a, const std::weak_ptr<const void>& b) {
         return !a.owner_before(b) && !b.owner_before(a);
     };
@@ -190,7 +190,7 @@ float widest_name_width(Levels& menu, const MenuLevel& level) {
         const std::span<const MenuEntry> entries = block->entries;
         const BlockWideNames& wide = block->wide_names;
         bool whole = !wide.complete;
-        if (!whole && !menu.run.entry_overrides.empty()) {
+        if (!whole && !menu.run().entry_overrides.empty()) {
             for (const std::uint64_t hash : overridden_name_hashes(menu, entries.front().parent, overridden))
                 whole = whole || block->may_hold(hash);
         }
@@ -447,7 +447,7 @@ std::optional<std::pair<float, float>> pointer_screen_point(const Levels& menu) 
     auto point = menu.pointer_point;
     if (!point) return std::nullopt;
     // Qt keeps window positions in logical pixels already; a window not made yet sits at 0, 0.
-    if (const QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr) {
+    if (const QQuickWindow* window = menu.menu_window() ? menu.menu_window()->window() : nullptr) {
         point->first += static_cast<float>(window->x());
         point->second += static_cast<float>(window->y());
     }

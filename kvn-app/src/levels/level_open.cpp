@@ -175,7 +175,7 @@ void set_active_level(Levels& menu, std::size_t index) {
 }
 
 void show_notice_focus(Levels& menu, std::int32_t button) {
-    if (menu.menu_window && menu.menu_window->window()) menu.menu_window->model().set_header_focus(button);
+    if (menu.menu_window() && menu.menu_window()->window()) menu.menu_window()->model().set_header_focus(button);
 }
 
 void start_open_delay_timer(Levels& menu, std::size_t level, std::int32_t row) {

@@ -64,19 +64,19 @@ void fill_level_caches(const Levels& menu, MenuLevel& level) {
 }
 
 bool folder_has_manual_order(const Levels& menu, const std::filesystem::path& folder) {
-    return menu.folder_cache && has_manual_order(*menu.folder_cache, folder);
+    return menu.folder_cache() && has_manual_order(*menu.folder_cache(), folder);
 }
 
 }  // namespace
 
 const Config& menu_config(const Levels& menu) {
     static const Config defaults = config_default_values();
-    return menu.run.effective_config ? *menu.run.effective_config : defaults;
+    return menu.run().effective_config ? *menu.run().effective_config : defaults;
 }
 
 LevelsModel& levels_model(Levels& menu) {
-    if (!menu.levels_model) menu.levels_model = std::make_shared<LevelsModel>();
-    return *menu.levels_model;
+    if (!menu.levels_model()) menu.set_levels_model(std::make_shared<LevelsModel>());
+    return *menu.levels_model();
 }
 
 LevelRow build_level_row(const Levels& menu, std::size_t index, const MenuLevel& level) {

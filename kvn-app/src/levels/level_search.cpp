@@ -39,10 +39,10 @@ void mark_search_timing(Levels& menu, SearchMark mark) {
 }
 
 std::shared_ptr<const SearchOverrides> level_search_overrides(const Levels& menu) {
-    if (menu.run.entry_overrides.empty()) return std::make_shared<const SearchOverrides>();
+    if (menu.run().entry_overrides.empty()) return std::make_shared<const SearchOverrides>();
     std::vector<EntryOverride> named;
-    named.reserve(menu.run.entry_overrides.size());
-    for (const auto& [path, item] : menu.run.entry_overrides) named.push_back(item);
+    named.reserve(menu.run().entry_overrides.size());
+    for (const auto& [path, item] : menu.run().entry_overrides) named.push_back(item);
     return std::make_shared<const SearchOverrides>(named);
 }
 
@@ -127,7 +127,7 @@ std::size_t first_row_batch(const Levels& menu) {
 
 // The count of a level's search hits for the window to announce; -1: none.
 void show_window_search_count(Levels& menu, std::int32_t count) {
-    if (menu.menu_window && menu.menu_window->window()) menu.menu_window->model().set_match_count(count);
+    if (menu.menu_window() && menu.menu_window()->window()) menu.menu_window()->model().set_match_count(count);
 }
 
 void count_timer_fired(Levels& menu) {
@@ -272,7 +272,7 @@ bool search_level_text(Levels& menu, std::size_t index, const SearchQuery& query
     std::size_t subfolder_candidates = 0;
     bool walk = false;
     if (config.preload_depth != 0 && folder_search_subfolders(config, level.path)) {
-        const std::uint64_t generation = menu.folder_cache ? menu.folder_cache->cache_generation() : 0;
+        const std::uint64_t generation = menu.folder_cache() ? menu.folder_cache()->cache_generation() : 0;
         const bool base_fresh = base && base->subfolder_hits && base->subfolder_hits->hits &&
                                 base->subfolder_hits->depth == config.preload_depth &&
                                 base->subfolder_hits->cache_generation == generation;
@@ -281,8 +281,8 @@ bool search_level_text(Levels& menu, std::size_t index, const SearchQuery& query
         } else if (base_fresh) {
             request->narrow_subfolders = base->subfolder_hits;
             subfolder_candidates = base->subfolder_hits->hits->size();
-        } else if (menu.folder_cache) {
-            request->cache = menu.folder_cache;
+        } else if (menu.folder_cache()) {
+            request->cache = menu.folder_cache();
             request->folder = level.path;
             request->depth = config.preload_depth;
             walk = true;

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "levels/level_activity.h"
@@ -65,8 +66,8 @@ struct MenuMetrics {
 
 // Test seam: the width a row needs to show a display name whole, and the width a deeper
 // level's header needs to show its title whole. The program asks the menu window's measuring
-// row and title line (none set here); a test without a window puts a stand-in in
-// `Levels::name_measure`.
+// row and title line (none set here); a test without a window gives
+// `Levels::set_name_measure` a stand-in.
 class NameMeasure {
 public:
     virtual ~NameMeasure() = default;
@@ -101,18 +102,37 @@ public:
     // `post_target`: timers and work posted from threads for the levels are bound to it, so
     // that they are dropped once it is gone. `questions` is asked only once the menu is built.
     Levels(RunState& run_state, QObject& post_target, const LevelQuestions& questions)
-        : run(run_state), post_target_(post_target), questions_(questions) {}
+        : run_(run_state), post_target_(post_target), questions_(questions) {}
     Levels(const Levels&) = delete;
     Levels& operator=(const Levels&) = delete;
     virtual ~Levels() = default;
 
-    RunState& run;
-    std::shared_ptr<MenuWindow> menu_window;
-    std::shared_ptr<FolderCache> folder_cache;
-    // Entry icons: loads on worker threads, the cache and its queues.
-    std::shared_ptr<IconLoader> icons;
-    std::shared_ptr<const NameMeasure> name_measure;  // none: the menu window's measuring row
+    // The services the levels read. The app sets each at most once, as it builds the menu (the
+    // levels' model when first asked for); a test may put in its own.
+    RunState& run() const { return run_; }
+    const std::shared_ptr<MenuWindow>& menu_window() const { return menu_window_; }
+    void set_menu_window(std::shared_ptr<MenuWindow> window) { menu_window_ = std::move(window); }
+    const std::shared_ptr<FolderCache>& folder_cache() const { return folder_cache_; }
+    void set_folder_cache(std::shared_ptr<FolderCache> cache) { folder_cache_ = std::move(cache); }
+    const std::shared_ptr<IconLoader>& icons() const { return icons_; }
+    void set_icons(std::shared_ptr<IconLoader> loader) { icons_ = std::move(loader); }
+    const std::shared_ptr<const NameMeasure>& name_measure() const { return name_measure_; }
+    void set_name_measure(std::shared_ptr<const NameMeasure> measure) { name_measure_ = std::move(measure); }
+    const std::shared_ptr<LevelsModel>& levels_model() const { return levels_model_; }
+    void set_levels_model(std::shared_ptr<LevelsModel> model) { levels_model_ = std::move(model); }
 
+private:
+    // Declared before the levels, so that they outlive them.
+    RunState& run_;
+    std::shared_ptr<MenuWindow> menu_window_;
+    std::shared_ptr<FolderCache> folder_cache_;
+    // Entry icons: loads on worker threads, the cache and its queues.
+    std::shared_ptr<IconLoader> icons_;
+    std::shared_ptr<const NameMeasure> name_measure_;  // none: the menu window's measuring row
+    // Declared after the window, whose model points to it.
+    std::shared_ptr<LevelsModel> levels_model_;
+
+public:
     std::vector<MenuLevel> levels;
     std::optional<std::size_t> active_level;
     std::optional<EditState> edit;
@@ -124,7 +144,6 @@ public:
     // The pointer's last place inside the menu window, in logical pixels (the window events
     // record it).
     std::optional<std::pair<float, float>> pointer_point;
-    std::shared_ptr<LevelsModel> levels_model;
     std::vector<NameWidthMemo> name_widths;  // newest last, a few kept
     MeasuredNames measured_names;
     MenuSearchState search;

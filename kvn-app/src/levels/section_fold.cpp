@@ -24,8 +24,8 @@ bool toggle_section_fold(Levels& menu, std::size_t level_index, std::int32_t row
 
     const auto path = entry_path(*entry);
     if (!menu.folded.erase(path)) menu.folded.insert(path);
-    if (!menu.run.places_path.empty() && !menu.run.keys_mode) {
-        queue_places_update(menu.run.places_path, [folded = menu.folded](Places& places) { places.folded = folded; });
+    if (!menu.run().places_path.empty() && !menu.run().keys_mode) {
+        queue_places_update(menu.run().places_path, [folded = menu.folded](Places& places) { places.folded = folded; });
     }
 
     close_levels_after(menu, level_index, false);

@@ -71,7 +71,7 @@ std::string link_trimmed(const QString& text) {
 
 // The address comes from another program: nothing on a private address is fetched for it.
 SiteFetchOptions link_fetch_options(const Levels& menu) {
-    SiteFetchOptions options = menu.icons ? menu.icons->site_fetch() : SiteFetchOptions{};
+    SiteFetchOptions options = menu.icons() ? menu.icons()->site_fetch() : SiteFetchOptions{};
     options.private_pages_reach_private = false;
     return options;
 }
@@ -171,7 +171,7 @@ struct LinkIconAnswer {
 void post_link_icon(QPointer<QObject> owner, LinkSaving* links, Levels* menu, const std::string& address,
                     LinkIconAnswer answer) {
     post_to(owner, [links, menu, address, answer = std::move(answer)] {
-        if (answer.changed && menu->icons) menu->icons->site_icon_arrived();
+        if (answer.changed && menu->icons()) menu->icons()->site_icon_arrived();
         if (!links->dialog || !links->pending || links->pending->address != address) return;
         if (links->pending->custom_icon || answer.image.isEmpty()) return;
         links->dialog->body().set_icon_image(QUrl(answer.image));
@@ -232,14 +232,14 @@ void start_link_site_icon(Levels& menu, LinkSaving& links, const std::string& ad
 
 // "link-twins": the links elsewhere in the menu that hold the same address.
 void start_link_twins(Levels& menu, Notices& notices, LinkSaving& links) {
-    if (!links.pending || !menu.folder_cache) return;
+    if (!links.pending || !menu.folder_cache()) return;
     std::vector<fs::path> folders;
     for (const LinkMenuFolder& folder : links.pending->menu_folders) folders.push_back(folder.path);
     const QPointer<QObject> owner(&menu.post_target());
     LinkSaving* const state = &links;
     Levels* const shown = &menu;
     Notices* const notes = &notices;
-    const std::shared_ptr<FolderCache> cache = menu.folder_cache;
+    const std::shared_ptr<FolderCache> cache = menu.folder_cache();
     const std::string address = links.pending->address;
     const bool started = start_detached_thread("link-twins", [=] {
         std::vector<fs::path> twins = find_link_twins(cached_web_links(*cache, folders), address);
@@ -254,7 +254,7 @@ void start_link_twins(Levels& menu, Notices& notices, LinkSaving& links) {
 
 // After a save: the menu's rows ask for the new link's site icon once it is stored.
 void start_saved_link_icon(Levels& menu, const std::string& address, const fs::path& folder) {
-    if (menu.run.test_mode || !menu.icons) return;
+    if (menu.run().test_mode || !menu.icons()) return;
     const QPointer<QObject> owner(&menu.post_target());
     Levels* const shown = &menu;
     const SiteFetchOptions options = link_fetch_options(menu);
@@ -262,7 +262,7 @@ void start_saved_link_icon(Levels& menu, const std::string& address, const fs::p
         if (!site_icon_lookup(address, folder, options)) return;
         { const std::lock_guard wait(link_file_lock()); }
         post_to(owner, [shown] {
-            if (shown->icons) shown->icons->site_icon_arrived();
+            if (shown->icons()) shown->icons()->site_icon_arrived();
         });
     });
     if (!started) log_line("Thread {} nicht gestartet: {}", "site-icon", "Thread nicht gestartet");
@@ -270,7 +270,7 @@ void start_saved_link_icon(Levels& menu, const std::string& address, const fs::p
 
 void finish_link_dialog(Levels& menu, Showing& showing, const std::optional<fs::path>& saved) {
     if (!showing.menu_shown()) return;
-    if (QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr) window->requestActivate();
+    if (QQuickWindow* window = menu.menu_window() ? menu.menu_window()->window() : nullptr) window->requestActivate();
     if (saved) show_saved_link(menu, *saved);
     // The dialog held the menu open; the close delay starts again when the pointer is outside.
     showing.set_pointer_inside(showing.pointer_inside());
@@ -290,7 +290,7 @@ void show_link_dialog(Levels& menu, Notices& notices, Showing& showing, LinkSavi
         links.dialog = std::move(*dialog);
     }
     QQuickWindow& window = *links.dialog->window();
-    if (menu.run.raw_config) apply_appearance(*links.dialog->globals(), *menu.run.raw_config, std::nullopt, false);
+    if (menu.run().raw_config) apply_appearance(*links.dialog->globals(), *menu.run().raw_config, std::nullopt, false);
     links.pending = PendingLink{folder,        std::move(targets.target), std::move(targets.targets),
                                 std::move(menu_folders), address, {}, std::nullopt, false};
     LinkDialogModel& body = links.dialog->body();
@@ -314,14 +314,14 @@ void show_link_dialog(Levels& menu, Notices& notices, Showing& showing, LinkSavi
     window.requestActivate();
     Q_EMIT body.focus_requested();
     start_link_twins(menu, notices, links);
-    if (menu.run.test_mode) return;
+    if (menu.run().test_mode) return;
     body.set_icon_loading(true);
     start_link_site_icon(menu, links, address, links.pending->target, title, !title || plain);
 }
 
 void remember_link_target_later(const Levels& menu, const fs::path& origin, const fs::path& target) {
-    if (menu.run.places_path.empty()) return;
-    queue_places_update(menu.run.places_path,
+    if (menu.run().places_path.empty()) return;
+    queue_places_update(menu.run().places_path,
                         [origin, target](Places& places) { remember_link_target(places, origin, target); });
 }
 
@@ -333,7 +333,7 @@ Result<std::shared_ptr<LinkDialogWindow>> build_link_dialog(Levels& menu, Notice
                                                             LinkSaving& links) {
     auto dialog = std::shared_ptr<LinkDialogWindow>(new LinkDialogWindow(menu, notices, showing, links));
     auto window = create_dialog_root(dialog->root_, "LinkSaveDialog.qml", "body", &dialog->body_,
-                                     menu.menu_window ? menu.menu_window->window() : nullptr);
+                                     menu.menu_window() ? menu.menu_window()->window() : nullptr);
     if (!window) return fail(window.error());
     dialog->window_ = *window;
     keep_dialog_above_menu(menu, *window);
@@ -397,7 +397,7 @@ void open_link_dialog_from_text(Levels& menu, Notices& notices, Showing& showing
     const Config& config = menu_config(menu);
     const std::vector<LinkMenuFolder> menu_folders = link_target_choices(config);
     const fs::path root = config.root;
-    const fs::path places_path = menu.run.places_path;
+    const fs::path places_path = menu.run().places_path;
     Levels* const shown = &menu;
     Notices* const notes = &notices;
     Showing* const show = &showing;
@@ -426,7 +426,7 @@ void open_link_dialog_from_text(Levels& menu, Notices& notices, Showing& showing
 }  // namespace
 
 void open_link_dialog_from_clipboard(Levels& menu, Notices& notices, Showing& showing, LinkSaving& links) {
-    MenuWindow* const window = menu.menu_window.get();
+    MenuWindow* const window = menu.menu_window().get();
     if (!window || !window->clipboard_usable()) {
         // Without the program's own clipboard link (a scripted run): the toolkit's text.
         open_link_dialog_from_text(menu, notices, showing, links,
@@ -452,7 +452,7 @@ void open_link_dialog(Levels& menu, Notices& notices, Showing& showing, LinkSavi
     const bool plain = is_plain_page_url(address);
     const Config& config = menu_config(menu);
     if (!config.ask_on_link_drop) {
-        if ((title && !plain) || menu.run.test_mode) {
+        if ((title && !plain) || menu.run().test_mode) {
             save_link_now(menu, notices, folder, address, name);
             return;
         }
@@ -471,7 +471,7 @@ void open_link_dialog(Levels& menu, Notices& notices, Showing& showing, LinkSavi
     }
     // The remembered folders are read and checked off the UI thread; the dialog opens after.
     std::vector<LinkMenuFolder> menu_folders = link_target_choices(config);
-    const fs::path places_path = menu.run.places_path;
+    const fs::path places_path = menu.run().places_path;
     Levels* const shown = &menu;
     Notices* const notes = &notices;
     Showing* const show = &showing;
@@ -518,7 +518,7 @@ void show_saved_link(Levels& menu, const fs::path& path) {
     std::optional<std::size_t> level;
     if (!menu.levels.empty() &&
         (same_path(menu.levels[0].path, parent) ||
-         (menu.folder_cache && paths_share_menu_root(*menu.folder_cache, menu.levels[0].path, parent)))) {
+         (menu.folder_cache() && paths_share_menu_root(*menu.folder_cache(), menu.levels[0].path, parent)))) {
         level = 0;
     } else {
         for (std::size_t i = 1; i < menu.levels.size() && !level; ++i) {
@@ -526,7 +526,7 @@ void show_saved_link(Levels& menu, const fs::path& path) {
         }
     }
     if (!level) return;
-    if (menu.folder_cache) menu.folder_cache->invalidate_cached_folder(parent);
+    if (menu.folder_cache()) menu.folder_cache()->invalidate_cached_folder(parent);
     menu.levels[*level].pending_select = path;
     set_active_level(menu, *level);
     load_level(menu, *level);
@@ -620,7 +620,7 @@ void on_link_pick_icon(Levels& menu, Notices& notices, LinkSaving& links) {
 }
 
 void on_link_reload_icon(Levels& menu, LinkSaving& links) {
-    if (!links.dialog || !links.pending || menu.run.test_mode) return;
+    if (!links.dialog || !links.pending || menu.run().test_mode) return;
     links.pending->custom_icon.reset();
     links.dialog->body().set_icon_loading(true);
     const QPointer<QObject> owner(&menu.post_target());

@@ -21,7 +21,7 @@ Fade::Fade(Levels& menu) : menu_(menu) {}
 Fade::~Fade() = default;
 
 void Fade::show_inactive_look(bool inactive) {
-    if (menu_.menu_window && menu_.menu_window->window()) menu_.menu_window->model().set_levels_faded(inactive);
+    if (menu_.menu_window() && menu_.menu_window()->window()) menu_.menu_window()->model().set_levels_faded(inactive);
     Q_EMIT inactive_look_shown(inactive);
 }
 

@@ -19,7 +19,7 @@ namespace kvn {
 namespace {
 
 QQuickWindow* menu_fade_window(const Levels& menu) {
-    return menu.menu_window ? menu.menu_window->window() : nullptr;
+    return menu.menu_window() ? menu.menu_window()->window() : nullptr;
 }
 
 // The last shape sent to the window system, for every menu window of the process.
@@ -36,7 +36,7 @@ MenuFadeSentShape& menu_fade_sent_shape() {
 }  // namespace
 
 std::optional<std::uint32_t> menu_x11_window(const Levels& menu) {
-    if (menu.run.test_mode || !qt_uses_x11()) return std::nullopt;
+    if (menu.run().test_mode || !qt_uses_x11()) return std::nullopt;
     QQuickWindow* window = menu_fade_window(menu);
     if (!window || !window->handle()) return std::nullopt;
     return static_cast<std::uint32_t>(window->winId());

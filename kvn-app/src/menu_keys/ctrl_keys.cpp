@@ -49,7 +49,7 @@ char32_t ctrl_keys_letter(std::string_view key) {
 
 // Whether the clipboard can take and give entries: an X11 menu window's.
 bool ctrl_keys_clipboard_usable(const Levels& menu) {
-    return menu.menu_window && menu.menu_window->clipboard_usable();
+    return menu.menu_window() && menu.menu_window()->clipboard_usable();
 }
 
 void ctrl_keys_copy(Levels& menu, Notices& notices, std::size_t level, std::int32_t row, bool cut) {
@@ -58,7 +58,7 @@ void ctrl_keys_copy(Levels& menu, Notices& notices, std::size_t level, std::int3
     std::vector<std::filesystem::path> paths;
     paths.reserve(entries.size());
     for (const auto& entry : entries) paths.push_back(entry.first);
-    if (!log_action_items(menu.run, cut ? "ausschneiden" : "kopieren", paths)) {
+    if (!log_action_items(menu.run(), cut ? "ausschneiden" : "kopieren", paths)) {
         if (!ctrl_keys_clipboard_usable(menu)) return;
         std::vector<std::string> native;
         native.reserve(paths.size());
@@ -78,7 +78,7 @@ void ctrl_keys_copy(Levels& menu, Notices& notices, std::size_t level, std::int3
 }
 
 QString ctrl_keys_clipboard_text(const Levels& menu) {
-    if (menu.menu_window) return menu.menu_window->paste_clipboard_text();
+    if (menu.menu_window()) return menu.menu_window()->paste_clipboard_text();
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return QGuiApplication::clipboard()->text();
     return {};
 }

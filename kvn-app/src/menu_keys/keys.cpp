@@ -35,7 +35,7 @@ std::optional<QPointF> Keys::level_position(std::size_t level) const {
 }
 
 QPointF Keys::level_screen_position(std::size_t level) const {
-    const QPointF origin = menu_.menu_window ? menu_.menu_window->position() : QPointF();
+    const QPointF origin = menu_.menu_window() ? menu_.menu_window()->position() : QPointF();
     return origin + level_position(level).value_or(QPointF());
 }
 
@@ -44,8 +44,8 @@ bool Keys::menu_shown() const {
 }
 
 bool Keys::mouse_trigger_button(Qt::MouseButton button) const {
-    if (!input_.mouse_trigger_armed || !menu_.run.effective_config) return false;
-    const auto hotkey = parse_mouse_hotkey(menu_.run.effective_config->mouse_hotkey);
+    if (!input_.mouse_trigger_armed || !menu_.run().effective_config) return false;
+    const auto hotkey = parse_mouse_hotkey(menu_.run().effective_config->mouse_hotkey);
     if (!hotkey || hotkey->modifiers != 0) return false;
     switch (hotkey->button) {
         case MouseButton::middle: return button == Qt::MiddleButton;
@@ -66,8 +66,8 @@ double Keys::row_height() const {
 namespace {
 
 DragImage* keys_drag_image(const Levels& menu) {
-    if (!menu.menu_window || !menu.menu_window->globals()) return nullptr;
-    return menu.menu_window->globals()->drag_image.get();
+    if (!menu.menu_window() || !menu.menu_window()->globals()) return nullptr;
+    return menu.menu_window()->globals()->drag_image.get();
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ void Keys::touch_drag_state(bool keep) {
         return;
     }
     // The press went with the focus: the window forgets its hover and its press.
-    if (QQuickWindow* window = menu_.menu_window ? menu_.menu_window->window() : nullptr) {
+    if (QQuickWindow* window = menu_.menu_window() ? menu_.menu_window()->window() : nullptr) {
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(window, &leave);
         if (QQuickItem* grabber = window->mouseGrabberItem()) grabber->ungrabMouse();

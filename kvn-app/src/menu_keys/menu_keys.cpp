@@ -67,8 +67,8 @@ void keys_reveal(Levels& menu, const std::filesystem::path& path) {
 }
 
 const MenuGlobals* keys_menu_globals(const Levels& menu) {
-    if (!menu.menu_window || !menu.menu_window->globals()) return nullptr;
-    return menu.menu_window->globals()->menu_globals.get();
+    if (!menu.menu_window() || !menu.menu_window()->globals()) return nullptr;
+    return menu.menu_window()->globals()->menu_globals.get();
 }
 
 void keys_stop_open_delay(Levels& menu) {
@@ -262,7 +262,7 @@ bool keys_run_delete(Levels& menu, Keys& keys, std::size_t index, char32_t key) 
 void keys_context_menu(Keys& keys, Levels& menu, std::size_t index) {
     const std::int32_t selected = menu.levels[index].selected_row;
     if (selected < 0) return;
-    if (const auto& window = menu.menu_window; window && window->own_context_menu()) {
+    if (const auto& window = menu.menu_window(); window && window->own_context_menu()) {
         window->request_context_menu(static_cast<std::int32_t>(index));
         return;
     }
@@ -503,7 +503,7 @@ void Keys::update_ime_area(bool force) {
     const std::size_t index = std::min(menu.active_level.value_or(0), menu.levels.size() - 1);
     const MenuLevel& level = menu.levels[index];
     ShapeWindow shape{placement_.max_level_height(), menu.metrics.levels_from_bottom, menu.metrics.window_height};
-    const MenuWindow* window = menu.menu_window.get();
+    const MenuWindow* window = menu.menu_window().get();
     if (window) shape.height = window->size().second;
     const ShapeColumn column{level.x, level.anchor_y, level.width, level_content_height(menu, index, level), false};
     const auto rects = level_rects(shape, {column}, {});

@@ -142,7 +142,7 @@ void on_level_activated(Levels& menu, std::int32_t level) {
 }
 
 void Keys::on_input_method_allowed() {
-    if (menu_.menu_window) menu_.menu_window->enable_input_method();
+    if (menu_.menu_window()) menu_.menu_window()->enable_input_method();
     update_ime_area(false);
 }
 

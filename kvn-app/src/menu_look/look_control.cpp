@@ -20,16 +20,16 @@ LookControl::LookControl(Levels& menu) : menu_(menu) {}
 LookControl::~LookControl() = default;
 
 void LookControl::install() {
-    std::weak_ptr<MenuWindow> weak_window = menu_.menu_window;
-    background_ = BackgroundPictureLoader::create(menu_.run.config_path);
+    std::weak_ptr<MenuWindow> weak_window = menu_.menu_window();
+    background_ = BackgroundPictureLoader::create(menu_.run().config_path);
     QObject::connect(background_.get(), &BackgroundPictureLoader::picture_ready, [weak_window](const QImage& picture) {
         if (auto shown = weak_window.lock(); shown && shown->globals() && shown->globals()->theme)
             shown->globals()->theme->set_background_image(picture);
     });
-    if (menu_.run.effective_config) {
-        apply_menu_look(menu_, *menu_.run.effective_config);
-        load_background(*menu_.run.effective_config);
-        show_program_icon(*menu_.run.effective_config);
+    if (menu_.run().effective_config) {
+        apply_menu_look(menu_, *menu_.run().effective_config);
+        load_background(*menu_.run().effective_config);
+        show_program_icon(*menu_.run().effective_config);
     }
 }
 
@@ -38,9 +38,9 @@ void LookControl::load_background(const Config& config) {
 }
 
 void LookControl::show_program_icon(const Config& config) {
-    if (!menu_.menu_window) return;
-    std::weak_ptr<MenuWindow> weak_window = menu_.menu_window;
-    load_app_icon(config, menu_.run.config_path.parent_path(), &menu_.menu_window->model(),
+    if (!menu_.menu_window()) return;
+    std::weak_ptr<MenuWindow> weak_window = menu_.menu_window();
+    load_app_icon(config, menu_.run().config_path.parent_path(), &menu_.menu_window()->model(),
                   [weak_window](const QImage& picture) {
                       const auto shown = weak_window.lock();
                       if (!shown || picture.isNull()) return;

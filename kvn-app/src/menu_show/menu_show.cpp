@@ -58,12 +58,12 @@ namespace kvn {
 namespace {
 
 QQuickWindow* show_window(const Levels& levels) {
-    return levels.menu_window ? levels.menu_window->window() : nullptr;
+    return levels.menu_window() ? levels.menu_window()->window() : nullptr;
 }
 
 MenuGlobals* show_menu_globals(const Levels& levels) {
-    if (!levels.menu_window || !levels.menu_window->globals()) return nullptr;
-    return levels.menu_window->globals()->menu_globals.get();
+    if (!levels.menu_window() || !levels.menu_window()->globals()) return nullptr;
+    return levels.menu_window()->globals()->menu_globals.get();
 }
 
 void show_stop(const std::shared_ptr<QTimer>& timer) {
@@ -72,7 +72,7 @@ void show_stop(const std::shared_ptr<QTimer>& timer) {
 
 // A scripted run looks the same on every desktop: the desktop's wishes are not asked for.
 bool show_asks_desktop(const Levels& levels) {
-    return !levels.run.test_mode && !levels.run.keys_mode;
+    return !levels.run().test_mode && !levels.run().keys_mode;
 }
 
 // The desktop's last answer: it is asked again after each showing's first frame.
@@ -81,7 +81,7 @@ bool show_motion_reduced(const Levels& levels) {
 }
 
 const Config& show_raw_config(const Levels& levels) {
-    return levels.run.raw_config ? *levels.run.raw_config : menu_config(levels);
+    return levels.run().raw_config ? *levels.run().raw_config : menu_config(levels);
 }
 
 constexpr std::chrono::milliseconds show_desktop_question_delay{150};
@@ -90,20 +90,20 @@ constexpr std::chrono::milliseconds show_desktop_question_delay{150};
 constexpr std::size_t kept_hidden_rows = 4096;
 
 void show_trim_icons(Levels& levels) {
-    if (!levels.icons) return;
-    IconState& state = levels.icons->state();
+    if (!levels.icons()) return;
+    IconState& state = levels.icons()->state();
     if (state.icon_cache.size() >= 501) trim_icon_cache(state, 375);
     prune_icon_queue(state, {});
 }
 
 void show_surface_opacity(Levels& levels, const Config& cfg) {
-    if (!levels.menu_window || !levels.menu_window->globals() || !levels.menu_window->globals()->theme) return;
-    levels.menu_window->globals()->theme->set_opacity(1 - std::min<std::uint32_t>(cfg.transparency_percent, 100) / 100.0);
+    if (!levels.menu_window() || !levels.menu_window()->globals() || !levels.menu_window()->globals()->theme) return;
+    levels.menu_window()->globals()->theme->set_opacity(1 - std::min<std::uint32_t>(cfg.transparency_percent, 100) / 100.0);
 }
 
 void show_reduced_motion(Levels& levels, bool reduced) {
-    if (!levels.menu_window || !levels.menu_window->globals() || !levels.menu_window->globals()->look) return;
-    Look& look = *levels.menu_window->globals()->look;
+    if (!levels.menu_window() || !levels.menu_window()->globals() || !levels.menu_window()->globals()->look) return;
+    Look& look = *levels.menu_window()->globals()->look;
     if (look.reduce_motion == reduced) return;
     look.reduce_motion = reduced;
     look.notify();
@@ -165,10 +165,10 @@ void Showing::follow_hidden_files(const Config& cfg) {
     auto& last = show_.shown_hidden_files;
     const bool changed = last && *last != shown;
     last = shown;
-    if (!changed || !levels_.folder_cache) return;
+    if (!changed || !levels_.folder_cache()) return;
     // The hand-back reaches the menu only while its controller lives.
     QPointer<QObject> controller(&levels_.post_target());
-    start_detached_thread("reload", [cache = levels_.folder_cache, controller, owner = &levels_] {
+    start_detached_thread("reload", [cache = levels_.folder_cache(), controller, owner = &levels_] {
         auto changed_folders = reload_all_cached(cache);
         if (changed_folders.empty()) return;
         post_timed_to_main_thread([folders = std::move(changed_folders), controller, owner] {
@@ -223,7 +223,7 @@ void Showing::release_levels() {
             // The closed levels' script objects go now, while nobody waits for the menu, rather
             // than hold their memory through the rest until an opening's allocations call for a
             // collection.
-            if (later->menu_window) later->menu_window->collect_script_garbage();
+            if (later->menu_window()) later->menu_window()->collect_script_garbage();
         });
     }
 }
@@ -236,7 +236,7 @@ void Showing::fade_restart() {
 // differs from the root's): the menu's own colour instead, while no compositor shows the window
 // clear. Sent only when it changed.
 void Showing::window_background(std::uint32_t window) {
-    const auto& globals = levels_.menu_window->globals();
+    const auto& globals = levels_.menu_window()->globals();
     if (!globals || !globals->theme) return;
     const Theme& theme = *globals->theme;
     std::optional<std::uint32_t> rgb;
@@ -292,7 +292,7 @@ void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant
     placement_.forget_told_place();
 
     std::shared_ptr<const Config> cfg = asks_.take_menu_config(path);
-    if (!levels_.run.test_mode) hold_entry_rows_for_frame(levels_);
+    if (!levels_.run().test_mode) hold_entry_rows_for_frame(levels_);
     // Each question to the desktop starts a thread and a child process, which a first frame on
     // a busy machine would wait for: this showing takes the last answers, the next the new ones.
     // They wait a little past the frame too: the X server still has to put it on the screen.
@@ -326,7 +326,7 @@ void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant
     }
 
     // A first level the start still prepares is finished now, in this turn.
-    if (levels_.menu_window) levels_.menu_window->end_level_incubation();
+    if (levels_.menu_window()) levels_.menu_window()->end_level_incubation();
     show.levels_building = true;
     close_levels_after(levels_, 0, false);
     levels_.levels.clear();
@@ -353,7 +353,7 @@ void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant
     mark(open_mark::notices);
     show.levels_building = false;
 
-    if (levels_.run.test_mode) {
+    if (levels_.run().test_mode) {
         show.menu_shown = true;
         // Nothing is shown, but the window is laid out as it would be, for a picture.
         if (QQuickWindow* window = show_window(levels_)) create_menu_native_window(*window);
@@ -399,7 +399,7 @@ void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant
     if (window->geometry() != placed || window->devicePixelRatio() != placed_scale) {
         if (placement_.place_menu_window(0)) placement_.sync_menu_window();
     }
-    levels_.menu_window->focus_menu_keys();
+    levels_.menu_window()->focus_menu_keys();
     fade.drop_pending_focus();
     show.activation_attempts = 20;
     if (x11) {
@@ -438,11 +438,11 @@ void Showing::close_menu() {
     QQuickWindow* window = show_window(levels_);
     if (show.head_button_focus != 0) {
         show.head_button_focus = 0;
-        if (window) levels_.menu_window->model().set_header_focus(0);
+        if (window) levels_.menu_window()->model().set_header_focus(0);
     }
 
     if (levels_.search.count_timer) levels_.search.count_timer->stop();
-    if (window) levels_.menu_window->model().set_match_count(-1);
+    if (window) levels_.menu_window()->model().set_match_count(-1);
     if (levels_.activity.open_delay_timer) levels_.activity.open_delay_timer->stop();
     show_stop(show.close_timer);
     show_stop(show.pointer_watch_timer);
@@ -468,7 +468,7 @@ void Showing::close_menu() {
     fade.stop();
     show_stop(show.fade_restart_timer);
     const auto x11 = menu_x11_window(levels_);
-    const bool faded = menu_config(levels_).use_fading && !levels_.run.test_mode && !show_motion_reduced(levels_) &&
+    const bool faded = menu_config(levels_).use_fading && !levels_.run().test_mode && !show_motion_reduced(levels_) &&
                        x11 && fade.start_opacity_fade(*x11, 0.0, AfterFade::hide_window);
     if (!faded) hide_menu_window();
 
@@ -635,8 +635,8 @@ std::optional<std::string> Showing::take_pending_startup_id() {
 
 void Showing::refresh_pointer_look() {
     if (QQuickWindow* window = show_window(levels_)) window->requestUpdate();
-    if (levels_.menu_window && levels_.menu_window->globals() && levels_.menu_window->globals()->hover_refresh) {
-        auto& refresh = *levels_.menu_window->globals()->hover_refresh;
+    if (levels_.menu_window() && levels_.menu_window()->globals() && levels_.menu_window()->globals()->hover_refresh) {
+        auto& refresh = *levels_.menu_window()->globals()->hover_refresh;
         refresh.set_hover_refresh_count(refresh.hover_refresh_count() == std::numeric_limits<int>::max()
                                             ? 0
                                             : refresh.hover_refresh_count() + 1);

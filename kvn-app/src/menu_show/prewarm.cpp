@@ -56,8 +56,8 @@ int prewarm_lines_in_view(const Levels& levels, const LinesModel& lines) {
 // Makes a part of level 0's view for as long as a turn may take, true while parts are left;
 // once it is whole, the window makes its views at once again.
 bool prewarm_incubate_view(Levels& levels) {
-    if (levels.menu_window && levels.menu_window->incubate_for(prewarm_rows_turn)) return true;
-    if (levels.menu_window) levels.menu_window->end_level_incubation();
+    if (levels.menu_window() && levels.menu_window()->incubate_for(prewarm_rows_turn)) return true;
+    if (levels.menu_window()) levels.menu_window()->end_level_incubation();
     return false;
 }
 
@@ -99,14 +99,14 @@ Showing::PrewarmTurn Showing::prewarm_run_step(unsigned step) {
             if (show_.prewarm_durations.size() > step)
                 return prewarm_incubate_view(levels_) ? PrewarmTurn::again : PrewarmTurn::next_step;
             const Config& cfg = menu_config(levels_);
-            const std::filesystem::path root = levels_.run.raw_config ? levels_.run.raw_config->root : cfg.root;
-            if (!levels_.folder_cache || !levels_.folder_cache->lookup_cached_folder(root)) return PrewarmTurn::stop;
+            const std::filesystem::path root = levels_.run().raw_config ? levels_.run().raw_config->root : cfg.root;
+            if (!levels_.folder_cache() || !levels_.folder_cache()->lookup_cached_folder(root)) return PrewarmTurn::stop;
             levels_.levels.clear();
             levels_.active_level.reset();
             levels_model(levels_).truncate(0);
             MenuLevel level = new_menu_level(root, starting_level_width(levels_));
             set_level_header(level, menu_title_for_folder(cfg, root));
-            if (levels_.menu_window) levels_.menu_window->begin_level_incubation();
+            if (levels_.menu_window()) levels_.menu_window()->begin_level_incubation();
             push_level(levels_, std::move(level));
             return PrewarmTurn::again;
         }
@@ -114,15 +114,15 @@ Showing::PrewarmTurn Showing::prewarm_run_step(unsigned step) {
             if (!levels_.levels.empty()) load_level(levels_, 0);
             return PrewarmTurn::next_step;
         case 3:
-            if (QQuickWindow* window = levels_.menu_window ? levels_.menu_window->window() : nullptr) {
+            if (QQuickWindow* window = levels_.menu_window() ? levels_.menu_window()->window() : nullptr) {
                 placement_.sync_menu_window();
                 create_menu_native_window(*window);
                 if (!window->handle()) log_line("Erstes Öffnen nicht vorbereitet: {}", "kein natives Fenster");
             }
             return PrewarmTurn::next_step;
         case 5:
-            if (levels_.menu_window && levels_.menu_window->globals() && levels_.menu_window->globals()->hover_refresh)
-                (void)levels_.menu_window->globals()->hover_refresh->hover_refresh_count();
+            if (levels_.menu_window() && levels_.menu_window()->globals() && levels_.menu_window()->globals()->hover_refresh)
+                (void)levels_.menu_window()->globals()->hover_refresh->hover_refresh_count();
             return PrewarmTurn::next_step;
         case prewarm_rows_step:
             // The rebuild first, then the rows in the turns after it.
@@ -145,7 +145,7 @@ void Showing::prerender_level0() {
     if (row.lines) row.lines->set_line_limit(0);
     model.truncate(0);
     model.push_level(std::move(row));
-    if (QQuickWindow* window = levels_.menu_window ? levels_.menu_window->window() : nullptr) {
+    if (QQuickWindow* window = levels_.menu_window() ? levels_.menu_window()->window() : nullptr) {
         placement_.sync_menu_window();
         window->contentItem()->polish();
     }

@@ -37,7 +37,7 @@ void Menus::connect_level_signals() {
     connect(&asks, &LevelSignals::open_path, this,
             [this](const std::filesystem::path& path) { opening_.open_path_or_reveal_archive(path); });
     connect(&asks, &LevelSignals::reveal_path, this,
-            [this](const std::filesystem::path& path) { kvn::reveal_path(run, path); });
+            [this](const std::filesystem::path& path) { kvn::reveal_path(run(), path); });
     // A level was filled or closed: an edit whose entry it no longer shows ends.
     connect(&asks, &LevelSignals::restore_pending_selection, this, [this] { end_edit_if_entry_gone(*this); });
 }

@@ -107,7 +107,7 @@ void Menus::connect_window_events() {
 Menus::~Menus() {
     // The window may outlive the menus or go with their layers: either way its events and
     // signals end here, while everything they would reach is still whole.
-    if (QQuickWindow* window = menu_window ? menu_window->window() : nullptr) {
+    if (QQuickWindow* window = menu_window() ? menu_window()->window() : nullptr) {
         remove_menu_window_events(*window);
         remove_menu_window_handlers(*window);
     }

@@ -28,13 +28,13 @@ namespace {
 
 PreviewPlacementInput preview_placement_input(const Menus& menus, std::size_t level) {
     PreviewPlacementInput in;
-    QQuickWindow* window = menus.menu_window ? menus.menu_window->window() : nullptr;
+    QQuickWindow* window = menus.menu_window() ? menus.menu_window()->window() : nullptr;
     const double scale = window ? window->devicePixelRatio() : 1;
     std::pair<double, double> origin{0, 0};
     if (window) origin = toolkit_to_physical(window->screen(), window->x(), window->y());
     if (menus.levels.empty()) {
         in.menus_left = origin.first;
-        in.menus_right = origin.first + menus.menu_window->size().first * scale;
+        in.menus_right = origin.first + menus.menu_window()->size().first * scale;
     } else {
         double left = std::numeric_limits<double>::max();
         double right = std::numeric_limits<double>::lowest();
@@ -91,7 +91,7 @@ public:
     explicit MenusPreviewHost(Menus& menus) : menus_(menus) {}
 
     std::uint32_t menu_window_id() const override {
-        QQuickWindow* window = menus_.menu_window ? menus_.menu_window->window() : nullptr;
+        QQuickWindow* window = menus_.menu_window() ? menus_.menu_window()->window() : nullptr;
         if (!window || QGuiApplication::platformName() != QLatin1String("xcb")) return 0;
         return static_cast<std::uint32_t>(window->winId());
     }
@@ -108,7 +108,7 @@ public:
         return entry ? level_entry_icon(menus_, *entry).picture : QImage();
     }
     void set_previewed_title(const QString& title) override {
-        if (menus_.menu_window) menus_.menu_window->model().set_preview_title(title);
+        if (menus_.menu_window()) menus_.menu_window()->model().set_preview_title(title);
     }
     void open_entry(std::size_t level, const std::filesystem::path& path) override {
         if (level < menus_.levels.size()) {
@@ -144,7 +144,7 @@ PreviewControl& Menus::preview_control() {
 }
 
 void Menus::prepare_desktop_previewer() {
-    kvn::prepare_desktop_previewer(run, previewer_link());
+    kvn::prepare_desktop_previewer(run(), previewer_link());
 }
 
 bool Menus::toggle_preview(std::size_t level, std::int32_t row) {

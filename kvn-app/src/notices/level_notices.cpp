@@ -31,7 +31,7 @@ std::string notice_catalogue_text(TextId text, const QStringList& arguments = {}
 }
 
 const Config* notice_config(const Levels& menu) {
-    return menu.run.effective_config ? menu.run.effective_config.get() : menu.run.raw_config.get();
+    return menu.run().effective_config ? menu.run().effective_config.get() : menu.run().raw_config.get();
 }
 
 std::string notice_language(const Levels& menu) {
@@ -71,16 +71,16 @@ void Notices::open_notice_target(const std::string& target) {
 }
 
 void Notices::choose_menu_folder_from_notice() {
-    if (menu_.run.test_mode) {
+    if (menu_.run().test_mode) {
         log_line("[test] würde Menüordner wählen lassen");
-        menu_.run.recorded_actions.emplace_back("würde Menüordner wählen lassen");
+        menu_.run().recorded_actions.emplace_back("würde Menüordner wählen lassen");
         return;
     }
     Q_EMIT menu_folder_choice_requested();
 }
 
 void Notices::record_notice(const std::string& text) {
-    if (menu_.run.test_mode) menu_.run.recorded_actions.push_back("Meldung: " + text);
+    if (menu_.run().test_mode) menu_.run().recorded_actions.push_back("Meldung: " + text);
 }
 
 void Notices::set_level_notice(std::size_t level, std::string text, NoticeAction action, std::uint8_t style,

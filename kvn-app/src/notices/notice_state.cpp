@@ -162,11 +162,11 @@ void write_notice_state_file(const std::filesystem::path& target, const std::str
 }
 
 void Notices::save_rating_state() {
-    save_notice_state_file(menu_.run, rating_file_name, "review-save", rating_state_text(rating_));
+    save_notice_state_file(menu_.run(), rating_file_name, "review-save", rating_state_text(rating_));
 }
 
 void Notices::save_search_hint_state() {
-    save_notice_state_file(menu_.run, search_hint_file_name, "search-hint-save", search_hint_state_text(search_hint_));
+    save_notice_state_file(menu_.run(), search_hint_file_name, "search-hint-save", search_hint_state_text(search_hint_));
 }
 
 }  // namespace kvn

@@ -9,10 +9,10 @@
 namespace kvn {
 
 void record_entry_usage(const Levels& menu, const MenuEntry& entry) {
-    if (menu.run.test_mode || !menu.folder_cache) return;
+    if (menu.run().test_mode || !menu.folder_cache()) return;
     const std::filesystem::path path = entry_path(entry);
     if (!path.has_parent_path() || path.parent_path() == path) return;
-    FolderCache& cache = *menu.folder_cache;
+    FolderCache& cache = *menu.folder_cache();
     const auto config = cache.current_config();
     if (!config) return;
     bool in_use = false;

@@ -33,7 +33,7 @@ bool open_path_names_folder(const fs::path& path) {
 
 void open_path_record_test(Levels& menu, std::string line) {
     log_line("[test] {}", line);
-    menu.run.recorded_actions.push_back(std::move(line));
+    menu.run().recorded_actions.push_back(std::move(line));
 }
 
 std::string open_path_failure_text(const LaunchFailure& failure) {
@@ -76,7 +76,7 @@ void Opening::answer(const fs::path& path, const fs::path& display, std::chrono:
 
 const Config& open_entry_config(const Levels& menu) {
     static const Config defaults = config_default_values();
-    return menu.run.effective_config ? *menu.run.effective_config : defaults;
+    return menu.run().effective_config ? *menu.run().effective_config : defaults;
 }
 
 std::optional<std::pair<std::string, std::string>> configured_file_manager(const Levels& menu) {
@@ -139,7 +139,7 @@ LaunchResult<> start_open_request(const OpenRequest& request) {
 void Opening::open_path(const fs::path& path, const std::optional<fs::path>& second, const fs::path& display,
                         std::chrono::steady_clock::time_point click, OpenMode mode) {
     auto file_manager = configured_file_manager(menu_);
-    if (menu_.run.test_mode) {
+    if (menu_.run().test_mode) {
         // Test mode starts nothing, so the route is decided here.
         const bool to_file_manager = file_manager && open_path_names_folder(path);
         open_path_record_test(menu_, to_file_manager ? fmt::format("würde öffnen in {}: {}",

@@ -16,7 +16,7 @@ LevelFramesModel& Placement::level_frames() {
     auto& frames = state_.frames;
     if (!frames) {
         frames = std::make_shared<LevelFramesModel>();
-        if (menu_.menu_window && menu_.menu_window->window()) menu_.menu_window->model().set_level_frames(frames.get());
+        if (menu_.menu_window() && menu_.menu_window()->window()) menu_.menu_window()->model().set_level_frames(frames.get());
     }
     return *frames;
 }

@@ -41,7 +41,7 @@ std::optional<MoveMonitor> menu_move_monitor(const Levels& menu, const Placement
     for (const auto& m : monitors) rects.push_back(m.rect);
     const auto& metrics = menu.metrics;
     const float width = menu.levels.empty() ? metrics.base_level_width : menu.levels.front().width;
-    QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr;
+    QQuickWindow* window = menu.menu_window() ? menu.menu_window()->window() : nullptr;
     const double scale = window ? window->devicePixelRatio() : 1.0;
     const auto index = monitor_index_for_rect(rects, {static_cast<double>(x), static_cast<double>(top), width * scale,
                                                       std::max(metrics.heading_height, 1.0f) * scale});
@@ -52,13 +52,13 @@ std::optional<MoveMonitor> menu_move_monitor(const Levels& menu, const Placement
 }
 
 double menu_move_scale(const Levels& menu) {
-    const QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr;
+    const QQuickWindow* window = menu.menu_window() ? menu.menu_window()->window() : nullptr;
     return window ? window->devicePixelRatio() : 1.0;
 }
 
 bool menu_move_transparent(const Levels& menu) {
-    if (!menu.menu_window || !menu.menu_window->globals()) return false;
-    const auto& theme = menu.menu_window->globals()->theme;
+    if (!menu.menu_window() || !menu.menu_window()->globals()) return false;
+    const auto& theme = menu.menu_window()->globals()->theme;
     return theme && theme->transparent_window();
 }
 
@@ -78,7 +78,7 @@ void Placement::begin_user_move() {
     auto& placement = state_;
     if (menu_.activity.open_delay_timer) menu_.activity.open_delay_timer->stop();
     placement.user_dragging = true;
-    QQuickWindow* window = menu_.menu_window ? menu_.menu_window->window() : nullptr;
+    QQuickWindow* window = menu_.menu_window() ? menu_.menu_window()->window() : nullptr;
     if (!placement.menu_moving && !menu_.levels.empty()) {
         const float margin = menu_move_margin(menu_);
         if (margin > 0 && menu_move_transparent(menu_)) {
@@ -105,7 +105,7 @@ void Placement::begin_user_move() {
 void Placement::take_menu_window_move(std::int32_t x, std::int32_t y) {
     auto& placement = state_;
     if (is_given_window_place(placement, x, y)) return;
-    QQuickWindow* window = menu_.menu_window ? menu_.menu_window->window() : nullptr;
+    QQuickWindow* window = menu_.menu_window() ? menu_.menu_window()->window() : nullptr;
     const double scale = window ? window->devicePixelRatio() : 1.0;
     const double height = (window ? window->height() : 0) * scale;
     MenuPosition position;
@@ -178,8 +178,8 @@ void Placement::reset_menu_position(bool menu_shown) {
 
 void Placement::store_menu_position(const std::optional<std::filesystem::path>& menu_key,
                          const std::optional<MenuPosition>& position) {
-    if (menu_.run.keys_mode || menu_.run.test_mode || menu_.run.places_path.empty()) return;
-    queue_places_update(menu_.run.places_path,
+    if (menu_.run().keys_mode || menu_.run().test_mode || menu_.run().places_path.empty()) return;
+    queue_places_update(menu_.run().places_path,
                         [menu_key, position](Places& places) { set_menu_position_in_places(places, menu_key, position); });
 }
 

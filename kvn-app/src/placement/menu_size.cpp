@@ -55,7 +55,7 @@ bool menu_size_cascades_left(const Levels& menu, const PlacementState& placement
 }
 
 double menu_size_scale(const Levels& menu) {
-    const QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr;
+    const QQuickWindow* window = menu.menu_window() ? menu.menu_window()->window() : nullptr;
     return window ? window->devicePixelRatio() : 1.0;
 }
 
@@ -130,9 +130,9 @@ bool Placement::take_pending_menu_size(float workarea_height) {
     auto& pending = state_.pending_menu_size;
     if (!pending) return false;
     const SizePair size = *std::exchange(pending, std::nullopt);
-    if (!menu_.run.keys_mode && !menu_.run.test_mode && !menu_.run.places_path.empty())
-        queue_places_update(menu_.run.places_path, [](Places& places) { places.menu_size.reset(); });
-    if (!menu_.run.size_drag_allowed || !(workarea_height > 0)) return false;
+    if (!menu_.run().keys_mode && !menu_.run().test_mode && !menu_.run().places_path.empty())
+        queue_places_update(menu_.run().places_path, [](Places& places) { places.menu_size.reset(); });
+    if (!menu_.run().size_drag_allowed || !(workarea_height > 0)) return false;
     const Config& current = menu_config(menu_);
     Config changed = clone_config(current);
     set_size_limits(changed, stored_size_limits(size_limits_of(current), size, current.size_percent,
@@ -196,7 +196,7 @@ MenuPosition keep_right_edge(MenuPosition position, std::int64_t growth) {
 }
 
 void Placement::resize_menu_live(float width, float height) {
-    if (!menu_.run.size_drag_allowed || (width == 0 && height == 0)) return;
+    if (!menu_.run().size_drag_allowed || (width == 0 && height == 0)) return;
     const Config& current = menu_config(menu_);
     const SizeDragFacts facts = menu_size_facts(menu_, state_);
     Config changed = clone_config(current);
@@ -267,9 +267,9 @@ bool Placement::apply_menu_size_limits(Config config, float width_change, std::u
     }
     std::shared_ptr<const Config> installed = placement.position_key
                                                   ? std::make_shared<const Config>(std::move(config))
-                                                  : menu_.run.replace_raw_config(std::move(config));
+                                                  : menu_.run().replace_raw_config(std::move(config));
     apply_look_settings(*installed);
-    menu_.run.effective_config = std::move(installed);
+    menu_.run().effective_config = std::move(installed);
     relayout_levels(menu_);
     return true;
 }
@@ -277,31 +277,31 @@ bool Placement::apply_menu_size_limits(Config config, float width_change, std::u
 void Placement::save_menu_size_limits() {
     const auto& placement = state_;
     if (placement.menu_position) store_menu_position(placement.position_key, placement.menu_position);
-    if (!menu_.run.raw_config || !menu_.run.effective_config) return;
-    const auto effective = menu_.run.effective_config;
+    if (!menu_.run().raw_config || !menu_.run().effective_config) return;
+    const auto effective = menu_.run().effective_config;
     const SizeLimits limits = size_limits_of(*effective);
     const auto& key = placement.position_key;
-    Config raw = clone_config(*menu_.run.raw_config);
+    Config raw = clone_config(*menu_.run().raw_config);
     if (!key)
         set_size_limits(raw, limits);
     else if (!set_menu_size_limits(raw, *key, *effective))
         return;
-    menu_.run.replace_raw_config(std::move(raw));
+    menu_.run().replace_raw_config(std::move(raw));
     if (key) {
-        const auto& roots = menu_.run.raw_config->other_roots;
+        const auto& roots = menu_.run().raw_config->other_roots;
         for (std::size_t i = 0; i < roots.size(); ++i)
-            if (same_path(roots[i].path, *key)) menu_.run.menu_configs[i] = effective;
+            if (same_path(roots[i].path, *key)) menu_.run().menu_configs[i] = effective;
     }
 
     const std::string message = fmt::format("würde Größe merken: Breite {} ({}) %, Höhe {} ({}) %", limits.width_max,
                                             limits.width_min, limits.height_max, limits.height_min);
-    if (menu_.run.test_mode) {
+    if (menu_.run().test_mode) {
         log_line("[test] {}", message);
-        menu_.run.recorded_actions.push_back(message);
+        menu_.run().recorded_actions.push_back(message);
         return;
     }
-    if (menu_.run.config_path.empty()) return;
-    queue_size_limits_save(menu_.run.config_path, key, limits);
+    if (menu_.run().config_path.empty()) return;
+    queue_size_limits_save(menu_.run().config_path, key, limits);
 }
 
 }  // namespace kvn

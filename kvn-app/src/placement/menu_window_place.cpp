@@ -69,7 +69,7 @@ bool is_given_window_place(const PlacementState& placement, std::int32_t x, std:
 void Placement::take_open_point(bool at_pointer) {
     auto& point = state_.open_point;
     point.reset();
-    if (!at_pointer || menu_.run.test_mode || !qt_uses_x11()) return;
+    if (!at_pointer || menu_.run().test_mode || !qt_uses_x11()) return;
     if (const auto link = qt_x11_link()) point = pointer_root_position(*link);
 }
 
@@ -77,7 +77,7 @@ bool Placement::place_menu_window(int attempt) {
     auto& placement = state_;
     auto& metrics = menu_.metrics;
     if (placement.drag_margin > 0) return true;
-    QQuickWindow* window = menu_.menu_window ? menu_.menu_window->window() : nullptr;
+    QQuickWindow* window = menu_.menu_window() ? menu_.menu_window()->window() : nullptr;
     if (!window || !window->handle()) {
         window_place_retry(menu_, *this, attempt);
         return true;
@@ -166,7 +166,7 @@ bool Placement::place_menu_window(int attempt) {
     const auto [x, y] = physical_to_toolkit(screens[plan->monitor].screen, vertical.x, vertical.y);
     const bool toolkit_knew = window->geometry() == QRect(x, y, width, height);
     if (!toolkit_knew) window->setGeometry(x, y, width, height);
-    if (!menu_.run.test_mode) {
+    if (!menu_.run().test_mode) {
         const PlacementState::ConfiguredPlace wanted{static_cast<std::uint64_t>(window->winId()), vertical.x, vertical.y,
                                                      s, placement.window_width, vertical.height};
         // Where the toolkit saw the window move or resize since, it is told again.
@@ -181,10 +181,10 @@ bool Placement::place_menu_window(int attempt) {
 }
 
 void Placement::sync_menu_window() {
-    QQuickWindow* window = menu_.menu_window ? menu_.menu_window->window() : nullptr;
+    QQuickWindow* window = menu_.menu_window() ? menu_.menu_window()->window() : nullptr;
     if (!window) return;
     ++state_.window_syncs;
-    MenuWindowModel& shown = menu_.menu_window->model();
+    MenuWindowModel& shown = menu_.menu_window()->model();
     shown.set_levels(&levels_model(menu_));
     const auto& metrics = menu_.metrics;
     const auto& placement = state_;

@@ -48,14 +48,14 @@ std::optional<QPointF> keyboard_row_point(const Levels& menu) {
 
 std::optional<QPoint> Placement::given_window_position() const {
     const auto& given = state_.requested_window_place;
-    QQuickWindow* window = menu_.menu_window ? menu_.menu_window->window() : nullptr;
+    QQuickWindow* window = menu_.menu_window() ? menu_.menu_window()->window() : nullptr;
     if (!given || !window) return std::nullopt;
     const auto [x, y] = physical_to_toolkit(window->screen(), given->first, given->second);
     return QPoint(x, y);
 }
 
 void Placement::follow_user_window_move(QPoint position) {
-    QQuickWindow* window = menu_.menu_window ? menu_.menu_window->window() : nullptr;
+    QQuickWindow* window = menu_.menu_window() ? menu_.menu_window()->window() : nullptr;
     if (!window) return;
     // Without a drag of the user's and no button held, the report is a late one of the
     // program's own placing, or the window manager's place inside its frame when it takes the

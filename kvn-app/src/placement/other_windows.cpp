@@ -45,7 +45,7 @@ std::uint32_t other_windows_u32(double v) {
 }  // namespace
 
 void place_dialog_beside_menu(const Levels& menu, QWindow* dialog, bool menu_shown) {
-    QQuickWindow* shown = menu.menu_window ? menu.menu_window->window() : nullptr;
+    QQuickWindow* shown = menu.menu_window() ? menu.menu_window()->window() : nullptr;
     if (!menu_shown || !shown || !dialog) return;
     const double s = shown->devicePixelRatio();
     const auto [menu_x, menu_top] = toolkit_to_physical(shown->screen(), shown->x(), shown->y());
@@ -72,7 +72,7 @@ void place_dialog_beside_menu(const Levels& menu, QWindow* dialog, bool menu_sho
 }
 
 void keep_dialog_above_menu(const Levels& menu, QWindow* dialog) {
-    QQuickWindow* shown = menu.menu_window ? menu.menu_window->window() : nullptr;
+    QQuickWindow* shown = menu.menu_window() ? menu.menu_window()->window() : nullptr;
     if (!dialog || !shown) return;
     // Only a dialog's window tells the window manager whom it belongs to.
     dialog->setFlag(Qt::Dialog);
@@ -104,7 +104,7 @@ void follow_dialog_growth(QWindow* dialog) {
 
 std::optional<CenteredWindow> center_window_on_monitor(const Levels& menu, QWindow* window,
                                                        std::optional<std::pair<double, double>> size) {
-    QQuickWindow* shown = menu.menu_window ? menu.menu_window->window() : nullptr;
+    QQuickWindow* shown = menu.menu_window() ? menu.menu_window()->window() : nullptr;
     if (!shown) return std::nullopt;
     const auto requested = size.value_or(std::pair<double, double>{window ? window->width() : 0.0,
                                                                    window ? window->height() : 0.0});

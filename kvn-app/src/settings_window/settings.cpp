@@ -94,8 +94,8 @@ public:
 
     std::vector<fs::path> manual_order_folders() const override {
         std::vector<fs::path> folders;
-        if (menus_.folder_cache) {
-            const auto orders = menus_.folder_cache->manual_orders.read();
+        if (menus_.folder_cache()) {
+            const auto orders = menus_.folder_cache()->manual_orders.read();
             for (const auto& [folder, order] : orders->orders) folders.emplace_back(folder.str());
         }
         return folders;
@@ -155,8 +155,8 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session() {
     model.set_look_actions(look_page_.get());
     model.set_window_icon(builtin_tray_picture());
     StageSources sources;
-    sources.cache = menus_.folder_cache;
-    sources.icon_loader = menus_.icons;
+    sources.cache = menus_.folder_cache();
+    sources.icon_loader = menus_.icons();
     session->stage = std::make_unique<SettingsStage>(std::move(sources), *stage_menu_);
     model.set_stage(session->stage.get());
     if (auto built = session->window.create(setup_.markup, &model); !built) return fail(built.error());
