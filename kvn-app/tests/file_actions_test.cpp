@@ -197,11 +197,11 @@ TEST_F(FileActions, TrashNeedsASecondPressOnTheSameEntriesWithinFiveSeconds) {
     EXPECT_TRUE(fs::exists(root_ / "a.txt"));
     EXPECT_TRUE(fs::exists(root_ / "b.txt"));
 
-    keyed.levels[0].marked.insert(PathKey(root_ / "a.txt"));
-    keyed.levels[0].marked.insert(PathKey(root_ / "b.txt"));
+    keyed.at(0).marked.insert(PathKey(root_ / "a.txt"));
+    keyed.at(0).marked.insert(PathKey(root_ / "b.txt"));
     trash_entries(keyed, keyed.notices(), question, undo(), 0, a, start + 8s);
     EXPECT_EQ(notice(), "2 Einträge in den Papierkorb? Taste noch einmal drücken");
-    keyed.levels[0].marked.clear();
+    keyed.at(0).marked.clear();
 
     trash_entries(keyed, keyed.notices(), question, undo(), 0, a, start + 9s);
     trash_entries(keyed, keyed.notices(), question, undo(), 0, a, start + 12s);

@@ -65,7 +65,7 @@ TEST(FirstOpen, ThePreloadsHandOverPreparesTheFirstOpeningOnce) {
     for (std::size_t at = log.find("[vorwärmen] "); at != std::string::npos; at = log.find("[vorwärmen] ", at + 1))
         ++preparations;
     EXPECT_EQ(preparations, 1u) << log;
-    EXPECT_EQ(app->menu.levels.size(), 1u);
+    EXPECT_EQ(app->menu.count(), 1u);
     drop_app_state();
 }
 
@@ -117,7 +117,7 @@ TEST(FirstOpen, AnOpeningPlacesAndSyncsTheWindowOnce) {
         EXPECT_FLOAT_EQ(static_cast<float>(menu.menu_window->model().font_size()), menu.metrics.font_size);
         ASSERT_TRUE(window->isVisible());
         menu.showing().close_menu();
-        ASSERT_TRUE(loop.run_until([&] { return !window->isVisible() && menu.levels.empty(); }));
+        ASSERT_TRUE(loop.run_until([&] { return !window->isVisible() && menu.empty(); }));
     }
     window->hide();
     app.reset();

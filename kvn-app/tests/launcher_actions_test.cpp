@@ -315,7 +315,7 @@ TEST(EntryCheck, AnArchiveMemberOpensFromItsUnpackedCopy) {
     ASSERT_EQ(std::system(make.c_str()), 0);
 
     const fs::path folder = archive / "inner";
-    stage.app->menu.levels.push_back(new_menu_level(folder, 300));
+    stage.app->menu.append_level(new_menu_level(folder, 300));
     MenuEntry entry = make_boxed_entry(folder / "note.txt", "note.txt");
     entry.in_archive = 1;
     stage.checks->unpack_and_open(0, entry);
@@ -339,7 +339,7 @@ TEST(EntryCheck, ADamagedArchiveReachesTheOpeningAsAnError) {
     ActionStage stage;
     const fs::path archive = stage.dir / "docs.zip";
     test::write_file(archive, "not an archive");
-    stage.app->menu.levels.push_back(new_menu_level(archive, 300));
+    stage.app->menu.append_level(new_menu_level(archive, 300));
     MenuEntry entry = make_boxed_entry(archive / "x.txt", "x.txt");
     entry.in_archive = 1;
     const std::string log = test::logged([&] {
@@ -372,16 +372,16 @@ TEST(EntryCheck, AMemberThatCannotBeUnpackedWarnsOrOpensItsArchive) {
         bool warns;
     };
     for (const Case& c : {Case{good, "gone.txt", true}, Case{damaged, "x.txt", false}}) {
-        stage.app->menu.levels.clear();
-        stage.app->menu.levels.push_back(new_menu_level(c.archive, 300));
+        stage.app->menu.drop_levels_from(0);
+        stage.app->menu.append_level(new_menu_level(c.archive, 300));
         MenuEntry entry = make_boxed_entry(c.archive / c.member, c.member);
         entry.in_archive = 1;
         stage.checks->unpack_and_open(0, entry);
         // The warning, or the archive's start tracked: the busy notice may come first.
         ASSERT_TRUE(stage.loop.run_until([&] {
-            return stage.app->menu.levels[0].notice_is_error || stage.app->menu.pending_start.has_value();
+            return stage.app->menu.at(0).notice_is_error || stage.app->menu.pending_start.has_value();
         })) << c.archive;
-        const MenuLevel& level = stage.app->menu.levels[0];
+        const MenuLevel& level = stage.app->menu.at(0);
         if (c.warns) {
             EXPECT_EQ(level.notice_text, tr(ui_context(), txt::target_not_found).toStdString());
             EXPECT_TRUE(level.notice_is_error);
@@ -425,8 +425,8 @@ TEST(EntryCheck, ALinkTargetIsLookedAtOffTheUiThread) {
     };
     for (const Case& c : cases) {
         stage.app->run.recorded_actions.clear();
-        stage.app->menu.levels.clear();
-        stage.app->menu.levels.push_back(new_menu_level(folder, 300));
+        stage.app->menu.drop_levels_from(0);
+        stage.app->menu.append_level(new_menu_level(folder, 300));
         MenuEntry entry = make_boxed_entry(link, "x.lnk");
         entry.set_link_target(c.target);
         EntryCheckSetup setup;

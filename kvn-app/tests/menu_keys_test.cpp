@@ -74,7 +74,7 @@ protected:
     bool key_text(const std::string& text, bool ctrl = false, bool shift = false) {
         const bool handled = app().menu.keys().run_key_command(text, ctrl, shift);
         EXPECT_TRUE(spin_until([&] {
-            for (const auto& shown : app().menu.levels)
+            for (const auto& shown : app().menu.shown())
                 if (shown.search_job) return false;
             return true;
         }));
@@ -156,13 +156,13 @@ TEST_F(MenuKeys, ForwardOpensAFolderAndBackLeavesIt) {
     open_names({"a.txt", "f/", "zip:z.zip"});
     select(0);
     EXPECT_TRUE(key(menu_key::right)) << "a file: handled, nothing opens";
-    EXPECT_EQ(app().menu.levels.size(), 1u);
+    EXPECT_EQ(app().menu.count(), 1u);
     EXPECT_TRUE(key(menu_key::left)) << "the first level cannot be left";
     EXPECT_EQ(app().menu.active_level, 0u);
 
     select(1);
     EXPECT_TRUE(key(menu_key::right));
-    ASSERT_EQ(app().menu.levels.size(), 2u);
+    ASSERT_EQ(app().menu.count(), 2u);
     EXPECT_EQ(app().menu.active_level, 1u);
     EXPECT_EQ(level(1).selected_row, 0);
 
@@ -175,7 +175,7 @@ TEST_F(MenuKeys, ForwardOpensAFolderAndBackLeavesIt) {
     select(2);
     level(0).opens_left = true;
     EXPECT_TRUE(key(menu_key::left));
-    ASSERT_EQ(app().menu.levels.size(), 2u);
+    ASSERT_EQ(app().menu.count(), 2u);
     EXPECT_EQ(level(1).path, root_ / "z.zip");
     EXPECT_TRUE(done().empty());
 }
@@ -241,12 +241,12 @@ TEST_F(MenuKeys, ReturnInAGridOpensFoldersButNotArchives) {
     app().run.test_mode = true;
     select(1);
     EXPECT_TRUE(key(menu_key::line_feed));
-    EXPECT_EQ(app().menu.levels.size(), 1u);
+    EXPECT_EQ(app().menu.count(), 1u);
     select(2);
     EXPECT_TRUE(key(menu_key::carriage_return));
     select(0);
     EXPECT_TRUE(key(menu_key::line_feed));
-    ASSERT_EQ(app().menu.levels.size(), 2u);
+    ASSERT_EQ(app().menu.count(), 2u);
     EXPECT_EQ(app().menu.active_level, 1u);
     EXPECT_EQ(level(1).selected_row, 0);
     EXPECT_EQ(done(), (std::vector<std::string>{"reveal z.zip", "open a.txt"}));
@@ -268,7 +268,7 @@ TEST_F(MenuKeys, ReturnOpensWhatIsSelected) {
     ASSERT_EQ(level(0).selected_row, 0);
     ASSERT_TRUE(level(0).search_typing);
     key(menu_key::line_feed);
-    ASSERT_EQ(app().menu.levels.size(), 2u);
+    ASSERT_EQ(app().menu.count(), 2u);
     EXPECT_EQ(level(1).path, root_ / "g");
     EXPECT_EQ(level(1).selected_row, -1);
 }

@@ -260,7 +260,7 @@ TEST(MenuLevelLayout, ContentHeightAndTheRootMinimum) {
     auto& deeper = test::open_test_level(app, "/m/x", test::menu_listing("/m/x", {"a", "b"}));
     EXPECT_EQ(level_content_height(app.menu, 1, deeper), 4 + 40 + 4 + 15);
     // Opening a level may move the others: the root is looked up again.
-    EXPECT_EQ(level_content_height(app.menu, 0, app.menu.levels[0]), 823 * 0.5f);
+    EXPECT_EQ(level_content_height(app.menu, 0, app.menu.at(0)), 823 * 0.5f);
     // An empty level still has one row's height; separators half a row.
     auto& separated = test::open_test_level(app, "/s", test::menu_listing("/s", {"a", "---", "b"}));
     EXPECT_EQ(level_content_height(app.menu, 2, separated), 4 + 20 + 10 + 20 + 4 + 15);
@@ -360,7 +360,7 @@ TEST(MenuLevelHitTest, PointsOfTheLevels) {
 
 TEST(MenuLevelHitTest, BottomAnchoredLevelsAndKnownTopOffsets) {
     HitFixture f;
-    f.app.menu.levels.pop_back();
+    f.app.menu.drop_levels_from(f.app.menu.count() - 1);
     f.app.menu.metrics.levels_from_bottom = true;
     f.app.menu.metrics.window_height = 500;
     // Top = 500 − 0 − 123.
@@ -405,11 +405,11 @@ TEST(MenuRelayout, EveryLevelGetsItsWidthAndAllItsRows) {
     config.width_fit_names = true;
     test::set_menu_config(app, config);
     relayout_levels(app.menu);
-    EXPECT_EQ(app.menu.levels[0].column_width, 210);
-    EXPECT_EQ(app.menu.levels[1].rows->size(), 500u);
-    EXPECT_EQ(levels_model(app.menu).at(0).width, app.menu.levels[0].width);
-    EXPECT_EQ(app.menu.levels[1].x, app.menu.levels[0].width);
-    EXPECT_EQ(window->width(), static_cast<int>(std::lround(app.menu.levels[0].width + app.menu.levels[1].width)));
+    EXPECT_EQ(app.menu.at(0).column_width, 210);
+    EXPECT_EQ(app.menu.at(1).rows->size(), 500u);
+    EXPECT_EQ(levels_model(app.menu).at(0).width, app.menu.at(0).width);
+    EXPECT_EQ(app.menu.at(1).x, app.menu.at(0).width);
+    EXPECT_EQ(window->width(), static_cast<int>(std::lround(app.menu.at(0).width + app.menu.at(1).width)));
 }
 
 }  // namespace

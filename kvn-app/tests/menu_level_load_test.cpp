@@ -54,7 +54,7 @@ TEST_F(LevelLoad, AMissedFolderIsReadOffTheUiThreadACachedOneFillsAtOnce) {
 
     ASSERT_TRUE(app().menu.folder_cache->read_folder_cached(root_ / "sub", 2s, false));
     open_submenu(app().menu, 0, row_named(level(0), "sub"));
-    ASSERT_EQ(app().menu.levels.size(), 2u);
+    ASSERT_EQ(app().menu.count(), 2u);
     EXPECT_EQ(entry_names(1), std::vector<std::string>{"x.txt"}) << "a cached folder needs no worker";
     EXPECT_FALSE(level(1).loading);
     EXPECT_EQ(level(1).title, "sub");
@@ -83,7 +83,7 @@ TEST_F(LevelLoad, OnlyTheNewestLoadOfALevelFillsIt) {
     const std::uint64_t closed = level(1).load_generation;
     close_levels_after(app().menu, 0, false);
     fill_level(app().menu, 1, closed, level_entries(root_ / "sub", {"late"}));
-    EXPECT_EQ(app().menu.levels.size(), 1u);
+    EXPECT_EQ(app().menu.count(), 1u);
 }
 
 TEST_F(LevelLoad, AFailedReadShowsItsErrorAndAMissingMenuFolderOffersAnother) {
@@ -332,7 +332,7 @@ TEST_F(LevelChanges, RemovingTheOpenFolderClosesTheDeeperLevels) {
     cache_listing(root_, entries, 1);
     open_root();
     open_submenu(app().menu, 0, 1);
-    ASSERT_EQ(app().menu.levels.size(), 2u);
+    ASSERT_EQ(app().menu.count(), 2u);
 
     auto now = std::make_shared<std::vector<MenuEntry>>(entries->copy_entries());
     now->erase(now->begin() + 1);
@@ -341,7 +341,7 @@ TEST_F(LevelChanges, RemovingTheOpenFolderClosesTheDeeperLevels) {
     removal.removed_at = 1;
     cache_listing(root_, make_shared_entries(*now), 2, {removal});
     reload_levels_under(app().menu, {root_});
-    EXPECT_EQ(app().menu.levels.size(), 1u);
+    EXPECT_EQ(app().menu.count(), 1u);
     EXPECT_EQ(level(0).open_row, -1);
     ASSERT_EQ(levels_model(app().menu).size(), 2u) << "the closed level's row stays, hidden";
     EXPECT_TRUE(levels_model(app().menu).at(1).loading);
@@ -493,7 +493,7 @@ TEST_F(LevelOnADeadDrive, TheLevelShowsAtOnceAndSaysSoWhenTheFolderDoesNotAnswer
     heart.start(20);
 
     open_submenu(app().menu, 0, 0);
-    ASSERT_EQ(app().menu.levels.size(), 2u) << "the level is there before its folder answers";
+    ASSERT_EQ(app().menu.count(), 2u) << "the level is there before its folder answers";
     EXPECT_EQ(level(1).status_text, catalogue(txt::loading));
     EXPECT_TRUE(level(1).loading);
 

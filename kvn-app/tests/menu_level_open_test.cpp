@@ -34,11 +34,11 @@ protected:
         open_submenu(app().menu, 0, 0);
         open_submenu(app().menu, 1, 0);
         open_submenu(app().menu, 2, 0);
-        ASSERT_EQ(app().menu.levels.size(), 4u);
+        ASSERT_EQ(app().menu.count(), 4u);
     }
     std::vector<fs::path> level_paths() {
         std::vector<fs::path> paths;
-        for (const auto& shown : app().menu.levels) paths.push_back(shown.path);
+        for (const auto& shown : app().menu.shown()) paths.push_back(shown.path);
         return paths;
     }
 };
@@ -123,11 +123,11 @@ TEST_F(LevelOpen, TheOpenDelayFollowsTheLastHoveredRow) {
     cache_tree();
     hover_row(app().menu, 0, 0);
     hover_row(app().menu, 0, 1);  // before the first delay ran out
-    ASSERT_TRUE(spin_until([&] { return app().menu.levels.size() == 2; }));
+    ASSERT_TRUE(spin_until([&] { return app().menu.count() == 2; }));
     EXPECT_EQ(level(1).path, root_ / "g");
 
     hover_row(app().menu, 0, 2);  // a file closes what is open deeper
-    ASSERT_TRUE(spin_until([&] { return app().menu.levels.size() == 1; }));
+    ASSERT_TRUE(spin_until([&] { return app().menu.count() == 1; }));
 }
 
 TEST_F(LevelOpen, AnArchiveOpensOnHover) {
@@ -148,13 +148,13 @@ TEST_F(LevelOpen, AnArchiveOpensOnHover) {
         close_levels_after(app().menu, 0, false);
         level(0).selected_row = row;
         open_delay_elapsed(app().menu, 0, row);
-        EXPECT_EQ(app().menu.levels.size(), 2u) << "row " << row;
+        EXPECT_EQ(app().menu.count(), 2u) << "row " << row;
     }
     // Not the selected row any more: nothing happens.
     close_levels_after(app().menu, 0, false);
     level(0).selected_row = 1;
     open_delay_elapsed(app().menu, 0, 0);
-    EXPECT_EQ(app().menu.levels.size(), 1u);
+    EXPECT_EQ(app().menu.count(), 1u);
 }
 
 TEST_F(LevelOpen, ShiftMarksRunFromTheirAnchor) {
@@ -255,7 +255,7 @@ TEST_F(RowClicks, AClickedFolderStaysOpenUntilClickedAgain) {
         config.open_dir_with_one_click = open_dir;
         show(std::move(config), {"f/", "g/", "a.txt"});
         activate_row_by_pointer(app().menu, 0, 0);
-        ASSERT_EQ(app().menu.levels.size(), 2u);
+        ASSERT_EQ(app().menu.count(), 2u);
         EXPECT_EQ(opened(), open_dir ? std::vector<std::string>{"f"} : std::vector<std::string>{});
         EXPECT_TRUE(level(0).open_row_clicked);
 
@@ -282,7 +282,7 @@ TEST_F(RowClicks, ADividerFoldsItsSectionAndOpensNothing) {
     EXPECT_TRUE(app().menu.folded.contains(root_ / "10 --- Bilder"));
     EXPECT_EQ(level(0).selected_row, 0);
     EXPECT_TRUE(opened().empty());
-    EXPECT_EQ(app().menu.levels.size(), 1u);
+    EXPECT_EQ(app().menu.count(), 1u);
 }
 
 TEST_F(RowClicks, APlainClickClearsTheMarks) {

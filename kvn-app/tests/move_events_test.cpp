@@ -115,7 +115,7 @@ TEST(MenuMoveEvents, TheKeyboardRowPointHitsThatRow) {
     for (const bool from_bottom : {false, true}) {
         app.menu.metrics.levels_from_bottom = from_bottom;
         for (const std::int32_t row : {0, 7, 19}) {
-            app.menu.levels[0].selected_row = row;
+            app.menu.at(0).selected_row = row;
             const auto point = keyboard_row_point(app.menu);
             ASSERT_TRUE(point) << row;
             const auto hit = point_to_level_row(app.menu, static_cast<float>(point->x()), static_cast<float>(point->y()));

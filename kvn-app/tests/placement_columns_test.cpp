@@ -44,8 +44,8 @@ TEST(PlacementColumns, CascadeReachesTheLevelsAndTheirRows) {
     placement_state(f.app.menu.placement()).span_left = 0;
     placement_state(f.app.menu.placement()).span_right = 1000;
     Q_EMIT f.app.menu.level_signals().relayout_columns();
-    EXPECT_EQ(f.app.menu.levels[1].x, 150);
-    EXPECT_TRUE(f.app.menu.levels[1].overlapping);
+    EXPECT_EQ(f.app.menu.at(1).x, 150);
+    EXPECT_TRUE(f.app.menu.at(1).overlapping);
     EXPECT_EQ(f.row(1).x, 150);
     EXPECT_TRUE(f.row(1).overlapping);
     EXPECT_FALSE(f.row(0).overlapping);
@@ -75,7 +75,7 @@ TEST(PlacementColumns, CascadeReachesTheLevelsAndTheirRows) {
 
 TEST(PlacementColumns, ChildLevelsHangFromTheirRow) {
     ColumnsFixture f;
-    f.app.menu.levels[1].anchor_offset = 120;
+    f.app.menu.at(1).anchor_offset = 120;
     const auto places = f.app.menu.placement().apply_level_anchors(false, 10000, 10000);
     ASSERT_EQ(places.size(), 2u);
     EXPECT_EQ(places[1].y, 120);
@@ -104,7 +104,7 @@ TEST(PlacementWindow, CornerThenSavedPlaceOnTheScreen) {
     EXPECT_EQ(window->x(), screen.x() + 8);
     EXPECT_EQ(window->y() + window->height(), screen.y() + screen.height() - 8);
     // The work area's height laid the level out again, with its own width.
-    EXPECT_EQ(window->width(), static_cast<int>(std::lround(app.menu.levels[0].width)));
+    EXPECT_EQ(window->width(), static_cast<int>(std::lround(app.menu.at(0).width)));
     EXPECT_EQ(window->height(), static_cast<int>(std::lround(placement_state(app.menu.placement()).content_height)));
     const auto bottom = placement_state(app.menu.placement()).anchor_edge_y;
 
@@ -114,8 +114,8 @@ TEST(PlacementWindow, CornerThenSavedPlaceOnTheScreen) {
     Q_EMIT app.menu.level_signals().refit_menu_window();
     EXPECT_EQ(placement_state(app.menu.placement()).anchor_edge_y, bottom);
     EXPECT_EQ(window->y() + window->height(), bottom);
-    EXPECT_EQ(window->width(), static_cast<int>(std::lround(app.menu.levels[0].width + app.menu.levels[1].width)));
-    EXPECT_EQ(app.menu.levels[1].x, app.menu.levels[0].width);
+    EXPECT_EQ(window->width(), static_cast<int>(std::lround(app.menu.at(0).width + app.menu.at(1).width)));
+    EXPECT_EQ(app.menu.at(1).x, app.menu.at(0).width);
 
     // A saved place is taken as it is.
     placement_state(app.menu.placement()).menu_position = MenuPosition{};

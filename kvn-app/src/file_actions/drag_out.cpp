@@ -25,8 +25,8 @@ namespace kvn {
 namespace fs = std::filesystem;
 
 std::vector<fs::path> drag_out_paths(const ShownMenu& menu, std::size_t level, std::int32_t row) {
-    if (level >= menu.levels.size() || row < 0) return {};
-    const MenuLevel& shown = menu.levels[level];
+    if (level >= menu.count() || row < 0) return {};
+    const MenuLevel& shown = menu.at(level);
     if (static_cast<std::size_t>(row) >= shown.visible.size()) return {};
     const auto index = static_cast<std::int32_t>(level);
     const MenuEntry* entry = callback_entry(menu, index, row);

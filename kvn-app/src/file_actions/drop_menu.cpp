@@ -155,7 +155,7 @@ std::optional<LevelRowHit> drop_row_at(const ShownMenu& menu, QPointF point) {
 DropTarget drop_target(const ShownMenu& menu, bool files, QPointF point) {
     const fs::path root = menu_config(menu).root;
     if (!menu.questions().menu_is_shown()) return {root, std::nullopt};
-    const auto& levels = menu.levels;
+    const auto& levels = menu.shown();
     std::optional<std::size_t> under;
     for (std::size_t i = levels.size(); i-- > 0;) {
         if (point.x() >= levels[i].x && point.x() < levels[i].x + levels[i].width) {

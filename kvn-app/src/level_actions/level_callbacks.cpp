@@ -14,7 +14,7 @@ namespace kvn {
 
 std::optional<std::size_t> named_open_level(const Levels& menu, std::int32_t level) {
     const std::size_t index = level < 0 ? 0 : static_cast<std::size_t>(level);
-    if (index >= menu.levels.size()) return std::nullopt;
+    if (index >= menu.count()) return std::nullopt;
     return index;
 }
 
@@ -48,7 +48,7 @@ void on_reveal_entry(Levels& menu, std::int32_t level, std::int32_t row) {
 void on_reset_level_order(Levels& menu, std::int32_t level) {
     const auto index = named_open_level(menu, level);
     if (!index || !menu.folder_cache) return;
-    write_manual_order_later(menu, menu.levels[*index].path, std::nullopt);
+    write_manual_order_later(menu, menu.at(*index).path, std::nullopt);
 }
 
 void focus_menu_keys(Levels& menu) {

@@ -343,7 +343,7 @@ std::optional<SearchQuery> level_search_terms(const Levels& menu, const MenuLeve
 // Builds rows from the model's length on, all of them or until the slice's time is up.
 void build_entry_rows_from(Levels& menu, std::size_t index, bool timed) {
     const auto started = std::chrono::steady_clock::now();
-    auto& level = menu.levels[index];
+    auto& level = menu.at(index);
     auto& model = *level.rows;
     const std::size_t first = model.size();
     if (first >= level.visible.size()) return;
@@ -367,14 +367,14 @@ void build_entry_rows_from(Levels& menu, std::size_t index, bool timed) {
 }
 
 void arm_row_slice(Levels& menu, std::size_t index) {
-    auto& level = menu.levels[index];
+    auto& level = menu.at(index);
     if (level.rows_building) return;
     level.rows_building = true;
     // The level is found again by its index and its row model: a replaced level stops the chain.
     std::weak_ptr<EntryRowModel> rows = level.rows;
     auto slice = [levels = &menu, index, rows] {
-        if (index >= levels->levels.size()) return;
-        auto& armed = levels->levels[index];
+        if (index >= levels->count()) return;
+        auto& armed = levels->at(index);
         if (armed.rows != rows.lock()) return;
         armed.rows_building = false;
         build_more_entry_rows(*levels, index);
@@ -389,8 +389,8 @@ void arm_row_slice(Levels& menu, std::size_t index) {
 }  // namespace
 
 void build_more_entry_rows(Levels& menu, std::size_t index) {
-    if (index >= menu.levels.size()) return;
-    auto& level = menu.levels[index];
+    if (index >= menu.count()) return;
+    auto& level = menu.at(index);
     if (!level.rows || level.rows->size() >= level.visible.size()) return;
     build_entry_rows_from(menu, index, true);
     if (level.rows->size() < level.visible.size()) arm_row_slice(menu, index);
@@ -417,8 +417,8 @@ void after_first_frame(Levels& menu, std::function<void()> work) {
 }
 
 void start_entry_rows(Levels& menu, std::size_t index, std::optional<std::size_t> first_batch) {
-    if (index >= menu.levels.size()) return;
-    auto& level = menu.levels[index];
+    if (index >= menu.count()) return;
+    auto& level = menu.at(index);
     level.icon_waiters.clear();
     level.rows_config = menu.run.effective_config;
     const std::size_t total = level.visible.size();

@@ -62,8 +62,7 @@ std::string level_fill_text(TextId text, const QStringList& arguments = {}) {
 }
 
 MenuLevel* level_fill_level(Levels& menu, std::size_t index) {
-    auto& levels = menu.levels;
-    return index < levels.size() ? &levels[index] : nullptr;
+    return index < menu.count() ? &menu.at(index) : nullptr;
 }
 
 MenuLevel* level_fill_current(Levels& menu, std::size_t index, std::uint64_t generation) {
@@ -167,7 +166,7 @@ bool level_fill_rows_reusable(const Levels& menu, const MenuLevel& level) {
 // rows, and the view's every line, each time held the UI thread. False when the level must
 // be laid out afresh.
 bool level_fill_rows_in_place(Levels& menu, std::size_t index, const ShownListing& before) {
-    MenuLevel& level = menu.levels[index];
+    MenuLevel& level = menu.at(index);
     if (!level.search_text.empty() || !level.extra_entries->empty() || level.has_separators || !level.listing.entries)
         return false;
     if (level_column_count(menu, index, level) != 1) return false;
@@ -381,8 +380,8 @@ void fill_level(Levels& menu, std::size_t index, std::uint64_t generation, Level
         level->status_text = level_fill_text(txt::not_readable, {QString::fromStdString(result.error().text)});
         const bool main_root = level_fill_is_main_root(menu, level->path);
         set_level_listing(menu, index, FolderListing{});
-        if (main_root && !menu.levels.empty()) {
-            MenuLevel& root = menu.levels.front();
+        if (main_root && !menu.empty()) {
+            MenuLevel& root = menu.at(0);
             root.notice_text = level_fill_text(txt::choose_other_menu_folder);
             root.notice_action = NoticeAction::choose_menu_folder;
             root.notice_is_error = true;
@@ -526,17 +525,17 @@ void reload_levels_under(Levels& menu, const std::vector<fs::path>& changed) {
     std::vector<PathKey> keys;
     keys.reserve(changed.size());
     for (const auto& path : changed) keys.emplace_back(path);
-    for (std::size_t i = 0; i < menu.levels.size(); ++i) {
-        const PathKey own(menu.levels[i].path);
+    for (std::size_t i = 0; i < menu.count(); ++i) {
+        const PathKey own(menu.at(i).path);
         bool hit = std::find(keys.begin(), keys.end(), own) != keys.end();
-        if (!hit && i == 0 && menu.folder_cache) hit = any_path_shares_menu_root(*menu.folder_cache, menu.levels[0].path, keys);
+        if (!hit && i == 0 && menu.folder_cache) hit = any_path_shares_menu_root(*menu.folder_cache, menu.at(0).path, keys);
         if (hit && !apply_folder_changes(menu, i, changed)) load_level(menu, i);
     }
 }
 
 void load_levels_of_folder(Levels& menu, const fs::path& folder) {
-    for (std::size_t i = 0; i < menu.levels.size(); ++i) {
-        if (same_path(menu.levels[i].path, folder)) load_level(menu, i);
+    for (std::size_t i = 0; i < menu.count(); ++i) {
+        if (same_path(menu.at(i).path, folder)) load_level(menu, i);
     }
 }
 
@@ -727,8 +726,8 @@ void shift_icon_waiters(std::unordered_map<std::string, std::vector<std::int32_t
 void preload_finished(Levels& menu) {
     if (menu.questions().menu_is_shown()) {
         std::vector<std::pair<std::size_t, FolderListing>> searched;
-        for (std::size_t i = 0; i < menu.levels.size(); ++i) {
-            if (!menu.levels[i].search_text.empty()) searched.emplace_back(i, menu.levels[i].listing);
+        for (std::size_t i = 0; i < menu.count(); ++i) {
+            if (!menu.at(i).search_text.empty()) searched.emplace_back(i, menu.at(i).listing);
         }
         for (auto& [index, listing] : searched) {
             set_level_listing(menu, index, std::move(listing));

@@ -412,9 +412,8 @@ float entry_name_width(Levels& menu, const MenuEntry& entry) {
 }
 
 void rebuild_level_rows(Levels& menu, std::size_t index, RowBudget budget) {
-    auto& levels = menu.levels;
-    if (index >= levels.size()) return;
-    auto& level = levels[index];
+    if (index >= menu.count()) return;
+    auto& level = menu.at(index);
     const auto& m = menu.metrics;
     // The entry counts follow the rows shown, which whoever changed them dropped; the lines
     // follow the layout made here.
@@ -455,7 +454,7 @@ std::optional<std::pair<float, float>> pointer_screen_point(const Levels& menu) 
 }
 
 std::optional<LevelRowHit> point_to_level_row(const Levels& menu, float x, float y) {
-    const auto& levels = menu.levels;
+    const auto& levels = menu.shown();
     const auto& m = menu.metrics;
     const Config& config = menu_config(menu);
     const float b = layout_border_width(config);

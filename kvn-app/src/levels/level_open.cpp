@@ -29,8 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 
 MenuLevel* level_open_level(Levels& menu, std::size_t index) {
-    auto& levels = menu.levels;
-    return index < levels.size() ? &levels[index] : nullptr;
+    return index < menu.count() ? &menu.at(index) : nullptr;
 }
 
 const MenuEntry* level_open_entry(const MenuLevel& level, std::int32_t row) {
@@ -46,7 +45,7 @@ std::string level_open_title(const MenuEntry& entry) {
 float level_open_top(Levels& menu, std::size_t index) {
     const auto& offsets = menu.top_offsets;
     if (index < offsets.size()) return offsets[index];
-    return level_top_offset(menu, index == 0, level_shows_search_row(menu.levels[index]));
+    return level_top_offset(menu, index == 0, level_shows_search_row(menu.at(index)));
 }
 
 }  // namespace
@@ -62,7 +61,7 @@ void open_submenu(Levels& menu, std::size_t index, std::int32_t row) {
     if (!level) return;
     const MenuEntry* entry = level_open_entry(*level, row);
     if (!entry || entry->kind == DisplayKind::file || entry_separator_text(*entry)) return;
-    if (row == level->open_row && menu.levels.size() > index + 1) return;
+    if (row == level->open_row && menu.count() > index + 1) return;
 
     const fs::path path = entry_effective_path(*entry);
     std::string title = level_open_title(*entry);
@@ -100,9 +99,9 @@ void open_submenu(Levels& menu, std::size_t index, std::int32_t row) {
 
 void open_submenu_by_key(Levels& menu, std::size_t index, std::int32_t row, bool select) {
     open_submenu(menu, index, row);
-    if (menu.levels.size() <= index + 1) return;
+    if (menu.count() <= index + 1) return;
     set_active_level(menu, index + 1);
-    MenuLevel& child = menu.levels[index + 1];
+    MenuLevel& child = menu.at(index + 1);
     std::int32_t selected = -1;
     if (select) {
         child.select_first_when_loaded = child.loading;
@@ -116,13 +115,13 @@ void open_submenu_by_key(Levels& menu, std::size_t index, std::int32_t row, bool
 }
 
 void push_level(Levels& menu, MenuLevel level) {
-    const std::size_t index = menu.levels.size();
-    menu.levels.push_back(std::move(level));
+    const std::size_t index = menu.count();
+    menu.append_level(std::move(level));
 
     const bool kept_row = levels_model(menu).size() > index;
     const std::size_t valid = std::min(menu.top_offsets.size(), kept_row ? index + 1 : index);
     menu.top_offsets.resize(valid);
-    while (menu.top_offsets.size() < menu.levels.size())
+    while (menu.top_offsets.size() < menu.count())
         menu.top_offsets.push_back(level_top_offset(menu, menu.top_offsets.empty(), false));
 
     publish_level_row(menu, index);
@@ -131,9 +130,9 @@ void push_level(Levels& menu, MenuLevel level) {
 }
 
 void close_levels_after(Levels& menu, std::size_t index, bool reuse_slot) {
-    const bool closed = menu.levels.size() > index + 1;
+    const bool closed = menu.count() > index + 1;
     if (closed) {
-        menu.levels.erase(menu.levels.begin() + static_cast<std::ptrdiff_t>(index + 1), menu.levels.end());
+        menu.drop_levels_from(index + 1);
         LevelsModel& model = levels_model(menu);
         model.truncate(std::min(model.size(), index + 2));
         // The first closed level's view stays, hidden, for the next opening to rebind: making a
@@ -157,7 +156,7 @@ void close_levels_after(Levels& menu, std::size_t index, bool reuse_slot) {
 }
 
 void set_active_level(Levels& menu, std::size_t index) {
-    if (index >= menu.levels.size()) return;
+    if (index >= menu.count()) return;
     menu.activity.hovered_row.reset();
     if (menu.active_level != index) {
         if (menu.active_level) set_level_marks(menu, *menu.active_level, {});
@@ -166,8 +165,8 @@ void set_active_level(Levels& menu, std::size_t index) {
             show_notice_focus(menu, 0);
         }
     }
-    for (std::size_t n = 0; n < menu.levels.size(); ++n) {
-        MenuLevel& level = menu.levels[n];
+    for (std::size_t n = 0; n < menu.count(); ++n) {
+        MenuLevel& level = menu.at(n);
         if (n < index && level.open_row >= 0) level.selected_row = level.open_row;
         if (n > index) level.selected_row = level.open_row;
     }
@@ -211,7 +210,7 @@ void open_delay_elapsed(Levels& menu, std::size_t index, std::int32_t row) {
             return;
         }
     }
-    if (menu.levels.size() > index + 1) {
+    if (menu.count() > index + 1) {
         close_levels_after(menu, index, false);
         refresh_all_level_rows(menu);
         Q_EMIT menu.level_signals().refit_menu_window();

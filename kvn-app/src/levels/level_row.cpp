@@ -134,35 +134,34 @@ LevelRow build_level_row(const Levels& menu, std::size_t index, const MenuLevel&
 }
 
 void refresh_level_row(Levels& menu, std::size_t index) {
-    auto& levels = menu.levels;
-    if (index >= levels.size()) return;
-    auto& level = levels[index];
+    if (index >= menu.count()) return;
+    auto& level = menu.at(index);
     fill_level_caches(menu, level);
     if (level.row_held) return;
     levels_model(menu).set_level(index, build_level_row(menu, index, level));
 }
 
 void refresh_all_level_rows(Levels& menu) {
-    for (std::size_t i = 0; i < menu.levels.size(); ++i) refresh_level_row(menu, i);
+    for (std::size_t i = 0; i < menu.count(); ++i) refresh_level_row(menu, i);
 }
 
 void publish_level_row(Levels& menu, std::size_t index) {
     auto& model = levels_model(menu);
-    if (index >= menu.levels.size()) return;
+    if (index >= menu.count()) return;
     if (index < model.size()) {
         refresh_level_row(menu, index);
         return;
     }
     if (index != model.size()) return;
-    auto& level = menu.levels[index];
+    auto& level = menu.at(index);
     fill_level_caches(menu, level);
     model.push_level(build_level_row(menu, index, level));
 }
 
 void sync_level_rows(Levels& menu) {
     auto& model = levels_model(menu);
-    model.truncate(menu.levels.size());
-    for (std::size_t i = 0; i < menu.levels.size(); ++i) publish_level_row(menu, i);
+    model.truncate(menu.count());
+    for (std::size_t i = 0; i < menu.count(); ++i) publish_level_row(menu, i);
 }
 
 std::optional<LinePlace> row_line_place(const MenuLevel& level, std::int32_t row) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "levels/level_activity.h"
@@ -113,7 +114,6 @@ public:
     std::shared_ptr<IconLoader> icons;
     std::shared_ptr<const NameMeasure> name_measure;  // none: the menu window's measuring row
 
-    std::vector<MenuLevel> levels;
     std::optional<std::size_t> active_level;
     std::optional<EditState> edit;
     PathSet folded;  // paths of folded separators
@@ -131,11 +131,24 @@ public:
     // Loading, opening and selecting levels: timers, the hovered row.
     LevelActivity activity;
 
+    // The open levels, level 0 first.
+    const std::vector<MenuLevel>& shown() const { return levels_; }
+    MenuLevel& at(std::size_t index) { return levels_.at(index); }
+    const MenuLevel& at(std::size_t index) const { return levels_.at(index); }
+    std::size_t count() const { return levels_.size(); }
+    bool empty() const { return levels_.empty(); }
+    // Only change the list: `push_level` and `close_levels_after` also update the window.
+    void append_level(MenuLevel level) { levels_.push_back(std::move(level)); }
+    void drop_levels_from(std::size_t first) {
+        if (first < levels_.size()) levels_.erase(levels_.begin() + static_cast<std::ptrdiff_t>(first), levels_.end());
+    }
+
     QObject& post_target() const { return post_target_; }
     const LevelQuestions& questions() const { return questions_; }
     LevelSignals& level_signals() { return signals_; }
 
 private:
+    std::vector<MenuLevel> levels_;
     QObject& post_target_;
     const LevelQuestions& questions_;
     LevelSignals signals_;

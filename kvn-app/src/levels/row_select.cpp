@@ -26,8 +26,7 @@ namespace {
 constexpr std::chrono::milliseconds row_select_repeat_guard{500};
 
 MenuLevel* row_select_level(Levels& menu, std::size_t index) {
-    auto& levels = menu.levels;
-    return index < levels.size() ? &levels[index] : nullptr;
+    return index < menu.count() ? &menu.at(index) : nullptr;
 }
 
 const MenuEntry* row_select_entry(const MenuLevel& level, std::int32_t row) {
@@ -93,7 +92,7 @@ void hover_row(Levels& menu, std::size_t index, std::int32_t row) {
     if (menu.questions().preview_shown() || menu.edit) return;
     select_row(menu, index, row);
     menu.activity.hovered_row = std::pair(index, row);
-    const auto& levels = menu.levels;
+    const auto& levels = menu.shown();
     bool held_open = false;
     for (std::size_t n = index; n < levels.size(); ++n) held_open = held_open || levels[n].open_row_clicked;
     if (held_open) {
@@ -137,7 +136,7 @@ void activate_row_by_pointer(Levels& menu, std::size_t index, std::int32_t row) 
     }
 
     level = row_select_level(menu, index);
-    if (!level || menu.levels.size() <= index + 1 || row != level->open_row) return;
+    if (!level || menu.count() <= index + 1 || row != level->open_row) return;
     if (level->open_row_clicked != !was_clicked_open) {
         level->open_row_clicked = !was_clicked_open;
         refresh_level_row(menu, index);
@@ -172,14 +171,14 @@ void set_level_marks(Levels& menu, std::size_t index, std::unordered_set<PathKey
 }
 
 bool level_has_marked_entries(const Levels& menu, std::size_t index) {
-    return index < menu.levels.size() && !menu.levels[index].marked.empty();
+    return index < menu.count() && !menu.at(index).marked.empty();
 }
 
 std::vector<std::pair<std::filesystem::path, std::string>> selected_entries(Levels& menu, std::size_t index,
                                                                             std::int32_t row) {
     std::vector<std::pair<std::filesystem::path, std::string>> entries;
-    if (index >= menu.levels.size()) return entries;
-    const MenuLevel& level = menu.levels[index];
+    if (index >= menu.count()) return entries;
+    const MenuLevel& level = menu.at(index);
     const auto add = [&](const MenuEntry& entry) {
         if (!entry_separator_text(entry)) entries.emplace_back(entry_path(entry), entry_shown_name(menu, entry));
     };

@@ -55,7 +55,7 @@ void on_row_activated(Levels& menu, std::int32_t level, std::int32_t row) {
 void on_row_pressed_with_modifiers(Levels& menu, std::int32_t level_number, std::int32_t row, bool ctrl, bool shift) {
     if (handler_commit_rename(menu)) return;
     const std::size_t index = handler_level(level_number);
-    const MenuLevel* level = index < menu.levels.size() ? &menu.levels[index] : nullptr;
+    const MenuLevel* level = index < menu.count() ? &menu.at(index) : nullptr;
     const MenuEntry* entry = level && row >= 0 ? level_entry_at(*level, static_cast<std::size_t>(row)) : nullptr;
     if (!entry || entry_separator_text(*entry)) {
         activate_row_by_pointer(menu, index, row);
@@ -63,7 +63,7 @@ void on_row_pressed_with_modifiers(Levels& menu, std::int32_t level_number, std:
     }
     const std::filesystem::path path = entry_path(*entry);
     select_row(menu, index, row);
-    MenuLevel& pressed = menu.levels[index];
+    MenuLevel& pressed = menu.at(index);
     std::unordered_set<PathKey> marks = ctrl ? pressed.marked : std::unordered_set<PathKey>{};
     if (shift) {
         std::int32_t anchor = row;
@@ -115,7 +115,7 @@ void on_level_list_top(Levels& menu, std::int32_t level, double y) {
     auto& tops = menu.top_offsets;
     while (tops.size() <= index) {
         const std::size_t n = tops.size();
-        const bool search_row = n < menu.levels.size() && level_shows_search_row(menu.levels[n]);
+        const bool search_row = n < menu.count() && level_shows_search_row(menu.at(n));
         tops.push_back(level_top_offset(menu, n == 0, search_row));
     }
     const auto top = static_cast<float>(y);
@@ -136,7 +136,7 @@ bool Keys::on_key_pressed(const std::string& text, bool ctrl, bool shift) {
 
 void on_level_activated(Levels& menu, std::int32_t level) {
     const std::size_t index = handler_level(level);
-    if (index >= menu.levels.size() || menu.active_level == index) return;
+    if (index >= menu.count() || menu.active_level == index) return;
     set_active_level(menu, index);
     refresh_all_level_rows(menu);
 }

@@ -20,14 +20,14 @@ bool apply_menu_look(Levels& menu, const Config& config) {
 }
 
 void refresh_level_title(Levels& menu, const Config& config) {
-    if (menu.levels.empty()) return;
-    MenuLevel& level = menu.levels.front();
+    if (menu.empty()) return;
+    MenuLevel& level = menu.at(0);
     set_level_header(level, menu_title_for_folder(config, level.path));
     refresh_level_row(menu, 0);
 }
 
 void follow_applied_look(Levels& menu, bool metrics_changed) {
-    if (menu.levels.empty()) return;
+    if (menu.empty()) return;
     if (metrics_changed) close_levels_after(menu, 0, false);
     relayout_levels(menu);
 }

@@ -211,7 +211,7 @@ void Showing::release_levels() {
         QTimer::singleShot(0, &levels_.post_target(), [this] {
             if (show_.menu_shown) return;
             Levels* const later = &levels_;
-            later->levels.clear();
+            later->drop_levels_from(0);
             later->active_level.reset();
             // The first level's component stays for the next opening, which replaces its record.
             // Its view keeps the rows at the top, which a reopening finds unchanged; past them a
@@ -329,7 +329,7 @@ void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant
     if (levels_.menu_window) levels_.menu_window->end_level_incubation();
     show.levels_building = true;
     close_levels_after(levels_, 0, false);
-    levels_.levels.clear();
+    levels_.drop_levels_from(0);
     levels_.active_level.reset();
     // The window keeps its first level's component from the last opening (or the prepared
     // one): building it anew costs more than all else an opening does.
@@ -344,7 +344,7 @@ void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant
     push_level(levels_, std::move(level));
     set_active_level(levels_, 0);
     load_level(levels_, 0);
-    if (!levels_.levels.empty()) levels_.levels.front().row_held = false;
+    if (!levels_.empty()) levels_.at(0).row_held = false;
     refresh_level_row(levels_, 0);
     show.shown_root = path;
     mark(open_mark::folder);

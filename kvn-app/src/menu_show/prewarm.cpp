@@ -101,7 +101,7 @@ Showing::PrewarmTurn Showing::prewarm_run_step(unsigned step) {
             const Config& cfg = menu_config(levels_);
             const std::filesystem::path root = levels_.run.raw_config ? levels_.run.raw_config->root : cfg.root;
             if (!levels_.folder_cache || !levels_.folder_cache->lookup_cached_folder(root)) return PrewarmTurn::stop;
-            levels_.levels.clear();
+            levels_.drop_levels_from(0);
             levels_.active_level.reset();
             levels_model(levels_).truncate(0);
             MenuLevel level = new_menu_level(root, starting_level_width(levels_));
@@ -111,7 +111,7 @@ Showing::PrewarmTurn Showing::prewarm_run_step(unsigned step) {
             return PrewarmTurn::again;
         }
         case 2:
-            if (!levels_.levels.empty()) load_level(levels_, 0);
+            if (!levels_.empty()) load_level(levels_, 0);
             return PrewarmTurn::next_step;
         case 3:
             if (QQuickWindow* window = levels_.menu_window ? levels_.menu_window->window() : nullptr) {

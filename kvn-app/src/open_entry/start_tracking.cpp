@@ -42,7 +42,8 @@ void set_starting_program(Levels& menu, const std::optional<fs::path>& path) {
     if (path) touched.emplace_back(*path);
     if (touched.empty()) return;
     const std::optional<PathKey> now = path ? std::optional<PathKey>(PathKey(*path)) : std::nullopt;
-    for (MenuLevel& level : menu.levels) {
+    for (std::size_t n = 0; n < menu.count(); ++n) {
+        MenuLevel& level = menu.at(n);
         if (!level.rows) continue;
         for (std::size_t row = 0; row < level.rows->size(); ++row) {
             const MenuEntry* entry = level_entry_at(level, row);

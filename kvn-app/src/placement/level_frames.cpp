@@ -22,7 +22,7 @@ LevelFramesModel& Placement::level_frames() {
 }
 
 bool Placement::layout_level_columns() {
-    auto& levels = menu_.levels;
+    const auto& levels = menu_.shown();
     if (levels.empty()) return false;
     const auto& placement = state_;
     const auto& metrics = menu_.metrics;

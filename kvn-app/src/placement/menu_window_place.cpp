@@ -37,8 +37,8 @@ void window_place_retry(Levels& menu, Placement& placement, int attempt) {
 }
 
 float window_place_first_level_height(const Levels& menu, const PlacementState& placement) {
-    if (menu.levels.empty()) return 0;
-    return std::min(level_content_height(menu, 0, menu.levels.front()), placement.max_level_height);
+    if (menu.empty()) return 0;
+    return std::min(level_content_height(menu, 0, menu.at(0)), placement.max_level_height);
 }
 
 }  // namespace
@@ -129,7 +129,7 @@ bool Placement::place_menu_window(int attempt) {
     // that places the window once more.
     if (work_height != metrics.workarea_height) {
         metrics.workarea_height = work_height;
-        if (!menu_.levels.empty()) {
+        if (!menu_.empty()) {
             relayout_levels(menu_);
             return false;
         }

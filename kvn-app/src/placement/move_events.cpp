@@ -22,9 +22,9 @@ namespace kvn {
 
 std::optional<QPointF> keyboard_row_point(const Levels& menu) {
     const auto active = menu.active_level;
-    if (!active || *active >= menu.levels.size()) return std::nullopt;
+    if (!active || *active >= menu.count()) return std::nullopt;
     const std::size_t index = *active;
-    const MenuLevel& level = menu.levels[index];
+    const MenuLevel& level = menu.at(index);
     if (level.selected_row < 0 || !level.layout) return std::nullopt;
     const auto place = row_line_place(level, level.selected_row);
     if (!place) return std::nullopt;
