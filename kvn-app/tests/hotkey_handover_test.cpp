@@ -82,7 +82,7 @@ TEST(PreviewerKeys, ArrowsMoveTheSelectionOnlyWhileMenuAndPreviewAreOpen) {
     test::UiLoop loop;
     auto app = test::build_test_app(dir / "config.toml");
     test::open_test_level(*app, dir.path(), test::menu_listing(dir.path(), {"a", "b", "c"}));
-    app->menu.active_level = 0;
+    app->menu.record_active_level(0);
     app->menu.at(0).selected_row = 0;
     show_state(app->menu.showing()).menu_shown = true;
     const auto selected = [&] { return app->menu.at(0).selected_row; };

@@ -146,12 +146,12 @@ TEST(LauncherQuestion, AnAnsweredLauncherStartsOnceAsATrackedStart) {
     stage.app->menu.opening().open_path(path, std::nullopt, path, std::chrono::steady_clock::now(),
                                         OpenMode::default_route);
     ASSERT_TRUE(stage.loop.run_until([&] { return stage.app->menu.launcher().pending().has_value(); }));
-    EXPECT_FALSE(stage.app->menu.pending_start) << "a refused start is not tracked";
+    EXPECT_FALSE(stage.app->menu.pending_start()) << "a refused start is not tracked";
     EXPECT_TRUE(stage.rec.all().empty());
 
     Q_EMIT stage.app->menu.launcher().dialog()->question().start_anyway();
     ASSERT_TRUE(stage.opened());
-    EXPECT_EQ(stage.app->menu.pending_start, path);
+    EXPECT_EQ(stage.app->menu.pending_start(), path);
     EXPECT_FALSE(stage.app->menu.launcher().pending()) << "asked again";
     auto records = stage.rec.wait_for(1);
     ASSERT_EQ(records.size(), 1u);
@@ -178,9 +178,9 @@ TEST(OpenPath, TheListedHandlerStartsOffTheUiThreadAndIsTrackedOnItsAnswer) {
     const auto click = std::chrono::steady_clock::now();
     stage.app->menu.opening().open_path(note, std::nullopt, note, click, OpenMode::default_route);
     stage.app->menu.opening().open_path(note, std::nullopt, note, click, OpenMode::default_route);
-    EXPECT_FALSE(stage.app->menu.pending_start);
+    EXPECT_FALSE(stage.app->menu.pending_start());
     ASSERT_TRUE(stage.opened());
-    EXPECT_EQ(stage.app->menu.pending_start, note);
+    EXPECT_EQ(stage.app->menu.pending_start(), note);
     EXPECT_EQ(stage.app->menu.opening().state().start_click_time, click);
     auto records = stage.rec.wait_for(1);
     ASSERT_EQ(records.size(), 1u);
@@ -188,11 +188,11 @@ TEST(OpenPath, TheListedHandlerStartsOffTheUiThreadAndIsTrackedOnItsAnswer) {
     EXPECT_EQ(records.begin()->second.args, std::vector<std::string>{note.string()});
 
     // The menu closed before the answer: nothing to track.
-    stage.app->menu.pending_start.reset();
+    stage.app->menu.set_pending_start(std::nullopt);
     stage.app->menu.opening().open_path(note, std::nullopt, note, click, OpenMode::default_route);
     show_state(stage.app->menu.showing()).menu_shown = false;
     ASSERT_TRUE(stage.opened());
-    EXPECT_FALSE(stage.app->menu.pending_start);
+    EXPECT_FALSE(stage.app->menu.pending_start());
     EXPECT_EQ(stage.rec.wait_for(2).size(), 2u);
 }
 
@@ -324,7 +324,7 @@ TEST(EntryCheck, AnArchiveMemberOpensFromItsUnpackedCopy) {
     show_state(stage.app->menu.showing()).menu_shown = true;
     EXPECT_TRUE(stage.loop.run_until([&] { return !stage.rec.all().empty(); }));
     EXPECT_TRUE(stage.opened());
-    EXPECT_EQ(stage.app->menu.pending_start, folder / "note.txt");
+    EXPECT_EQ(stage.app->menu.pending_start(), folder / "note.txt");
     auto records = stage.rec.all();
     ASSERT_EQ(records.size(), 1u);
     const auto& args = records.begin()->second.args;
@@ -379,15 +379,15 @@ TEST(EntryCheck, AMemberThatCannotBeUnpackedWarnsOrOpensItsArchive) {
         stage.checks->unpack_and_open(0, entry);
         // The warning, or the archive's start tracked: the busy notice may come first.
         ASSERT_TRUE(stage.loop.run_until([&] {
-            return stage.app->menu.at(0).notice_is_error || stage.app->menu.pending_start.has_value();
+            return stage.app->menu.at(0).notice_is_error || stage.app->menu.pending_start().has_value();
         })) << c.archive;
         const MenuLevel& level = stage.app->menu.at(0);
         if (c.warns) {
             EXPECT_EQ(level.notice_text, tr(ui_context(), txt::target_not_found).toStdString());
             EXPECT_TRUE(level.notice_is_error);
-            EXPECT_FALSE(stage.app->menu.pending_start);
+            EXPECT_FALSE(stage.app->menu.pending_start());
         } else {
-            EXPECT_EQ(stage.app->menu.pending_start, c.archive / c.member);
+            EXPECT_EQ(stage.app->menu.pending_start(), c.archive / c.member);
         }
     }
     // Only the damaged archive was handed to the desktop's opener.

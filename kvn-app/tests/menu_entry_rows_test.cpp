@@ -84,7 +84,7 @@ TEST(MenuEntryRows, NamesOfSeparatorsOverridesAndLinks) {
                                       });
     f.app.run.entry_overrides["/m/named"] = EntryOverride{"/m/named", "", std::nullopt};
     f.app.run.entry_overrides["/m/both"] = EntryOverride{"/m/both", "Eigener Name", std::nullopt};
-    f.app.menu.folded.insert("/m/--- Bilder");
+    f.app.menu.toggle_folded("/m/--- Bilder");
     test::open_test_level(f.app, "/m", listing);
 
     const auto unlabelled = f.row(0, 0);
@@ -121,7 +121,7 @@ TEST(MenuEntryRows, FlagsFromTheAppAndTheLevel) {
         entries[3].kind = DisplayKind::zip_folder;
         entries[3].in_archive = 1;
     });
-    f.app.menu.pending_start = "/m/prog";
+    f.app.menu.set_pending_start("/m/prog");
     auto& level = test::open_test_level(f.app, "/m", listing);
     level.marked.insert(PathKey("/m/Eigene"));
 

@@ -42,7 +42,7 @@ TEST(MenuSectionFold, OnlyLabelledSeparatorsFold) {
         EXPECT_FALSE(toggle_section_fold(f.app.menu, 0, row)) << row;
     }
     EXPECT_FALSE(toggle_section_fold(f.app.menu, 2, 1));
-    EXPECT_TRUE(f.app.menu.folded.empty());
+    EXPECT_TRUE(f.app.menu.folded().empty());
     EXPECT_EQ(f.app.menu.count(), 2u) << "no deeper level closed";
 }
 
@@ -66,7 +66,7 @@ TEST(MenuSectionFold, FoldingHidesTheSectionClosesDeeperLevelsAndDropsMarks) {
 
     ASSERT_TRUE(toggle_section_fold(f.app.menu, 0, 1));
     EXPECT_EQ(f.names(), before);
-    EXPECT_TRUE(f.app.menu.folded.empty());
+    EXPECT_TRUE(f.app.menu.folded().empty());
     EXPECT_TRUE(f.saved_folded().empty());
 }
 

@@ -32,7 +32,7 @@ Config plain_config() {
 }
 
 void plain_metrics(App& app) {
-    auto& m = app.menu.metrics;
+    auto& m = app.menu.metrics();
     m.row_height = 20;
     m.heading_height = 28;
     m.base_level_width = 300;
@@ -220,7 +220,7 @@ TEST(MenuLevelLayout, TheWidestNameOfALargeLevel) {
     for (const auto& c : cases) {
         App app;
         plain_metrics(app);
-        app.menu.metrics.base_level_width = 2000;
+        app.menu.metrics().base_level_width = 2000;
         app.run.hide_extensions_default = c.hide_extensions;
         app.menu.name_measure =
             test::measure_names_by([](std::string_view name) { return 7.0f * static_cast<float>(name.size()); });
@@ -298,7 +298,7 @@ TEST(MenuLevelLayout, HeadingFooterAndSearchBarExtents) {
 TEST(MenuLevelLayout, LayoutFormFollowsColumnsAndSeparators) {
     App app;
     plain_metrics(app);
-    app.menu.metrics.entries_per_line = 3;
+    app.menu.metrics().entries_per_line = 3;
     test::set_menu_config(app, plain_config());
     auto& grid = test::open_test_level(app, "/g", test::menu_listing("/g", test::numbered_names(7)));
     ASSERT_TRUE(std::holds_alternative<GridLines>(grid.layout->layout));
@@ -361,18 +361,19 @@ TEST(MenuLevelHitTest, PointsOfTheLevels) {
 TEST(MenuLevelHitTest, BottomAnchoredLevelsAndKnownTopOffsets) {
     HitFixture f;
     f.app.menu.drop_levels_from(f.app.menu.count() - 1);
-    f.app.menu.metrics.levels_from_bottom = true;
-    f.app.menu.metrics.window_height = 500;
+    f.app.menu.metrics().levels_from_bottom = true;
+    f.app.menu.metrics().window_height = 500;
     // Top = 500 − 0 − 123.
     EXPECT_EQ(point_to_level_row(f.app.menu, 10, 377 + 6 + 45), (LevelRowHit{0, 2}));
-    f.app.menu.top_offsets = {26};
+    f.app.menu.keep_top_offsets(0);
+    f.app.menu.add_top_offset(26);
     EXPECT_EQ(point_to_level_row(f.app.menu, 10, 377 + 26 + 45), (LevelRowHit{0, 2}));
 }
 
 TEST(MenuLevelHitTest, IconGridColumns) {
     App app;
     plain_metrics(app);
-    app.menu.metrics.entries_per_line = 4;
+    app.menu.metrics().entries_per_line = 4;
     Config config = plain_config();
     config.icon_only = true;
     test::set_menu_config(app, config);

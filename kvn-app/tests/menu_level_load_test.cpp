@@ -114,7 +114,7 @@ TEST_F(LevelLoad, AKeyboardOpenedLevelSelectsItsFirstRowWhenItArrives) {
     open_root();
 
     open_submenu_by_key(app().menu, 0, 0, true);
-    EXPECT_EQ(app().menu.active_level, 1u);
+    EXPECT_EQ(app().menu.active_level(), 1u);
     EXPECT_TRUE(level(1).select_first_when_loaded);
     ASSERT_TRUE(spin_until([&] { return !level(1).visible.empty(); }));
     EXPECT_EQ(level(1).selected_row, 0);
@@ -122,11 +122,11 @@ TEST_F(LevelLoad, AKeyboardOpenedLevelSelectsItsFirstRowWhenItArrives) {
     // An empty folder selects nothing and starts no open delay.
     set_active_level(app().menu, 0);
     ASSERT_TRUE(app().menu.folder_cache->read_folder_cached(root_ / "empty", 2s, false));
-    app().menu.activity.open_delay_timer.reset();
+    app().menu.activity().open_delay_timer.reset();
     open_submenu_by_key(app().menu, 0, 1, true);
     EXPECT_EQ(level(1).path, root_ / "empty");
     EXPECT_EQ(level(1).selected_row, -1);
-    EXPECT_FALSE(app().menu.activity.open_delay_timer);
+    EXPECT_FALSE(app().menu.activity().open_delay_timer);
 }
 
 // --- folder changes -----------------------------------------------------------------------
@@ -517,7 +517,7 @@ TEST_F(LevelOnADeadDrive, TheLevelShowsAtOnceAndSaysSoWhenTheFolderDoesNotAnswer
 
 TEST_F(LevelOnADeadDrive, ASiblingsShownRowsGiveWayToTheLoadingNotice) {
     // The window keeps showing the sibling's rows while a folder loads, but not past the reveal.
-    app().menu.activity.load_timings = {std::chrono::milliseconds(5), std::chrono::minutes(1)};
+    app().menu.activity().load_timings = {std::chrono::milliseconds(5), std::chrono::minutes(1)};
     cache_listing(root_, level_entries(drive_.root(), {"shown/", "menu/"}), 1);
     cache_listing(drive_.root() / "shown", level_entries(drive_.root() / "shown", {"x"}), 1);
     open_root();
@@ -540,9 +540,9 @@ TEST_F(LevelOnADeadDrive, LoadsAskedForWhileAReadRunsAreOneReadAfterIt) {
     open_submenu(app().menu, 0, 0);
     ASSERT_NE(level(1).load_running, 0u) << "the read hangs in the drive";
     const std::uint64_t running = level(1).load_running;
-    const std::uint64_t loads = app().menu.load_counter;
+    const std::uint64_t loads = app().menu.last_load_number();
     for (int i = 0; i < 50; ++i) load_level(app().menu, 1);
-    EXPECT_EQ(app().menu.load_counter, loads) << "no read started while one runs";
+    EXPECT_EQ(app().menu.last_load_number(), loads) << "no read started while one runs";
     EXPECT_EQ(level(1).load_running, running);
     EXPECT_TRUE(level(1).load_again);
 
@@ -553,7 +553,7 @@ TEST_F(LevelOnADeadDrive, LoadsAskedForWhileAReadRunsAreOneReadAfterIt) {
 }
 
 TEST_F(LevelOnADeadDrive, OnlyTheNewestLoadReportsItsFolder) {
-    app().menu.activity.load_timings = {std::chrono::milliseconds(5), std::chrono::milliseconds(50)};
+    app().menu.activity().load_timings = {std::chrono::milliseconds(5), std::chrono::milliseconds(50)};
     cache_listing(root_, level_entries(drive_.root(), {"menu/"}), 1);
     open_root();
     open_submenu(app().menu, 0, 0);

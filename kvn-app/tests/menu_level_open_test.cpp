@@ -109,14 +109,14 @@ TEST_F(LevelOpen, ClosingBeforeTheActiveLevelMovesTheKeyboardBack) {
     EXPECT_EQ(level(3).selected_row, -1);
 
     close_levels_after(app().menu, 0, false);
-    EXPECT_EQ(app().menu.active_level, 0u);
+    EXPECT_EQ(app().menu.active_level(), 0u);
     EXPECT_EQ(level(0).open_row, -1);
     ASSERT_EQ(levels_model(app().menu).size(), 2u) << "the first closed level's row stays for the next opening";
     EXPECT_TRUE(levels_model(app().menu).at(1).loading) << "and is hidden";
     EXPECT_FALSE(levels_model(app().menu).at(0).open_row_clicked);
 
     set_active_level(app().menu, 5);
-    EXPECT_EQ(app().menu.active_level, 0u) << "no level 5 is open";
+    EXPECT_EQ(app().menu.active_level(), 0u) << "no level 5 is open";
 }
 
 TEST_F(LevelOpen, TheOpenDelayFollowsTheLastHoveredRow) {
@@ -240,11 +240,11 @@ TEST_F(RowClicks, TheSameEntryOpensOnceWithinTheGuardAndNotWhileItStarts) {
     activate_row_by_pointer(app().menu, 0, 0);
     activate_row_by_pointer(app().menu, 0, 0);
     EXPECT_EQ(opened(), std::vector<std::string>{"a.txt"});
-    ASSERT_TRUE(spin_until([&] { return !app().menu.activity.last_opened; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(spin_until([&] { return !app().menu.activity().last_opened; }, std::chrono::seconds(10)));
     activate_row_by_pointer(app().menu, 0, 0);
     EXPECT_EQ(opened(), (std::vector<std::string>{"a.txt", "a.txt"}));
 
-    app().menu.pending_start = root_ / "tool";
+    app().menu.set_pending_start(root_ / "tool");
     activate_row_by_pointer(app().menu, 0, 1);
     EXPECT_EQ(opened(), (std::vector<std::string>{"a.txt", "a.txt"})) << "its program is still starting";
 }
@@ -261,7 +261,7 @@ TEST_F(RowClicks, AClickedFolderStaysOpenUntilClickedAgain) {
 
         hover_row(app().menu, 0, 1);
         EXPECT_EQ(level(0).selected_row, 1);
-        const auto& timer = app().menu.activity.open_delay_timer;
+        const auto& timer = app().menu.activity().open_delay_timer;
         EXPECT_FALSE(timer && timer->isActive()) << "the clicked level stays";
 
         activate_row_by_pointer(app().menu, 0, 0);
@@ -277,9 +277,9 @@ TEST_F(RowClicks, ADividerFoldsItsSectionAndOpensNothing) {
     // The plain divider first: folding the section changes which rows are shown.
     activate_row_by_pointer(app().menu, 0, 2);
     EXPECT_TRUE(opened().empty());
-    EXPECT_FALSE(app().menu.folded.contains(root_ / "-----"));
+    EXPECT_FALSE(app().menu.folded().contains(root_ / "-----"));
     activate_row_by_pointer(app().menu, 0, 0);
-    EXPECT_TRUE(app().menu.folded.contains(root_ / "10 --- Bilder"));
+    EXPECT_TRUE(app().menu.folded().contains(root_ / "10 --- Bilder"));
     EXPECT_EQ(level(0).selected_row, 0);
     EXPECT_TRUE(opened().empty());
     EXPECT_EQ(app().menu.count(), 1u);
@@ -335,7 +335,7 @@ TEST_F(LevelOpenInTheWindow, ASiblingsFolderRebindsTheShownRowsWithoutAnEmptyLev
     cache_listing(root_ / "a", level_entries(root_ / "a", {"a1", "a2", "a3"}), 1);
     cache_listing(root_ / "b", level_entries(root_ / "b", {"b1", "b2", "b3"}), 1);
     for (const char* name : {"c1", "c2", "c3"}) test::write_file(root_ / "c" / name, "");
-    app().menu.activity.load_timings.reveal = std::chrono::minutes(1);
+    app().menu.activity().load_timings.reveal = std::chrono::minutes(1);
     open_root();
     QQuickWindow* window = open_menu_window();
     ASSERT_TRUE(window);

@@ -461,7 +461,7 @@ TEST(MenuLevelModels, ChangedRecordNotifiesOnlyItsChangedFields) {
     refresh_all_level_rows(app.menu);
     EXPECT_EQ(level_signals.changes.size(), 1u);
 
-    app.menu.active_level = 1;
+    app.menu.record_active_level(1);
     app.menu.at(1).open_row = 0;
     refresh_level_row(app.menu, 1);
     roles = level_signals.changes.back();
@@ -535,7 +535,7 @@ TEST(MenuLevelRow, EditRowNamesTheEditedEntryOnItsLevelOnly) {
     App app;
     test::open_test_level(app, "/m", test::menu_listing("/m", {"a", "b", "c"}));
     test::open_test_level(app, "/n", test::menu_listing("/n", {"x"}));
-    app.menu.edit = EditState{"/m/b", 0, 3, {}};
+    app.menu.start_edit(EditState{"/m/b", 0, 3, {}});
     auto row0 = build_level_row(app.menu, 0, app.menu.at(0));
     auto row1 = build_level_row(app.menu, 1, app.menu.at(1));
     EXPECT_EQ(row0.edit_row, 1);

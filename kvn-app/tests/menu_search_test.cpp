@@ -358,7 +358,7 @@ TEST_F(LevelSearchTest, EmptyTextShowsFoldedSectionsShutAndSearchOnlyEntriesOnly
         entries.push_back(listed_entry(parent, name));
     entries.push_back(listed_entry(parent, "bild versteckt"));
     entries.back().only_in_search = 1;
-    app.menu.folded.insert(dir / "m/--- Bilder");
+    app.menu.toggle_folded(dir / "m/--- Bilder");
     open_level(app, dir / "m", make_shared_entries(std::move(entries)));
     EXPECT_EQ(app.menu.at(0).visible, (std::vector<std::uint32_t>{0, 1, 3, 4}));
     EXPECT_TRUE(app.menu.at(0).has_separators);

@@ -183,7 +183,7 @@ TEST(MenuSizeWindow, DraggedSizeIsAppliedStoredAndReset) {
     EXPECT_EQ(size_limits_of(f.stored()), (SizeLimits{150, 150, 0, 60}));
 
     // A taller drag than the folder needs makes the menu that tall.
-    app.menu.placement().resize_menu_by(0, 0.5f * app.menu.metrics.workarea_height);
+    app.menu.placement().resize_menu_by(0, 0.5f * app.menu.metrics().workarea_height);
     app.menu.placement().remember_menu_size();
     const auto tall = size_limits_of(*app.run.effective_config);
     EXPECT_GT(tall.height_min, 0u);
@@ -211,7 +211,7 @@ TEST(MenuSizeWindow, AMenuSizeFromAnOlderPositionFileIsTakenOverOnce) {
     test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
     app.menu.placement().place_menu_window();
     EXPECT_FALSE(placement_state(app.menu.placement()).pending_menu_size);
-    const auto height = static_cast<std::uint32_t>(std::min(std::lround(60000.0 / app.menu.metrics.workarea_height), 100L));
+    const auto height = static_cast<std::uint32_t>(std::min(std::lround(60000.0 / app.menu.metrics().workarea_height), 100L));
     const SizeLimits expected{150, 150, height, std::max<std::uint32_t>(height, 60)};
     EXPECT_EQ(size_limits_of(*app.run.effective_config), expected);
     wait_for_all_saves();
@@ -248,7 +248,7 @@ TEST(MenuSizeWindow, TestModeOnlyLogsWhatItWouldStore) {
     SizeWindow f(config_default_values(), true);
     ASSERT_TRUE(f.window);
     const std::string before = test::read_file(f.app.run.config_path);
-    f.app.menu.placement().resize_menu_live(450, 0.6f * f.app.menu.metrics.workarea_height);
+    f.app.menu.placement().resize_menu_live(450, 0.6f * f.app.menu.metrics().workarea_height);
     f.app.menu.placement().remember_menu_size();
     EXPECT_EQ(f.app.run.recorded_actions, std::vector<std::string>{"würde Größe merken: Breite 150 (150) %, Höhe 60 (60) %"});
     wait_for_all_saves();
@@ -314,7 +314,7 @@ TEST(MenuDrag, DeeperLevelsBecomeFramesWhileTheMenuIsDragged) {
     QQuickWindow* window = test::placement_menu_window(app);
     ASSERT_TRUE(window);
     app.menu.menu_window->globals()->theme->set_paint_transparency(true);
-    app.menu.metrics.submenu_gap = 4;
+    app.menu.metrics().submenu_gap = 4;
     for (const char* folder : {"/m", "/m/a"}) test::open_test_level(app, folder, test::menu_listing(folder, test::numbered_names(5)));
     app.menu.placement().place_menu_window();
     const QPoint before = window->position();
@@ -358,9 +358,9 @@ TEST(MenuDrag, DeeperLevelsBecomeFramesWhileTheMenuIsDragged) {
     placement_state(app.menu.placement()).menu_position.reset();
     app.menu.placement().place_menu_window();
     app.menu.placement().begin_user_move();
-    EXPECT_EQ(placement.drag_margin, app.menu.metrics.base_level_width + 4);
+    EXPECT_EQ(placement.drag_margin, app.menu.metrics().base_level_width + 4);
     ASSERT_EQ(placement.frames->rows().size(), 1u);
-    EXPECT_EQ(placement.frames->rows()[0].width, app.menu.metrics.base_level_width);
+    EXPECT_EQ(placement.frames->rows()[0].width, app.menu.metrics().base_level_width);
     app.menu.placement().finish_menu_move();
 }
 

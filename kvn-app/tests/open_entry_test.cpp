@@ -187,7 +187,7 @@ TEST_F(OpenEntryTest, TestModeOnlyRecordsTheRouteItWouldTake) {
         show_state(app_.menu.showing()).menu_shown = true;
         app_.menu.opening().open_path(c.path, std::nullopt, c.path, Clock::now(), OpenMode::default_route);
         EXPECT_EQ(app_.run.recorded_actions, std::vector<std::string>{c.line}) << c.path;
-        EXPECT_FALSE(app_.menu.pending_start);
+        EXPECT_FALSE(app_.menu.pending_start());
     }
 }
 
@@ -235,7 +235,7 @@ TEST_F(OpenEntryTest, UnpackResults) {
 TEST_F(OpenEntryTest, AStartingEntryIsNotOpenedAgain) {
     configure([](Config&) {});
     test::open_test_level(app_, dir_, test::menu_listing(dir_, {"prog.desktop", "other.txt"}));
-    app_.menu.pending_start = dir_ / "prog.desktop";
+    app_.menu.set_pending_start(dir_ / "prog.desktop");
     app_.menu.opening().open_file_entry(0, *level_entry_at(app_.menu.at(0), 0));
     EXPECT_TRUE(app_.run.recorded_actions.empty());
     app_.menu.opening().open_file_entry(0, *level_entry_at(app_.menu.at(0), 1));
@@ -254,14 +254,14 @@ TEST_F(OpenEntryTest, RowsShowBusyUntilTheStartEnds) {
     // Hidden menu: nothing is tracked.
     app_.menu.opening().open_path(launcher, std::nullopt, launcher, Clock::now(), OpenMode::launch_trusted);
     wait_for_open();
-    EXPECT_FALSE(app_.menu.pending_start);
+    EXPECT_FALSE(app_.menu.pending_start());
     EXPECT_FALSE(busy(0, 1));
 
     show_state(app_.menu.showing()).menu_shown = true;
     app_.menu.opening().open_path(launcher, std::nullopt, launcher, Clock::now(), OpenMode::launch_trusted);
-    EXPECT_FALSE(app_.menu.pending_start) << "tracked only once the start is done";
+    EXPECT_FALSE(app_.menu.pending_start()) << "tracked only once the start is done";
     wait_for_open();
-    EXPECT_EQ(app_.menu.pending_start, launcher);
+    EXPECT_EQ(app_.menu.pending_start(), launcher);
     EXPECT_FALSE(busy(0, 0));
     EXPECT_TRUE(busy(0, 1));
     EXPECT_TRUE(busy(1, 0));  // the same program in another level
@@ -274,7 +274,7 @@ TEST_F(OpenEntryTest, RowsShowBusyUntilTheStartEnds) {
     EXPECT_FALSE(busy(0, 1));
 
     app_.menu.opening().finish_program_start("Fokus abgegeben");
-    EXPECT_FALSE(app_.menu.pending_start);
+    EXPECT_FALSE(app_.menu.pending_start());
     EXPECT_FALSE(busy(0, 0));
     EXPECT_FALSE(app_.menu.opening().state().start_timer->isActive());
     EXPECT_FALSE(app_.menu.opening().state().start_click_time);
@@ -288,7 +288,7 @@ TEST_F(OpenEntryTest, AFailedStartIsNotTracked) {
     { std::ofstream(broken) << "[Desktop Entry]\nType=Application\nName=Kaputt\n"; }
     app_.menu.opening().open_path(broken, std::nullopt, broken, Clock::now(), OpenMode::launch_trusted);
     wait_for_open();
-    EXPECT_FALSE(app_.menu.pending_start);
+    EXPECT_FALSE(app_.menu.pending_start());
 }
 
 TEST_F(OpenEntryTest, UsesAreCountedOnlyWhereSomethingSortsByUsage) {

@@ -28,9 +28,9 @@ namespace {
 struct ColumnsFixture {
     App app;
     ColumnsFixture() {
-        app.menu.metrics.base_level_width = 200;
-        app.menu.metrics.overlap_offset = 150;
-        app.menu.metrics.submenu_gap = 0;
+        app.menu.metrics().base_level_width = 200;
+        app.menu.metrics().overlap_offset = 150;
+        app.menu.metrics().submenu_gap = 0;
         for (const char* folder : {"/m", "/m/a"}) {
             auto& level = test::open_test_level(app, folder, test::menu_listing(folder, test::numbered_names(30)));
             level.width = 200;
@@ -91,16 +91,16 @@ TEST(PlacementWindow, CornerThenSavedPlaceOnTheScreen) {
     App app;
     QQuickWindow* window = test::placement_menu_window(app);
     ASSERT_TRUE(window);
-    app.menu.metrics.base_level_width = 300;
+    app.menu.metrics().base_level_width = 300;
     auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
     level.width = 300;
     const QRect screen = window->screen()->geometry();
 
     // No panel counts as one at the bottom: the bottom-left corner, 8 pixels in.
     app.menu.placement().place_menu_window();
-    EXPECT_EQ(app.menu.metrics.workarea_height, screen.height());
+    EXPECT_EQ(app.menu.metrics().workarea_height, screen.height());
     EXPECT_EQ(placement_state(app.menu.placement()).anchor_edge_kind, AnchorKind::bottom);
-    EXPECT_TRUE(app.menu.metrics.levels_from_bottom);
+    EXPECT_TRUE(app.menu.metrics().levels_from_bottom);
     EXPECT_EQ(window->x(), screen.x() + 8);
     EXPECT_EQ(window->y() + window->height(), screen.y() + screen.height() - 8);
     // The work area's height laid the level out again, with its own width.
@@ -124,7 +124,7 @@ TEST(PlacementWindow, CornerThenSavedPlaceOnTheScreen) {
     placement_state(app.menu.placement()).anchor_edge_kind = AnchorKind::unset;
     app.menu.placement().place_menu_window();
     EXPECT_EQ(window->position(), QPoint(100, 50));
-    EXPECT_FALSE(app.menu.metrics.levels_from_bottom);
+    EXPECT_FALSE(app.menu.metrics().levels_from_bottom);
     EXPECT_TRUE(placement_state(app.menu.placement()).menu_position->points);
     EXPECT_EQ(placement_state(app.menu.placement()).requested_window_place, (std::pair<std::int32_t, std::int32_t>{100, 50}));
 

@@ -75,7 +75,7 @@ void start_drag_out(ShownMenu& menu, DropState& drops, std::size_t level, std::i
     }
     drops.drag_out_running = true;
     show_drag_markers(menu, drops.drop_level, drops.drop_row, std::pair{static_cast<std::int32_t>(level), row});
-    if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
+    if (menu.activity().open_delay_timer) menu.activity().open_delay_timer->stop();
     menu.showing().stop_close_delay();
 }
 

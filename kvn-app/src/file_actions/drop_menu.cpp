@@ -191,7 +191,7 @@ void update_drag_hover(ShownMenu& menu, DropState& drops, std::optional<QPointF>
     if (!position || !shown) {
         if (drops.hover) {
             drops.hover.reset();
-            if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
+            if (menu.activity().open_delay_timer) menu.activity().open_delay_timer->stop();
         }
         return;
     }
@@ -205,7 +205,7 @@ void update_drag_hover(ShownMenu& menu, DropState& drops, std::optional<QPointF>
     } else {
         drops.hover = now;
     }
-    if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
+    if (menu.activity().open_delay_timer) menu.activity().open_delay_timer->stop();
     if (now.found && now.hit.row >= 0) hover_row(menu, now.hit.level, now.hit.row);
 }
 

@@ -129,14 +129,14 @@ void start_rename(Levels& menu, std::size_t level, std::int32_t row) {
         const auto dot = shown.rfind('.');
         if (dot != std::string::npos && dot != 0) select = dot;
     }
-    if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
+    if (menu.activity().open_delay_timer) menu.activity().open_delay_timer->stop();
     if (RenameText* field = rename_field(menu)) field->set_text(QString::fromStdString(shown));
-    menu.edit = EditState{path, level, static_cast<std::int32_t>(select), std::move(suffix)};
+    menu.start_edit(EditState{path, level, static_cast<std::int32_t>(select), std::move(suffix)});
     refresh_level_row(menu, level);
 }
 
 bool commit_rename(Levels& menu, Notices& notices, Undo& undo) {
-    auto edit = std::exchange(menu.edit, std::nullopt);
+    auto edit = menu.end_edit();
     if (!edit) return false;
     if (edit->level < menu.count()) refresh_level_row(menu, edit->level);
     focus_menu_keys(menu);
@@ -182,16 +182,16 @@ bool commit_rename(Levels& menu, Notices& notices, Undo& undo) {
 }
 
 void end_edit_if_entry_gone(Levels& menu) {
-    if (!menu.edit) return;
-    const std::size_t level = menu.edit->level;
+    if (!menu.edit()) return;
+    const std::size_t level = menu.edit()->level;
     if (level < menu.count()) {
         const MenuLevel& shown = menu.at(level);
         for (std::size_t row = 0; row < shown.visible.size(); ++row) {
             const MenuEntry* entry = level_entry_at(shown, row);
-            if (entry && entry_has_path(*entry, menu.edit->path)) return;
+            if (entry && entry_has_path(*entry, menu.edit()->path)) return;
         }
     }
-    menu.edit.reset();
+    menu.end_edit();
     if (level < menu.count()) refresh_level_row(menu, level);
     focus_menu_keys(menu);
 }

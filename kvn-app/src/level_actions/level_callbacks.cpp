@@ -24,21 +24,21 @@ void on_open_level_folder(ShownMenu& menu, std::int32_t level) {
 
 void on_level_edit_left(Levels& menu, std::int32_t level) {
     const auto index = named_open_level(menu, level);
-    if (!index || !menu.edit || menu.edit->level != *index) return;
+    if (!index || !menu.edit() || menu.edit()->level != *index) return;
     Q_EMIT menu.level_signals().commit_rename();
 }
 
 void cancel_edit(Levels& menu) {
-    if (!menu.edit) return;
-    const std::size_t edited = menu.edit->level;
-    menu.edit.reset();
+    if (!menu.edit()) return;
+    const std::size_t edited = menu.edit()->level;
+    menu.end_edit();
     refresh_level_row(menu, edited);
     focus_menu_keys(menu);
 }
 
 void on_rename_cancel(Levels& menu, std::int32_t level) {
     const std::size_t index = level < 0 ? 0 : static_cast<std::size_t>(level);
-    if (menu.edit && menu.edit->level == index) cancel_edit(menu);
+    if (menu.edit() && menu.edit()->level == index) cancel_edit(menu);
 }
 
 void on_reveal_entry(Levels& menu, std::int32_t level, std::int32_t row) {

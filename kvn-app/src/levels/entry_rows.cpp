@@ -314,8 +314,8 @@ BuiltEntryRow build_entry_row(Levels& menu, const MenuLevel& level, std::size_t 
         row.other_root = std::any_of(config.other_roots.begin(), config.other_roots.end(),
                                      [&](const OtherRoot& other) { return entry_has_path(entry, other.path); });
     }
-    row.starting = menu.pending_start && entry_names_program(entry, *menu.pending_start);
-    row.folded = row.separator && menu.folded.contains(path());
+    row.starting = menu.pending_start() && entry_names_program(entry, *menu.pending_start());
+    row.folded = row.separator && menu.folded().contains(path());
     row.plain_folder = row.is_folder && !custom_icon && entry.own_icon_flag == 0;
     row.marked = !level.marked.empty() && level.marked.contains(PathKey(path()));
     if (level_number_is_extra(level, number)) row.location = entry_row_text(extra_entry_location(entry, level.path));
@@ -379,8 +379,8 @@ void arm_row_slice(Levels& menu, std::size_t index) {
         armed.rows_building = false;
         build_more_entry_rows(*levels, index);
     };
-    if (menu.activity.waits_for_first_frame) {
-        menu.activity.after_first_frame.push_back(std::move(slice));
+    if (menu.activity().waits_for_first_frame) {
+        menu.activity().after_first_frame.push_back(std::move(slice));
         return;
     }
     QTimer::singleShot(0, &menu.post_target(), std::move(slice));
@@ -398,19 +398,19 @@ void build_more_entry_rows(Levels& menu, std::size_t index) {
 }
 
 void hold_entry_rows_for_frame(Levels& menu) {
-    menu.activity.waits_for_first_frame = true;
+    menu.activity().waits_for_first_frame = true;
     QTimer::singleShot(std::chrono::milliseconds(100), &menu.post_target(), [levels = &menu] { resume_entry_rows(*levels); });
 }
 
 void resume_entry_rows(Levels& menu) {
-    menu.activity.waits_for_first_frame = false;
-    for (auto& slice : std::exchange(menu.activity.after_first_frame, {}))
+    menu.activity().waits_for_first_frame = false;
+    for (auto& slice : std::exchange(menu.activity().after_first_frame, {}))
         QTimer::singleShot(0, &menu.post_target(), std::move(slice));
 }
 
 void after_first_frame(Levels& menu, std::function<void()> work) {
-    if (menu.activity.waits_for_first_frame) {
-        menu.activity.after_first_frame.push_back(std::move(work));
+    if (menu.activity().waits_for_first_frame) {
+        menu.activity().after_first_frame.push_back(std::move(work));
         return;
     }
     QTimer::singleShot(0, &menu.post_target(), std::move(work));

@@ -71,7 +71,7 @@ MenuLevel* level_fill_current(Levels& menu, std::size_t index, std::uint64_t gen
 }
 
 void level_fill_stamp(Levels& menu, std::size_t index, std::size_t mark) {
-    auto& timing = menu.activity.open_timing;
+    auto& timing = menu.activity().open_timing;
     if (timing && timing->level == index) timing->steps.mark(mark);
 }
 
@@ -108,7 +108,7 @@ void level_fill_reveal(Levels& menu, std::weak_ptr<StepBoard> markers, std::size
         refresh_level_row(menu, index);
         Q_EMIT menu.level_signals().refit_menu_window();
     }
-    level_fill_arm(menu, menu.activity.load_timings.report, level_fill_report, std::move(markers), index, generation);
+    level_fill_arm(menu, menu.activity().load_timings.report, level_fill_report, std::move(markers), index, generation);
 }
 
 void level_fill_report(Levels& menu, std::weak_ptr<StepBoard> markers, std::size_t index,
@@ -255,7 +255,7 @@ bool level_fill_rows_in_place(Levels& menu, std::size_t index, const ShownListin
     }
     for (auto& [key, row] : new_waiters) level.icon_waiters[key].push_back(row);
 
-    const MenuMetrics& metrics = menu.metrics;
+    const MenuMetrics& metrics = menu.metrics();
     const GridLines grid{static_cast<std::uint32_t>(total), metrics.entries_per_line, metrics.row_height};
     const auto* shown = std::get_if<GridLines>(&level.layout->layout);
     // The same lines (the paste's own read after the watcher brought every file in): the view
@@ -307,7 +307,7 @@ void load_level(Levels& menu, std::size_t index) {
         level->load_again = true;
         return;
     }
-    const std::uint64_t number = ++menu.load_counter;
+    const std::uint64_t number = menu.next_load_number();
     const std::uint64_t previous = std::exchange(level->load_generation, number);
 
     if (!cache) {
@@ -354,7 +354,7 @@ void load_level(Levels& menu, std::size_t index) {
     level->load_running = number;
     level->load_started = std::chrono::steady_clock::now();
     level->load_again = false;
-    level_fill_arm(menu, menu.activity.load_timings.reveal, level_fill_reveal, markers, index, number);
+    level_fill_arm(menu, menu.activity().load_timings.reveal, level_fill_reveal, markers, index, number);
 }
 
 void finish_level_load(Levels& menu, std::size_t index, std::uint64_t generation, LevelLoadResult result) {
@@ -396,7 +396,7 @@ void fill_level(Levels& menu, std::size_t index, std::uint64_t generation, Level
     }
 
     level = level_fill_current(menu, index, generation);
-    if (!select_first || !level || menu.active_level != index || level->selected_row >= 0 || level->visible.empty())
+    if (!select_first || !level || menu.active_level() != index || level->selected_row >= 0 || level->visible.empty())
         return;
     level->selected_row = 0;
     refresh_level_row(menu, index);
@@ -465,7 +465,7 @@ void level_fill_apply_listing(Levels& menu, std::size_t index, RememberedSelecti
 
     RowBudget budget = RowBudget::all();
     if (level->rows->size() == 0 && level->visible.size() >= level_fill_large_rows) {
-        const MenuMetrics& metrics = menu.metrics;
+        const MenuMetrics& metrics = menu.metrics();
         const std::size_t per_line = std::max<std::size_t>(metrics.entries_per_line, 1);
         const std::size_t columns = std::max<std::size_t>(menu_config(menu).columns_max, 1);
         const float screen_lines = std::ceil(metrics.workarea_height / std::max(metrics.row_height, 1.0f));
@@ -491,7 +491,7 @@ void level_fill_apply_listing(Levels& menu, std::size_t index, RememberedSelecti
 // refills' refits come together, at most one a frame. Until then the new rows stay clipped at
 // the window's bottom.
 void level_fill_refit_soon(Levels& menu) {
-    auto& activity = menu.activity;
+    auto& activity = menu.activity();
     if (activity.refill_refit_pending) return;
     activity.refill_refit_pending = true;
     constexpr auto frame = std::chrono::milliseconds(16);
@@ -500,8 +500,8 @@ void level_fill_refit_soon(Levels& menu) {
                                      : std::chrono::ceil<std::chrono::milliseconds>(frame - since);
     QTimer::singleShot(wait, &menu.post_target(), [levels = &menu] {
         const TimedStep timed = open_timed_step();
-        levels->activity.refill_refit_pending = false;
-        levels->activity.last_refill_refit = std::chrono::steady_clock::now();
+        levels->activity().refill_refit_pending = false;
+        levels->activity().last_refill_refit = std::chrono::steady_clock::now();
         // A hidden menu is placed anew when it shows.
         if (levels->questions().menu_is_shown()) Q_EMIT levels->level_signals().refit_menu_window();
     });
@@ -697,10 +697,10 @@ bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<fs:
     } else if (fit_names && grown_width > level->column_width) {
         // Only the new names are measured; the widest of the rest is the current width.
         level->column_width = std::min(std::max({level->column_width, grown_width, starting_level_width(menu)}),
-                                       menu.metrics.base_level_width);
+                                       menu.metrics().base_level_width);
     }
     level->width = level->column_width + level_scrollbar_allowance(menu, index, *level);
-    const MenuMetrics& metrics = menu.metrics;
+    const MenuMetrics& metrics = menu.metrics();
     refill_line_layout(*level->lines_model, *level->steps_model,
                        GridLines{static_cast<std::uint32_t>(level->visible.size()),
                                  std::max<std::uint32_t>(metrics.entries_per_line, 1), metrics.row_height});

@@ -43,7 +43,7 @@ std::string level_open_title(const MenuEntry& entry) {
 
 // The distance from the level's top to its first line.
 float level_open_top(Levels& menu, std::size_t index) {
-    const auto& offsets = menu.top_offsets;
+    const auto& offsets = menu.top_offsets();
     if (index < offsets.size()) return offsets[index];
     return level_top_offset(menu, index == 0, level_shows_search_row(menu.at(index)));
 }
@@ -67,7 +67,7 @@ void open_submenu(Levels& menu, std::size_t index, std::int32_t row) {
     std::string title = level_open_title(*entry);
     close_levels_after(menu, index, true);
 
-    auto& timing = menu.activity.open_timing;
+    auto& timing = menu.activity().open_timing;
     if (menu_config(menu).log_timing) {
         timing = LevelOpenTiming{index + 1, start_open_timing(index)};
     } else {
@@ -119,10 +119,10 @@ void push_level(Levels& menu, MenuLevel level) {
     menu.append_level(std::move(level));
 
     const bool kept_row = levels_model(menu).size() > index;
-    const std::size_t valid = std::min(menu.top_offsets.size(), kept_row ? index + 1 : index);
-    menu.top_offsets.resize(valid);
-    while (menu.top_offsets.size() < menu.count())
-        menu.top_offsets.push_back(level_top_offset(menu, menu.top_offsets.empty(), false));
+    const std::size_t valid = std::min(menu.top_offsets().size(), kept_row ? index + 1 : index);
+    menu.keep_top_offsets(valid);
+    while (menu.top_offsets().size() < menu.count())
+        menu.add_top_offset(level_top_offset(menu, menu.top_offsets().empty(), false));
 
     publish_level_row(menu, index);
     Q_EMIT menu.level_signals().relayout_columns();
@@ -147,21 +147,21 @@ void close_levels_after(Levels& menu, std::size_t index, bool reuse_slot) {
         level->open_row = -1;
         level->open_row_clicked = false;
     }
-    if (reuse_slot && menu.top_offsets.size() > index + 1) menu.top_offsets.resize(index + 1);
-    auto& timing = menu.activity.open_timing;
+    if (reuse_slot && menu.top_offsets().size() > index + 1) menu.keep_top_offsets(index + 1);
+    auto& timing = menu.activity().open_timing;
     if (timing && timing->level > index) timing.reset();
     Q_EMIT menu.level_signals().restore_pending_selection();
     if (closed && !reuse_slot) Q_EMIT menu.level_signals().relayout_columns();
-    if (menu.active_level && index < *menu.active_level) set_active_level(menu, index);
+    if (menu.active_level() && index < *menu.active_level()) set_active_level(menu, index);
 }
 
 void set_active_level(Levels& menu, std::size_t index) {
     if (index >= menu.count()) return;
-    menu.activity.hovered_row.reset();
-    if (menu.active_level != index) {
-        if (menu.active_level) set_level_marks(menu, *menu.active_level, {});
-        if (menu.activity.notice_focus != 0) {
-            menu.activity.notice_focus = 0;
+    menu.activity().hovered_row.reset();
+    if (menu.active_level() != index) {
+        if (menu.active_level()) set_level_marks(menu, *menu.active_level(), {});
+        if (menu.activity().notice_focus != 0) {
+            menu.activity().notice_focus = 0;
             show_notice_focus(menu, 0);
         }
     }
@@ -170,7 +170,7 @@ void set_active_level(Levels& menu, std::size_t index) {
         if (n < index && level.open_row >= 0) level.selected_row = level.open_row;
         if (n > index) level.selected_row = level.open_row;
     }
-    menu.active_level = index;
+    menu.record_active_level(index);
 }
 
 void show_notice_focus(Levels& menu, std::int32_t button) {
@@ -178,7 +178,7 @@ void show_notice_focus(Levels& menu, std::int32_t button) {
 }
 
 void start_open_delay_timer(Levels& menu, std::size_t level, std::int32_t row) {
-    auto& activity = menu.activity;
+    auto& activity = menu.activity();
     if (!activity.open_delay_timer) {
         activity.open_delay_timer = std::make_unique<QTimer>();
         activity.open_delay_timer->setSingleShot(true);
@@ -187,7 +187,7 @@ void start_open_delay_timer(Levels& menu, std::size_t level, std::int32_t row) {
         // The timer lives in the menu it calls back into.
         QObject::connect(activity.open_delay_timer.get(), &QTimer::timeout, [levels = &menu] {
             const TimedStep step = open_timed_step();
-            const auto& fired = levels->activity;
+            const auto& fired = levels->activity();
             open_delay_elapsed(*levels, fired.open_delay_level, fired.open_delay_row);
         });
     }

@@ -35,7 +35,7 @@ namespace {
 enum SearchMark : std::size_t { closed_mark = 0, searched_mark = 1, columns_mark = 2, window_mark = 3 };
 
 void mark_search_timing(Levels& menu, SearchMark mark) {
-    if (auto& timing = menu.search.timing) timing->mark(mark);
+    if (auto& timing = menu.search().timing) timing->mark(mark);
 }
 
 std::shared_ptr<const SearchOverrides> level_search_overrides(const Levels& menu) {
@@ -76,7 +76,7 @@ void forget_name_build(MenuSearchState& search, const SharedEntries& listing) {
 void show_unfiltered(Levels& menu, MenuLevel& level, UnfilteredRows rows) {
     level.search_hits.clear();
     level.search_name_cache.reset();
-    forget_name_build(menu.search, level.listing.entries);
+    forget_name_build(menu.search(), level.listing.entries);
     level.visible = std::move(rows.visible);
     level.has_separators = rows.has_separators;
     level.extra_entries = no_extra_entries();
@@ -92,7 +92,7 @@ void take_search_result(Levels& menu, MenuLevel& level, const SearchQuery& query
                         std::optional<SubfolderHits> kept_subfolders) {
     if (result.names && !level.search_name_cache) {
         level.search_name_cache = std::move(result.names);
-        forget_name_build(menu.search, level.listing.entries);
+        forget_name_build(menu.search(), level.listing.entries);
     }
     level.has_separators = false;  // dividers are never hits
     LevelSearchPass pass;
@@ -116,7 +116,7 @@ void take_search_result(Levels& menu, MenuLevel& level, const SearchQuery& query
 
 // Rows that the menu builds at once for a new search text; the rest follow in slices.
 std::size_t first_row_batch(const Levels& menu) {
-    const MenuMetrics& metrics = menu.metrics;
+    const MenuMetrics& metrics = menu.metrics();
     const float available = metrics.window_level_height > 0 ? metrics.window_level_height : metrics.workarea_height;
     const float row_height = std::max(metrics.row_height, 1.0f);
     const double lines = std::ceil(std::max(available, 0.0f) / row_height) + 1;
@@ -131,14 +131,14 @@ void show_window_search_count(Levels& menu, std::int32_t count) {
 }
 
 void count_timer_fired(Levels& menu) {
-    const std::size_t index = menu.search.count_level;
+    const std::size_t index = menu.search().count_level;
     if (index >= menu.count() || menu.at(index).search_text.empty()) return;
     const std::size_t hits = std::min<std::size_t>(menu.at(index).visible.size(), INT32_MAX);
     show_window_search_count(menu, static_cast<std::int32_t>(hits));
 }
 
 void restart_count_timer(Levels& menu, std::size_t index, bool searching) {
-    MenuSearchState& search = menu.search;
+    MenuSearchState& search = menu.search();
     show_window_search_count(menu, -1);
     if (!searching) {
         if (search.count_timer) search.count_timer->stop();
@@ -292,7 +292,7 @@ bool search_level_text(Levels& menu, std::size_t index, const SearchQuery& query
     const bool on_worker =
         walk || candidates >= worker_search_threshold || subfolder_candidates >= worker_search_threshold;
     if (on_worker) {
-        if (!request->names) request->name_build = name_build_for(menu.search, request->listing);
+        if (!request->names) request->name_build = name_build_for(menu.search(), request->listing);
         if (start_search_worker(menu, index, request, kept_subfolders, keep_passes, typed)) return false;
     }
     // Small enough for the UI thread; or no worker could be started, which costs only time
@@ -319,10 +319,10 @@ bool run_search_levels(Levels& menu, std::size_t index, bool keep_passes, bool t
         if (typed && level.listing.entries->size() >= worker_search_threshold) {
             auto request = std::make_shared<LevelSearchRequest>();
             request->listing = level.listing.entries;
-            request->unfiltered_folded = menu.folded;
+            request->unfiltered_folded = menu.folded();
             if (start_search_worker(menu, index, std::move(request), std::nullopt, keep_passes, typed)) return false;
         }
-        show_unfiltered(menu, level, unfiltered_rows(*level.listing.entries, &menu.folded));
+        show_unfiltered(menu, level, unfiltered_rows(*level.listing.entries, &menu.folded()));
         return true;
     }
     return search_level_text(menu, index, *query, keep_passes, typed);
@@ -337,8 +337,8 @@ bool search_levels(Levels& menu, std::size_t index, bool keep_passes) {
 void set_search_text(Levels& menu, std::size_t index, std::string text) {
     if (index >= menu.count()) return;
     if (!text.empty() && menu.at(index).search_text.empty() && menu_config(menu).log_timing) {
-        menu.search.timing.emplace();
-        menu.search.timing->before = take_resource_sample();
+        menu.search().timing.emplace();
+        menu.search().timing->before = take_resource_sample();
     }
     close_levels_after(menu, index, false);
     mark_search_timing(menu, closed_mark);

@@ -23,9 +23,9 @@ bool toggle_section_fold(Levels& menu, std::size_t level_index, std::int32_t row
     if (!label || label->empty()) return false;
 
     const auto path = entry_path(*entry);
-    if (!menu.folded.erase(path)) menu.folded.insert(path);
+    menu.toggle_folded(path);
     if (!menu.run.places_path.empty() && !menu.run.keys_mode) {
-        queue_places_update(menu.run.places_path, [folded = menu.folded](Places& places) { places.folded = folded; });
+        queue_places_update(menu.run.places_path, [folded = menu.folded()](Places& places) { places.folded = folded; });
     }
 
     close_levels_after(menu, level_index, false);

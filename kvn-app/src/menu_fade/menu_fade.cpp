@@ -43,7 +43,7 @@ std::optional<std::uint32_t> menu_x11_window(const Levels& menu) {
 }
 
 std::vector<LogicalRect> level_rects(const Levels& menu, float max_level_height, const LevelFramesModel* frames_model) {
-    const auto& metrics = menu.metrics;
+    const auto& metrics = menu.metrics();
     ShapeWindow window{max_level_height, metrics.levels_from_bottom, metrics.window_height};
     if (const QQuickWindow* quick = menu_fade_window(menu)) window.height = quick->height();
     std::vector<ShapeColumn> levels;

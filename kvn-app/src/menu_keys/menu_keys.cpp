@@ -72,7 +72,7 @@ const MenuGlobals* keys_menu_globals(const Levels& menu) {
 }
 
 void keys_stop_open_delay(Levels& menu) {
-    if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
+    if (menu.activity().open_delay_timer) menu.activity().open_delay_timer->stop();
 }
 
 // The focusable buttons of the level's notice: two for the rating prompt, one for a notice
@@ -84,7 +84,7 @@ std::int32_t keys_notice_buttons(const MenuLevel& level) {
 }
 
 void keys_set_notice_focus(Levels& menu, std::int32_t focus) {
-    auto& activity = menu.activity;
+    auto& activity = menu.activity();
     if (activity.notice_focus == focus) return;
     activity.notice_focus = focus;
     show_notice_focus(menu, focus);
@@ -281,7 +281,7 @@ bool Keys::run_key_command(std::string_view key_text, bool ctrl, bool shift) {
     char32_t key = first_key_char(key_text);
     if (key == menu_key::carriage_return) key = menu_key::line_feed;
 
-    if (menu.edit) {
+    if (menu.edit()) {
         if (key == menu_key::escape) {
             cancel_edit(menu);
         } else {
@@ -294,12 +294,12 @@ bool Keys::run_key_command(std::string_view key_text, bool ctrl, bool shift) {
     input_.motion.reset();
 
     if (menu.empty()) return false;
-    const std::size_t index = std::min(menu.active_level.value_or(0), menu.count() - 1);
+    const std::size_t index = std::min(menu.active_level().value_or(0), menu.count() - 1);
 
     // Notice buttons.
     {
         const std::int32_t buttons = keys_notice_buttons(menu.at(index));
-        const std::int32_t focus = menu.activity.notice_focus > buttons ? 0 : menu.activity.notice_focus;
+        const std::int32_t focus = menu.activity().notice_focus > buttons ? 0 : menu.activity().notice_focus;
         if (key == menu_key::f6 && buttons > 0) {
             keys_set_notice_focus(menu, (focus + (shift ? buttons : 1)) % (buttons + 1));
             return true;
@@ -330,8 +330,8 @@ bool Keys::run_key_command(std::string_view key_text, bool ctrl, bool shift) {
     const std::int32_t selected = menu.at(index).selected_row;
     if (key == menu_key::line_feed && selected >= 0 && toggle_section_fold(menu, index, selected)) return true;
 
-    if (menu.metrics.entries_per_line >= 2 && run_grid_key(menu, *this, index, key, ctrl)) {
-        const bool still_active = menu.active_level == index;
+    if (menu.metrics().entries_per_line >= 2 && run_grid_key(menu, *this, index, key, ctrl)) {
+        const bool still_active = menu.active_level() == index;
         if (!ctrl && still_active) keys_mark_after_move(menu, index, selected, shift);
         return true;
     }
@@ -468,7 +468,7 @@ void clear_level_search(Levels& menu, std::size_t index) {
 void focus_level_search(Levels& menu, std::size_t index) {
     if (!keys_level(menu, index)) return;
     const bool had_search = level_shows_search_row(menu.at(index));
-    if (menu.active_level != index) set_active_level(menu, index);
+    if (menu.active_level() != index) set_active_level(menu, index);
     const bool on_demand = !menu_config(menu).show_search_bar;
     if (on_demand) {
         if (!had_search && search_box_changes_header(menu, index)) close_levels_after(menu, index, false);
@@ -492,7 +492,7 @@ bool Keys::space_types_into_search(std::size_t index, std::int32_t row) const {
     if (!level) return false;
     if (level->search_typing) return true;
     const std::pair<std::size_t, std::int32_t> here{index, row};
-    const bool hovered_by_pointer = menu.activity.hovered_row == here && state_.pointer_row != here;
+    const bool hovered_by_pointer = menu.activity().hovered_row == here && state_.pointer_row != here;
     if (!hovered_by_pointer) return false;
     return !level->search_text.empty() && !level->search_selected && !menu.questions().preview_shown();
 }
@@ -500,9 +500,9 @@ bool Keys::space_types_into_search(std::size_t index, std::int32_t row) const {
 void Keys::update_ime_area(bool force) {
     ShownMenu& menu = menu_;
     if (menu.empty()) return;
-    const std::size_t index = std::min(menu.active_level.value_or(0), menu.count() - 1);
+    const std::size_t index = std::min(menu.active_level().value_or(0), menu.count() - 1);
     const MenuLevel& level = menu.at(index);
-    ShapeWindow shape{menu.placement().max_level_height(), menu.metrics.levels_from_bottom, menu.metrics.window_height};
+    ShapeWindow shape{menu.placement().max_level_height(), menu.metrics().levels_from_bottom, menu.metrics().window_height};
     const MenuWindow* window = menu.menu_window.get();
     if (window) shape.height = window->size().second;
     const ShapeColumn column{level.x, level.anchor_y, level.width, level_content_height(menu, index, level), false};
@@ -510,7 +510,7 @@ void Keys::update_ime_area(bool force) {
     if (rects.empty()) return;
     const LogicalRect& rect = rects.front();
     // The window's search field is a heading tall.
-    const float field = window ? menu.metrics.heading_height : 0.0f;
+    const float field = window ? menu.metrics().heading_height : 0.0f;
     const MenuGlobals* globals = keys_menu_globals(menu);
     const bool at_bottom =
         globals ? globals->search_bar_at_bottom() : menu_config(menu).search_bar_position == BarPosition::bottom;
@@ -523,7 +523,7 @@ void Keys::update_ime_area(bool force) {
 
 void set_preedit_text(Levels& menu, std::string_view text) {
     if (menu.empty()) return;
-    const std::size_t index = std::min(menu.active_level.value_or(0), menu.count() - 1);
+    const std::size_t index = std::min(menu.active_level().value_or(0), menu.count() - 1);
     bool others = false;
     for (std::size_t n = 0; n < menu.count(); ++n) {
         if (n == index || menu.at(n).composition_text.empty()) continue;

@@ -16,7 +16,7 @@ namespace kvn {
 bool apply_menu_look(Levels& menu, const Config& config) {
     const auto& window = menu.menu_window;
     MenuGlobals* globals = window && window->globals() ? window->globals()->menu_globals.get() : nullptr;
-    return apply_menu_look_settings(menu.metrics, globals, config);
+    return apply_menu_look_settings(menu.metrics(), globals, config);
 }
 
 void refresh_level_title(Levels& menu, const Config& config) {

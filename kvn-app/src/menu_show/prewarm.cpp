@@ -39,7 +39,7 @@ constexpr unsigned prewarm_rows_step = 6;
 // The lines of level 0 that reach into a window of its greatest height, and the one coming in:
 // past them a view makes no rows.
 int prewarm_lines_in_view(const Levels& levels, const LinesModel& lines) {
-    const auto& metrics = levels.metrics;
+    const auto& metrics = levels.metrics();
     const float height = std::max({metrics.window_height, metrics.workarea_height, 1.0f});
     const int count = lines.rowCount();
     if (!lines.cell()) return count;
@@ -102,7 +102,7 @@ Showing::PrewarmTurn Showing::prewarm_run_step(unsigned step) {
             const std::filesystem::path root = levels_.run.raw_config ? levels_.run.raw_config->root : cfg.root;
             if (!levels_.folder_cache || !levels_.folder_cache->lookup_cached_folder(root)) return PrewarmTurn::stop;
             levels_.drop_levels_from(0);
-            levels_.active_level.reset();
+            levels_.clear_active_level();
             levels_model(levels_).truncate(0);
             MenuLevel level = new_menu_level(root, starting_level_width(levels_));
             set_level_header(level, menu_title_for_folder(cfg, root));

@@ -49,7 +49,7 @@ PreviewPlacementInput preview_placement_input(const Menus& menus, std::size_t le
         in.anchor = std::pair{origin.first + place->x() * scale, origin.second + place->y() * scale};
     }
     in.menu_y = origin.second;
-    in.row_height = menus.metrics.row_height;
+    in.row_height = menus.metrics().row_height;
     in.scale = scale;
     in.right_to_left = QGuiApplication::layoutDirection() == Qt::RightToLeft;
     const double ax = in.anchor ? in.anchor->first : in.menus_left;

@@ -39,7 +39,7 @@ std::size_t open_entry_level_of(const Levels& menu, const MenuEntry& entry) {
     for (std::size_t index = menu.count(); index-- > 0;) {
         if (menu.at(index).path == folder) return index;
     }
-    return menu.active_level.value_or(0);
+    return menu.active_level().value_or(0);
 }
 
 }  // namespace
@@ -123,7 +123,7 @@ void Opening::open_unpacked_entry(std::size_t level, const MenuEntry& entry, con
 }
 
 void Opening::on_row_double_click(std::int32_t level_number, std::int32_t row) {
-    if (menu_.edit) Q_EMIT menu_.level_signals().commit_rename();
+    if (menu_.edit()) Q_EMIT menu_.level_signals().commit_rename();
     const std::size_t level = level_number < 0 ? 0 : static_cast<std::size_t>(level_number);
     if (level >= menu_.count() || row < 0) return;
     const MenuEntry* found = level_entry_at(menu_.at(level), static_cast<std::size_t>(row));

@@ -12,12 +12,12 @@
 namespace kvn {
 
 CascadeMetrics level_cascade_metrics(const Levels& menu) {
-    const auto& m = menu.metrics;
+    const auto& m = menu.metrics();
     return {m.base_level_width, m.overlap_offset, m.submenu_gap};
 }
 
 std::vector<float> level_widths(const Levels& menu) {
-    if (menu.empty()) return {menu.metrics.base_level_width};
+    if (menu.empty()) return {menu.metrics().base_level_width};
     std::vector<float> widths;
     widths.reserve(menu.count());
     for (const auto& level : menu.shown()) widths.push_back(level.width);

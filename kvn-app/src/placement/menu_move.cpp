@@ -39,7 +39,7 @@ std::optional<MoveMonitor> menu_move_monitor(const Levels& menu, const Placement
     const auto monitors = place_monitors(screens, link ? &*link : nullptr);
     std::vector<MonitorRect> rects;
     for (const auto& m : monitors) rects.push_back(m.rect);
-    const auto& metrics = menu.metrics;
+    const auto& metrics = menu.metrics();
     const float width = menu.empty() ? metrics.base_level_width : menu.at(0).width;
     QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr;
     const double scale = window ? window->devicePixelRatio() : 1.0;
@@ -65,8 +65,8 @@ bool menu_move_transparent(const Levels& menu) {
 // The room the deeper levels may take on either side of the first level while dragged.
 float menu_move_margin(const Levels& menu) {
     const auto& levels = menu.shown();
-    const float gap = menu.metrics.submenu_gap;
-    if (levels.size() <= 1) return menu.metrics.base_level_width + gap;
+    const float gap = menu.metrics().submenu_gap;
+    if (levels.size() <= 1) return menu.metrics().base_level_width + gap;
     float room = 0;
     for (std::size_t i = 1; i < levels.size(); ++i) room += levels[i].width + gap;
     return room;
@@ -76,7 +76,7 @@ float menu_move_margin(const Levels& menu) {
 
 void Placement::begin_user_move() {
     auto& placement = state_;
-    if (menu_.activity.open_delay_timer) menu_.activity.open_delay_timer->stop();
+    if (menu_.activity().open_delay_timer) menu_.activity().open_delay_timer->stop();
     placement.user_dragging = true;
     QQuickWindow* window = menu_.menu_window ? menu_.menu_window->window() : nullptr;
     if (!placement.menu_moving && !menu_.empty()) {

@@ -34,7 +34,7 @@ std::uint32_t size_percent_of(float value, float base) {
 
 SizeDragFacts menu_size_facts(Levels& menu, PlacementState& placement) {
     const Config& config = menu_config(menu);
-    const auto& metrics = menu.metrics;
+    const auto& metrics = menu.metrics();
     SizeDragFacts facts;
     facts.size_percent = config.size_percent;
     facts.follows_names = config.width_fit_names && !config.icon_only;
@@ -216,7 +216,7 @@ void Placement::resize_menu_live(float width, float height) {
 void Placement::resize_menu_by(float dx, float dy) {
     auto& drag = state_.size_drag;
     if (!drag) {
-        drag = SizeDragStart{menu_.metrics.base_level_width, 0};
+        drag = SizeDragStart{menu_.metrics().base_level_width, 0};
         if (!menu_.empty()) {
             MenuLevel& level = menu_.at(0);
             drag->width = static_cast<float>(std::max<std::uint32_t>(level.columns, 1)) * level.column_width;
@@ -235,7 +235,7 @@ void Placement::apply_menu_width_setting(bool width) { reset_menu_size_limits(wi
 
 void Placement::reset_menu_size_limits(bool width) {
     const std::uint32_t columns = menu_.empty() ? 1 : std::max<std::uint32_t>(menu_.at(0).columns, 1);
-    const float present = menu_.empty() ? menu_.metrics.base_level_width : menu_.at(0).column_width;
+    const float present = menu_.empty() ? menu_.metrics().base_level_width : menu_.at(0).column_width;
     const Config& current = menu_config(menu_);
     Config changed = clone_config(current);
     SizeLimits limits = size_limits_of(current);
@@ -260,7 +260,7 @@ bool Placement::apply_menu_size_limits(Config config, float width_change, std::u
     if (size_limits_of(config) == size_limits_of(menu_config(menu_))) return false;
     auto& placement = state_;
     if (width_change != 0 && menu_size_cascades_left(menu_, state_) && placement.menu_position) {
-        const float before = menu_.empty() ? menu_.metrics.base_level_width : menu_.at(0).width;
+        const float before = menu_.empty() ? menu_.metrics().base_level_width : menu_.at(0).width;
         const double after = static_cast<double>(before) + static_cast<double>(width_change) * columns;
         placement.menu_position =
             keep_right_edge(*placement.menu_position, physical_width_growth(menu_size_scale(menu_), before, after));
