@@ -197,11 +197,11 @@ TEST_F(FileActions, TrashNeedsASecondPressOnTheSameEntriesWithinFiveSeconds) {
     EXPECT_TRUE(fs::exists(root_ / "a.txt"));
     EXPECT_TRUE(fs::exists(root_ / "b.txt"));
 
-    keyed.levels[0].marked.insert(PathKey(root_ / "a.txt"));
-    keyed.levels[0].marked.insert(PathKey(root_ / "b.txt"));
+    keyed.at(0).marked.insert(PathKey(root_ / "a.txt"));
+    keyed.at(0).marked.insert(PathKey(root_ / "b.txt"));
     trash_entries(keyed, keyed.notices(), question, undo(), 0, a, start + 8s);
     EXPECT_EQ(notice(), "2 Einträge in den Papierkorb? Taste noch einmal drücken");
-    keyed.levels[0].marked.clear();
+    keyed.at(0).marked.clear();
 
     trash_entries(keyed, keyed.notices(), question, undo(), 0, a, start + 9s);
     trash_entries(keyed, keyed.notices(), question, undo(), 0, a, start + 12s);
@@ -434,17 +434,17 @@ TEST_F(FileActions, InPlaceRenameInALiveMenu) {
     RenameText& field = *app().menu.menu_window()->globals()->rename_text;
 
     start_rename(app().menu, 0, row_of("Fotos.2024"));
-    ASSERT_TRUE(app().menu.edit);
-    EXPECT_EQ(app().menu.edit->select_len, 10) << "a folder's whole name";
+    ASSERT_TRUE(app().menu.edit());
+    EXPECT_EQ(app().menu.edit()->select_len, 10) << "a folder's whole name";
     start_rename(app().menu, 0, row_of("Bericht.pdf"));
-    ASSERT_TRUE(app().menu.edit);
-    EXPECT_EQ(app().menu.edit->select_len, 7) << "the name before its extension";
-    const std::string suffix = app().menu.edit->hidden_suffix;
+    ASSERT_TRUE(app().menu.edit());
+    EXPECT_EQ(app().menu.edit()->select_len, 7) << "the name before its extension";
+    const std::string suffix = app().menu.edit()->hidden_suffix;
     EXPECT_EQ(field.text().toStdString() + suffix, "Bericht.pdf");
 
     field.set_text(suffix.empty() ? "  Brief.pdf " : "  Brief ");
     EXPECT_TRUE(commit_rename(app().menu, app().menu.notices(), undo()));
-    EXPECT_FALSE(app().menu.edit);
+    EXPECT_FALSE(app().menu.edit());
     ASSERT_TRUE(spin_until([&] { return loaded_with("Brief.pdf") && !notice().empty(); })) << notice();
     EXPECT_FALSE(fs::exists(root_ / "Bericht.pdf"));
     EXPECT_EQ(notice(), "„Bericht.pdf“ in „Brief.pdf“ umbenannt · Rückgängig (Strg+Z)");

@@ -144,23 +144,23 @@ TEST_F(LevelActions, AnEditEndsOnlyThroughItsOwnLevel) {
     window->setProperty("search_input_active", true);
     const auto keys_focused = [&] { return !window->property("search_input_active").toBool(); };
 
-    app().menu.edit = EditState{root_ / "a.txt", 0, 1, {}};
+    app().menu.start_edit(EditState{root_ / "a.txt", 0, 1, {}});
     EXPECT_EQ(test::logged([&] {
                   on_level_edit_left(app().menu, 1);
                   on_rename_cancel(app().menu, 1);
               }),
               "");
-    EXPECT_TRUE(app().menu.edit) << "another level's edit field";
+    EXPECT_TRUE(app().menu.edit()) << "another level's edit field";
     EXPECT_FALSE(keys_focused());
 
     EXPECT_EQ(test::logged([&] { on_rename_cancel(app().menu, 0); }), "") << "a cancel renames nothing";
-    EXPECT_FALSE(app().menu.edit);
+    EXPECT_FALSE(app().menu.edit());
     EXPECT_TRUE(keys_focused());
 
     window->setProperty("search_input_active", true);
-    app().menu.edit = EditState{root_ / "a.txt", 0, 1, {}};
+    app().menu.start_edit(EditState{root_ / "a.txt", 0, 1, {}});
     EXPECT_EQ(test::logged([&] { on_level_edit_left(app().menu, -1); }), "");
-    EXPECT_FALSE(app().menu.edit);
+    EXPECT_FALSE(app().menu.edit());
     EXPECT_TRUE(keys_focused());
     window->setProperty("search_input_active", true);
     on_rename_cancel(app().menu, 0);
@@ -350,9 +350,9 @@ TEST_F(LevelActions, TheWindowsHeaderRowAndTooltipSignalsReachTheMenu) {
     const std::string log = test::logged([&] { Q_EMIT model.new_folder_requested(0); });
     EXPECT_EQ(test::split_lines(log), (std::vector<std::string>{"[test] würde Ordner anlegen: " + (root_ / "Neuer Ordner").string()}));
     window->setProperty("search_input_active", true);
-    app().menu.edit = EditState{root_ / "b", 0, 1, {}};
+    app().menu.start_edit(EditState{root_ / "b", 0, 1, {}});
     Q_EMIT model.edit_cancelled(0);
-    EXPECT_FALSE(app().menu.edit);
+    EXPECT_FALSE(app().menu.edit());
     EXPECT_FALSE(window->property("search_input_active").toBool()) << "the keys have the focus back";
     for (int i = 0; i < 2; ++i)
         Q_EMIT model.header_pressed(0, 5, 5, true);

@@ -51,7 +51,7 @@ protected:
         drop_app_state();
     }
 
-    const MenuLevel& level(std::size_t index) const { return app.menu.levels[index]; }
+    const MenuLevel& level(std::size_t index) const { return app.menu.at(index); }
     // What a test-mode run would have opened or shown, without the notices it showed.
     std::vector<std::string> would_have_done() const {
         std::vector<std::string> done;
@@ -108,14 +108,14 @@ TEST_F(LevelNotices, AWrappedNoticeGrowsItsLevelWhichKeepsTheRoom) {
         app.menu.notices().set_level_notice_extra(1, bad);
     EXPECT_EQ(level(1).notice_extra, 0);
     app.menu.notices().set_level_notice_extra(7, 13);
-    EXPECT_EQ(app.menu.levels.size(), 2u);
+    EXPECT_EQ(app.menu.count(), 2u);
 }
 
 TEST_F(LevelNotices, QueuedNoticesOnePerOpeningBeforeTheRatingPrompt) {
     app.menu.notices().set_rating(RatingCounters{7, day, 3, 0, 0});
     app.menu.notices().queue_notice({NoticeAction::reveal, "/c/config.toml.fehlerhaft", "Kopie", 1});
     app.menu.notices().queue_notice({NoticeAction::none, {}, "Installiert.", 0});
-    app.menu.levels.resize(1);
+    app.menu.drop_levels_from(1);
     app.menu.notices().show_queued_notice(day);
     EXPECT_EQ(level(0).notice_text, "Kopie");
     EXPECT_EQ(level(0).notice_action, NoticeAction::reveal);

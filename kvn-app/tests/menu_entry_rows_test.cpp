@@ -66,10 +66,10 @@ TEST(MenuEntryMarks, NameIsEscapedBeforeTheMarkup) {
 
 struct RowFixture {
     App app;
-    MenuLevel& level(std::size_t i) { return app.menu.levels[i]; }
+    MenuLevel& level(std::size_t i) { return app.menu.at(i); }
     EntryRow row(std::size_t level_index, std::size_t position) {
         HideExtensionMemo memo;
-        const auto& lvl = app.menu.levels[level_index];
+        const auto& lvl = app.menu.at(level_index);
         const auto terms = lvl.search_text.empty() ? std::nullopt : prepare_search(lvl.search_text, false);
         return build_entry_row(app.menu, lvl, position, terms ? &*terms : nullptr, memo).row;
     }
@@ -84,7 +84,7 @@ TEST(MenuEntryRows, NamesOfSeparatorsOverridesAndLinks) {
                                       });
     f.app.run.entry_overrides["/m/named"] = EntryOverride{"/m/named", "", std::nullopt};
     f.app.run.entry_overrides["/m/both"] = EntryOverride{"/m/both", "Eigener Name", std::nullopt};
-    f.app.menu.folded.insert("/m/--- Bilder");
+    f.app.menu.toggle_folded("/m/--- Bilder");
     test::open_test_level(f.app, "/m", listing);
 
     const auto unlabelled = f.row(0, 0);
@@ -121,7 +121,7 @@ TEST(MenuEntryRows, FlagsFromTheAppAndTheLevel) {
         entries[3].kind = DisplayKind::zip_folder;
         entries[3].in_archive = 1;
     });
-    f.app.menu.pending_start = "/m/prog";
+    f.app.menu.set_pending_start("/m/prog");
     auto& level = test::open_test_level(f.app, "/m", listing);
     level.marked.insert(PathKey("/m/Eigene"));
 
@@ -207,7 +207,7 @@ struct SliceFixture {
     int fill(std::size_t index) {
         int slices = 0;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        auto& level = app->menu.levels[index];
+        auto& level = app->menu.at(index);
         while (level.rows->size() < level.visible.size() && std::chrono::steady_clock::now() < deadline) {
             const auto before = level.rows->size();
             QCoreApplication::processEvents();
@@ -253,9 +253,9 @@ TEST(MenuEntryRowSlices, RebuildWhileFillingKeepsOneChainAndTheNewRows) {
     // A level replaced at the same place never gets rows from the old chain.
     level.visible.resize(5);
     rebuild_level_rows(f.app->menu, 0, RowBudget{2});
-    f.app->menu.levels[0] = new_menu_level("/n", 300);
+    f.app->menu.at(0) = new_menu_level("/n", 300);
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    EXPECT_EQ(f.app->menu.levels[0].rows->size(), 0u);
+    EXPECT_EQ(f.app->menu.at(0).rows->size(), 0u);
 }
 
 }  // namespace

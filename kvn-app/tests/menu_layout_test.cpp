@@ -32,7 +32,7 @@ Config plain_config() {
 }
 
 void plain_metrics(App& app) {
-    auto& m = app.menu.metrics;
+    auto& m = app.menu.metrics();
     m.row_height = 20;
     m.heading_height = 28;
     m.base_level_width = 300;
@@ -220,7 +220,7 @@ TEST(MenuLevelLayout, TheWidestNameOfALargeLevel) {
     for (const auto& c : cases) {
         App app;
         plain_metrics(app);
-        app.menu.metrics.base_level_width = 2000;
+        app.menu.metrics().base_level_width = 2000;
         app.run.hide_extensions_default = c.hide_extensions;
         app.menu.set_name_measure(
             test::measure_names_by([](std::string_view name) { return 7.0f * static_cast<float>(name.size()); }));
@@ -260,7 +260,7 @@ TEST(MenuLevelLayout, ContentHeightAndTheRootMinimum) {
     auto& deeper = test::open_test_level(app, "/m/x", test::menu_listing("/m/x", {"a", "b"}));
     EXPECT_EQ(level_content_height(app.menu, 1, deeper), 4 + 40 + 4 + 15);
     // Opening a level may move the others: the root is looked up again.
-    EXPECT_EQ(level_content_height(app.menu, 0, app.menu.levels[0]), 823 * 0.5f);
+    EXPECT_EQ(level_content_height(app.menu, 0, app.menu.at(0)), 823 * 0.5f);
     // An empty level still has one row's height; separators half a row.
     auto& separated = test::open_test_level(app, "/s", test::menu_listing("/s", {"a", "---", "b"}));
     EXPECT_EQ(level_content_height(app.menu, 2, separated), 4 + 20 + 10 + 20 + 4 + 15);
@@ -298,7 +298,7 @@ TEST(MenuLevelLayout, HeadingFooterAndSearchBarExtents) {
 TEST(MenuLevelLayout, LayoutFormFollowsColumnsAndSeparators) {
     App app;
     plain_metrics(app);
-    app.menu.metrics.entries_per_line = 3;
+    app.menu.metrics().entries_per_line = 3;
     test::set_menu_config(app, plain_config());
     auto& grid = test::open_test_level(app, "/g", test::menu_listing("/g", test::numbered_names(7)));
     ASSERT_TRUE(std::holds_alternative<GridLines>(grid.layout->layout));
@@ -360,19 +360,20 @@ TEST(MenuLevelHitTest, PointsOfTheLevels) {
 
 TEST(MenuLevelHitTest, BottomAnchoredLevelsAndKnownTopOffsets) {
     HitFixture f;
-    f.app.menu.levels.pop_back();
-    f.app.menu.metrics.levels_from_bottom = true;
-    f.app.menu.metrics.window_height = 500;
+    f.app.menu.drop_levels_from(f.app.menu.count() - 1);
+    f.app.menu.metrics().levels_from_bottom = true;
+    f.app.menu.metrics().window_height = 500;
     // Top = 500 − 0 − 123.
     EXPECT_EQ(point_to_level_row(f.app.menu, 10, 377 + 6 + 45), (LevelRowHit{0, 2}));
-    f.app.menu.top_offsets = {26};
+    f.app.menu.keep_top_offsets(0);
+    f.app.menu.add_top_offset(26);
     EXPECT_EQ(point_to_level_row(f.app.menu, 10, 377 + 26 + 45), (LevelRowHit{0, 2}));
 }
 
 TEST(MenuLevelHitTest, IconGridColumns) {
     App app;
     plain_metrics(app);
-    app.menu.metrics.entries_per_line = 4;
+    app.menu.metrics().entries_per_line = 4;
     Config config = plain_config();
     config.icon_only = true;
     test::set_menu_config(app, config);
@@ -405,11 +406,11 @@ TEST(MenuRelayout, EveryLevelGetsItsWidthAndAllItsRows) {
     config.width_fit_names = true;
     test::set_menu_config(app, config);
     relayout_levels(app.menu);
-    EXPECT_EQ(app.menu.levels[0].column_width, 210);
-    EXPECT_EQ(app.menu.levels[1].rows->size(), 500u);
-    EXPECT_EQ(levels_model(app.menu).at(0).width, app.menu.levels[0].width);
-    EXPECT_EQ(app.menu.levels[1].x, app.menu.levels[0].width);
-    EXPECT_EQ(window->width(), static_cast<int>(std::lround(app.menu.levels[0].width + app.menu.levels[1].width)));
+    EXPECT_EQ(app.menu.at(0).column_width, 210);
+    EXPECT_EQ(app.menu.at(1).rows->size(), 500u);
+    EXPECT_EQ(levels_model(app.menu).at(0).width, app.menu.at(0).width);
+    EXPECT_EQ(app.menu.at(1).x, app.menu.at(0).width);
+    EXPECT_EQ(window->width(), static_cast<int>(std::lround(app.menu.at(0).width + app.menu.at(1).width)));
 }
 
 }  // namespace

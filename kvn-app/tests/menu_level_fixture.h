@@ -88,7 +88,7 @@ protected:
     }
 
     App& app() { return *app_; }
-    MenuLevel& level(std::size_t index) { return app_->menu.levels.at(index); }
+    MenuLevel& level(std::size_t index) { return app_->menu.at(index); }
 
     // Puts a listing into the cache as a read would have, at `version`.
     void cache_listing(const std::filesystem::path& folder, SharedEntries entries,

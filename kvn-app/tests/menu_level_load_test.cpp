@@ -54,7 +54,7 @@ TEST_F(LevelLoad, AMissedFolderIsReadOffTheUiThreadACachedOneFillsAtOnce) {
 
     ASSERT_TRUE(app().menu.folder_cache()->read_folder_cached(root_ / "sub", 2s, false));
     open_submenu(app().menu, 0, row_named(level(0), "sub"));
-    ASSERT_EQ(app().menu.levels.size(), 2u);
+    ASSERT_EQ(app().menu.count(), 2u);
     EXPECT_EQ(entry_names(1), std::vector<std::string>{"x.txt"}) << "a cached folder needs no worker";
     EXPECT_FALSE(level(1).loading);
     EXPECT_EQ(level(1).title, "sub");
@@ -83,7 +83,7 @@ TEST_F(LevelLoad, OnlyTheNewestLoadOfALevelFillsIt) {
     const std::uint64_t closed = level(1).load_generation;
     close_levels_after(app().menu, 0, false);
     fill_level(app().menu, 1, closed, level_entries(root_ / "sub", {"late"}));
-    EXPECT_EQ(app().menu.levels.size(), 1u);
+    EXPECT_EQ(app().menu.count(), 1u);
 }
 
 TEST_F(LevelLoad, AFailedReadShowsItsErrorAndAMissingMenuFolderOffersAnother) {
@@ -114,7 +114,7 @@ TEST_F(LevelLoad, AKeyboardOpenedLevelSelectsItsFirstRowWhenItArrives) {
     open_root();
 
     open_submenu_by_key(app().menu, 0, 0, true);
-    EXPECT_EQ(app().menu.active_level, 1u);
+    EXPECT_EQ(app().menu.active_level(), 1u);
     EXPECT_TRUE(level(1).select_first_when_loaded);
     ASSERT_TRUE(spin_until([&] { return !level(1).visible.empty(); }));
     EXPECT_EQ(level(1).selected_row, 0);
@@ -122,11 +122,11 @@ TEST_F(LevelLoad, AKeyboardOpenedLevelSelectsItsFirstRowWhenItArrives) {
     // An empty folder selects nothing and starts no open delay.
     set_active_level(app().menu, 0);
     ASSERT_TRUE(app().menu.folder_cache()->read_folder_cached(root_ / "empty", 2s, false));
-    app().menu.activity.open_delay_timer.reset();
+    app().menu.activity().open_delay_timer.reset();
     open_submenu_by_key(app().menu, 0, 1, true);
     EXPECT_EQ(level(1).path, root_ / "empty");
     EXPECT_EQ(level(1).selected_row, -1);
-    EXPECT_FALSE(app().menu.activity.open_delay_timer);
+    EXPECT_FALSE(app().menu.activity().open_delay_timer);
 }
 
 // --- folder changes -----------------------------------------------------------------------
@@ -332,7 +332,7 @@ TEST_F(LevelChanges, RemovingTheOpenFolderClosesTheDeeperLevels) {
     cache_listing(root_, entries, 1);
     open_root();
     open_submenu(app().menu, 0, 1);
-    ASSERT_EQ(app().menu.levels.size(), 2u);
+    ASSERT_EQ(app().menu.count(), 2u);
 
     auto now = std::make_shared<std::vector<MenuEntry>>(entries->copy_entries());
     now->erase(now->begin() + 1);
@@ -341,7 +341,7 @@ TEST_F(LevelChanges, RemovingTheOpenFolderClosesTheDeeperLevels) {
     removal.removed_at = 1;
     cache_listing(root_, make_shared_entries(*now), 2, {removal});
     reload_levels_under(app().menu, {root_});
-    EXPECT_EQ(app().menu.levels.size(), 1u);
+    EXPECT_EQ(app().menu.count(), 1u);
     EXPECT_EQ(level(0).open_row, -1);
     ASSERT_EQ(levels_model(app().menu).size(), 2u) << "the closed level's row stays, hidden";
     EXPECT_TRUE(levels_model(app().menu).at(1).loading);
@@ -493,7 +493,7 @@ TEST_F(LevelOnADeadDrive, TheLevelShowsAtOnceAndSaysSoWhenTheFolderDoesNotAnswer
     heart.start(20);
 
     open_submenu(app().menu, 0, 0);
-    ASSERT_EQ(app().menu.levels.size(), 2u) << "the level is there before its folder answers";
+    ASSERT_EQ(app().menu.count(), 2u) << "the level is there before its folder answers";
     EXPECT_EQ(level(1).status_text, catalogue(txt::loading));
     EXPECT_TRUE(level(1).loading);
 
@@ -517,7 +517,7 @@ TEST_F(LevelOnADeadDrive, TheLevelShowsAtOnceAndSaysSoWhenTheFolderDoesNotAnswer
 
 TEST_F(LevelOnADeadDrive, ASiblingsShownRowsGiveWayToTheLoadingNotice) {
     // The window keeps showing the sibling's rows while a folder loads, but not past the reveal.
-    app().menu.activity.load_timings = {std::chrono::milliseconds(5), std::chrono::minutes(1)};
+    app().menu.activity().load_timings = {std::chrono::milliseconds(5), std::chrono::minutes(1)};
     cache_listing(root_, level_entries(drive_.root(), {"shown/", "menu/"}), 1);
     cache_listing(drive_.root() / "shown", level_entries(drive_.root() / "shown", {"x"}), 1);
     open_root();
@@ -540,9 +540,9 @@ TEST_F(LevelOnADeadDrive, LoadsAskedForWhileAReadRunsAreOneReadAfterIt) {
     open_submenu(app().menu, 0, 0);
     ASSERT_NE(level(1).load_running, 0u) << "the read hangs in the drive";
     const std::uint64_t running = level(1).load_running;
-    const std::uint64_t loads = app().menu.load_counter;
+    const std::uint64_t loads = app().menu.last_load_number();
     for (int i = 0; i < 50; ++i) load_level(app().menu, 1);
-    EXPECT_EQ(app().menu.load_counter, loads) << "no read started while one runs";
+    EXPECT_EQ(app().menu.last_load_number(), loads) << "no read started while one runs";
     EXPECT_EQ(level(1).load_running, running);
     EXPECT_TRUE(level(1).load_again);
 
@@ -553,7 +553,7 @@ TEST_F(LevelOnADeadDrive, LoadsAskedForWhileAReadRunsAreOneReadAfterIt) {
 }
 
 TEST_F(LevelOnADeadDrive, OnlyTheNewestLoadReportsItsFolder) {
-    app().menu.activity.load_timings = {std::chrono::milliseconds(5), std::chrono::milliseconds(50)};
+    app().menu.activity().load_timings = {std::chrono::milliseconds(5), std::chrono::milliseconds(50)};
     cache_listing(root_, level_entries(drive_.root(), {"menu/"}), 1);
     open_root();
     open_submenu(app().menu, 0, 0);

@@ -34,11 +34,11 @@ protected:
         open_submenu(app().menu, 0, 0);
         open_submenu(app().menu, 1, 0);
         open_submenu(app().menu, 2, 0);
-        ASSERT_EQ(app().menu.levels.size(), 4u);
+        ASSERT_EQ(app().menu.count(), 4u);
     }
     std::vector<fs::path> level_paths() {
         std::vector<fs::path> paths;
-        for (const auto& shown : app().menu.levels) paths.push_back(shown.path);
+        for (const auto& shown : app().menu.shown()) paths.push_back(shown.path);
         return paths;
     }
 };
@@ -109,25 +109,25 @@ TEST_F(LevelOpen, ClosingBeforeTheActiveLevelMovesTheKeyboardBack) {
     EXPECT_EQ(level(3).selected_row, -1);
 
     close_levels_after(app().menu, 0, false);
-    EXPECT_EQ(app().menu.active_level, 0u);
+    EXPECT_EQ(app().menu.active_level(), 0u);
     EXPECT_EQ(level(0).open_row, -1);
     ASSERT_EQ(levels_model(app().menu).size(), 2u) << "the first closed level's row stays for the next opening";
     EXPECT_TRUE(levels_model(app().menu).at(1).loading) << "and is hidden";
     EXPECT_FALSE(levels_model(app().menu).at(0).open_row_clicked);
 
     set_active_level(app().menu, 5);
-    EXPECT_EQ(app().menu.active_level, 0u) << "no level 5 is open";
+    EXPECT_EQ(app().menu.active_level(), 0u) << "no level 5 is open";
 }
 
 TEST_F(LevelOpen, TheOpenDelayFollowsTheLastHoveredRow) {
     cache_tree();
     hover_row(app().menu, 0, 0);
     hover_row(app().menu, 0, 1);  // before the first delay ran out
-    ASSERT_TRUE(spin_until([&] { return app().menu.levels.size() == 2; }));
+    ASSERT_TRUE(spin_until([&] { return app().menu.count() == 2; }));
     EXPECT_EQ(level(1).path, root_ / "g");
 
     hover_row(app().menu, 0, 2);  // a file closes what is open deeper
-    ASSERT_TRUE(spin_until([&] { return app().menu.levels.size() == 1; }));
+    ASSERT_TRUE(spin_until([&] { return app().menu.count() == 1; }));
 }
 
 TEST_F(LevelOpen, AnArchiveOpensOnHover) {
@@ -148,13 +148,13 @@ TEST_F(LevelOpen, AnArchiveOpensOnHover) {
         close_levels_after(app().menu, 0, false);
         level(0).selected_row = row;
         open_delay_elapsed(app().menu, 0, row);
-        EXPECT_EQ(app().menu.levels.size(), 2u) << "row " << row;
+        EXPECT_EQ(app().menu.count(), 2u) << "row " << row;
     }
     // Not the selected row any more: nothing happens.
     close_levels_after(app().menu, 0, false);
     level(0).selected_row = 1;
     open_delay_elapsed(app().menu, 0, 0);
-    EXPECT_EQ(app().menu.levels.size(), 1u);
+    EXPECT_EQ(app().menu.count(), 1u);
 }
 
 TEST_F(LevelOpen, ShiftMarksRunFromTheirAnchor) {
@@ -240,11 +240,11 @@ TEST_F(RowClicks, TheSameEntryOpensOnceWithinTheGuardAndNotWhileItStarts) {
     activate_row_by_pointer(app().menu, 0, 0);
     activate_row_by_pointer(app().menu, 0, 0);
     EXPECT_EQ(opened(), std::vector<std::string>{"a.txt"});
-    ASSERT_TRUE(spin_until([&] { return !app().menu.activity.last_opened; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(spin_until([&] { return !app().menu.activity().last_opened; }, std::chrono::seconds(10)));
     activate_row_by_pointer(app().menu, 0, 0);
     EXPECT_EQ(opened(), (std::vector<std::string>{"a.txt", "a.txt"}));
 
-    app().menu.pending_start = root_ / "tool";
+    app().menu.set_pending_start(root_ / "tool");
     activate_row_by_pointer(app().menu, 0, 1);
     EXPECT_EQ(opened(), (std::vector<std::string>{"a.txt", "a.txt"})) << "its program is still starting";
 }
@@ -255,13 +255,13 @@ TEST_F(RowClicks, AClickedFolderStaysOpenUntilClickedAgain) {
         config.open_dir_with_one_click = open_dir;
         show(std::move(config), {"f/", "g/", "a.txt"});
         activate_row_by_pointer(app().menu, 0, 0);
-        ASSERT_EQ(app().menu.levels.size(), 2u);
+        ASSERT_EQ(app().menu.count(), 2u);
         EXPECT_EQ(opened(), open_dir ? std::vector<std::string>{"f"} : std::vector<std::string>{});
         EXPECT_TRUE(level(0).open_row_clicked);
 
         hover_row(app().menu, 0, 1);
         EXPECT_EQ(level(0).selected_row, 1);
-        const auto& timer = app().menu.activity.open_delay_timer;
+        const auto& timer = app().menu.activity().open_delay_timer;
         EXPECT_FALSE(timer && timer->isActive()) << "the clicked level stays";
 
         activate_row_by_pointer(app().menu, 0, 0);
@@ -277,12 +277,12 @@ TEST_F(RowClicks, ADividerFoldsItsSectionAndOpensNothing) {
     // The plain divider first: folding the section changes which rows are shown.
     activate_row_by_pointer(app().menu, 0, 2);
     EXPECT_TRUE(opened().empty());
-    EXPECT_FALSE(app().menu.folded.contains(root_ / "-----"));
+    EXPECT_FALSE(app().menu.folded().contains(root_ / "-----"));
     activate_row_by_pointer(app().menu, 0, 0);
-    EXPECT_TRUE(app().menu.folded.contains(root_ / "10 --- Bilder"));
+    EXPECT_TRUE(app().menu.folded().contains(root_ / "10 --- Bilder"));
     EXPECT_EQ(level(0).selected_row, 0);
     EXPECT_TRUE(opened().empty());
-    EXPECT_EQ(app().menu.levels.size(), 1u);
+    EXPECT_EQ(app().menu.count(), 1u);
 }
 
 TEST_F(RowClicks, APlainClickClearsTheMarks) {
@@ -335,7 +335,7 @@ TEST_F(LevelOpenInTheWindow, ASiblingsFolderRebindsTheShownRowsWithoutAnEmptyLev
     cache_listing(root_ / "a", level_entries(root_ / "a", {"a1", "a2", "a3"}), 1);
     cache_listing(root_ / "b", level_entries(root_ / "b", {"b1", "b2", "b3"}), 1);
     for (const char* name : {"c1", "c2", "c3"}) test::write_file(root_ / "c" / name, "");
-    app().menu.activity.load_timings.reveal = std::chrono::minutes(1);
+    app().menu.activity().load_timings.reveal = std::chrono::minutes(1);
     open_root();
     QQuickWindow* window = open_menu_window();
     ASSERT_TRUE(window);

@@ -449,7 +449,7 @@ TEST(MenuLevelModels, ChangedRecordNotifiesOnlyItsChangedFields) {
     ModelSignals level_signals;
     level_signals.watch(model);
 
-    app.menu.levels[0].selected_row = 1;
+    app.menu.at(0).selected_row = 1;
     refresh_level_row(app.menu, 0);
     ASSERT_EQ(level_signals.changes.size(), 1u);
     auto roles = level_signals.changes[0];
@@ -461,15 +461,15 @@ TEST(MenuLevelModels, ChangedRecordNotifiesOnlyItsChangedFields) {
     refresh_all_level_rows(app.menu);
     EXPECT_EQ(level_signals.changes.size(), 1u);
 
-    app.menu.active_level = 1;
-    app.menu.levels[1].open_row = 0;
+    app.menu.record_active_level(1);
+    app.menu.at(1).open_row = 0;
     refresh_level_row(app.menu, 1);
     roles = level_signals.changes.back();
     std::sort(roles.begin(), roles.end());
     EXPECT_EQ(roles, roles_named(model, {"open_row", "is_active"}));
 
     // The path heading's text is also the title's tooltip.
-    app.menu.levels[0].path_text = "/home/anna";
+    app.menu.at(0).path_text = "/home/anna";
     refresh_level_row(app.menu, 0);
     roles = level_signals.changes.back();
     std::sort(roles.begin(), roles.end());
@@ -535,17 +535,17 @@ TEST(MenuLevelRow, EditRowNamesTheEditedEntryOnItsLevelOnly) {
     App app;
     test::open_test_level(app, "/m", test::menu_listing("/m", {"a", "b", "c"}));
     test::open_test_level(app, "/n", test::menu_listing("/n", {"x"}));
-    app.menu.edit = EditState{"/m/b", 0, 3, {}};
-    auto row0 = build_level_row(app.menu, 0, app.menu.levels[0]);
-    auto row1 = build_level_row(app.menu, 1, app.menu.levels[1]);
+    app.menu.start_edit(EditState{"/m/b", 0, 3, {}});
+    auto row0 = build_level_row(app.menu, 0, app.menu.at(0));
+    auto row1 = build_level_row(app.menu, 1, app.menu.at(1));
     EXPECT_EQ(row0.edit_row, 1);
     EXPECT_EQ(row0.edit_select_len, 3);
     EXPECT_EQ(row1.edit_row, -1);
     EXPECT_EQ(row1.edit_select_len, 0);
 
     // Filtered out: no row, the selection length stays.
-    app.menu.levels[0].visible = {0, 2};
-    row0 = build_level_row(app.menu, 0, app.menu.levels[0]);
+    app.menu.at(0).visible = {0, 2};
+    row0 = build_level_row(app.menu, 0, app.menu.at(0));
     EXPECT_EQ(row0.edit_row, -1);
     EXPECT_EQ(row0.edit_select_len, 3);
 }
@@ -579,8 +579,8 @@ TEST(MenuLevelRow, FolderRuleWithPatternsFiltersTheLevel) {
     test::set_menu_config(app, config);
     test::open_test_level(app, "/m", test::menu_listing("/m", {"a"}));
     test::open_test_level(app, "/n", test::menu_listing("/n", {"a"}));
-    EXPECT_FALSE(build_level_row(app.menu, 0, app.menu.levels[0]).filtered);
-    EXPECT_TRUE(build_level_row(app.menu, 1, app.menu.levels[1]).filtered);
+    EXPECT_FALSE(build_level_row(app.menu, 0, app.menu.at(0)).filtered);
+    EXPECT_TRUE(build_level_row(app.menu, 1, app.menu.at(1)).filtered);
 }
 
 TEST(MenuLevelRow, RowPlaceComesFromBuiltRowsElseTheLayout) {
@@ -596,13 +596,13 @@ TEST(MenuLevelRow, RowPlaceComesFromBuiltRowsElseTheLayout) {
 TEST(MenuLevelRow, RefreshOfALevelWithoutWindowRowDropsTheRecord) {
     App app;
     test::open_test_level(app, "/m", test::menu_listing("/m", {"a"}));
-    app.menu.levels.push_back(new_menu_level("/m/b", 300));
+    app.menu.append_level(new_menu_level("/m/b", 300));
     refresh_level_row(app.menu, 1);
     refresh_level_row(app.menu, 7);
     EXPECT_EQ(levels_model(app.menu).size(), 1u);
     sync_level_rows(app.menu);
     EXPECT_EQ(levels_model(app.menu).size(), 2u);
-    app.menu.levels.pop_back();
+    app.menu.drop_levels_from(app.menu.count() - 1);
     sync_level_rows(app.menu);
     EXPECT_EQ(levels_model(app.menu).size(), 1u);
 }

@@ -212,7 +212,7 @@ struct ShowStage {
     bool shown() { return app->menu.showing().menu_shown() && app->menu.menu_window()->window()->isVisible(); }
     // The window is hidden and the release timer has run.
     bool hidden() { return !app->menu.showing().menu_shown() && !app->menu.menu_window()->window()->isVisible(); }
-    fs::path level0() { return app->menu.levels.empty() ? fs::path() : app->menu.levels.front().path; }
+    fs::path level0() { return app->menu.empty() ? fs::path() : app->menu.at(0).path; }
 };
 
 // The window's model tells a value only when it changed: the syncs of one opening cost the
@@ -266,7 +266,7 @@ TEST(MenuShow, TheMainMenuShowsLevel0AndAdditionalMenusToggle) {
     EXPECT_FALSE(m.a().menu.showing().menu_shown());
     EXPECT_TRUE(m.a().menu.showing().closed_at());
     // The levels are released once the window stayed hidden.
-    EXPECT_TRUE(m.loop.run_until([&] { return m.hidden() && m.a().menu.levels.empty(); }));
+    EXPECT_TRUE(m.loop.run_until([&] { return m.hidden() && m.a().menu.empty(); }));
     m.a().menu.showing().close_menu();  // closing a hidden menu is harmless
     EXPECT_TRUE(m.hidden());
 }
@@ -367,7 +367,7 @@ TEST(MenuShow, AReopeningHandsTheKeptFirstLevelItsSuccessorLoaded) {
     ShowStage m;
     m.a().menu.showing().open_main_menu();
     m.a().menu.showing().close_menu();
-    ASSERT_TRUE(m.loop.run_until([&] { return m.hidden() && m.a().menu.levels.empty(); }));
+    ASSERT_TRUE(m.loop.run_until([&] { return m.hidden() && m.a().menu.empty(); }));
     LevelsModel& model = *m.a().menu.levels_model();
     ASSERT_EQ(model.size(), 1u);
     const int lines_role = model.roleNames().key("lines");
@@ -392,7 +392,7 @@ TEST(MenuShow, AClosedMenuCollectsItsScriptGarbage) {
     QPointer<QObject> unreachable = new QObject;
     (void)engine->newQObject(unreachable.data());  // the script owns it; nothing reaches it
     m.a().menu.showing().close_menu();
-    EXPECT_TRUE(m.loop.run_until([&] { return m.hidden() && m.a().menu.levels.empty() && !unreachable; }));
+    EXPECT_TRUE(m.loop.run_until([&] { return m.hidden() && m.a().menu.empty() && !unreachable; }));
 }
 
 // The X server's own pointer, pressed and released with xdotool (XTEST), as the program asks
@@ -471,10 +471,10 @@ TEST(MenuShow, EachOpeningTakesOneQueuedNoticeOldestFirst) {
         m.a().menu.notices().queue_notice(notice);
     }
     m.a().menu.showing().open_main_menu();
-    EXPECT_EQ(m.a().menu.levels[0].notice_text, "erste");
+    EXPECT_EQ(m.a().menu.at(0).notice_text, "erste");
     m.a().menu.showing().close_menu();
     m.a().menu.showing().open_main_menu();
-    EXPECT_EQ(m.a().menu.levels[0].notice_text, "zweite");
+    EXPECT_EQ(m.a().menu.at(0).notice_text, "zweite");
     EXPECT_TRUE(m.a().menu.notices().queued().empty());
 }
 
@@ -488,16 +488,16 @@ TEST(MenuShow, ThePreparationOfTheFirstOpeningStopsOnceTheMenuWasShown) {
         EXPECT_TRUE(m.loop.run_until([&] { return show_state(app.menu.showing()).level0_prepared; }));
     });
     EXPECT_NE(log.find("[vorwärmen] "), std::string::npos) << log;
-    EXPECT_EQ(app.menu.levels.size(), 1u);
+    EXPECT_EQ(app.menu.count(), 1u);
 
     // A show takes the prepared row over; after it, and after a close, nothing is prepared.
     app.menu.showing().open_main_menu();
     EXPECT_FALSE(show_state(app.menu.showing()).level0_prepared);
     app.menu.showing().close_menu();
-    EXPECT_TRUE(m.loop.run_until([&] { return m.hidden() && app.menu.levels.empty(); }));
+    EXPECT_TRUE(m.loop.run_until([&] { return m.hidden() && app.menu.empty(); }));
     app.menu.showing().prewarm_first_open(0);
     m.loop.settle();
-    EXPECT_TRUE(app.menu.levels.empty());
+    EXPECT_TRUE(app.menu.empty());
     EXPECT_FALSE(show_state(app.menu.showing()).level0_prepared);
 }
 
@@ -526,7 +526,7 @@ TEST(MenuShow, ThePreparationMakesTheFirstLevelsRowsWhileTheWindowIsHidden) {
     ASSERT_TRUE(QMetaObject::invokeMethod(viewport, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, first_line), Q_ARG(int, 0)));
     ASSERT_NE(first_line, nullptr);
     EXPECT_FALSE(first_line->childItems().isEmpty());
-    EXPECT_EQ(app.menu.levels.front().lines_model->line_limit(), -1);
+    EXPECT_EQ(app.menu.at(0).lines_model->line_limit(), -1);
 }
 
 // The first level's view is made in parts while the start prepares it; a menu opened before

@@ -33,7 +33,7 @@ protected:
     MenuLevel& open_names(const std::vector<std::string>& names) {
         cache_listing(root_, level_entries(root_, names), 1);
         MenuLevel& opened = open_root();
-        app().menu.active_level = 0;
+        app().menu.record_active_level(0);
         return opened;
     }
 
@@ -46,9 +46,9 @@ protected:
     // Whether `body` committed the open rename (a commit ends the edit).
     template <class F>
     int commits(F&& body) {
-        const bool open = app().menu.edit.has_value();
+        const bool open = app().menu.edit().has_value();
         std::forward<F>(body)();
-        return open && !app().menu.edit ? 1 : 0;
+        return open && !app().menu.edit() ? 1 : 0;
     }
 };
 
@@ -91,7 +91,7 @@ TEST_F(WindowHandlers, APointerRestingAfterAKeyPressDoesNotTakeTheSelection) {
 TEST_F(WindowHandlers, AnEntryDraggedInsideTheLevelHoversNoRowNorTheOneItIsLetGoOver) {
     open_names({"a", "b", "c"});
     const auto opening = [&] {
-        const auto& timer = app().menu.activity.open_delay_timer;
+        const auto& timer = app().menu.activity().open_delay_timer;
         return timer && timer->isActive();
     };
     app().menu.input_state().pointer_moved = true;
@@ -139,20 +139,20 @@ TEST_F(WindowHandlers, CtrlAndShiftPressesMarkEntries) {
     EXPECT_TRUE(level(0).marked.empty());
 
     // An open rename is only committed.
-    app().menu.edit = EditState{root_ / "a", 0, 1, {}};
+    app().menu.start_edit(EditState{root_ / "a", 0, 1, {}});
     EXPECT_EQ(commits([&] { on_row_pressed_with_modifiers(app().menu, 0, 2, true, false); }), 1);
     EXPECT_TRUE(level(0).marked.empty());
 }
 
 TEST_F(WindowHandlers, AMovedListTopCommitsTheRenameInItsLevel) {
     open_names({"a", "b"});
-    app().menu.edit = EditState{root_ / "a", 0, 1, {}};
-    const float top = app().menu.top_offsets.at(0);
+    app().menu.start_edit(EditState{root_ / "a", 0, 1, {}});
+    const float top = app().menu.top_offsets().at(0);
     EXPECT_EQ(commits([&] { on_level_list_top(app().menu, 0, top); }), 0) << "an unchanged top keeps the rename open";
     EXPECT_EQ(commits([&] { on_level_list_top(app().menu, 2, 50); }), 0);  // levels not open: defaults fill the gap
-    ASSERT_EQ(app().menu.top_offsets.size(), 3u);
-    EXPECT_EQ(app().menu.top_offsets[2], 50);
-    EXPECT_TRUE(app().menu.edit);
+    ASSERT_EQ(app().menu.top_offsets().size(), 3u);
+    EXPECT_EQ(app().menu.top_offsets()[2], 50);
+    EXPECT_TRUE(app().menu.edit());
     EXPECT_EQ(commits([&] { on_level_list_top(app().menu, 0, top + 20); }), 1);
 }
 

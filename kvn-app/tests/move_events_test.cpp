@@ -109,13 +109,13 @@ TEST(MenuMoveEvents, TheKeyboardRowPointHitsThatRow) {
     App app;
     auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(20)));
     level.width = 240;
-    app.menu.active_level = 0;
+    app.menu.record_active_level(0);
     EXPECT_FALSE(keyboard_row_point(app.menu)) << "no row selected";
-    app.menu.metrics.window_height = 900;
+    app.menu.metrics().window_height = 900;
     for (const bool from_bottom : {false, true}) {
-        app.menu.metrics.levels_from_bottom = from_bottom;
+        app.menu.metrics().levels_from_bottom = from_bottom;
         for (const std::int32_t row : {0, 7, 19}) {
-            app.menu.levels[0].selected_row = row;
+            app.menu.at(0).selected_row = row;
             const auto point = keyboard_row_point(app.menu);
             ASSERT_TRUE(point) << row;
             const auto hit = point_to_level_row(app.menu, static_cast<float>(point->x()), static_cast<float>(point->y()));

@@ -196,8 +196,8 @@ struct TrayStage {
     }
     // The folder of the menu shown, "-" for none.
     std::string shown() const {
-        if (!app->menu.showing().menu_shown() || app->menu.levels.empty()) return "-";
-        return app->menu.levels.front().path.filename().string();
+        if (!app->menu.showing().menu_shown() || app->menu.empty()) return "-";
+        return app->menu.at(0).path.filename().string();
     }
 };
 

@@ -42,7 +42,7 @@ std::shared_ptr<const Config> effective_config(const App& app) {
 std::shared_ptr<const Config> replace_config(App& app, Config config) {
     std::shared_ptr<const Config> raw = app.run.replace_raw_config(std::move(config));
     // The menu shown keeps the settings of its own.
-    if (!app.menu.levels.empty()) return config_for_menu(app.run, app.menu.levels.front().path);
+    if (!app.menu.empty()) return config_for_menu(app.run, app.menu.at(0).path);
     return raw;
 }
 

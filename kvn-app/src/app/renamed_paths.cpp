@@ -71,7 +71,7 @@ void rules_follow_renamed_path(App& app, const fs::path& from, const fs::path& t
         *cache->config.write() = app.run.raw_config;
     }
     if (groups.overrides_moved)
-        for (std::size_t i = 0; i < app.menu.levels.size(); ++i) load_level(app.menu, i);
+        for (std::size_t i = 0; i < app.menu.count(); ++i) load_level(app.menu, i);
 }
 
 }  // namespace kvn

@@ -48,8 +48,8 @@ AppMenu::~AppMenu() {
 }
 
 std::optional<std::size_t> AppMenu::current_other_root() const {
-    if (menus_.levels.empty() || !run_.raw_config) return std::nullopt;
-    return other_root_index(*run_.raw_config, menus_.levels.front().path);
+    if (menus_.empty() || !run_.raw_config) return std::nullopt;
+    return other_root_index(*run_.raw_config, menus_.at(0).path);
 }
 
 std::vector<AppCommand> AppMenu::head_commands() const {

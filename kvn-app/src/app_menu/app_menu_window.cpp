@@ -154,7 +154,7 @@ void AppMenu::open_part_menu(std::int64_t level, MenuPart part, std::optional<st
     request.part = part;
     request.title_options_allowed = index == 0 && !current_other_root();
     request.size_reset_allowed = run_.size_drag_allowed;
-    request.new_entries_allowed = index < menus_.levels.size() && !split_zip_path(menus_.levels[index].path);
+    request.new_entries_allowed = index < menus_.count() && !split_zip_path(menus_.at(index).path);
     request.level = index;
     request.command_id = std::move(command_id);
     request.x = frame.x + x * frame.scale;

@@ -54,7 +54,7 @@ EntryChecker::EntryChecker(Levels& menu, Notices& notices, Showing& showing, Ope
 void EntryChecker::deliver(Check& check, const Answer& answer) {
     if (std::exchange(check.settled, true)) return;
     if (!showing_.menu_shown()) return;
-    if (check.level >= menu_.levels.size() || menu_.levels[check.level].path != check.folder) return;
+    if (check.level >= menu_.count() || menu_.at(check.level).path != check.folder) return;
     if (const auto* unpacked = std::get_if<ZipResult<fs::path>>(&answer)) {
         opening_.open_unpacked_entry(check.level, check.entry, unpack_result_as_io(*unpacked), check.start);
         return;
@@ -122,7 +122,7 @@ void EntryChecker::check_and_open(std::size_t level, const MenuEntry& entry, Ent
     const CheckClock::time_point start = CheckClock::now();
     auto check = std::make_shared<Check>();
     check->level = level;
-    check->folder = level < menu_.levels.size() ? menu_.levels[level].path : fs::path();
+    check->folder = level < menu_.count() ? menu_.at(level).path : fs::path();
     check->entry = entry;
     check->start = start;
 

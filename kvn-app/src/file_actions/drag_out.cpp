@@ -26,8 +26,8 @@ namespace kvn {
 namespace fs = std::filesystem;
 
 std::vector<fs::path> drag_out_paths(const Levels& menu, std::size_t level, std::int32_t row) {
-    if (level >= menu.levels.size() || row < 0) return {};
-    const MenuLevel& shown = menu.levels[level];
+    if (level >= menu.count() || row < 0) return {};
+    const MenuLevel& shown = menu.at(level);
     if (static_cast<std::size_t>(row) >= shown.visible.size()) return {};
     const auto index = static_cast<std::int32_t>(level);
     const MenuEntry* entry = callback_entry(menu, index, row);
@@ -77,7 +77,7 @@ void start_drag_out(Levels& menu, Showing& showing, DropState& drops, std::size_
     }
     drops.drag_out_running = true;
     show_drag_markers(menu, drops.drop_level, drops.drop_row, std::pair{static_cast<std::int32_t>(level), row});
-    if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
+    if (menu.activity().open_delay_timer) menu.activity().open_delay_timer->stop();
     showing.stop_close_delay();
 }
 

@@ -161,7 +161,7 @@ std::optional<LevelRowHit> drop_row_at(const Levels& menu, QPointF point) {
 DropTarget drop_target(const Levels& menu, bool files, QPointF point) {
     const fs::path root = menu_config(menu).root;
     if (!menu.questions().menu_is_shown()) return {root, std::nullopt};
-    const auto& levels = menu.levels;
+    const auto& levels = menu.shown();
     std::optional<std::size_t> under;
     for (std::size_t i = levels.size(); i-- > 0;) {
         if (point.x() >= levels[i].x && point.x() < levels[i].x + levels[i].width) {
@@ -197,7 +197,7 @@ void update_drag_hover(Levels& menu, DropState& drops, std::optional<QPointF> po
     if (!position || !shown) {
         if (drops.hover) {
             drops.hover.reset();
-            if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
+            if (menu.activity().open_delay_timer) menu.activity().open_delay_timer->stop();
         }
         return;
     }
@@ -211,7 +211,7 @@ void update_drag_hover(Levels& menu, DropState& drops, std::optional<QPointF> po
     } else {
         drops.hover = now;
     }
-    if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
+    if (menu.activity().open_delay_timer) menu.activity().open_delay_timer->stop();
     if (now.found && now.hit.row >= 0) hover_row(menu, now.hit.level, now.hit.row);
 }
 

@@ -51,8 +51,8 @@ std::size_t divider_start_length(Separators separators) {
 
 // The level's folder when it is open and not inside an archive.
 std::optional<fs::path> new_entry_folder(const Levels& menu, std::size_t level) {
-    if (level >= menu.levels.size()) return std::nullopt;
-    fs::path folder = menu.levels[level].path;
+    if (level >= menu.count()) return std::nullopt;
+    fs::path folder = menu.at(level).path;
     if (split_zip_path(folder)) return std::nullopt;
     return folder;
 }
@@ -66,8 +66,8 @@ void reread_folder(const std::shared_ptr<FolderCache>& cache, const fs::path& fo
 
 void record_new_entry(Levels& menu, Undo& undo, const fs::path& folder, const fs::path& created) {
     const std::size_t level = file_action_level(menu, folder);
-    for (auto& shown : menu.levels)
-        if (same_path(shown.path, folder)) shown.pending_select = created;
+    for (std::size_t n = 0; n < menu.count(); ++n)
+        if (same_path(menu.at(n).path, folder)) menu.at(n).pending_select = created;
     refresh_after_file_change(menu, {folder});
     record_created_undo(undo, level, created);
 }
@@ -85,9 +85,9 @@ std::string file_action_name(const fs::path& path) {
 }
 
 void refresh_after_file_change(Levels& menu, const std::vector<fs::path>& folders) {
-    for (std::size_t i = 0; i < menu.levels.size(); ++i) {
+    for (std::size_t i = 0; i < menu.count(); ++i) {
         for (const fs::path& folder : folders) {
-            if (!same_path(menu.levels[i].path, folder)) continue;
+            if (!same_path(menu.at(i).path, folder)) continue;
             if (menu.folder_cache()) menu.folder_cache()->invalidate_cached_folder(folder);
             load_level(menu, i);
             break;
@@ -153,7 +153,7 @@ void create_new_divider(Levels& menu, Notices& notices, Undo& undo, std::size_t 
         menu.run().recorded_actions.push_back(text);
         return;
     }
-    const MenuLevel& shown_level = menu.levels[level];
+    const MenuLevel& shown_level = menu.at(level);
     const Config& config = menu_config(menu);
     std::optional<OrderList> order;
     if (shown_level.search_text.empty() && menu.folder_cache()) {

@@ -181,8 +181,8 @@ void finish_paste(Levels& menu, Notices& notices, Undo& undo, const fs::path& fo
 }
 
 void paste_clipboard_files(Levels& menu, Notices& notices, Undo& undo, std::size_t level, ClipboardFiles files) {
-    if (level >= menu.levels.size() || files.paths.empty()) return;
-    const fs::path folder = menu.levels[level].path;
+    if (level >= menu.count() || files.paths.empty()) return;
+    const fs::path folder = menu.at(level).path;
     if (split_zip_path(folder)) return;  // nothing can be pasted into an archive
     if (menu.run().test_mode) {
         const std::string text = "würde einfügen in: " + shown(folder);

@@ -68,8 +68,8 @@ bool differ_only_in_case(const fs::path& a, const fs::path& b) {
 }
 
 const MenuEntry* rename_entry_at(const Levels& menu, std::size_t level, std::int32_t row) {
-    if (level >= menu.levels.size() || row < 0) return nullptr;
-    return level_entry_at(menu.levels[level], static_cast<std::size_t>(row));
+    if (level >= menu.count() || row < 0) return nullptr;
+    return level_entry_at(menu.at(level), static_cast<std::size_t>(row));
 }
 
 }  // namespace
@@ -129,16 +129,16 @@ void start_rename(Levels& menu, std::size_t level, std::int32_t row) {
         const auto dot = shown.rfind('.');
         if (dot != std::string::npos && dot != 0) select = dot;
     }
-    if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
+    if (menu.activity().open_delay_timer) menu.activity().open_delay_timer->stop();
     if (RenameText* field = rename_field(menu)) field->set_text(QString::fromStdString(shown));
-    menu.edit = EditState{path, level, static_cast<std::int32_t>(select), std::move(suffix)};
+    menu.start_edit(EditState{path, level, static_cast<std::int32_t>(select), std::move(suffix)});
     refresh_level_row(menu, level);
 }
 
 bool commit_rename(Levels& menu, Notices& notices, Undo& undo) {
-    auto edit = std::exchange(menu.edit, std::nullopt);
+    auto edit = menu.end_edit();
     if (!edit) return false;
-    if (edit->level < menu.levels.size()) refresh_level_row(menu, edit->level);
+    if (edit->level < menu.count()) refresh_level_row(menu, edit->level);
     focus_menu_keys(menu);
 
     const RenameText* field = rename_field(menu);
@@ -182,17 +182,17 @@ bool commit_rename(Levels& menu, Notices& notices, Undo& undo) {
 }
 
 void end_edit_if_entry_gone(Levels& menu) {
-    if (!menu.edit) return;
-    const std::size_t level = menu.edit->level;
-    if (level < menu.levels.size()) {
-        const MenuLevel& shown = menu.levels[level];
+    if (!menu.edit()) return;
+    const std::size_t level = menu.edit()->level;
+    if (level < menu.count()) {
+        const MenuLevel& shown = menu.at(level);
         for (std::size_t row = 0; row < shown.visible.size(); ++row) {
             const MenuEntry* entry = level_entry_at(shown, row);
-            if (entry && entry_has_path(*entry, menu.edit->path)) return;
+            if (entry && entry_has_path(*entry, menu.edit()->path)) return;
         }
     }
-    menu.edit.reset();
-    if (level < menu.levels.size()) refresh_level_row(menu, level);
+    menu.end_edit();
+    if (level < menu.count()) refresh_level_row(menu, level);
     focus_menu_keys(menu);
 }
 
@@ -218,8 +218,8 @@ void finish_rename(Levels& menu, Notices& notices, Undo& undo, std::size_t level
         return;
     }
     undo.settings_follow_renamed_path(from, to);
-    for (auto& shown : menu.levels)
-        if (same_path(shown.path, to.parent_path())) shown.pending_select = to;
+    for (std::size_t n = 0; n < menu.count(); ++n)
+        if (same_path(menu.at(n).path, to.parent_path())) menu.at(n).pending_select = to;
     refresh_after_file_change(menu, {to.parent_path()});
     undo.push_step(level, tr(ui_context(), txt::renamed_undo, {old_name, new_name}).toStdString(),
                    FileStep{FileStepSort::renamed, {{from, to}}});

@@ -28,8 +28,8 @@ std::optional<std::vector<std::string>> reordered_names(std::vector<std::string>
 }
 
 void move_entry_in_order(Levels& menu, Undo& undo, std::size_t index, std::int32_t row, std::int32_t position) {
-    if (index >= menu.levels.size() || !menu.folder_cache()) return;
-    const MenuLevel& level = menu.levels[index];
+    if (index >= menu.count() || !menu.folder_cache()) return;
+    const MenuLevel& level = menu.at(index);
     if (!level.search_text.empty() || !menu_config(menu).manual_order) return;
     std::vector<std::string> names;
     const EntryList& entries = *level.listing.entries;
@@ -46,8 +46,8 @@ void move_entry_in_order(Levels& menu, Undo& undo, std::size_t index, std::int32
 }
 
 void reset_level_order(Levels& menu, std::size_t index) {
-    if (index >= menu.levels.size()) return;
-    write_manual_order_later(menu, menu.levels[index].path, std::nullopt);
+    if (index >= menu.count()) return;
+    write_manual_order_later(menu, menu.at(index).path, std::nullopt);
 }
 
 }  // namespace kvn

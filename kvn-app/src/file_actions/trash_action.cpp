@@ -96,8 +96,8 @@ void trash_done(Levels& menu, Notices& notices, Undo& undo, const fs::path& fold
 void trash_entries(Levels& menu, Notices& notices, std::optional<TrashQuestion>& kept, Undo& undo,
                    std::size_t level, std::int32_t row, std::chrono::steady_clock::time_point now) {
     Entries entries = selected_entries(menu, level, row);
-    if (entries.empty() || level >= menu.levels.size()) return;
-    const fs::path folder = menu.levels[level].path;
+    if (entries.empty() || level >= menu.count()) return;
+    const fs::path folder = menu.at(level).path;
     if (split_zip_path(folder)) return;
     std::vector<fs::path> paths;
     paths.reserve(entries.size());

@@ -60,15 +60,15 @@ void reveal_path(RunState& run, const fs::path& path) {
 }
 
 void reveal_entry(Levels& menu, std::size_t level, std::int32_t row) {
-    if (level >= menu.levels.size() || row < 0) return;
-    if (const MenuEntry* entry = level_entry_at(menu.levels[level], static_cast<std::size_t>(row))) {
+    if (level >= menu.count() || row < 0) return;
+    if (const MenuEntry* entry = level_entry_at(menu.at(level), static_cast<std::size_t>(row))) {
         reveal_path(menu.run(), entry_path(*entry));
     }
 }
 
 void open_level_folder(Levels& menu, std::size_t level) {
-    if (level >= menu.levels.size()) return;
-    const std::filesystem::path folder = menu.levels[level].path;
+    if (level >= menu.count()) return;
+    const std::filesystem::path folder = menu.at(level).path;
     Q_EMIT menu.level_signals().open_path(folder);
 }
 

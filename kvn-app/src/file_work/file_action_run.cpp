@@ -46,9 +46,9 @@ bool run_file_action(Levels& menu, Notices& notices, std::size_t level, std::str
 }
 
 std::size_t file_action_level(const Levels& menu, const std::filesystem::path& folder) {
-    for (std::size_t i = 0; i < menu.levels.size(); ++i)
-        if (same_path(menu.levels[i].path, folder)) return i;
-    return menu.active_level.value_or(0);
+    for (std::size_t i = 0; i < menu.count(); ++i)
+        if (same_path(menu.at(i).path, folder)) return i;
+    return menu.active_level().value_or(0);
 }
 
 }  // namespace kvn

@@ -68,15 +68,15 @@ std::optional<fs::path> foreign_parent_folder(const Levels& menu, const fs::path
 
 const MenuEntry* callback_entry(const Levels& menu, std::int32_t level, std::int32_t row) {
     const std::size_t index = level < 0 ? 0 : static_cast<std::size_t>(level);
-    if (index >= menu.levels.size() || row < 0) return nullptr;
-    return level_entry_at(menu.levels[index], static_cast<std::size_t>(row));
+    if (index >= menu.count() || row < 0) return nullptr;
+    return level_entry_at(menu.at(index), static_cast<std::size_t>(row));
 }
 
 bool entry_from_other_folder(const Levels& menu, std::int32_t level, std::int32_t row) {
     const MenuEntry* entry = callback_entry(menu, level, row);
     if (!entry) return false;
     const std::size_t index = level < 0 ? 0 : static_cast<std::size_t>(level);
-    return foreign_parent_folder(menu, menu.levels[index].path, *entry).has_value();
+    return foreign_parent_folder(menu, menu.at(index).path, *entry).has_value();
 }
 
 std::optional<LocationPlan> entry_location_plan(const Levels& menu, std::int32_t level, std::int32_t row) {
@@ -88,7 +88,7 @@ std::optional<LocationPlan> entry_location_plan(const Levels& menu, std::int32_t
     plan.parent = entry_texts_parent(*entry);
     plan.is_link = entry->is_link != 0;
     if (plan.is_link) {
-        plan.foreign_folder = foreign_parent_folder(menu, menu.levels[index].path, *entry);
+        plan.foreign_folder = foreign_parent_folder(menu, menu.at(index).path, *entry);
         if (entry->link_target()) plan.link_target = *entry->link_target();
     }
     return plan;

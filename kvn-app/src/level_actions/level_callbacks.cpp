@@ -13,7 +13,7 @@ namespace kvn {
 
 std::optional<std::size_t> named_open_level(const Levels& menu, std::int32_t level) {
     const std::size_t index = level < 0 ? 0 : static_cast<std::size_t>(level);
-    if (index >= menu.levels.size()) return std::nullopt;
+    if (index >= menu.count()) return std::nullopt;
     return index;
 }
 
@@ -23,21 +23,21 @@ void on_open_level_folder(Levels& menu, std::int32_t level) {
 
 void on_level_edit_left(Levels& menu, std::int32_t level) {
     const auto index = named_open_level(menu, level);
-    if (!index || !menu.edit || menu.edit->level != *index) return;
+    if (!index || !menu.edit() || menu.edit()->level != *index) return;
     Q_EMIT menu.level_signals().commit_rename();
 }
 
 void cancel_edit(Levels& menu) {
-    if (!menu.edit) return;
-    const std::size_t edited = menu.edit->level;
-    menu.edit.reset();
+    if (!menu.edit()) return;
+    const std::size_t edited = menu.edit()->level;
+    menu.end_edit();
     refresh_level_row(menu, edited);
     focus_menu_keys(menu);
 }
 
 void on_rename_cancel(Levels& menu, std::int32_t level) {
     const std::size_t index = level < 0 ? 0 : static_cast<std::size_t>(level);
-    if (menu.edit && menu.edit->level == index) cancel_edit(menu);
+    if (menu.edit() && menu.edit()->level == index) cancel_edit(menu);
 }
 
 void on_reveal_entry(Levels& menu, std::int32_t level, std::int32_t row) {
@@ -47,7 +47,7 @@ void on_reveal_entry(Levels& menu, std::int32_t level, std::int32_t row) {
 void on_reset_level_order(Levels& menu, std::int32_t level) {
     const auto index = named_open_level(menu, level);
     if (!index || !menu.folder_cache()) return;
-    write_manual_order_later(menu, menu.levels[*index].path, std::nullopt);
+    write_manual_order_later(menu, menu.at(*index).path, std::nullopt);
 }
 
 void focus_menu_keys(Levels& menu) {

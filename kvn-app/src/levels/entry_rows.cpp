@@ -314,8 +314,8 @@ BuiltEntryRow build_entry_row(Levels& menu, const MenuLevel& level, std::size_t 
         row.other_root = std::any_of(config.other_roots.begin(), config.other_roots.end(),
                                      [&](const OtherRoot& other) { return entry_has_path(entry, other.path); });
     }
-    row.starting = menu.pending_start && entry_names_program(entry, *menu.pending_start);
-    row.folded = row.separator && menu.folded.contains(path());
+    row.starting = menu.pending_start() && entry_names_program(entry, *menu.pending_start());
+    row.folded = row.separator && menu.folded().contains(path());
     row.plain_folder = row.is_folder && !custom_icon && entry.own_icon_flag == 0;
     row.marked = !level.marked.empty() && level.marked.contains(PathKey(path()));
     if (level_number_is_extra(level, number)) row.location = entry_row_text(extra_entry_location(entry, level.path));
@@ -343,7 +343,7 @@ std::optional<SearchQuery> level_search_terms(const Levels& menu, const MenuLeve
 // Builds rows from the model's length on, all of them or until the slice's time is up.
 void build_entry_rows_from(Levels& menu, std::size_t index, bool timed) {
     const auto started = std::chrono::steady_clock::now();
-    auto& level = menu.levels[index];
+    auto& level = menu.at(index);
     auto& model = *level.rows;
     const std::size_t first = model.size();
     if (first >= level.visible.size()) return;
@@ -367,20 +367,20 @@ void build_entry_rows_from(Levels& menu, std::size_t index, bool timed) {
 }
 
 void arm_row_slice(Levels& menu, std::size_t index) {
-    auto& level = menu.levels[index];
+    auto& level = menu.at(index);
     if (level.rows_building) return;
     level.rows_building = true;
     // The level is found again by its index and its row model: a replaced level stops the chain.
     std::weak_ptr<EntryRowModel> rows = level.rows;
     auto slice = [levels = &menu, index, rows] {
-        if (index >= levels->levels.size()) return;
-        auto& armed = levels->levels[index];
+        if (index >= levels->count()) return;
+        auto& armed = levels->at(index);
         if (armed.rows != rows.lock()) return;
         armed.rows_building = false;
         build_more_entry_rows(*levels, index);
     };
-    if (menu.activity.waits_for_first_frame) {
-        menu.activity.after_first_frame.push_back(std::move(slice));
+    if (menu.activity().waits_for_first_frame) {
+        menu.activity().after_first_frame.push_back(std::move(slice));
         return;
     }
     QTimer::singleShot(0, &menu.post_target(), std::move(slice));
@@ -389,8 +389,8 @@ void arm_row_slice(Levels& menu, std::size_t index) {
 }  // namespace
 
 void build_more_entry_rows(Levels& menu, std::size_t index) {
-    if (index >= menu.levels.size()) return;
-    auto& level = menu.levels[index];
+    if (index >= menu.count()) return;
+    auto& level = menu.at(index);
     if (!level.rows || level.rows->size() >= level.visible.size()) return;
     build_entry_rows_from(menu, index, true);
     if (level.rows->size() < level.visible.size()) arm_row_slice(menu, index);
@@ -398,27 +398,27 @@ void build_more_entry_rows(Levels& menu, std::size_t index) {
 }
 
 void hold_entry_rows_for_frame(Levels& menu) {
-    menu.activity.waits_for_first_frame = true;
+    menu.activity().waits_for_first_frame = true;
     QTimer::singleShot(std::chrono::milliseconds(100), &menu.post_target(), [levels = &menu] { resume_entry_rows(*levels); });
 }
 
 void resume_entry_rows(Levels& menu) {
-    menu.activity.waits_for_first_frame = false;
-    for (auto& slice : std::exchange(menu.activity.after_first_frame, {}))
+    menu.activity().waits_for_first_frame = false;
+    for (auto& slice : std::exchange(menu.activity().after_first_frame, {}))
         QTimer::singleShot(0, &menu.post_target(), std::move(slice));
 }
 
 void after_first_frame(Levels& menu, std::function<void()> work) {
-    if (menu.activity.waits_for_first_frame) {
-        menu.activity.after_first_frame.push_back(std::move(work));
+    if (menu.activity().waits_for_first_frame) {
+        menu.activity().after_first_frame.push_back(std::move(work));
         return;
     }
     QTimer::singleShot(0, &menu.post_target(), std::move(work));
 }
 
 void start_entry_rows(Levels& menu, std::size_t index, std::optional<std::size_t> first_batch) {
-    if (index >= menu.levels.size()) return;
-    auto& level = menu.levels[index];
+    if (index >= menu.count()) return;
+    auto& level = menu.at(index);
     level.icon_waiters.clear();
     level.rows_config = menu.run().effective_config;
     const std::size_t total = level.visible.size();

@@ -62,8 +62,7 @@ std::string level_fill_text(TextId text, const QStringList& arguments = {}) {
 }
 
 MenuLevel* level_fill_level(Levels& menu, std::size_t index) {
-    auto& levels = menu.levels;
-    return index < levels.size() ? &levels[index] : nullptr;
+    return index < menu.count() ? &menu.at(index) : nullptr;
 }
 
 MenuLevel* level_fill_current(Levels& menu, std::size_t index, std::uint64_t generation) {
@@ -72,7 +71,7 @@ MenuLevel* level_fill_current(Levels& menu, std::size_t index, std::uint64_t gen
 }
 
 void level_fill_stamp(Levels& menu, std::size_t index, std::size_t mark) {
-    auto& timing = menu.activity.open_timing;
+    auto& timing = menu.activity().open_timing;
     if (timing && timing->level == index) timing->steps.mark(mark);
 }
 
@@ -109,7 +108,7 @@ void level_fill_reveal(Levels& menu, std::weak_ptr<StepBoard> markers, std::size
         refresh_level_row(menu, index);
         Q_EMIT menu.level_signals().refit_menu_window();
     }
-    level_fill_arm(menu, menu.activity.load_timings.report, level_fill_report, std::move(markers), index, generation);
+    level_fill_arm(menu, menu.activity().load_timings.report, level_fill_report, std::move(markers), index, generation);
 }
 
 void level_fill_report(Levels& menu, std::weak_ptr<StepBoard> markers, std::size_t index,
@@ -167,7 +166,7 @@ bool level_fill_rows_reusable(const Levels& menu, const MenuLevel& level) {
 // rows, and the view's every line, each time held the UI thread. False when the level must
 // be laid out afresh.
 bool level_fill_rows_in_place(Levels& menu, std::size_t index, const ShownListing& before) {
-    MenuLevel& level = menu.levels[index];
+    MenuLevel& level = menu.at(index);
     if (!level.search_text.empty() || !level.extra_entries->empty() || level.has_separators || !level.listing.entries)
         return false;
     if (level_column_count(menu, index, level) != 1) return false;
@@ -256,7 +255,7 @@ bool level_fill_rows_in_place(Levels& menu, std::size_t index, const ShownListin
     }
     for (auto& [key, row] : new_waiters) level.icon_waiters[key].push_back(row);
 
-    const MenuMetrics& metrics = menu.metrics;
+    const MenuMetrics& metrics = menu.metrics();
     const GridLines grid{static_cast<std::uint32_t>(total), metrics.entries_per_line, metrics.row_height};
     const auto* shown = std::get_if<GridLines>(&level.layout->layout);
     // The same lines (the paste's own read after the watcher brought every file in): the view
@@ -308,7 +307,7 @@ void load_level(Levels& menu, std::size_t index) {
         level->load_again = true;
         return;
     }
-    const std::uint64_t number = ++menu.load_counter;
+    const std::uint64_t number = menu.next_load_number();
     const std::uint64_t previous = std::exchange(level->load_generation, number);
 
     if (!cache) {
@@ -355,7 +354,7 @@ void load_level(Levels& menu, std::size_t index) {
     level->load_running = number;
     level->load_started = std::chrono::steady_clock::now();
     level->load_again = false;
-    level_fill_arm(menu, menu.activity.load_timings.reveal, level_fill_reveal, markers, index, number);
+    level_fill_arm(menu, menu.activity().load_timings.reveal, level_fill_reveal, markers, index, number);
 }
 
 void finish_level_load(Levels& menu, std::size_t index, std::uint64_t generation, LevelLoadResult result) {
@@ -381,8 +380,8 @@ void fill_level(Levels& menu, std::size_t index, std::uint64_t generation, Level
         level->status_text = level_fill_text(txt::not_readable, {QString::fromStdString(result.error().text)});
         const bool main_root = level_fill_is_main_root(menu, level->path);
         set_level_listing(menu, index, FolderListing{});
-        if (main_root && !menu.levels.empty()) {
-            MenuLevel& root = menu.levels.front();
+        if (main_root && !menu.empty()) {
+            MenuLevel& root = menu.at(0);
             root.notice_text = level_fill_text(txt::choose_other_menu_folder);
             root.notice_action = NoticeAction::choose_menu_folder;
             root.notice_is_error = true;
@@ -397,7 +396,7 @@ void fill_level(Levels& menu, std::size_t index, std::uint64_t generation, Level
     }
 
     level = level_fill_current(menu, index, generation);
-    if (!select_first || !level || menu.active_level != index || level->selected_row >= 0 || level->visible.empty())
+    if (!select_first || !level || menu.active_level() != index || level->selected_row >= 0 || level->visible.empty())
         return;
     level->selected_row = 0;
     refresh_level_row(menu, index);
@@ -466,7 +465,7 @@ void level_fill_apply_listing(Levels& menu, std::size_t index, RememberedSelecti
 
     RowBudget budget = RowBudget::all();
     if (level->rows->size() == 0 && level->visible.size() >= level_fill_large_rows) {
-        const MenuMetrics& metrics = menu.metrics;
+        const MenuMetrics& metrics = menu.metrics();
         const std::size_t per_line = std::max<std::size_t>(metrics.entries_per_line, 1);
         const std::size_t columns = std::max<std::size_t>(menu_config(menu).columns_max, 1);
         const float screen_lines = std::ceil(metrics.workarea_height / std::max(metrics.row_height, 1.0f));
@@ -492,7 +491,7 @@ void level_fill_apply_listing(Levels& menu, std::size_t index, RememberedSelecti
 // refills' refits come together, at most one a frame. Until then the new rows stay clipped at
 // the window's bottom.
 void level_fill_refit_soon(Levels& menu) {
-    auto& activity = menu.activity;
+    auto& activity = menu.activity();
     if (activity.refill_refit_pending) return;
     activity.refill_refit_pending = true;
     constexpr auto frame = std::chrono::milliseconds(16);
@@ -501,8 +500,8 @@ void level_fill_refit_soon(Levels& menu) {
                                      : std::chrono::ceil<std::chrono::milliseconds>(frame - since);
     QTimer::singleShot(wait, &menu.post_target(), [levels = &menu] {
         const TimedStep timed = open_timed_step();
-        levels->activity.refill_refit_pending = false;
-        levels->activity.last_refill_refit = std::chrono::steady_clock::now();
+        levels->activity().refill_refit_pending = false;
+        levels->activity().last_refill_refit = std::chrono::steady_clock::now();
         // A hidden menu is placed anew when it shows.
         if (levels->questions().menu_is_shown()) Q_EMIT levels->level_signals().refit_menu_window();
     });
@@ -526,17 +525,17 @@ void reload_levels_under(Levels& menu, const std::vector<fs::path>& changed) {
     std::vector<PathKey> keys;
     keys.reserve(changed.size());
     for (const auto& path : changed) keys.emplace_back(path);
-    for (std::size_t i = 0; i < menu.levels.size(); ++i) {
-        const PathKey own(menu.levels[i].path);
+    for (std::size_t i = 0; i < menu.count(); ++i) {
+        const PathKey own(menu.at(i).path);
         bool hit = std::find(keys.begin(), keys.end(), own) != keys.end();
-        if (!hit && i == 0 && menu.folder_cache()) hit = any_path_shares_menu_root(*menu.folder_cache(), menu.levels[0].path, keys);
+        if (!hit && i == 0 && menu.folder_cache()) hit = any_path_shares_menu_root(*menu.folder_cache(), menu.at(0).path, keys);
         if (hit && !apply_folder_changes(menu, i, changed)) load_level(menu, i);
     }
 }
 
 void load_levels_of_folder(Levels& menu, const fs::path& folder) {
-    for (std::size_t i = 0; i < menu.levels.size(); ++i) {
-        if (same_path(menu.levels[i].path, folder)) load_level(menu, i);
+    for (std::size_t i = 0; i < menu.count(); ++i) {
+        if (same_path(menu.at(i).path, folder)) load_level(menu, i);
     }
 }
 
@@ -698,10 +697,10 @@ bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<fs:
     } else if (fit_names && grown_width > level->column_width) {
         // Only the new names are measured; the widest of the rest is the current width.
         level->column_width = std::min(std::max({level->column_width, grown_width, starting_level_width(menu)}),
-                                       menu.metrics.base_level_width);
+                                       menu.metrics().base_level_width);
     }
     level->width = level->column_width + level_scrollbar_allowance(menu, index, *level);
-    const MenuMetrics& metrics = menu.metrics;
+    const MenuMetrics& metrics = menu.metrics();
     refill_line_layout(*level->lines_model, *level->steps_model,
                        GridLines{static_cast<std::uint32_t>(level->visible.size()),
                                  std::max<std::uint32_t>(metrics.entries_per_line, 1), metrics.row_height});
@@ -727,8 +726,8 @@ void shift_icon_waiters(std::unordered_map<std::string, std::vector<std::int32_t
 void preload_finished(Levels& menu) {
     if (menu.questions().menu_is_shown()) {
         std::vector<std::pair<std::size_t, FolderListing>> searched;
-        for (std::size_t i = 0; i < menu.levels.size(); ++i) {
-            if (!menu.levels[i].search_text.empty()) searched.emplace_back(i, menu.levels[i].listing);
+        for (std::size_t i = 0; i < menu.count(); ++i) {
+            if (!menu.at(i).search_text.empty()) searched.emplace_back(i, menu.at(i).listing);
         }
         for (auto& [index, listing] : searched) {
             set_level_listing(menu, index, std::move(listing));

@@ -83,7 +83,8 @@ IconRequest menu_icon_request(const MenuEntry& entry, const IconKeyResult& key, 
 }
 
 void patch_waiting_rows(Levels& menu, const std::string& key, const QImage& image) {
-    for (MenuLevel& level : menu.levels) {
+    for (std::size_t n = 0; n < menu.count(); ++n) {
+        MenuLevel& level = menu.at(n);
         const auto waiting = level.icon_waiters.find(key);
         if (waiting == level.icon_waiters.end() || !level.rows) continue;
         for (const std::int32_t row : waiting->second) {
@@ -137,15 +138,15 @@ void request_level_icons(Levels& menu, std::size_t index) {
     const std::uint32_t edge = menu_icons_edge(menu);
     loader.state().icon_edge = edge;
     start_link_overlay_thread(menu, loader, edge);
-    if (index >= menu.levels.size()) return;
-    for_each_entry_in_view(menu.levels[index], [&](const MenuEntry& entry) {
+    if (index >= menu.count()) return;
+    for_each_entry_in_view(menu.at(index), [&](const MenuEntry& entry) {
         const IconKeyResult key = menu_entry_icon_key(menu, entry);
         loader.request(menu_icon_request(entry, key, edge));
     });
 }
 
 void request_all_level_icons(Levels& menu) {
-    for (std::size_t i = 0; i < menu.levels.size(); ++i) request_level_icons(menu, i);
+    for (std::size_t i = 0; i < menu.count(); ++i) request_level_icons(menu, i);
 }
 
 void reset_level_icons(Levels& menu) {
@@ -155,9 +156,9 @@ void reset_level_icons(Levels& menu) {
 }
 
 void set_level_shown_lines(Levels& menu, std::size_t index, std::int64_t first, std::int64_t count) {
-    if (index >= menu.levels.size() || !menu.icons()) return;
+    if (index >= menu.count() || !menu.icons()) return;
     IconLoader& loader = *menu.icons();
-    MenuLevel& level = menu.levels[index];
+    MenuLevel& level = menu.at(index);
     const auto clamp = [](std::int64_t value) {
         return static_cast<std::uint32_t>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::uint32_t>::max()));
     };
@@ -169,8 +170,8 @@ void set_level_shown_lines(Levels& menu, std::size_t index, std::int64_t first, 
     for (const auto& [location, jobs] : loader.state().icon_jobs) any_waiting = any_waiting || !jobs.waiting.empty();
     if (!any_waiting) return;
     std::unordered_set<std::string> keep;
-    for (std::size_t i = 0; i < menu.levels.size(); ++i) {
-        for_each_entry_in_view(menu.levels[i],
+    for (std::size_t i = 0; i < menu.count(); ++i) {
+        for_each_entry_in_view(menu.at(i),
                                [&](const MenuEntry& entry) { keep.insert(menu_entry_icon_key(menu, entry).key); });
     }
     prune_icon_queue(loader.state(), keep);

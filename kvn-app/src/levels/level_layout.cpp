@@ -38,7 +38,7 @@ float layout_border_width(const Config& config) {
 }
 
 float layout_allowed_height(const Levels& menu, const Config& config) {
-    const auto& m = menu.metrics;
+    const auto& m = menu.metrics();
     const float percent = static_cast<float>(std::clamp<std::uint32_t>(config.height_max_percent, 20, 100));
     return std::max(m.workarea_height * percent / 100.0f, 6 * m.row_height);
 }
@@ -72,7 +72,7 @@ float content_height_from(const Levels& menu, std::size_t index, std::pair<std::
     if (index == 0) {
         const Config& config = menu_config(menu);
         const auto percent = static_cast<float>(std::min<std::uint32_t>(config.height_min_percent, 100));
-        height = std::max(height, menu.metrics.workarea_height * percent / 100.0f);
+        height = std::max(height, menu.metrics().workarea_height * percent / 100.0f);
     }
     return height;
 }
@@ -80,12 +80,12 @@ float content_height_from(const Levels& menu, std::size_t index, std::pair<std::
 // Measuring a name lays out the window's measuring row: a refilled level must not do that
 // again for every name it showed before.
 std::unordered_map<std::string, float>* measured_names_for(Levels& menu, const void* measurer, bool folder) {
-    MeasuredNames& memo = menu.measured_names;
+    MeasuredNames& memo = menu.measured_names();
     const std::weak_ptr<const void> config = menu.run().effective_config;
     const bool same_config =
         !memo.config.expired() && !memo.config.owner_before(config) && !config.owner_before(memo.config);
     constexpr std::size_t most_names = 20000;
-    const MenuMetrics& metrics = menu.metrics;
+    const MenuMetrics& metrics = menu.metrics();
     if (!same_config || memo.measurer != measurer || memo.font_size != metrics.font_size ||
         memo.icon_size != metrics.icon_size || memo.folders.size() + memo.files.size() > most_names) {
         memo.folders.clear();
@@ -167,7 +167,7 @@ const std::vector<std::uint64_t>& overridden_name_hashes(const Levels& menu, con
 }
 
 float widest_name_width(Levels& menu, const MenuLevel& level) {
-    auto& memos = menu.name_widths;
+    auto& memos = menu.name_widths();
     const std::weak_ptr<const void> entries_id = level.listing.entries;
     const std::weak_ptr<const void> config_id = menu.run().effective_config;
     const auto same = [](const std::weak_ptr<const void>& a, const std::weak_ptr<const void>& b) {
@@ -235,7 +235,7 @@ bool level_shows_search_row(const MenuLevel& level) {
 
 float starting_level_width(const Levels& menu) {
     const Config& config = menu_config(menu);
-    if (!config.width_fit_names || config.icon_only) return menu.metrics.base_level_width;
+    if (!config.width_fit_names || config.icon_only) return menu.metrics().base_level_width;
     const float s = layout_size_factor(config);
     const auto lo = static_cast<float>(std::clamp<std::uint32_t>(config.width_min_percent, 50, 300));
     const auto hi = static_cast<float>(std::clamp<std::uint32_t>(config.width_max_percent, 50, 300));
@@ -248,7 +248,7 @@ float level_fit_width(Levels& menu, const MenuLevel& level) {
 
 float level_column_width(Levels& menu, std::size_t index, const MenuLevel& level) {
     const Config& config = menu_config(menu);
-    const float base = menu.metrics.base_level_width;
+    const float base = menu.metrics().base_level_width;
     if (!config.width_fit_names || config.icon_only) return base;
     float needed = widest_name_width(menu, level);
     // A deeper level is as wide as what it shows, its title too; the first level's width is the
@@ -333,7 +333,7 @@ std::pair<std::uint32_t, std::uint32_t> level_line_count(MenuLevel& level, std::
 float level_content_extent(const Levels& menu, std::uint32_t lines, std::uint32_t separator_lines, bool notice_space,
                            bool is_root, bool search_row) {
     const Config& config = menu_config(menu);
-    const auto& m = menu.metrics;
+    const auto& m = menu.metrics();
     const float top = level_has_heading(config, is_root, search_row) ? m.heading_height + 15 : 4;
     const auto full = static_cast<float>(lines >= separator_lines ? lines - separator_lines : 0);
     const float body = std::max(full * m.row_height + layout_half_row(m.row_height) * static_cast<float>(separator_lines),
@@ -344,23 +344,23 @@ float level_content_extent(const Levels& menu, std::uint32_t lines, std::uint32_
 
 float level_top_offset(const Levels& menu, bool is_root, bool search_row) {
     const Config& config = menu_config(menu);
-    const float top = level_has_heading(config, is_root, search_row) ? menu.metrics.heading_height + 17 : 6;
+    const float top = level_has_heading(config, is_root, search_row) ? menu.metrics().heading_height + 17 : 6;
     return top + layout_border_width(config);
 }
 
 float bottom_search_bar_height(const Levels& menu, bool search_row) {
     const Config& config = menu_config(menu);
     if (search_row && config.show_search_bar && config.search_bar_position == BarPosition::bottom)
-        return menu.metrics.heading_height + 6;
+        return menu.metrics().heading_height + 6;
     return 0;
 }
 
 float level_footer_extra(const Levels& menu, bool is_root, bool notice_space, bool search_row) {
     const Config& config = menu_config(menu);
     if (config.function_keys_position == BarPosition::bottom && header_button_count(config, is_root) > 0)
-        return menu.metrics.heading_height + 4;
+        return menu.metrics().heading_height + 4;
     if (config.show_count_of_elements_below || config.icon_only) return 20;
-    if (!notice_space) return bottom_search_bar_height(menu, search_row) > 0 ? 0 : menu.metrics.scroll_bar_width;
+    if (!notice_space) return bottom_search_bar_height(menu, search_row) > 0 ? 0 : menu.metrics().scroll_bar_width;
     return 20;
 }
 
@@ -368,7 +368,7 @@ float level_notice_extra(const MenuLevel& level) { return std::max(level.notice_
 
 std::uint32_t level_column_count(const Levels& menu, std::size_t index, MenuLevel& level) {
     const Config& config = menu_config(menu);
-    const auto& m = menu.metrics;
+    const auto& m = menu.metrics();
     if (m.entries_per_line > 1 || config.columns_max < 2) return 1;
     const auto [lines, separator_lines] = level_line_count(level, 1);
     const float needed = static_cast<float>(lines - separator_lines) * m.row_height +
@@ -383,11 +383,11 @@ std::uint32_t level_column_count(const Levels& menu, std::size_t index, MenuLeve
 }
 
 float level_content_height(const Levels& menu, std::size_t index, MenuLevel& level) {
-    return content_height_from(menu, index, level_line_count(level, menu.metrics.entries_per_line), level);
+    return content_height_from(menu, index, level_line_count(level, menu.metrics().entries_per_line), level);
 }
 
 float level_content_height(const Levels& menu, std::size_t index, const MenuLevel& level) {
-    const std::uint32_t per_line = menu.metrics.entries_per_line;
+    const std::uint32_t per_line = menu.metrics().entries_per_line;
     const auto& cache = level.line_count_cache;
     const auto counts = cache && cache->entries_per_line == per_line
                             ? std::pair{cache->lines, cache->separator_lines}
@@ -396,9 +396,9 @@ float level_content_height(const Levels& menu, std::size_t index, const MenuLeve
 }
 
 float level_scrollbar_allowance(const Levels& menu, std::size_t index, MenuLevel& level) {
-    const float extent = level_extent(menu, index, level_line_count(level, menu.metrics.entries_per_line), level);
+    const float extent = level_extent(menu, index, level_line_count(level, menu.metrics().entries_per_line), level);
     if (extent <= layout_allowed_height(menu, menu_config(menu))) return 0;
-    return menu.metrics.scroll_gap + menu.metrics.scroll_bar_width;
+    return menu.metrics().scroll_gap + menu.metrics().scroll_bar_width;
 }
 
 std::string entry_shown_name(Levels& menu, const MenuEntry& entry) {
@@ -412,10 +412,9 @@ float entry_name_width(Levels& menu, const MenuEntry& entry) {
 }
 
 void rebuild_level_rows(Levels& menu, std::size_t index, RowBudget budget) {
-    auto& levels = menu.levels;
-    if (index >= levels.size()) return;
-    auto& level = levels[index];
-    const auto& m = menu.metrics;
+    if (index >= menu.count()) return;
+    auto& level = menu.at(index);
+    const auto& m = menu.metrics();
     // The entry counts follow the rows shown, which whoever changed them dropped; the lines
     // follow the layout made here.
     level.line_count_cache.reset();
@@ -444,7 +443,7 @@ void rebuild_level_rows(Levels& menu, std::size_t index, RowBudget budget) {
 }
 
 std::optional<std::pair<float, float>> pointer_screen_point(const Levels& menu) {
-    auto point = menu.pointer_point;
+    auto point = menu.pointer_point();
     if (!point) return std::nullopt;
     // Qt keeps window positions in logical pixels already; a window not made yet sits at 0, 0.
     if (const QQuickWindow* window = menu.menu_window() ? menu.menu_window()->window() : nullptr) {
@@ -455,8 +454,8 @@ std::optional<std::pair<float, float>> pointer_screen_point(const Levels& menu) 
 }
 
 std::optional<LevelRowHit> point_to_level_row(const Levels& menu, float x, float y) {
-    const auto& levels = menu.levels;
-    const auto& m = menu.metrics;
+    const auto& levels = menu.shown();
+    const auto& m = menu.metrics();
     const Config& config = menu_config(menu);
     const float b = layout_border_width(config);
     for (std::size_t i = levels.size(); i-- > 0;) {
@@ -473,7 +472,7 @@ std::optional<LevelRowHit> point_to_level_row(const Levels& menu, float x, float
                             level_footer_extra(menu, root, level.notice_space, search_row) +
                             level_notice_extra(level) + b) - 2)
             return std::nullopt;
-        const float offset = i < menu.top_offsets.size() ? menu.top_offsets[i] : level_top_offset(menu, root, search_row);
+        const float offset = i < menu.top_offsets().size() ? menu.top_offsets()[i] : level_top_offset(menu, root, search_row);
         const float y2 = y1 - offset;
         if (y2 < 0 || !level.layout) return std::nullopt;
         const LineLayout& layout = level.layout->layout;

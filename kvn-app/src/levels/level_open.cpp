@@ -29,8 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 
 MenuLevel* level_open_level(Levels& menu, std::size_t index) {
-    auto& levels = menu.levels;
-    return index < levels.size() ? &levels[index] : nullptr;
+    return index < menu.count() ? &menu.at(index) : nullptr;
 }
 
 const MenuEntry* level_open_entry(const MenuLevel& level, std::int32_t row) {
@@ -44,9 +43,9 @@ std::string level_open_title(const MenuEntry& entry) {
 
 // The distance from the level's top to its first line.
 float level_open_top(Levels& menu, std::size_t index) {
-    const auto& offsets = menu.top_offsets;
+    const auto& offsets = menu.top_offsets();
     if (index < offsets.size()) return offsets[index];
-    return level_top_offset(menu, index == 0, level_shows_search_row(menu.levels[index]));
+    return level_top_offset(menu, index == 0, level_shows_search_row(menu.at(index)));
 }
 
 }  // namespace
@@ -62,13 +61,13 @@ void open_submenu(Levels& menu, std::size_t index, std::int32_t row) {
     if (!level) return;
     const MenuEntry* entry = level_open_entry(*level, row);
     if (!entry || entry->kind == DisplayKind::file || entry_separator_text(*entry)) return;
-    if (row == level->open_row && menu.levels.size() > index + 1) return;
+    if (row == level->open_row && menu.count() > index + 1) return;
 
     const fs::path path = entry_effective_path(*entry);
     std::string title = level_open_title(*entry);
     close_levels_after(menu, index, true);
 
-    auto& timing = menu.activity.open_timing;
+    auto& timing = menu.activity().open_timing;
     if (menu_config(menu).log_timing) {
         timing = LevelOpenTiming{index + 1, start_open_timing(index)};
     } else {
@@ -100,9 +99,9 @@ void open_submenu(Levels& menu, std::size_t index, std::int32_t row) {
 
 void open_submenu_by_key(Levels& menu, std::size_t index, std::int32_t row, bool select) {
     open_submenu(menu, index, row);
-    if (menu.levels.size() <= index + 1) return;
+    if (menu.count() <= index + 1) return;
     set_active_level(menu, index + 1);
-    MenuLevel& child = menu.levels[index + 1];
+    MenuLevel& child = menu.at(index + 1);
     std::int32_t selected = -1;
     if (select) {
         child.select_first_when_loaded = child.loading;
@@ -116,14 +115,14 @@ void open_submenu_by_key(Levels& menu, std::size_t index, std::int32_t row, bool
 }
 
 void push_level(Levels& menu, MenuLevel level) {
-    const std::size_t index = menu.levels.size();
-    menu.levels.push_back(std::move(level));
+    const std::size_t index = menu.count();
+    menu.append_level(std::move(level));
 
     const bool kept_row = levels_model(menu).size() > index;
-    const std::size_t valid = std::min(menu.top_offsets.size(), kept_row ? index + 1 : index);
-    menu.top_offsets.resize(valid);
-    while (menu.top_offsets.size() < menu.levels.size())
-        menu.top_offsets.push_back(level_top_offset(menu, menu.top_offsets.empty(), false));
+    const std::size_t valid = std::min(menu.top_offsets().size(), kept_row ? index + 1 : index);
+    menu.keep_top_offsets(valid);
+    while (menu.top_offsets().size() < menu.count())
+        menu.add_top_offset(level_top_offset(menu, menu.top_offsets().empty(), false));
 
     publish_level_row(menu, index);
     Q_EMIT menu.level_signals().relayout_columns();
@@ -131,9 +130,9 @@ void push_level(Levels& menu, MenuLevel level) {
 }
 
 void close_levels_after(Levels& menu, std::size_t index, bool reuse_slot) {
-    const bool closed = menu.levels.size() > index + 1;
+    const bool closed = menu.count() > index + 1;
     if (closed) {
-        menu.levels.erase(menu.levels.begin() + static_cast<std::ptrdiff_t>(index + 1), menu.levels.end());
+        menu.drop_levels_from(index + 1);
         LevelsModel& model = levels_model(menu);
         model.truncate(std::min(model.size(), index + 2));
         // The first closed level's view stays, hidden, for the next opening to rebind: making a
@@ -148,30 +147,30 @@ void close_levels_after(Levels& menu, std::size_t index, bool reuse_slot) {
         level->open_row = -1;
         level->open_row_clicked = false;
     }
-    if (reuse_slot && menu.top_offsets.size() > index + 1) menu.top_offsets.resize(index + 1);
-    auto& timing = menu.activity.open_timing;
+    if (reuse_slot && menu.top_offsets().size() > index + 1) menu.keep_top_offsets(index + 1);
+    auto& timing = menu.activity().open_timing;
     if (timing && timing->level > index) timing.reset();
     Q_EMIT menu.level_signals().restore_pending_selection();
     if (closed && !reuse_slot) Q_EMIT menu.level_signals().relayout_columns();
-    if (menu.active_level && index < *menu.active_level) set_active_level(menu, index);
+    if (menu.active_level() && index < *menu.active_level()) set_active_level(menu, index);
 }
 
 void set_active_level(Levels& menu, std::size_t index) {
-    if (index >= menu.levels.size()) return;
-    menu.activity.hovered_row.reset();
-    if (menu.active_level != index) {
-        if (menu.active_level) set_level_marks(menu, *menu.active_level, {});
-        if (menu.activity.notice_focus != 0) {
-            menu.activity.notice_focus = 0;
+    if (index >= menu.count()) return;
+    menu.activity().hovered_row.reset();
+    if (menu.active_level() != index) {
+        if (menu.active_level()) set_level_marks(menu, *menu.active_level(), {});
+        if (menu.activity().notice_focus != 0) {
+            menu.activity().notice_focus = 0;
             show_notice_focus(menu, 0);
         }
     }
-    for (std::size_t n = 0; n < menu.levels.size(); ++n) {
-        MenuLevel& level = menu.levels[n];
+    for (std::size_t n = 0; n < menu.count(); ++n) {
+        MenuLevel& level = menu.at(n);
         if (n < index && level.open_row >= 0) level.selected_row = level.open_row;
         if (n > index) level.selected_row = level.open_row;
     }
-    menu.active_level = index;
+    menu.record_active_level(index);
 }
 
 void show_notice_focus(Levels& menu, std::int32_t button) {
@@ -179,7 +178,7 @@ void show_notice_focus(Levels& menu, std::int32_t button) {
 }
 
 void start_open_delay_timer(Levels& menu, std::size_t level, std::int32_t row) {
-    auto& activity = menu.activity;
+    auto& activity = menu.activity();
     if (!activity.open_delay_timer) {
         activity.open_delay_timer = std::make_unique<QTimer>();
         activity.open_delay_timer->setSingleShot(true);
@@ -188,7 +187,7 @@ void start_open_delay_timer(Levels& menu, std::size_t level, std::int32_t row) {
         // The timer lives in the menu it calls back into.
         QObject::connect(activity.open_delay_timer.get(), &QTimer::timeout, [levels = &menu] {
             const TimedStep step = open_timed_step();
-            const auto& fired = levels->activity;
+            const auto& fired = levels->activity();
             open_delay_elapsed(*levels, fired.open_delay_level, fired.open_delay_row);
         });
     }
@@ -211,7 +210,7 @@ void open_delay_elapsed(Levels& menu, std::size_t index, std::int32_t row) {
             return;
         }
     }
-    if (menu.levels.size() > index + 1) {
+    if (menu.count() > index + 1) {
         close_levels_after(menu, index, false);
         refresh_all_level_rows(menu);
         Q_EMIT menu.level_signals().refit_menu_window();

@@ -60,7 +60,7 @@ void fill_level_caches(const Levels& menu, MenuLevel& level) {
     const auto counts = count_level_entries(level);
     level.entry_count_cache = counts.entries;
     level.folder_count_cache = counts.folders;
-    level_line_count(level, menu.metrics.entries_per_line);
+    level_line_count(level, menu.metrics().entries_per_line);
 }
 
 bool folder_has_manual_order(const Levels& menu, const std::filesystem::path& folder) {
@@ -93,7 +93,7 @@ LevelRow build_level_row(const Levels& menu, std::size_t index, const MenuLevel&
     row.title = level_row_text(level.title);
     row.path_text = level_row_text(level.path_text);
 
-    const auto& edit = menu.edit;
+    const auto& edit = menu.edit();
     if (edit && edit->level == index) {
         row.edit_row = edited_row(level, edit->path);
         row.edit_select_len = edit->select_len;
@@ -117,7 +117,7 @@ LevelRow build_level_row(const Levels& menu, std::size_t index, const MenuLevel&
     row.row_count = static_cast<std::int32_t>(level.visible.size());
     row.width = level.width;
     row.x = level.x;
-    row.is_active = menu.active_level == index;
+    row.is_active = menu.active_level() == index;
     row.opens_left = level.opens_left;
     row.overlapping = level.overlapping;
     row.search_selected = level.search_selected;
@@ -134,35 +134,34 @@ LevelRow build_level_row(const Levels& menu, std::size_t index, const MenuLevel&
 }
 
 void refresh_level_row(Levels& menu, std::size_t index) {
-    auto& levels = menu.levels;
-    if (index >= levels.size()) return;
-    auto& level = levels[index];
+    if (index >= menu.count()) return;
+    auto& level = menu.at(index);
     fill_level_caches(menu, level);
     if (level.row_held) return;
     levels_model(menu).set_level(index, build_level_row(menu, index, level));
 }
 
 void refresh_all_level_rows(Levels& menu) {
-    for (std::size_t i = 0; i < menu.levels.size(); ++i) refresh_level_row(menu, i);
+    for (std::size_t i = 0; i < menu.count(); ++i) refresh_level_row(menu, i);
 }
 
 void publish_level_row(Levels& menu, std::size_t index) {
     auto& model = levels_model(menu);
-    if (index >= menu.levels.size()) return;
+    if (index >= menu.count()) return;
     if (index < model.size()) {
         refresh_level_row(menu, index);
         return;
     }
     if (index != model.size()) return;
-    auto& level = menu.levels[index];
+    auto& level = menu.at(index);
     fill_level_caches(menu, level);
     model.push_level(build_level_row(menu, index, level));
 }
 
 void sync_level_rows(Levels& menu) {
     auto& model = levels_model(menu);
-    model.truncate(menu.levels.size());
-    for (std::size_t i = 0; i < menu.levels.size(); ++i) publish_level_row(menu, i);
+    model.truncate(menu.count());
+    for (std::size_t i = 0; i < menu.count(); ++i) publish_level_row(menu, i);
 }
 
 std::optional<LinePlace> row_line_place(const MenuLevel& level, std::int32_t row) {

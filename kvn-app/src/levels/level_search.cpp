@@ -35,7 +35,7 @@ namespace {
 enum SearchMark : std::size_t { closed_mark = 0, searched_mark = 1, columns_mark = 2, window_mark = 3 };
 
 void mark_search_timing(Levels& menu, SearchMark mark) {
-    if (auto& timing = menu.search.timing) timing->mark(mark);
+    if (auto& timing = menu.search().timing) timing->mark(mark);
 }
 
 std::shared_ptr<const SearchOverrides> level_search_overrides(const Levels& menu) {
@@ -76,7 +76,7 @@ void forget_name_build(MenuSearchState& search, const SharedEntries& listing) {
 void show_unfiltered(Levels& menu, MenuLevel& level, UnfilteredRows rows) {
     level.search_hits.clear();
     level.search_name_cache.reset();
-    forget_name_build(menu.search, level.listing.entries);
+    forget_name_build(menu.search(), level.listing.entries);
     level.visible = std::move(rows.visible);
     level.has_separators = rows.has_separators;
     level.extra_entries = no_extra_entries();
@@ -92,7 +92,7 @@ void take_search_result(Levels& menu, MenuLevel& level, const SearchQuery& query
                         std::optional<SubfolderHits> kept_subfolders) {
     if (result.names && !level.search_name_cache) {
         level.search_name_cache = std::move(result.names);
-        forget_name_build(menu.search, level.listing.entries);
+        forget_name_build(menu.search(), level.listing.entries);
     }
     level.has_separators = false;  // dividers are never hits
     LevelSearchPass pass;
@@ -116,7 +116,7 @@ void take_search_result(Levels& menu, MenuLevel& level, const SearchQuery& query
 
 // Rows that the menu builds at once for a new search text; the rest follow in slices.
 std::size_t first_row_batch(const Levels& menu) {
-    const MenuMetrics& metrics = menu.metrics;
+    const MenuMetrics& metrics = menu.metrics();
     const float available = metrics.window_level_height > 0 ? metrics.window_level_height : metrics.workarea_height;
     const float row_height = std::max(metrics.row_height, 1.0f);
     const double lines = std::ceil(std::max(available, 0.0f) / row_height) + 1;
@@ -131,14 +131,14 @@ void show_window_search_count(Levels& menu, std::int32_t count) {
 }
 
 void count_timer_fired(Levels& menu) {
-    const std::size_t index = menu.search.count_level;
-    if (index >= menu.levels.size() || menu.levels[index].search_text.empty()) return;
-    const std::size_t hits = std::min<std::size_t>(menu.levels[index].visible.size(), INT32_MAX);
+    const std::size_t index = menu.search().count_level;
+    if (index >= menu.count() || menu.at(index).search_text.empty()) return;
+    const std::size_t hits = std::min<std::size_t>(menu.at(index).visible.size(), INT32_MAX);
     show_window_search_count(menu, static_cast<std::int32_t>(hits));
 }
 
 void restart_count_timer(Levels& menu, std::size_t index, bool searching) {
-    MenuSearchState& search = menu.search;
+    MenuSearchState& search = menu.search();
     show_window_search_count(menu, -1);
     if (!searching) {
         if (search.count_timer) search.count_timer->stop();
@@ -158,9 +158,9 @@ void restart_count_timer(Levels& menu, std::size_t index, bool searching) {
 // What follows a new search text once its rows are known: selection, rows, the search hint,
 // icons, the window and the search count.
 void finish_search_text(Levels& menu, std::size_t index) {
-    if (index >= menu.levels.size()) return;
+    if (index >= menu.count()) return;
     {
-        MenuLevel& level = menu.levels[index];
+        MenuLevel& level = menu.at(index);
         const bool searching = !level.search_text.empty();
         level.selected_row = level.visible.empty() || !searching ? -1 : 0;
         level.search_typing = searching;
@@ -171,7 +171,7 @@ void finish_search_text(Levels& menu, std::size_t index) {
     rebuild_level_rows(menu, index, RowBudget{first_row_batch(menu)});
     mark_search_timing(menu, searched_mark);
 
-    const bool searching = !menu.levels[index].search_text.empty();
+    const bool searching = !menu.at(index).search_text.empty();
     if (searching) Q_EMIT menu.level_signals().search_typed();
     request_level_icons(menu, index);
     refresh_all_level_rows(menu);
@@ -189,8 +189,8 @@ bool run_search_levels(Levels& menu, std::size_t index, bool keep_passes, bool t
 void take_worker_result(Levels& menu, std::size_t index, const std::weak_ptr<const void>& wanted,
                         const LevelSearchRequest& request, LevelSearchResult result,
                         std::optional<SubfolderHits> kept_subfolders, bool typed) {
-    if (index >= menu.levels.size()) return;
-    MenuLevel& level = menu.levels[index];
+    if (index >= menu.count()) return;
+    MenuLevel& level = menu.at(index);
     const std::shared_ptr<const void> job = wanted.lock();
     if (!job || level.search_job != job) return;
     level.search_job.reset();
@@ -206,7 +206,7 @@ void take_worker_result(Levels& menu, std::size_t index, const std::weak_ptr<con
         finish_search_text(menu, index);
         return;
     }
-    MenuLevel& searched = menu.levels[index];
+    MenuLevel& searched = menu.at(index);
     if (searched.selected_row >= 0 && static_cast<std::size_t>(searched.selected_row) >= searched.visible.size())
         searched.selected_row = -1;
     rebuild_level_rows(menu, index, RowBudget{first_row_batch(menu)});
@@ -219,7 +219,7 @@ void take_worker_result(Levels& menu, std::size_t index, const std::weak_ptr<con
 // could be started.
 bool start_search_worker(Levels& menu, std::size_t index, std::shared_ptr<LevelSearchRequest> request,
                          std::optional<SubfolderHits> kept_subfolders, bool keep_passes, bool typed) {
-    MenuLevel& level = menu.levels[index];
+    MenuLevel& level = menu.at(index);
     const auto job = std::make_shared<const int>(0);
     const std::weak_ptr<const void> wanted = job;
     request->wanted = wanted;
@@ -251,7 +251,7 @@ bool start_search_worker(Levels& menu, std::size_t index, std::shared_ptr<LevelS
 // The search of a non-empty text: narrows the newest fitting pass, and goes to a worker when
 // the candidates are many or the sub-folders must be walked.
 bool search_level_text(Levels& menu, std::size_t index, const SearchQuery& query, bool keep_passes, bool typed) {
-    MenuLevel& level = menu.levels[index];
+    MenuLevel& level = menu.at(index);
     const Config& config = menu_config(menu);
     auto& passes = level.search_hits;
     while (!passes.empty() && !search_narrows(passes.back().query, query)) passes.pop_back();
@@ -292,7 +292,7 @@ bool search_level_text(Levels& menu, std::size_t index, const SearchQuery& query
     const bool on_worker =
         walk || candidates >= worker_search_threshold || subfolder_candidates >= worker_search_threshold;
     if (on_worker) {
-        if (!request->names) request->name_build = name_build_for(menu.search, request->listing);
+        if (!request->names) request->name_build = name_build_for(menu.search(), request->listing);
         if (start_search_worker(menu, index, request, kept_subfolders, keep_passes, typed)) return false;
     }
     // Small enough for the UI thread; or no worker could be started, which costs only time
@@ -303,8 +303,8 @@ bool search_level_text(Levels& menu, std::size_t index, const SearchQuery& query
 }
 
 bool run_search_levels(Levels& menu, std::size_t index, bool keep_passes, bool typed) {
-    if (index >= menu.levels.size()) return true;
-    MenuLevel& level = menu.levels[index];
+    if (index >= menu.count()) return true;
+    MenuLevel& level = menu.at(index);
     level.search_job.reset();  // a worker still busy for this level is no longer waited for
     const auto query = prepare_search(level.search_text, folder_search_fuzzy(menu_config(menu), level.path));
     if (!keep_passes) level.search_hits.clear();
@@ -319,10 +319,10 @@ bool run_search_levels(Levels& menu, std::size_t index, bool keep_passes, bool t
         if (typed && level.listing.entries->size() >= worker_search_threshold) {
             auto request = std::make_shared<LevelSearchRequest>();
             request->listing = level.listing.entries;
-            request->unfiltered_folded = menu.folded;
+            request->unfiltered_folded = menu.folded();
             if (start_search_worker(menu, index, std::move(request), std::nullopt, keep_passes, typed)) return false;
         }
-        show_unfiltered(menu, level, unfiltered_rows(*level.listing.entries, &menu.folded));
+        show_unfiltered(menu, level, unfiltered_rows(*level.listing.entries, &menu.folded()));
         return true;
     }
     return search_level_text(menu, index, *query, keep_passes, typed);
@@ -335,16 +335,16 @@ bool search_levels(Levels& menu, std::size_t index, bool keep_passes) {
 }
 
 void set_search_text(Levels& menu, std::size_t index, std::string text) {
-    if (index >= menu.levels.size()) return;
-    if (!text.empty() && menu.levels[index].search_text.empty() && menu_config(menu).log_timing) {
-        menu.search.timing.emplace();
-        menu.search.timing->before = take_resource_sample();
+    if (index >= menu.count()) return;
+    if (!text.empty() && menu.at(index).search_text.empty() && menu_config(menu).log_timing) {
+        menu.search().timing.emplace();
+        menu.search().timing->before = take_resource_sample();
     }
     close_levels_after(menu, index, false);
     mark_search_timing(menu, closed_mark);
-    if (index >= menu.levels.size()) return;
+    if (index >= menu.count()) return;
 
-    menu.levels[index].search_text = std::move(text);
+    menu.at(index).search_text = std::move(text);
     if (run_search_levels(menu, index, true, true)) {
         finish_search_text(menu, index);
         return;

@@ -121,6 +121,63 @@ public:
     const std::shared_ptr<LevelsModel>& levels_model() const { return levels_model_; }
     void set_levels_model(std::shared_ptr<LevelsModel> model) { levels_model_ = std::move(model); }
 
+    // The open levels, level 0 first.
+    const std::vector<MenuLevel>& shown() const { return levels_; }
+    MenuLevel& at(std::size_t index) { return levels_.at(index); }
+    const MenuLevel& at(std::size_t index) const { return levels_.at(index); }
+    std::size_t count() const { return levels_.size(); }
+    bool empty() const { return levels_.empty(); }
+    // Only change the list: `push_level` and `close_levels_after` also update the window.
+    void append_level(MenuLevel level) { levels_.push_back(std::move(level)); }
+    void drop_levels_from(std::size_t first) {
+        if (first < levels_.size()) levels_.erase(levels_.begin() + static_cast<std::ptrdiff_t>(first), levels_.end());
+    }
+
+    // The keyboard-active level; `set_active_level` also moves the selections.
+    const std::optional<std::size_t>& active_level() const { return active_level_; }
+    void record_active_level(std::size_t index) { active_level_ = index; }
+    void clear_active_level() { active_level_.reset(); }
+
+    const std::optional<EditState>& edit() const { return edit_; }
+    void start_edit(EditState state) { edit_ = std::move(state); }
+    // The edit that ended, if one was running.
+    std::optional<EditState> end_edit() { return std::exchange(edit_, std::nullopt); }
+
+    const PathSet& folded() const { return folded_; }
+    void toggle_folded(const std::filesystem::path& separator) {
+        if (!folded_.erase(separator)) folded_.insert(separator);
+    }
+
+    const std::optional<std::filesystem::path>& pending_start() const { return pending_start_; }
+    void set_pending_start(std::optional<std::filesystem::path> program) { pending_start_ = std::move(program); }
+
+    std::uint64_t next_load_number() { return ++load_counter_; }
+    std::uint64_t last_load_number() const { return load_counter_; }
+
+    const std::vector<float>& top_offsets() const { return top_offsets_; }
+    void add_top_offset(float offset) { top_offsets_.push_back(offset); }
+    void set_top_offset(std::size_t index, float offset) { top_offsets_[index] = offset; }
+    void keep_top_offsets(std::size_t kept) {
+        if (kept < top_offsets_.size()) top_offsets_.resize(kept);
+    }
+
+    const std::optional<std::pair<float, float>>& pointer_point() const { return pointer_point_; }
+
+    // Written field by field in many places.
+    MenuMetrics& metrics() { return metrics_; }
+    const MenuMetrics& metrics() const { return metrics_; }
+    MenuSearchState& search() { return search_; }
+    const MenuSearchState& search() const { return search_; }
+    LevelActivity& activity() { return activity_; }
+    const LevelActivity& activity() const { return activity_; }
+    // The layout's memos of measured names.
+    std::vector<NameWidthMemo>& name_widths() { return name_widths_; }
+    MeasuredNames& measured_names() { return measured_names_; }
+
+    QObject& post_target() const { return post_target_; }
+    const LevelQuestions& questions() const { return questions_; }
+    LevelSignals& level_signals() { return signals_; }
+
 private:
     // Declared before the levels, so that they outlive them.
     RunState& run_;
@@ -129,32 +186,25 @@ private:
     // Entry icons: loads on worker threads, the cache and its queues.
     std::shared_ptr<IconLoader> icons_;
     std::shared_ptr<const NameMeasure> name_measure_;  // none: the menu window's measuring row
-    // Declared after the window, whose model points to it.
-    std::shared_ptr<LevelsModel> levels_model_;
 
-public:
-    std::vector<MenuLevel> levels;
-    std::optional<std::size_t> active_level;
-    std::optional<EditState> edit;
-    PathSet folded;  // paths of folded separators
-    std::optional<std::filesystem::path> pending_start;  // program whose start is pending
-    std::uint64_t load_counter = 0;  // app-wide load numbers
-    MenuMetrics metrics;
-    std::vector<float> top_offsets;  // per level, once known
+    std::vector<MenuLevel> levels_;
+    std::optional<std::size_t> active_level_;
+    std::optional<EditState> edit_;
+    PathSet folded_;  // paths of folded separators
+    std::optional<std::filesystem::path> pending_start_;  // program whose start is pending
+    std::uint64_t load_counter_ = 0;  // app-wide load numbers
+    MenuMetrics metrics_;
+    std::vector<float> top_offsets_;  // per level, once known
     // The pointer's last place inside the menu window, in logical pixels (the window events
     // record it).
-    std::optional<std::pair<float, float>> pointer_point;
-    std::vector<NameWidthMemo> name_widths;  // newest last, a few kept
-    MeasuredNames measured_names;
-    MenuSearchState search;
+    std::optional<std::pair<float, float>> pointer_point_;
+    // Declared after the window, whose model points to it.
+    std::shared_ptr<LevelsModel> levels_model_;
+    std::vector<NameWidthMemo> name_widths_;  // newest last, a few kept
+    MeasuredNames measured_names_;
+    MenuSearchState search_;
     // Loading, opening and selecting levels: timers, the hovered row.
-    LevelActivity activity;
-
-    QObject& post_target() const { return post_target_; }
-    const LevelQuestions& questions() const { return questions_; }
-    LevelSignals& level_signals() { return signals_; }
-
-private:
+    LevelActivity activity_;
     QObject& post_target_;
     const LevelQuestions& questions_;
     LevelSignals signals_;

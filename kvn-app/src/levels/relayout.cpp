@@ -9,8 +9,8 @@
 namespace kvn {
 
 void relayout_levels(Levels& menu) {
-    for (std::size_t i = 0; i < menu.levels.size(); ++i) {
-        menu.levels[i].column_width = level_column_width(menu, i, menu.levels[i]);
+    for (std::size_t i = 0; i < menu.count(); ++i) {
+        menu.at(i).column_width = level_column_width(menu, i, menu.at(i));
         rebuild_level_rows(menu, i, RowBudget::all());
     }
     request_all_level_icons(menu);

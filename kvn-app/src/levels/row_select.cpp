@@ -26,8 +26,7 @@ namespace {
 constexpr std::chrono::milliseconds row_select_repeat_guard{500};
 
 MenuLevel* row_select_level(Levels& menu, std::size_t index) {
-    auto& levels = menu.levels;
-    return index < levels.size() ? &levels[index] : nullptr;
+    return index < menu.count() ? &menu.at(index) : nullptr;
 }
 
 const MenuEntry* row_select_entry(const MenuLevel& level, std::int32_t row) {
@@ -35,27 +34,27 @@ const MenuEntry* row_select_entry(const MenuLevel& level, std::int32_t row) {
 }
 
 bool row_select_is_starting(const Levels& menu, const MenuEntry& entry) {
-    const auto& pending = menu.pending_start;
+    const auto& pending = menu.pending_start();
     if (!pending) return false;
     const PathKey key(*pending);
     return PathKey(entry_path(entry)) == key || PathKey(entry_effective_path(entry)) == key;
 }
 
 void row_select_remember_opened(Levels& menu, const fs::path& path) {
-    auto& activity = menu.activity;
+    auto& activity = menu.activity();
     activity.last_opened = path;
     if (!activity.last_opened_timer) {
         activity.last_opened_timer = std::make_unique<QTimer>();
         activity.last_opened_timer->setSingleShot(true);
         // The timer lives in the menu it calls back into.
         QObject::connect(activity.last_opened_timer.get(), &QTimer::timeout,
-                         [levels = &menu] { levels->activity.last_opened.reset(); });
+                         [levels = &menu] { levels->activity().last_opened.reset(); });
     }
     activity.last_opened_timer->start(row_select_repeat_guard);
 }
 
 void row_select_open_entry(Levels& menu, const MenuEntry& entry) {
-    auto& activity = menu.activity;
+    auto& activity = menu.activity();
     const fs::path path = entry_path(entry);
     if (activity.last_opened && PathKey(*activity.last_opened) == PathKey(path)) return;
     if (row_select_is_starting(menu, entry)) return;
@@ -90,21 +89,21 @@ void select_row(Levels& menu, std::size_t index, std::int32_t row) {
 }
 
 void hover_row(Levels& menu, std::size_t index, std::int32_t row) {
-    if (menu.questions().preview_shown() || menu.edit) return;
+    if (menu.questions().preview_shown() || menu.edit()) return;
     select_row(menu, index, row);
-    menu.activity.hovered_row = std::pair(index, row);
-    const auto& levels = menu.levels;
+    menu.activity().hovered_row = std::pair(index, row);
+    const auto& levels = menu.shown();
     bool held_open = false;
     for (std::size_t n = index; n < levels.size(); ++n) held_open = held_open || levels[n].open_row_clicked;
     if (held_open) {
-        if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
+        if (menu.activity().open_delay_timer) menu.activity().open_delay_timer->stop();
         return;
     }
     start_open_delay_timer(menu, index, row);
 }
 
 void activate_row_by_pointer(Levels& menu, std::size_t index, std::int32_t row) {
-    if (menu.edit) {
+    if (menu.edit()) {
         Q_EMIT menu.level_signals().commit_rename();
         return;
     }
@@ -137,7 +136,7 @@ void activate_row_by_pointer(Levels& menu, std::size_t index, std::int32_t row) 
     }
 
     level = row_select_level(menu, index);
-    if (!level || menu.levels.size() <= index + 1 || row != level->open_row) return;
+    if (!level || menu.count() <= index + 1 || row != level->open_row) return;
     if (level->open_row_clicked != !was_clicked_open) {
         level->open_row_clicked = !was_clicked_open;
         refresh_level_row(menu, index);
@@ -172,14 +171,14 @@ void set_level_marks(Levels& menu, std::size_t index, std::unordered_set<PathKey
 }
 
 bool level_has_marked_entries(const Levels& menu, std::size_t index) {
-    return index < menu.levels.size() && !menu.levels[index].marked.empty();
+    return index < menu.count() && !menu.at(index).marked.empty();
 }
 
 std::vector<std::pair<std::filesystem::path, std::string>> selected_entries(Levels& menu, std::size_t index,
                                                                             std::int32_t row) {
     std::vector<std::pair<std::filesystem::path, std::string>> entries;
-    if (index >= menu.levels.size()) return entries;
-    const MenuLevel& level = menu.levels[index];
+    if (index >= menu.count()) return entries;
+    const MenuLevel& level = menu.at(index);
     const auto add = [&](const MenuEntry& entry) {
         if (!entry_separator_text(entry)) entries.emplace_back(entry_path(entry), entry_shown_name(menu, entry));
     };

@@ -16,22 +16,22 @@
 namespace kvn {
 
 bool toggle_section_fold(Levels& menu, std::size_t level_index, std::int32_t row) {
-    if (level_index >= menu.levels.size() || row < 0) return false;
-    const MenuEntry* entry = level_entry_at(menu.levels[level_index], static_cast<std::size_t>(row));
+    if (level_index >= menu.count() || row < 0) return false;
+    const MenuEntry* entry = level_entry_at(menu.at(level_index), static_cast<std::size_t>(row));
     if (!entry) return false;
     const auto label = entry_separator_text(*entry);
     if (!label || label->empty()) return false;
 
     const auto path = entry_path(*entry);
-    if (!menu.folded.erase(path)) menu.folded.insert(path);
+    menu.toggle_folded(path);
     if (!menu.run().places_path.empty() && !menu.run().keys_mode) {
-        queue_places_update(menu.run().places_path, [folded = menu.folded](Places& places) { places.folded = folded; });
+        queue_places_update(menu.run().places_path, [folded = menu.folded()](Places& places) { places.folded = folded; });
     }
 
     close_levels_after(menu, level_index, false);
-    if (level_index >= menu.levels.size()) return true;
+    if (level_index >= menu.count()) return true;
     search_levels(menu, level_index, false);
-    menu.levels[level_index].marked.clear();
+    menu.at(level_index).marked.clear();
     rebuild_level_rows(menu, level_index, RowBudget::all());
     request_level_icons(menu, level_index);
     refresh_all_level_rows(menu);

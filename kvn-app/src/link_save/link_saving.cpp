@@ -378,8 +378,8 @@ bool open_link_dialog_for(Levels& menu, Notices& notices, Showing& showing, Link
                           const std::string& text) {
     const auto address = web_url_from_text(text);
     if (!address) return false;
-    if (level >= menu.levels.size()) return false;
-    const fs::path folder = menu.levels[level].path;
+    if (level >= menu.count()) return false;
+    const fs::path folder = menu.at(level).path;
     if (split_zip_path(folder)) return false;  // no links inside archives
     open_link_dialog(menu, notices, showing, links, folder, *address, std::nullopt);
     return true;
@@ -516,18 +516,18 @@ void show_saved_link(Levels& menu, const fs::path& path) {
     if (!path.has_parent_path()) return;
     const fs::path parent = path.parent_path();
     std::optional<std::size_t> level;
-    if (!menu.levels.empty() &&
-        (same_path(menu.levels[0].path, parent) ||
-         (menu.folder_cache() && paths_share_menu_root(*menu.folder_cache(), menu.levels[0].path, parent)))) {
+    if (!menu.empty() &&
+        (same_path(menu.at(0).path, parent) ||
+         (menu.folder_cache() && paths_share_menu_root(*menu.folder_cache(), menu.at(0).path, parent)))) {
         level = 0;
     } else {
-        for (std::size_t i = 1; i < menu.levels.size() && !level; ++i) {
-            if (same_path(menu.levels[i].path, parent)) level = i;
+        for (std::size_t i = 1; i < menu.count() && !level; ++i) {
+            if (same_path(menu.at(i).path, parent)) level = i;
         }
     }
     if (!level) return;
     if (menu.folder_cache()) menu.folder_cache()->invalidate_cached_folder(parent);
-    menu.levels[*level].pending_select = path;
+    menu.at(*level).pending_select = path;
     set_active_level(menu, *level);
     load_level(menu, *level);
 }

@@ -43,14 +43,14 @@ std::optional<std::uint32_t> menu_x11_window(const Levels& menu) {
 }
 
 std::vector<LogicalRect> level_rects(const Levels& menu, float max_level_height, const LevelFramesModel* frames_model) {
-    const auto& metrics = menu.metrics;
+    const auto& metrics = menu.metrics();
     ShapeWindow window{max_level_height, metrics.levels_from_bottom, metrics.window_height};
     if (const QQuickWindow* quick = menu_fade_window(menu)) window.height = quick->height();
     std::vector<ShapeColumn> levels;
-    levels.reserve(menu.levels.size());
-    for (const auto& level : menu.levels) {
+    levels.reserve(menu.count());
+    for (const auto& level : menu.shown()) {
         levels.push_back({level.x, level.anchor_y, level.width,
-                          level_content_height(menu, static_cast<std::size_t>(&level - menu.levels.data()), level),
+                          level_content_height(menu, static_cast<std::size_t>(&level - menu.shown().data()), level),
                           level.loading});
     }
     std::vector<ShapeColumn> frames;

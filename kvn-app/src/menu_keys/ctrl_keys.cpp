@@ -98,8 +98,8 @@ void ctrl_keys_paste(Levels& menu, Keys& keys, KeyLinks& links, std::size_t leve
         ctrl_keys_paste_text(menu, links, level, ctrl_keys_clipboard_text(menu).toStdString());
         return;
     }
-    const auto shown = menu.levels.size();
-    const std::filesystem::path folder = menu.levels[level].path;
+    const auto shown = menu.count();
+    const std::filesystem::path folder = menu.at(level).path;
     const QPointer<QObject> controller(&menu.post_target());
     // Reached only while the controller lives.
     Levels* const owner = &menu;
@@ -108,7 +108,7 @@ void ctrl_keys_paste(Levels& menu, Keys& keys, KeyLinks& links, std::size_t leve
     const bool reading = read_clipboard_later(
         [level, shown, folder, controller, owner, pasting, link_saving](ClipboardRead read) {
             if (!controller) return;
-            if (owner->levels.size() != shown || owner->levels[level].path != folder) return;
+            if (owner->count() != shown || owner->at(level).path != folder) return;
             if (read.files) Q_EMIT pasting->files_pasted(level, *read.files);
             else ctrl_keys_paste_text(*owner, *link_saving, level, read.text.value_or(std::string()));
         });
@@ -118,19 +118,19 @@ void ctrl_keys_paste(Levels& menu, Keys& keys, KeyLinks& links, std::size_t leve
 }  // namespace
 
 void Keys::paste_into_level(std::size_t level) {
-    if (level < menu_.levels.size()) ctrl_keys_paste(menu_, *this, links_, level);
+    if (level < menu_.count()) ctrl_keys_paste(menu_, *this, links_, level);
 }
 
 bool Keys::run_ctrl_key_command(std::size_t level, std::int32_t selected_row, std::string_view key) {
     Levels& menu = menu_;
-    if (level >= menu.levels.size()) return false;
+    if (level >= menu.count()) return false;
     switch (ctrl_keys_letter(key)) {
         case U'a': select_all_search_text(menu, level); return true;
         case U's':
         case U'f': focus_level_search(menu, level); return true;
         case U'c':
         case U'x':
-            if (selected_row < 0 && menu.levels[level].marked.empty()) return false;
+            if (selected_row < 0 && menu.at(level).marked.empty()) return false;
             ctrl_keys_copy(menu, notices_, level, selected_row, ctrl_keys_letter(key) == U'x');
             return true;
         case U'v': paste_into_level(level); return true;

@@ -60,7 +60,7 @@ std::optional<QPointF> Keys::keyboard_row_position() const {
 }
 
 double Keys::row_height() const {
-    return menu_.metrics.row_height;
+    return menu_.metrics().row_height;
 }
 
 namespace {

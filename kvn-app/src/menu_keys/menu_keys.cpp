@@ -35,11 +35,11 @@ namespace kvn {
 namespace {
 
 MenuLevel* keys_level(Levels& menu, std::size_t index) {
-    return index < menu.levels.size() ? &menu.levels[index] : nullptr;
+    return index < menu.count() ? &menu.at(index) : nullptr;
 }
 
 const MenuLevel* keys_level(const Levels& menu, std::size_t index) {
-    return index < menu.levels.size() ? &menu.levels[index] : nullptr;
+    return index < menu.count() ? &menu.at(index) : nullptr;
 }
 
 const MenuEntry* keys_entry(const MenuLevel& level, std::int64_t row) {
@@ -72,7 +72,7 @@ const MenuGlobals* keys_menu_globals(const Levels& menu) {
 }
 
 void keys_stop_open_delay(Levels& menu) {
-    if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
+    if (menu.activity().open_delay_timer) menu.activity().open_delay_timer->stop();
 }
 
 // The focusable buttons of the level's notice: two for the rating prompt, one for a notice
@@ -84,7 +84,7 @@ std::int32_t keys_notice_buttons(const MenuLevel& level) {
 }
 
 void keys_set_notice_focus(Levels& menu, std::int32_t focus) {
-    auto& activity = menu.activity;
+    auto& activity = menu.activity();
     if (activity.notice_focus == focus) return;
     activity.notice_focus = focus;
     show_notice_focus(menu, focus);
@@ -101,7 +101,7 @@ bool keys_in_grid_edge(const MenuLevel& level, const LinePlace& place, char32_t 
 }
 
 bool run_grid_key(Levels& menu, Keys& keys, std::size_t index, char32_t key, bool ctrl) {
-    const MenuLevel& level = menu.levels[index];
+    const MenuLevel& level = menu.at(index);
     const std::int32_t selected = level.selected_row;
     const std::optional<LinePlace> place = selected >= 0 ? row_line_place(level, selected) : std::nullopt;
     const bool is_left = key == menu_key::left;
@@ -168,7 +168,7 @@ bool run_grid_key(Levels& menu, Keys& keys, std::size_t index, char32_t key, boo
 }
 
 bool run_arrow_key(Levels& menu, Keys& keys, std::size_t index, char32_t key, bool ctrl, bool shift) {
-    const MenuLevel& level = menu.levels[index];
+    const MenuLevel& level = menu.at(index);
     const std::int32_t selected = level.selected_row;
     const auto rows = static_cast<std::int64_t>(level.visible.size());
     const char32_t forward = level.opens_left ? menu_key::left : menu_key::right;
@@ -217,7 +217,7 @@ bool run_arrow_key(Levels& menu, Keys& keys, std::size_t index, char32_t key, bo
 }
 
 void keys_run_return(Levels& menu, std::size_t index) {
-    const MenuLevel& level = menu.levels[index];
+    const MenuLevel& level = menu.at(index);
     const std::int32_t selected = level.selected_row;
     const MenuEntry* found = keys_entry(level, selected);
     if (level.search_typing && found && keys_opens_as_folder(*found)) {
@@ -240,7 +240,7 @@ void keys_run_return(Levels& menu, std::size_t index) {
 
 // Delete and Backspace; none when the key is left to the toolkit.
 bool keys_run_delete(Levels& menu, Keys& keys, std::size_t index, char32_t key) {
-    const MenuLevel& level = menu.levels[index];
+    const MenuLevel& level = menu.at(index);
     const bool has_marks = !level.marked.empty();
     if (key == menu_key::del && (has_marks || (level.selected_row >= 0 && !level_shows_search_row(level)))) {
         Q_EMIT keys.trash_requested(index, level.selected_row);
@@ -260,7 +260,7 @@ bool keys_run_delete(Levels& menu, Keys& keys, std::size_t index, char32_t key) 
 }
 
 void keys_context_menu(Keys& keys, Levels& menu, std::size_t index) {
-    const std::int32_t selected = menu.levels[index].selected_row;
+    const std::int32_t selected = menu.at(index).selected_row;
     if (selected < 0) return;
     if (const auto& window = menu.menu_window(); window && window->own_context_menu()) {
         window->request_context_menu(static_cast<std::int32_t>(index));
@@ -281,7 +281,7 @@ bool Keys::run_key_command(std::string_view key_text, bool ctrl, bool shift) {
     char32_t key = first_key_char(key_text);
     if (key == menu_key::carriage_return) key = menu_key::line_feed;
 
-    if (menu.edit) {
+    if (menu.edit()) {
         if (key == menu_key::escape) {
             cancel_edit(menu);
         } else {
@@ -293,13 +293,13 @@ bool Keys::run_key_command(std::string_view key_text, bool ctrl, bool shift) {
     input_.pointer_moved = false;
     input_.motion.reset();
 
-    if (menu.levels.empty()) return false;
-    const std::size_t index = std::min(menu.active_level.value_or(0), menu.levels.size() - 1);
+    if (menu.empty()) return false;
+    const std::size_t index = std::min(menu.active_level().value_or(0), menu.count() - 1);
 
     // Notice buttons.
     {
-        const std::int32_t buttons = keys_notice_buttons(menu.levels[index]);
-        const std::int32_t focus = menu.activity.notice_focus > buttons ? 0 : menu.activity.notice_focus;
+        const std::int32_t buttons = keys_notice_buttons(menu.at(index));
+        const std::int32_t focus = menu.activity().notice_focus > buttons ? 0 : menu.activity().notice_focus;
         if (key == menu_key::f6 && buttons > 0) {
             keys_set_notice_focus(menu, (focus + (shift ? buttons : 1)) % (buttons + 1));
             return true;
@@ -327,17 +327,17 @@ bool Keys::run_key_command(std::string_view key_text, bool ctrl, bool shift) {
         }
     }
 
-    const std::int32_t selected = menu.levels[index].selected_row;
+    const std::int32_t selected = menu.at(index).selected_row;
     if (key == menu_key::line_feed && selected >= 0 && toggle_section_fold(menu, index, selected)) return true;
 
-    if (menu.metrics.entries_per_line >= 2 && run_grid_key(menu, *this, index, key, ctrl)) {
-        const bool still_active = menu.active_level == index;
+    if (menu.metrics().entries_per_line >= 2 && run_grid_key(menu, *this, index, key, ctrl)) {
+        const bool still_active = menu.active_level() == index;
         if (!ctrl && still_active) keys_mark_after_move(menu, index, selected, shift);
         return true;
     }
     if (run_arrow_key(menu, *this, index, key, ctrl, shift)) return true;
 
-    const MenuLevel& level = menu.levels[index];
+    const MenuLevel& level = menu.at(index);
     if (key == menu_key::line_feed) {
         if (!(selected < 0 && !level.search_text.empty())) keys_run_return(menu, index);
         return true;
@@ -347,7 +347,7 @@ bool Keys::run_key_command(std::string_view key_text, bool ctrl, bool shift) {
         return true;
     if (key == menu_key::tab || key == menu_key::backtab) {
         if (!select_all_search_text(menu, index)) {
-            const std::size_t count = menu.levels.size();
+            const std::size_t count = menu.count();
             const bool backwards = key == menu_key::backtab || shift;
             set_active_level(menu, backwards ? (index + count - 1) % count : (index + 1) % count);
             refresh_all_level_rows(menu);
@@ -376,7 +376,7 @@ bool Keys::run_key_command(std::string_view key_text, bool ctrl, bool shift) {
         return true;
     }
     if (ctrl || keys_is_function_char(key)) return false;
-    if (!trim_unicode_space(key_text).empty() || !menu.levels[index].search_text.empty())
+    if (!trim_unicode_space(key_text).empty() || !menu.at(index).search_text.empty())
         type_into_search(menu, index, key_text);
     return true;
 }
@@ -394,10 +394,10 @@ void move_selection(Levels& menu, std::size_t index, std::int64_t start, std::in
 }
 
 void leave_level(Levels& menu, std::size_t index) {
-    if (index == 0 || index >= menu.levels.size()) return;
+    if (index == 0 || index >= menu.count()) return;
     keys_stop_open_delay(menu);
     close_levels_after(menu, index, false);
-    menu.levels[index].selected_row = -1;
+    menu.at(index).selected_row = -1;
     set_active_level(menu, index - 1);
     refresh_all_level_rows(menu);
     keys_refit(menu);
@@ -467,12 +467,12 @@ void clear_level_search(Levels& menu, std::size_t index) {
 
 void focus_level_search(Levels& menu, std::size_t index) {
     if (!keys_level(menu, index)) return;
-    const bool had_search = level_shows_search_row(menu.levels[index]);
-    if (menu.active_level != index) set_active_level(menu, index);
+    const bool had_search = level_shows_search_row(menu.at(index));
+    if (menu.active_level() != index) set_active_level(menu, index);
     const bool on_demand = !menu_config(menu).show_search_bar;
     if (on_demand) {
         if (!had_search && search_box_changes_header(menu, index)) close_levels_after(menu, index, false);
-        menu.levels[index].search_open = true;
+        menu.at(index).search_open = true;
     }
     select_all_search_text(menu, index);
     refresh_all_level_rows(menu);
@@ -492,17 +492,17 @@ bool Keys::space_types_into_search(std::size_t index, std::int32_t row) const {
     if (!level) return false;
     if (level->search_typing) return true;
     const std::pair<std::size_t, std::int32_t> here{index, row};
-    const bool hovered_by_pointer = menu.activity.hovered_row == here && state_.pointer_row != here;
+    const bool hovered_by_pointer = menu.activity().hovered_row == here && state_.pointer_row != here;
     if (!hovered_by_pointer) return false;
     return !level->search_text.empty() && !level->search_selected && !menu.questions().preview_shown();
 }
 
 void Keys::update_ime_area(bool force) {
     Levels& menu = menu_;
-    if (menu.levels.empty()) return;
-    const std::size_t index = std::min(menu.active_level.value_or(0), menu.levels.size() - 1);
-    const MenuLevel& level = menu.levels[index];
-    ShapeWindow shape{placement_.max_level_height(), menu.metrics.levels_from_bottom, menu.metrics.window_height};
+    if (menu.empty()) return;
+    const std::size_t index = std::min(menu.active_level().value_or(0), menu.count() - 1);
+    const MenuLevel& level = menu.at(index);
+    ShapeWindow shape{placement_.max_level_height(), menu.metrics().levels_from_bottom, menu.metrics().window_height};
     const MenuWindow* window = menu.menu_window().get();
     if (window) shape.height = window->size().second;
     const ShapeColumn column{level.x, level.anchor_y, level.width, level_content_height(menu, index, level), false};
@@ -510,7 +510,7 @@ void Keys::update_ime_area(bool force) {
     if (rects.empty()) return;
     const LogicalRect& rect = rects.front();
     // The window's search field is a heading tall.
-    const float field = window ? menu.metrics.heading_height : 0.0f;
+    const float field = window ? menu.metrics().heading_height : 0.0f;
     const MenuGlobals* globals = keys_menu_globals(menu);
     const bool at_bottom =
         globals ? globals->search_bar_at_bottom() : menu_config(menu).search_bar_position == BarPosition::bottom;
@@ -522,16 +522,15 @@ void Keys::update_ime_area(bool force) {
 }
 
 void set_preedit_text(Levels& menu, std::string_view text) {
-    auto& levels = menu.levels;
-    if (levels.empty()) return;
-    const std::size_t index = std::min(menu.active_level.value_or(0), levels.size() - 1);
+    if (menu.empty()) return;
+    const std::size_t index = std::min(menu.active_level().value_or(0), menu.count() - 1);
     bool others = false;
-    for (std::size_t n = 0; n < levels.size(); ++n) {
-        if (n == index || levels[n].composition_text.empty()) continue;
-        levels[n].composition_text.clear();
+    for (std::size_t n = 0; n < menu.count(); ++n) {
+        if (n == index || menu.at(n).composition_text.empty()) continue;
+        menu.at(n).composition_text.clear();
         others = true;
     }
-    MenuLevel& level = levels[index];
+    MenuLevel& level = menu.at(index);
     if (level.composition_text == text && !others) return;
     const bool had_search = level_shows_search_row(level);
     level.composition_text = std::string(text);

@@ -41,7 +41,7 @@ namespace {
 std::size_t handler_level(std::int32_t level) { return level < 0 ? 0 : static_cast<std::size_t>(level); }
 
 bool handler_commit_rename(Levels& menu) {
-    if (!menu.edit) return false;
+    if (!menu.edit()) return false;
     Q_EMIT menu.level_signals().commit_rename();
     return true;
 }
@@ -55,7 +55,7 @@ void on_row_activated(Levels& menu, std::int32_t level, std::int32_t row) {
 void on_row_pressed_with_modifiers(Levels& menu, std::int32_t level_number, std::int32_t row, bool ctrl, bool shift) {
     if (handler_commit_rename(menu)) return;
     const std::size_t index = handler_level(level_number);
-    const MenuLevel* level = index < menu.levels.size() ? &menu.levels[index] : nullptr;
+    const MenuLevel* level = index < menu.count() ? &menu.at(index) : nullptr;
     const MenuEntry* entry = level && row >= 0 ? level_entry_at(*level, static_cast<std::size_t>(row)) : nullptr;
     if (!entry || entry_separator_text(*entry)) {
         activate_row_by_pointer(menu, index, row);
@@ -63,7 +63,7 @@ void on_row_pressed_with_modifiers(Levels& menu, std::int32_t level_number, std:
     }
     const std::filesystem::path path = entry_path(*entry);
     select_row(menu, index, row);
-    MenuLevel& pressed = menu.levels[index];
+    MenuLevel& pressed = menu.at(index);
     std::unordered_set<PathKey> marks = ctrl ? pressed.marked : std::unordered_set<PathKey>{};
     if (shift) {
         std::int32_t anchor = row;
@@ -112,17 +112,17 @@ void Keys::on_level_position(std::int32_t level, double x, double y) {
 
 void on_level_list_top(Levels& menu, std::int32_t level, double y) {
     const std::size_t index = handler_level(level);
-    auto& tops = menu.top_offsets;
+    const auto& tops = menu.top_offsets();
     while (tops.size() <= index) {
         const std::size_t n = tops.size();
-        const bool search_row = n < menu.levels.size() && level_shows_search_row(menu.levels[n]);
-        tops.push_back(level_top_offset(menu, n == 0, search_row));
+        const bool search_row = n < menu.count() && level_shows_search_row(menu.at(n));
+        menu.add_top_offset(level_top_offset(menu, n == 0, search_row));
     }
     const auto top = static_cast<float>(y);
     if (tops[index] == top) return;
-    tops[index] = top;
+    menu.set_top_offset(index, top);
     // The rename field would no longer sit on its row.
-    if (menu.edit && menu.edit->level == index) handler_commit_rename(menu);
+    if (menu.edit() && menu.edit()->level == index) handler_commit_rename(menu);
 }
 
 void on_notice_height(Notices& notices, std::int32_t level, double extra) {
@@ -136,7 +136,7 @@ bool Keys::on_key_pressed(const std::string& text, bool ctrl, bool shift) {
 
 void on_level_activated(Levels& menu, std::int32_t level) {
     const std::size_t index = handler_level(level);
-    if (index >= menu.levels.size() || menu.active_level == index) return;
+    if (index >= menu.count() || menu.active_level() == index) return;
     set_active_level(menu, index);
     refresh_all_level_rows(menu);
 }
@@ -179,11 +179,11 @@ void Keys::on_pointer_pressed(bool pressed) {
         input_.moved_while_pressed = false;
         return;
     }
-    if (menu_.activity.open_delay_timer) menu_.activity.open_delay_timer->stop();
+    if (menu_.activity().open_delay_timer) menu_.activity().open_delay_timer->stop();
 }
 
 void Keys::on_reorder_drag_active(bool active) {
-    if (menu_.activity.open_delay_timer) menu_.activity.open_delay_timer->stop();
+    if (menu_.activity().open_delay_timer) menu_.activity().open_delay_timer->stop();
     input_.reorder_drag = active;
     if (active) return;
     // The row the entry was let go over must not open: rows hover again once the pointer moves.
@@ -192,7 +192,7 @@ void Keys::on_reorder_drag_active(bool active) {
 }
 
 void on_hover_cancelled(Levels& menu) {
-    if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
+    if (menu.activity().open_delay_timer) menu.activity().open_delay_timer->stop();
 }
 
 void Keys::install_window_handlers(MenuWindow& menu_window) {

@@ -16,18 +16,18 @@ namespace kvn {
 bool apply_menu_look(Levels& menu, const Config& config) {
     const auto& window = menu.menu_window();
     MenuGlobals* globals = window && window->globals() ? window->globals()->menu_globals.get() : nullptr;
-    return apply_menu_look_settings(menu.metrics, globals, config);
+    return apply_menu_look_settings(menu.metrics(), globals, config);
 }
 
 void refresh_level_title(Levels& menu, const Config& config) {
-    if (menu.levels.empty()) return;
-    MenuLevel& level = menu.levels.front();
+    if (menu.empty()) return;
+    MenuLevel& level = menu.at(0);
     set_level_header(level, menu_title_for_folder(config, level.path));
     refresh_level_row(menu, 0);
 }
 
 void follow_applied_look(Levels& menu, bool metrics_changed) {
-    if (menu.levels.empty()) return;
+    if (menu.empty()) return;
     if (metrics_changed) close_levels_after(menu, 0, false);
     relayout_levels(menu);
 }

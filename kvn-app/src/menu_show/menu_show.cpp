@@ -211,8 +211,8 @@ void Showing::release_levels() {
         QTimer::singleShot(0, &levels_.post_target(), [this] {
             if (show_.menu_shown) return;
             Levels* const later = &levels_;
-            later->levels.clear();
-            later->active_level.reset();
+            later->drop_levels_from(0);
+            later->clear_active_level();
             // The first level's component stays for the next opening, which replaces its record.
             // Its view keeps the rows at the top, which a reopening finds unchanged; past them a
             // large level's rows (megabytes) go now.
@@ -252,7 +252,7 @@ void Showing::update_active_look() {
     const InactiveLookFacts facts{show.menu_shown,    show.focus_seen,
                                   show.has_focus,     show.pinned,
                                   own_menu_open(show), show.button_recheck_running,
-                                  levels_.pending_start.has_value()};
+                                  levels_.pending_start().has_value()};
     fade_.show_inactive_look(menu_looks_inactive(facts));
 }
 
@@ -329,8 +329,8 @@ void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant
     if (levels_.menu_window()) levels_.menu_window()->end_level_incubation();
     show.levels_building = true;
     close_levels_after(levels_, 0, false);
-    levels_.levels.clear();
-    levels_.active_level.reset();
+    levels_.drop_levels_from(0);
+    levels_.clear_active_level();
     // The window keeps its first level's component from the last opening (or the prepared
     // one): building it anew costs more than all else an opening does.
     levels_model(levels_).truncate(1);
@@ -344,7 +344,7 @@ void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant
     push_level(levels_, std::move(level));
     set_active_level(levels_, 0);
     load_level(levels_, 0);
-    if (!levels_.levels.empty()) levels_.levels.front().row_held = false;
+    if (!levels_.empty()) levels_.at(0).row_held = false;
     refresh_level_row(levels_, 0);
     show.shown_root = path;
     mark(open_mark::folder);
@@ -441,9 +441,9 @@ void Showing::close_menu() {
         if (window) levels_.menu_window()->model().set_header_focus(0);
     }
 
-    if (levels_.search.count_timer) levels_.search.count_timer->stop();
+    if (levels_.search().count_timer) levels_.search().count_timer->stop();
     if (window) levels_.menu_window()->model().set_match_count(-1);
-    if (levels_.activity.open_delay_timer) levels_.activity.open_delay_timer->stop();
+    if (levels_.activity().open_delay_timer) levels_.activity().open_delay_timer->stop();
     show_stop(show.close_timer);
     show_stop(show.pointer_watch_timer);
     show_stop(show.button_recheck_timer);
@@ -459,7 +459,7 @@ void Showing::close_menu() {
     show.open_timing.reset();
     show.waiting_for_first_frame = false;
     show.first_frame_drawn = false;
-    if (levels_.activity.waits_for_first_frame) resume_entry_rows(levels_);
+    if (levels_.activity().waits_for_first_frame) resume_entry_rows(levels_);
 
     show.focus_seen = false;
     show.has_focus = false;
@@ -532,7 +532,7 @@ void Showing::on_focus_lost(bool focused) {
     if (show.pointer_inside) refresh_pointer_look();
     show.has_focus = false;
 
-    if (levels_.pending_start) {
+    if (levels_.pending_start()) {
         // The focus went to the program just started from the menu.
         Q_EMIT program_took_focus();
         return;
@@ -566,7 +566,7 @@ void Showing::set_pointer_inside(bool inside) {
                              asks_.drag_out_running(),
                              own_menu_open(show),
                              placement_.menu_moving(),
-                             levels_.pending_start.has_value(),
+                             levels_.pending_start().has_value(),
                              levels_.questions().preview_shown(),
                              asks_.dialog_open()};
     switch (close_timer_step(facts)) {

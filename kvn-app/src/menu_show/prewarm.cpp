@@ -39,7 +39,7 @@ constexpr unsigned prewarm_rows_step = 6;
 // The lines of level 0 that reach into a window of its greatest height, and the one coming in:
 // past them a view makes no rows.
 int prewarm_lines_in_view(const Levels& levels, const LinesModel& lines) {
-    const auto& metrics = levels.metrics;
+    const auto& metrics = levels.metrics();
     const float height = std::max({metrics.window_height, metrics.workarea_height, 1.0f});
     const int count = lines.rowCount();
     if (!lines.cell()) return count;
@@ -101,8 +101,8 @@ Showing::PrewarmTurn Showing::prewarm_run_step(unsigned step) {
             const Config& cfg = menu_config(levels_);
             const std::filesystem::path root = levels_.run().raw_config ? levels_.run().raw_config->root : cfg.root;
             if (!levels_.folder_cache() || !levels_.folder_cache()->lookup_cached_folder(root)) return PrewarmTurn::stop;
-            levels_.levels.clear();
-            levels_.active_level.reset();
+            levels_.drop_levels_from(0);
+            levels_.clear_active_level();
             levels_model(levels_).truncate(0);
             MenuLevel level = new_menu_level(root, starting_level_width(levels_));
             set_level_header(level, menu_title_for_folder(cfg, root));
@@ -111,7 +111,7 @@ Showing::PrewarmTurn Showing::prewarm_run_step(unsigned step) {
             return PrewarmTurn::again;
         }
         case 2:
-            if (!levels_.levels.empty()) load_level(levels_, 0);
+            if (!levels_.empty()) load_level(levels_, 0);
             return PrewarmTurn::next_step;
         case 3:
             if (QQuickWindow* window = levels_.menu_window() ? levels_.menu_window()->window() : nullptr) {

@@ -31,7 +31,7 @@ void Menus::connect_keys() {
     });
     // The Menu key only ends an edit; the pointer's context menu is the list's own.
     connect(keys, &Keys::entry_context_menu_requested, this, [this] {
-        if (edit) commit_rename();
+        if (edit()) commit_rename();
     });
     connect(keys, &Keys::entry_dropped_on_folder, this,
             [this](std::int32_t level, std::int32_t source_row, std::int32_t folder_row) {

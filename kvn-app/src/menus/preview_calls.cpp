@@ -32,13 +32,13 @@ PreviewPlacementInput preview_placement_input(const Menus& menus, std::size_t le
     const double scale = window ? window->devicePixelRatio() : 1;
     std::pair<double, double> origin{0, 0};
     if (window) origin = toolkit_to_physical(window->screen(), window->x(), window->y());
-    if (menus.levels.empty()) {
+    if (menus.empty()) {
         in.menus_left = origin.first;
         in.menus_right = origin.first + menus.menu_window()->size().first * scale;
     } else {
         double left = std::numeric_limits<double>::max();
         double right = std::numeric_limits<double>::lowest();
-        for (const MenuLevel& shown : menus.levels) {
+        for (const MenuLevel& shown : menus.shown()) {
             left = std::min<double>(left, shown.x);
             right = std::max<double>(right, shown.x + shown.width);
         }
@@ -49,7 +49,7 @@ PreviewPlacementInput preview_placement_input(const Menus& menus, std::size_t le
         in.anchor = std::pair{origin.first + place->x() * scale, origin.second + place->y() * scale};
     }
     in.menu_y = origin.second;
-    in.row_height = menus.metrics.row_height;
+    in.row_height = menus.metrics().row_height;
     in.scale = scale;
     in.right_to_left = QGuiApplication::layoutDirection() == Qt::RightToLeft;
     const double ax = in.anchor ? in.anchor->first : in.menus_left;
@@ -67,8 +67,8 @@ PreviewPlacementInput preview_placement_input(const Menus& menus, std::size_t le
 
 // The entry at the selected row of the level, when it has `path`.
 const MenuEntry* selected_entry_with_path(const Menus& menus, std::size_t level, const std::filesystem::path& path) {
-    if (level >= menus.levels.size() || menus.levels[level].selected_row < 0) return nullptr;
-    const MenuEntry* entry = level_entry_at(menus.levels[level], static_cast<std::size_t>(menus.levels[level].selected_row));
+    if (level >= menus.count() || menus.at(level).selected_row < 0) return nullptr;
+    const MenuEntry* entry = level_entry_at(menus.at(level), static_cast<std::size_t>(menus.at(level).selected_row));
     return entry && entry_has_path(*entry, path) ? entry : nullptr;
 }
 
@@ -76,7 +76,7 @@ const MenuEntry* selected_entry_with_path(const Menus& menus, std::size_t level,
 // first in any open level.
 const MenuEntry* shown_entry_with_path(const Menus& menus, std::size_t level, const std::filesystem::path& path) {
     if (const MenuEntry* selected = selected_entry_with_path(menus, level, path)) return selected;
-    for (const MenuLevel& shown : menus.levels) {
+    for (const MenuLevel& shown : menus.shown()) {
         for (std::size_t row = 0; row < shown.visible.size(); ++row) {
             const MenuEntry* entry = level_entry_at(shown, row);
             if (entry && entry_has_path(*entry, path)) return entry;
@@ -111,8 +111,8 @@ public:
         if (menus_.menu_window()) menus_.menu_window()->model().set_preview_title(title);
     }
     void open_entry(std::size_t level, const std::filesystem::path& path) override {
-        if (level < menus_.levels.size()) {
-            const MenuLevel& shown = menus_.levels[level];
+        if (level < menus_.count()) {
+            const MenuLevel& shown = menus_.at(level);
             for (std::size_t row = 0; row < shown.visible.size(); ++row) {
                 const MenuEntry* entry = level_entry_at(shown, row);
                 if (entry && entry_has_path(*entry, path)) {
@@ -136,8 +136,8 @@ private:
 PreviewControl& Menus::preview_control() {
     if (!previews_) {
         preview_host_ = std::make_unique<MenusPreviewHost>(*this);
-        previews_ = std::make_unique<PreviewControl>(run, *preview_host_,
-                                                     folder_cache ? folder_cache->probe_registry : nullptr,
+        previews_ = std::make_unique<PreviewControl>(run(), *preview_host_,
+                                                     folder_cache() ? folder_cache()->probe_registry : nullptr,
                                                      &previewer_link());
     }
     return *previews_;
@@ -149,8 +149,8 @@ void Menus::prepare_desktop_previewer() {
 
 bool Menus::toggle_preview(std::size_t level, std::int32_t row) {
     std::optional<std::filesystem::path> path;
-    if (level < levels.size() && row >= 0) {
-        if (const MenuEntry* entry = level_entry_at(levels[level], static_cast<std::size_t>(row))) path = entry_path(*entry);
+    if (level < count() && row >= 0) {
+        if (const MenuEntry* entry = level_entry_at(at(level), static_cast<std::size_t>(row))) path = entry_path(*entry);
     }
     return preview_control().toggle_preview(level, path);
 }

@@ -78,7 +78,7 @@ void Menus::note_window_frame() {
     // The rows past the first screen are made once a frame of the shown window is out: the
     // frame of an expose is drawn as it is handled, any other once its update request is.
     const QQuickWindow* window = menu_window() ? menu_window()->window() : nullptr;
-    if (activity.waits_for_first_frame && window && window->isExposed())
+    if (activity().waits_for_first_frame && window && window->isExposed())
         QTimer::singleShot(0, &post_target(), [this] { resume_entry_rows(*this); });
     Q_EMIT window_framed();
 }

@@ -86,8 +86,8 @@ void Notices::record_notice(const std::string& text) {
 void Notices::set_level_notice(std::size_t level, std::string text, NoticeAction action, std::uint8_t style,
                                std::string payload) {
     record_notice(text);
-    if (level >= menu_.levels.size()) return;
-    MenuLevel& target = menu_.levels[level];
+    if (level >= menu_.count()) return;
+    MenuLevel& target = menu_.at(level);
     if (!text.empty()) target.notice_space = true;
     target.notice_text = std::move(text);
     target.notice_action = action;
@@ -108,8 +108,8 @@ void Notices::show_level_notice_timed(std::size_t level, std::string text, std::
 
 void Notices::expire_level_notices() {
     bool first_cleared = false;
-    for (std::size_t i = 0; i < menu_.levels.size(); ++i) {
-        MenuLevel& level = menu_.levels[i];
+    for (std::size_t i = 0; i < menu_.count(); ++i) {
+        MenuLevel& level = menu_.at(i);
         if (level.notice_text.empty() || level.notice_action != NoticeAction::none) continue;
         level.notice_text.clear();
         refresh_level_after_notice(i);
@@ -128,8 +128,8 @@ void Notices::refresh_level_after_notice(std::size_t level) {
 }
 
 void Notices::set_level_notice_extra(std::size_t level, float extra) {
-    if (level >= menu_.levels.size()) return;
-    MenuLevel& target = menu_.levels[level];
+    if (level >= menu_.count()) return;
+    MenuLevel& target = menu_.at(level);
     if (!std::isfinite(extra) || extra < 0) extra = 0;
     // Kept, like the notice's line, while the level stays open: its rows do not jump back and
     // forth under the pointer as passing notices come and go.
@@ -140,14 +140,14 @@ void Notices::set_level_notice_extra(std::size_t level, float extra) {
 }
 
 void Notices::dismiss_level_notice(std::size_t level) {
-    if (level >= menu_.levels.size()) return;
-    if (menu_.levels[level].notice_action != NoticeAction::rating_prompt) return;
+    if (level >= menu_.count()) return;
+    if (menu_.at(level).notice_action != NoticeAction::rating_prompt) return;
     end_rating_prompt();
 }
 
 void Notices::run_notice_action(std::size_t level) {
-    if (level >= menu_.levels.size()) return;
-    const MenuLevel& notice = menu_.levels[level];
+    if (level >= menu_.count()) return;
+    const MenuLevel& notice = menu_.at(level);
     const std::string payload = notice.notice_payload;
     switch (notice.notice_action) {
         case NoticeAction::none: return;

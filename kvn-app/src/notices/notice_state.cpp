@@ -137,7 +137,7 @@ void Notices::show_search_hint(std::uint64_t today) {
     const std::uint64_t last = state[search_hint_field::last_shown_day];
     const std::uint64_t days = state[search_hint_field::days_shown];
     if (days >= search_hint_show_days && today != last) return;
-    if (menu_.levels.empty() || !menu_.levels.front().notice_text.empty()) return;
+    if (menu_.empty() || !menu_.at(0).notice_text.empty()) return;
     show_level_notice_timed(0, notice_state_text(txt::type_to_search_hint), 0);
     if (days > 0 && today == last) return;
     state[search_hint_field::days_shown] = notice_saturating_add(days, 1);
@@ -148,8 +148,8 @@ void Notices::show_search_hint(std::uint64_t today) {
 void Notices::end_search_hint() {
     search_hint_.reset();
     save_search_hint_state();
-    if (menu_.levels.empty()) return;
-    const MenuLevel& first = menu_.levels.front();
+    if (menu_.empty()) return;
+    const MenuLevel& first = menu_.at(0);
     if (first.notice_action == NoticeAction::none && first.notice_text == notice_state_text(txt::type_to_search_hint)) {
         set_level_notice(0, {}, NoticeAction::none, 0);
     }

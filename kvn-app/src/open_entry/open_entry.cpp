@@ -36,10 +36,10 @@ void open_entry_warn(Notices& notices, std::size_t level, TextId text) {
 
 std::size_t open_entry_level_of(const Levels& menu, const MenuEntry& entry) {
     const fs::path folder = entry_path(entry).parent_path();
-    for (std::size_t index = menu.levels.size(); index-- > 0;) {
-        if (menu.levels[index].path == folder) return index;
+    for (std::size_t index = menu.count(); index-- > 0;) {
+        if (menu.at(index).path == folder) return index;
     }
-    return menu.active_level.value_or(0);
+    return menu.active_level().value_or(0);
 }
 
 }  // namespace
@@ -77,8 +77,8 @@ void Opening::activate_entry(std::size_t level, std::int32_t row) {
     bool folded = false;
     folded = toggle_section_fold(menu_, level, row);
     if (folded) return;
-    if (level >= menu_.levels.size() || row < 0) return;
-    const MenuEntry* found = level_entry_at(menu_.levels[level], static_cast<std::size_t>(row));
+    if (level >= menu_.count() || row < 0) return;
+    const MenuEntry* found = level_entry_at(menu_.at(level), static_cast<std::size_t>(row));
     if (!found || entry_separator_text(*found)) return;
     // Opening may change the level; act on a copy.
     const MenuEntry entry = *found;
@@ -123,10 +123,10 @@ void Opening::open_unpacked_entry(std::size_t level, const MenuEntry& entry, con
 }
 
 void Opening::on_row_double_click(std::int32_t level_number, std::int32_t row) {
-    if (menu_.edit) Q_EMIT menu_.level_signals().commit_rename();
+    if (menu_.edit()) Q_EMIT menu_.level_signals().commit_rename();
     const std::size_t level = level_number < 0 ? 0 : static_cast<std::size_t>(level_number);
-    if (level >= menu_.levels.size() || row < 0) return;
-    const MenuEntry* found = level_entry_at(menu_.levels[level], static_cast<std::size_t>(row));
+    if (level >= menu_.count() || row < 0) return;
+    const MenuEntry* found = level_entry_at(menu_.at(level), static_cast<std::size_t>(row));
     if (!found || entry_separator_text(*found)) return;
     const MenuEntry entry = *found;
     const Config& config = open_entry_config(menu_);

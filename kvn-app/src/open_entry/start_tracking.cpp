@@ -37,13 +37,15 @@ bool start_tracking_set_above(std::uint32_t window, bool above) {
 }  // namespace
 
 void set_starting_program(Levels& menu, const std::optional<fs::path>& path) {
-    std::optional<fs::path> old = std::exchange(menu.pending_start, path);
+    std::optional<fs::path> old = menu.pending_start();
+    menu.set_pending_start(path);
     std::vector<PathKey> touched;
     if (old) touched.emplace_back(*old);
     if (path) touched.emplace_back(*path);
     if (touched.empty()) return;
     const std::optional<PathKey> now = path ? std::optional<PathKey>(PathKey(*path)) : std::nullopt;
-    for (MenuLevel& level : menu.levels) {
+    for (std::size_t n = 0; n < menu.count(); ++n) {
+        MenuLevel& level = menu.at(n);
         if (!level.rows) continue;
         for (std::size_t row = 0; row < level.rows->size(); ++row) {
             const MenuEntry* entry = level_entry_at(level, row);
@@ -58,7 +60,7 @@ void set_starting_program(Levels& menu, const std::optional<fs::path>& path) {
 }
 
 bool is_starting_entry(const Levels& menu, const MenuEntry& entry) {
-    const auto& pending = menu.pending_start;
+    const auto& pending = menu.pending_start();
     if (!pending) return false;
     const PathKey key(*pending);
     return PathKey(entry_path(entry)) == key || PathKey(entry_effective_path(entry)) == key;
@@ -79,7 +81,7 @@ void Opening::restore_menu_above_after_start() {
 }
 
 void Opening::finish_program_start(std::string_view reason) {
-    if (!menu_.pending_start) return;
+    if (!menu_.pending_start()) return;
     const Config& config = open_entry_config(menu_);
     if (const auto click = std::exchange(state_.start_click_time, std::nullopt); click && config.log_timing) {
         const auto elapsed = std::chrono::steady_clock::now() - *click;
@@ -101,7 +103,7 @@ void Opening::finish_program_start(std::string_view reason) {
 void Opening::drop_program_start() {
     if (state_.start_timer) state_.start_timer->stop();
     state_.start_click_time.reset();
-    menu_.pending_start.reset();
+    menu_.set_pending_start(std::nullopt);
     restore_menu_above_after_start();
 }
 

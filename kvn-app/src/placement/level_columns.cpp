@@ -12,15 +12,15 @@
 namespace kvn {
 
 CascadeMetrics level_cascade_metrics(const Levels& menu) {
-    const auto& m = menu.metrics;
+    const auto& m = menu.metrics();
     return {m.base_level_width, m.overlap_offset, m.submenu_gap};
 }
 
 std::vector<float> level_widths(const Levels& menu) {
-    if (menu.levels.empty()) return {menu.metrics.base_level_width};
+    if (menu.empty()) return {menu.metrics().base_level_width};
     std::vector<float> widths;
-    widths.reserve(menu.levels.size());
-    for (const auto& level : menu.levels) widths.push_back(level.width);
+    widths.reserve(menu.count());
+    for (const auto& level : menu.shown()) widths.push_back(level.width);
     return widths;
 }
 
@@ -36,12 +36,12 @@ void Placement::apply_level_columns(const std::vector<CascadeEntry>& entries, co
         shift = extent.shift;
         window_width = extent.window_width;
     }
-    auto& levels = menu_.levels;
-    for (std::size_t i = 0; i < levels.size() && i < entries.size(); ++i) {
+    for (std::size_t i = 0; i < menu_.count() && i < entries.size(); ++i) {
+        MenuLevel& level = menu_.at(i);
         const float x = entries[i].x + shift;
-        if (levels[i].x == x && levels[i].opens_left == entries[i].opens_left) continue;
-        levels[i].x = x;
-        levels[i].opens_left = entries[i].opens_left;
+        if (level.x == x && level.opens_left == entries[i].opens_left) continue;
+        level.x = x;
+        level.opens_left = entries[i].opens_left;
         refresh_level_row(menu_, i);
     }
     placement.window_width = window_width;
@@ -63,14 +63,14 @@ void Placement::relayout_level_columns() {
 std::vector<AnchorPlace> Placement::apply_level_anchors(bool bottom_anchored, float max_level_height,
                                              float window_height) {
     std::vector<AnchorLevel> inputs;
-    for (std::size_t i = 0; i < menu_.levels.size(); ++i) {
-        const auto& level = menu_.levels[i];
+    for (std::size_t i = 0; i < menu_.count(); ++i) {
+        const auto& level = menu_.at(i);
         inputs.push_back({level_content_height(menu_, i, level), level.anchor_offset});
     }
     const auto places = level_anchor_places(inputs, bottom_anchored, max_level_height, window_height);
     for (std::size_t i = 0; i < places.size(); ++i) {
-        if (menu_.levels[i].anchor_y == places[i].y) continue;
-        menu_.levels[i].anchor_y = places[i].y;
+        if (menu_.at(i).anchor_y == places[i].y) continue;
+        menu_.at(i).anchor_y = places[i].y;
         refresh_level_row(menu_, i);
     }
     state_.max_level_height = std::min(max_level_height, window_height);
@@ -80,15 +80,15 @@ std::vector<AnchorPlace> Placement::apply_level_anchors(bool bottom_anchored, fl
 
 void Placement::update_overlap_flags() {
     std::vector<LevelRect> rects;
-    for (std::size_t i = 0; i < menu_.levels.size(); ++i) {
-        const auto& level = menu_.levels[i];
+    for (std::size_t i = 0; i < menu_.count(); ++i) {
+        const auto& level = menu_.at(i);
         rects.push_back({level.x, level.anchor_y, level.width,
                          std::min(level_content_height(menu_, i, level), state_.max_level_height)});
     }
     const auto flags = overlap_flags(rects);
     for (std::size_t i = 0; i < flags.size(); ++i) {
-        if (menu_.levels[i].overlapping == flags[i]) continue;
-        menu_.levels[i].overlapping = flags[i];
+        if (menu_.at(i).overlapping == flags[i]) continue;
+        menu_.at(i).overlapping = flags[i];
         refresh_level_row(menu_, i);
     }
 }

@@ -22,10 +22,10 @@ LevelFramesModel& Placement::level_frames() {
 }
 
 bool Placement::layout_level_columns() {
-    auto& levels = menu_.levels;
+    const auto& levels = menu_.shown();
     if (levels.empty()) return false;
     const auto& placement = state_;
-    const auto& metrics = menu_.metrics;
+    const auto& metrics = menu_.metrics();
     const bool first_side = levels.front().opens_left;
 
     // With one level open the place of its first child is kept free as well.

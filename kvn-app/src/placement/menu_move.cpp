@@ -39,8 +39,8 @@ std::optional<MoveMonitor> menu_move_monitor(const Levels& menu, const Placement
     const auto monitors = place_monitors(screens, link ? &*link : nullptr);
     std::vector<MonitorRect> rects;
     for (const auto& m : monitors) rects.push_back(m.rect);
-    const auto& metrics = menu.metrics;
-    const float width = menu.levels.empty() ? metrics.base_level_width : menu.levels.front().width;
+    const auto& metrics = menu.metrics();
+    const float width = menu.empty() ? metrics.base_level_width : menu.at(0).width;
     QQuickWindow* window = menu.menu_window() ? menu.menu_window()->window() : nullptr;
     const double scale = window ? window->devicePixelRatio() : 1.0;
     const auto index = monitor_index_for_rect(rects, {static_cast<double>(x), static_cast<double>(top), width * scale,
@@ -64,9 +64,9 @@ bool menu_move_transparent(const Levels& menu) {
 
 // The room the deeper levels may take on either side of the first level while dragged.
 float menu_move_margin(const Levels& menu) {
-    const auto& levels = menu.levels;
-    const float gap = menu.metrics.submenu_gap;
-    if (levels.size() <= 1) return menu.metrics.base_level_width + gap;
+    const auto& levels = menu.shown();
+    const float gap = menu.metrics().submenu_gap;
+    if (levels.size() <= 1) return menu.metrics().base_level_width + gap;
     float room = 0;
     for (std::size_t i = 1; i < levels.size(); ++i) room += levels[i].width + gap;
     return room;
@@ -76,13 +76,13 @@ float menu_move_margin(const Levels& menu) {
 
 void Placement::begin_user_move() {
     auto& placement = state_;
-    if (menu_.activity.open_delay_timer) menu_.activity.open_delay_timer->stop();
+    if (menu_.activity().open_delay_timer) menu_.activity().open_delay_timer->stop();
     placement.user_dragging = true;
     QQuickWindow* window = menu_.menu_window() ? menu_.menu_window()->window() : nullptr;
-    if (!placement.menu_moving && !menu_.levels.empty()) {
+    if (!placement.menu_moving && !menu_.empty()) {
         const float margin = menu_move_margin(menu_);
         if (margin > 0 && menu_move_transparent(menu_)) {
-            const float first_x = menu_.levels.front().x;
+            const float first_x = menu_.at(0).x;
             placement.drag_margin = margin;
             if (layout_level_columns() && window) window->requestUpdate();
             if (window) {
@@ -111,7 +111,7 @@ void Placement::take_menu_window_move(std::int32_t x, std::int32_t y) {
     MenuPosition position;
     // The saved place is the first level's: deeper levels cascading left or the drag margin
     // put it to the right of the window's edge.
-    const float first_x = menu_.levels.empty() ? 0 : menu_.levels.front().x;
+    const float first_x = menu_.empty() ? 0 : menu_.at(0).x;
     position.x = level_round(x + first_x * scale);
     position.y = y;
     position.points = true;

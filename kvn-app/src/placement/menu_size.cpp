@@ -34,14 +34,14 @@ std::uint32_t size_percent_of(float value, float base) {
 
 SizeDragFacts menu_size_facts(Levels& menu, PlacementState& placement) {
     const Config& config = menu_config(menu);
-    const auto& metrics = menu.metrics;
+    const auto& metrics = menu.metrics();
     SizeDragFacts facts;
     facts.size_percent = config.size_percent;
     facts.follows_names = config.width_fit_names && !config.icon_only;
     facts.max_menu_height = placement.window_max_height;
     facts.workarea_height = metrics.workarea_height;
-    if (!menu.levels.empty()) {
-        MenuLevel& level = menu.levels.front();
+    if (!menu.empty()) {
+        MenuLevel& level = menu.at(0);
         facts.columns = std::max<std::uint32_t>(level.columns, 1);
         facts.fit_width = facts.follows_names ? level_fit_width(menu, level) : 0;
         facts.level_offset = level.anchor_y;
@@ -51,7 +51,7 @@ SizeDragFacts menu_size_facts(Levels& menu, PlacementState& placement) {
 }
 
 bool menu_size_cascades_left(const Levels& menu, const PlacementState& placement) {
-    return menu.levels.empty() ? placement.last_direction : menu.levels.front().opens_left;
+    return menu.empty() ? placement.last_direction : menu.at(0).opens_left;
 }
 
 double menu_size_scale(const Levels& menu) {
@@ -137,7 +137,7 @@ bool Placement::take_pending_menu_size(float workarea_height) {
     Config changed = clone_config(current);
     set_size_limits(changed, stored_size_limits(size_limits_of(current), size, current.size_percent,
                                                 current.width_fit_names && !current.icon_only, workarea_height));
-    const std::uint32_t columns = menu_.levels.empty() ? 1 : std::max<std::uint32_t>(menu_.levels.front().columns, 1);
+    const std::uint32_t columns = menu_.empty() ? 1 : std::max<std::uint32_t>(menu_.at(0).columns, 1);
     if (!apply_menu_size_limits(std::move(changed), 0, columns)) return false;
     save_menu_size_limits();
     return true;
@@ -205,8 +205,8 @@ void Placement::resize_menu_live(float width, float height) {
     // The growth is that of the column width the whole percentages give, not of the dragged
     // width: the difference would move a left-cascading menu_'s right edge with every step.
     float growth = 0;
-    if (width != 0 && !menu_.levels.empty()) {
-        const float present = menu_.levels.front().column_width;
+    if (width != 0 && !menu_.empty()) {
+        const float present = menu_.at(0).column_width;
         growth = limited_column_width(limits, facts.size_percent, facts.follows_names, facts.fit_width, present) -
                  present;
     }
@@ -216,9 +216,9 @@ void Placement::resize_menu_live(float width, float height) {
 void Placement::resize_menu_by(float dx, float dy) {
     auto& drag = state_.size_drag;
     if (!drag) {
-        drag = SizeDragStart{menu_.metrics.base_level_width, 0};
-        if (!menu_.levels.empty()) {
-            MenuLevel& level = menu_.levels.front();
+        drag = SizeDragStart{menu_.metrics().base_level_width, 0};
+        if (!menu_.empty()) {
+            MenuLevel& level = menu_.at(0);
             drag->width = static_cast<float>(std::max<std::uint32_t>(level.columns, 1)) * level.column_width;
             drag->height = std::min(level_content_height(menu_, 0, level), state_.max_level_height);
         }
@@ -234,8 +234,8 @@ void Placement::remember_menu_size() {
 void Placement::apply_menu_width_setting(bool width) { reset_menu_size_limits(width); }
 
 void Placement::reset_menu_size_limits(bool width) {
-    const std::uint32_t columns = menu_.levels.empty() ? 1 : std::max<std::uint32_t>(menu_.levels.front().columns, 1);
-    const float present = menu_.levels.empty() ? menu_.metrics.base_level_width : menu_.levels.front().column_width;
+    const std::uint32_t columns = menu_.empty() ? 1 : std::max<std::uint32_t>(menu_.at(0).columns, 1);
+    const float present = menu_.empty() ? menu_.metrics().base_level_width : menu_.at(0).column_width;
     const Config& current = menu_config(menu_);
     Config changed = clone_config(current);
     SizeLimits limits = size_limits_of(current);
@@ -250,7 +250,7 @@ void Placement::reset_menu_size_limits(bool width) {
     set_size_limits(changed, limits);
     const bool follows_names = current.width_fit_names && !current.icon_only;
     std::optional<float> fit;
-    if (!menu_.levels.empty()) fit = level_fit_width(menu_, menu_.levels.front());
+    if (!menu_.empty()) fit = level_fit_width(menu_, menu_.at(0));
     const float target = limited_column_width(limits, current.size_percent, follows_names, fit, present);
     apply_menu_size_limits(std::move(changed), target - present, columns);
     save_menu_size_limits();
@@ -260,7 +260,7 @@ bool Placement::apply_menu_size_limits(Config config, float width_change, std::u
     if (size_limits_of(config) == size_limits_of(menu_config(menu_))) return false;
     auto& placement = state_;
     if (width_change != 0 && menu_size_cascades_left(menu_, state_) && placement.menu_position) {
-        const float before = menu_.levels.empty() ? menu_.metrics.base_level_width : menu_.levels.front().width;
+        const float before = menu_.empty() ? menu_.metrics().base_level_width : menu_.at(0).width;
         const double after = static_cast<double>(before) + static_cast<double>(width_change) * columns;
         placement.menu_position =
             keep_right_edge(*placement.menu_position, physical_width_growth(menu_size_scale(menu_), before, after));

@@ -37,8 +37,8 @@ void window_place_retry(Levels& menu, Placement& placement, int attempt) {
 }
 
 float window_place_first_level_height(const Levels& menu, const PlacementState& placement) {
-    if (menu.levels.empty()) return 0;
-    return std::min(level_content_height(menu, 0, menu.levels.front()), placement.max_level_height);
+    if (menu.empty()) return 0;
+    return std::min(level_content_height(menu, 0, menu.at(0)), placement.max_level_height);
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ void Placement::take_open_point(bool at_pointer) {
 
 bool Placement::place_menu_window(int attempt) {
     auto& placement = state_;
-    auto& metrics = menu_.metrics;
+    auto& metrics = menu_.metrics();
     if (placement.drag_margin > 0) return true;
     QQuickWindow* window = menu_.menu_window() ? menu_.menu_window()->window() : nullptr;
     if (!window || !window->handle()) {
@@ -129,7 +129,7 @@ bool Placement::place_menu_window(int attempt) {
     // that places the window once more.
     if (work_height != metrics.workarea_height) {
         metrics.workarea_height = work_height;
-        if (!menu_.levels.empty()) {
+        if (!menu_.empty()) {
             relayout_levels(menu_);
             return false;
         }
@@ -186,7 +186,7 @@ void Placement::sync_menu_window() {
     ++state_.window_syncs;
     MenuWindowModel& shown = menu_.menu_window()->model();
     shown.set_levels(&levels_model(menu_));
-    const auto& metrics = menu_.metrics;
+    const auto& metrics = menu_.metrics();
     const auto& placement = state_;
     const auto finite_or = [](float value, float fallback) { return std::isfinite(value) ? value : fallback; };
     const double width = std::max(1.0f, placement.window_width > 0 ? placement.window_width : metrics.base_level_width);
@@ -197,7 +197,7 @@ void Placement::sync_menu_window() {
     shown.set_icon_size(metrics.icon_size);
     shown.set_from_bottom(metrics.levels_from_bottom);
     shown.set_max_level_height(finite_or(placement.max_level_height, static_cast<float>(height)));
-    shown.set_active_level(static_cast<int>(menu_.active_level.value_or(0)));
+    shown.set_active_level(static_cast<int>(menu_.active_level().value_or(0)));
     shown.set_window_width(width);
     shown.set_window_height(height);
     // The size bindings may have met the window's old limits first.

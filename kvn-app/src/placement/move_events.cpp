@@ -21,23 +21,23 @@
 namespace kvn {
 
 std::optional<QPointF> keyboard_row_point(const Levels& menu) {
-    const auto active = menu.active_level;
-    if (!active || *active >= menu.levels.size()) return std::nullopt;
+    const auto active = menu.active_level();
+    if (!active || *active >= menu.count()) return std::nullopt;
     const std::size_t index = *active;
-    const MenuLevel& level = menu.levels[index];
+    const MenuLevel& level = menu.at(index);
     if (level.selected_row < 0 || !level.layout) return std::nullopt;
     const auto place = row_line_place(level, level.selected_row);
     if (!place) return std::nullopt;
     const auto line = line_of_level(level.layout->layout, place->line);
     if (!line) return std::nullopt;
-    const auto& m = menu.metrics;
+    const auto& m = menu.metrics();
     const bool root = index == 0;
     const bool search_row = level_shows_search_row(level);
     float height = level_content_height(menu, index, level);
     if (m.window_level_height > 0) height = std::min(height, m.window_level_height);
     const float top = m.levels_from_bottom ? m.window_height - level.anchor_y - height : level.anchor_y;
     const float offset =
-        index < menu.top_offsets.size() ? menu.top_offsets[index] : level_top_offset(menu, root, search_row);
+        index < menu.top_offsets().size() ? menu.top_offsets()[index] : level_top_offset(menu, root, search_row);
     // Lines scrolled out of view above.
     float scrolled = 0;
     if (const auto first = line_of_level(level.layout->layout, level.shown_first_line)) scrolled = first->y;

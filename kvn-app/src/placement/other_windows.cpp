@@ -51,11 +51,11 @@ void place_dialog_beside_menu(const Levels& menu, QWindow* dialog, bool menu_sho
     const auto [menu_x, menu_top] = toolkit_to_physical(shown->screen(), shown->x(), shown->y());
     double left = std::numeric_limits<double>::infinity();
     double right = -left;
-    for (const auto& level : menu.levels) {
+    for (const auto& level : menu.shown()) {
         left = std::min(left, menu_x + level.x * s);
         right = std::max(right, menu_x + (level.x + level.width) * s);
     }
-    if (menu.levels.empty()) left = right = menu_x;
+    if (menu.empty()) left = right = menu_x;
     double width = dialog->width() * s;
     double height = dialog->height() * s + 40 * s;  // a title bar still to come
     if (dialog->handle()) {

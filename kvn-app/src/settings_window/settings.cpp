@@ -73,8 +73,8 @@ public:
     explicit MenusStage(Menus& menus) : menus_(menus) {}
 
     std::optional<SharedEntries> open_menu_listing(const fs::path& folder) const override {
-        if (!menus_.menu_is_shown() || menus_.levels.empty()) return std::nullopt;
-        const MenuLevel& first = menus_.levels.front();
+        if (!menus_.menu_is_shown() || menus_.empty()) return std::nullopt;
+        const MenuLevel& first = menus_.at(0);
         if (PathKey(first.path.lexically_normal()) != PathKey(folder.lexically_normal())) return std::nullopt;
         return first.listing.entries;
     }
@@ -111,8 +111,8 @@ private:
 QString text(TextId id, const QStringList& arguments = {}) { return tr(ui_context(), id, arguments); }
 
 std::optional<std::size_t> shown_menu_index(const Config& config, const Menus& menus) {
-    if (!menus.menu_shown() || menus.levels.empty()) return std::nullopt;
-    const fs::path& shown = menus.levels.front().path;
+    if (!menus.menu_shown() || menus.empty()) return std::nullopt;
+    const fs::path& shown = menus.at(0).path;
     for (std::size_t i = 0; i < config.other_roots.size(); ++i) {
         if (same_path(config.other_roots[i].path, shown)) return i;
     }
