@@ -442,17 +442,6 @@ void rebuild_level_rows(Levels& menu, std::size_t index, RowBudget budget) {
     start_entry_rows(menu, index, level.columns >= 2 ? std::nullopt : budget.first_batch);
 }
 
-std::optional<std::pair<float, float>> pointer_screen_point(const Levels& menu) {
-    auto point = menu.pointer_point();
-    if (!point) return std::nullopt;
-    // Qt keeps window positions in logical pixels already; a window not made yet sits at 0, 0.
-    if (const QQuickWindow* window = menu.menu_window() ? menu.menu_window()->window() : nullptr) {
-        point->first += static_cast<float>(window->x());
-        point->second += static_cast<float>(window->y());
-    }
-    return point;
-}
-
 std::optional<LevelRowHit> point_to_level_row(const Levels& menu, float x, float y) {
     const auto& levels = menu.shown();
     const auto& m = menu.metrics();

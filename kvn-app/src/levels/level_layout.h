@@ -58,10 +58,6 @@ struct RowBudget {
 // Columns, width, line layout and rows of the level.
 void rebuild_level_rows(Levels& menu, std::size_t index, RowBudget budget);
 
-// The pointer's last place on the screen, in logical pixels: its place in the menu window
-// plus the window's position; none while not known.
-std::optional<std::pair<float, float>> pointer_screen_point(const Levels& menu);
-
 struct LevelRowHit {
     std::size_t level = 0;
     std::int32_t row = -1;

@@ -161,8 +161,6 @@ public:
         if (kept < top_offsets_.size()) top_offsets_.resize(kept);
     }
 
-    const std::optional<std::pair<float, float>>& pointer_point() const { return pointer_point_; }
-
     // Written field by field in many places.
     MenuMetrics& metrics() { return metrics_; }
     const MenuMetrics& metrics() const { return metrics_; }
@@ -195,9 +193,6 @@ private:
     std::uint64_t load_counter_ = 0;  // app-wide load numbers
     MenuMetrics metrics_;
     std::vector<float> top_offsets_;  // per level, once known
-    // The pointer's last place inside the menu window, in logical pixels (the window events
-    // record it).
-    std::optional<std::pair<float, float>> pointer_point_;
     // Declared after the window, whose model points to it.
     std::shared_ptr<LevelsModel> levels_model_;
     std::vector<NameWidthMemo> name_widths_;  // newest last, a few kept
