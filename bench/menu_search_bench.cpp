@@ -121,7 +121,7 @@ private:
 };
 
 bool level_settled(kvn::App& app) {
-    const kvn::MenuLevel& level = app.menu.at(0);
+    const kvn::MenuLevel& level = app.menu.levels().at(0);
     return !level.search_job && !level.rows_building;
 }
 
@@ -185,11 +185,11 @@ int main(int argc, char** argv) {
     kvn::App& app = *kvn::build_app_state(std::move(setup));
     kvn::MenuLevel level = kvn::new_menu_level(folder, 300);
     level.listing.entries = *listing;
-    app.menu.append_level(std::move(level));
+    app.menu.levels().append_level(std::move(level));
     // As the level's fill does: the unfiltered rows, the level's widths and its record.
-    kvn::search_levels(app.menu, 0, false);
-    kvn::rebuild_level_rows(app.menu, 0, kvn::RowBudget{300});
-    kvn::refresh_all_level_rows(app.menu);
+    kvn::search_levels(app.menu.levels(), 0, false);
+    kvn::rebuild_level_rows(app.menu.levels(), 0, kvn::RowBudget{300});
+    kvn::refresh_all_level_rows(app.menu.levels());
 
     StallWatch watch;
     // The machine's own noise: the longest gap of the idle loop over half a second.
@@ -207,11 +207,11 @@ int main(int argc, char** argv) {
         application.reset();
         const auto typed = Clock::now();
         const double typed_cpu = thread_cpu_ms();
-        kvn::set_search_text(app.menu, 0, text);
+        kvn::set_search_text(app.menu.levels(), 0, text);
         step.handler_ms = ms_since(typed);
         const double handler_cpu = thread_cpu_ms() - typed_cpu;
-        step.worker = static_cast<bool>(app.menu.at(0).search_job);
-        while (app.menu.at(0).search_job && ms_since(typed) < 30'000)
+        step.worker = static_cast<bool>(app.menu.levels().at(0).search_job);
+        while (app.menu.levels().at(0).search_job && ms_since(typed) < 30'000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         step.shown_ms = ms_since(typed);
         run_until_settled(app, Clock::now() + std::chrono::seconds(30));
@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
         step.busy_ms = watch.longest_cpu();
         step.task_ms = std::max(application.longest(), step.handler_ms);
         step.task_cpu_ms = std::max(application.longest_cpu(), handler_cpu);
-        step.hits = app.menu.at(0).visible.size();
+        step.hits = app.menu.levels().at(0).visible.size();
         return step;
     };
 
@@ -257,13 +257,13 @@ int main(int argc, char** argv) {
     for (std::size_t n = 1; n <= query.size(); ++n) {
         const auto due = fast_start + std::chrono::milliseconds(fast_ms * static_cast<int>(n - 1));
         while (Clock::now() < due) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        kvn::set_search_text(app.menu, 0, query.substr(0, n));
+        kvn::set_search_text(app.menu.levels(), 0, query.substr(0, n));
     }
     run_until_settled(app, Clock::now() + std::chrono::seconds(30));
     std::printf("\nfast typing (a letter every %d ms): longest UI-thread task %.2f ms wall, %.2f ms of work; longest "
                 "timer gap %.2f ms wall, %.2f ms of work; final hits %zu, passes %zu\n",
                 fast_ms, application.longest(), application.longest_cpu(), watch.longest(), watch.longest_cpu(),
-                app.menu.at(0).visible.size(), app.menu.at(0).search_hits.size());
+                app.menu.levels().at(0).visible.size(), app.menu.levels().at(0).search_hits.size());
 
     // For scale: the UI thread's time if each search (grading only) ran there, parallel parts
     // joined on it.

@@ -265,7 +265,7 @@ TEST_F(AppMenuWindowTest, LetterKeysNeedCtrlOrShiftAndOnlyInTheButtonMenu) {
 // Every part menu ends with the row that opens the settings at that part's page; locked header
 // and footer settings open no part menu at all.
 TEST_F(AppMenuWindowTest, EveryPartMenuLeadsToItsSettings) {
-    const Config& config = menu_config(app.menu);
+    const Config& config = menu_config(app.menu.levels());
     for (const MenuPart part : {MenuPart::title, MenuPart::search, MenuPart::count_below, MenuPart::function_buttons,
                                 MenuPart::position_and_size}) {
         app_menu().open_part_menu(0, part, std::nullopt, 10, 10);
@@ -286,7 +286,7 @@ TEST_F(AppMenuWindowTest, EveryPartMenuLeadsToItsSettings) {
 
 // "Reset size" puts the size limits back to their defaults at once.
 TEST_F(AppMenuWindowTest, ResetSizeRestoresTheDefaultLimits) {
-    Config config = clone_config(menu_config(app.menu));
+    Config config = clone_config(menu_config(app.menu.levels()));
     SizeLimits limits = size_limits_of(config);
     limits.width_max = 300;
     limits.height_max = 90;
@@ -297,7 +297,7 @@ TEST_F(AppMenuWindowTest, ResetSizeRestoresTheDefaultLimits) {
     ASSERT_EQ(view().rows()->rowCount(), 5) << "new folder, new divider, reset size, reset position, settings";
     app_menu().choose_row(2);
     loop.settle();
-    EXPECT_EQ(size_limits_of(menu_config(app.menu)), size_limits_of(config_default_values()));
+    EXPECT_EQ(size_limits_of(menu_config(app.menu.levels())), size_limits_of(config_default_values()));
     EXPECT_TRUE(calls.empty());
 }
 
@@ -319,7 +319,7 @@ TEST_F(AppMenuWindowTest, TheMenuWindowsHeaderButtonOpensItAndALetterKeyRunsItsC
     shown.set_measure_row_height(26);
     shown.set_icon_size(16);
     shown.set_font_size(12);
-    shown.set_levels(&levels_model(app.menu));
+    shown.set_levels(&levels_model(app.menu.levels()));
     menu->resize(300, 300);
     menu->show();
     app_menu().connect_menu_window(**built);

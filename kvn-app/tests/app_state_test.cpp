@@ -192,18 +192,18 @@ TEST_F(AppStateTest, AMenuWithItsOwnSettingsBringsThemToTheWindowsAsItOpens) {
     config.other_roots.push_back(with_path<OtherRoot>("/m/own"));
     config.other_roots[0].settings.table().insert("size_percent", 150);
     auto app = build(config, true);
-    const float row_height = app->menu.metrics().row_height;
+    const float row_height = app->menu.levels().metrics().row_height;
 
     const auto own = app->menu.take_menu_config("/m/own");
     EXPECT_EQ(own->size_percent, 150u);
     EXPECT_EQ(app->run.effective_config, own);
-    const float own_height = app->menu.metrics().row_height;
+    const float own_height = app->menu.levels().metrics().row_height;
     EXPECT_GT(own_height, row_height);
 
     // Back to the main menu: its configuration is in force again.
     EXPECT_EQ(app->menu.take_menu_config(config.root), app->run.raw_config);
     EXPECT_EQ(app->run.effective_config, app->run.raw_config);
-    EXPECT_LT(app->menu.metrics().row_height, own_height);
+    EXPECT_LT(app->menu.levels().metrics().row_height, own_height);
 }
 
 TEST_F(AppStateTest, TheFolderActionStartsOnlyWhenItsLabelChanges) {

@@ -93,7 +93,7 @@ TEST_F(FileActions, SlowWorkShowsLoadingUntilItsResultArrives) {
     std::atomic<bool> release{false};
     bool applied = false;
     ASSERT_TRUE(run_file_action(
-        menu(), menu().notices(), 0, "slow",
+        menu().levels(), menu().notices(), 0, "slow",
         [&]() -> FileActionDone {
             while (!release) std::this_thread::sleep_for(1ms);
             return [&] { applied = true; };
@@ -107,7 +107,7 @@ TEST_F(FileActions, SlowWorkShowsLoadingUntilItsResultArrives) {
     // Quick work shows no loading notice at all.
     menu().notices().set_level_notice(0, {}, NoticeAction::none, 0);
     bool quick = false;
-    ASSERT_TRUE(run_file_action(menu(), menu().notices(), 0, "quick", [&]() -> FileActionDone { return [&] { quick = true; }; }, {}));
+    ASSERT_TRUE(run_file_action(menu().levels(), menu().notices(), 0, "quick", [&]() -> FileActionDone { return [&] { quick = true; }; }, {}));
     ASSERT_TRUE(spin_until([&] { return quick; }));
     QTimer settle;
     settle.setSingleShot(true);
@@ -135,7 +135,7 @@ TEST_F(FileActions, FreeNamesForFoldersAndDividers) {
 
 TEST_F(FileActions, NewFolderIsShownSelectedAndItsUndoTrashesItWhileEmpty) {
     open_with({"a.txt"});
-    create_new_folder(menu(), menu().notices(), undo(), 0);
+    create_new_folder(menu().levels(), menu().notices(), undo(), 0);
     ASSERT_TRUE(spin_until([&] { return loaded_with("Neuer Ordner") && !notice().empty(); })) << notice();
     EXPECT_TRUE(fs::is_directory(root_ / "Neuer Ordner"));
     EXPECT_EQ(notice(), "„Neuer Ordner“ angelegt · Rückgängig (Strg+Z)");
@@ -147,7 +147,7 @@ TEST_F(FileActions, NewFolderIsShownSelectedAndItsUndoTrashesItWhileEmpty) {
     EXPECT_TRUE(fs::is_directory(trash_ / "files/Neuer Ordner")) << "taken back into the trash, not deleted";
 
     // One that got content since stays.
-    create_new_folder(menu(), menu().notices(), undo(), 0);
+    create_new_folder(menu().levels(), menu().notices(), undo(), 0);
     ASSERT_TRUE(spin_until([&] { return loaded_with("Neuer Ordner"); }));
     test::write_file(root_ / "Neuer Ordner/kept", "k");
     undo().undo_last(0);
@@ -158,14 +158,14 @@ TEST_F(FileActions, NewFolderIsShownSelectedAndItsUndoTrashesItWhileEmpty) {
 
 TEST_F(FileActions, DividerJoinsTheManualOrderAtItsEnd) {
     open_with({"b.txt", "a.txt"});
-    ASSERT_TRUE(store_manual_order(*menu().folder_cache(), root_, {"b.txt", "---", "a.txt"}));
-    load_level(menu(), 0);
+    ASSERT_TRUE(store_manual_order(*menu().levels().folder_cache(), root_, {"b.txt", "---", "a.txt"}));
+    load_level(menu().levels(), 0);
     ASSERT_TRUE(spin_until([&] { return entry_names(0).front() == "b.txt"; }));
-    create_new_divider(menu(), menu().notices(), undo(), 0);
+    create_new_divider(menu().levels(), menu().notices(), undo(), 0);
     ASSERT_TRUE(spin_until([&] { return fs::exists(root_ / "---") && !notice().empty(); })) << notice();
     EXPECT_EQ(fs::file_size(root_ / "---"), 0u);
     EXPECT_EQ(notice(), "„---“ angelegt · Rückgängig (Strg+Z)");
-    const auto orders = snapshot_manual_orders(*menu().folder_cache()).orders;
+    const auto orders = snapshot_manual_orders(*menu().levels().folder_cache()).orders;
     EXPECT_EQ(orders.at(PathKey(root_)), (OrderList{"b.txt", "a.txt", "---"}));
 }
 
@@ -173,7 +173,7 @@ TEST_F(FileActions, CreationFailureIsShownOnTheLevel) {
     open_with({"a.txt"});
     fs::remove_all(root_);  // the folder vanished under the open level
     const std::string log = test::logged([&] {
-        create_new_folder(menu(), menu().notices(), undo(), 0);
+        create_new_folder(menu().levels(), menu().notices(), undo(), 0);
         ASSERT_TRUE(spin_until([&] { return !notice().empty(); }));
     });
     EXPECT_EQ(notice(), "„Neuer Ordner“ ließ sich nicht anlegen");
@@ -189,22 +189,22 @@ TEST_F(FileActions, TrashNeedsASecondPressOnTheSameEntriesWithinFiveSeconds) {
     const std::int32_t a = row_of("a.txt");
     const std::int32_t b = row_of("b.txt");
 
-    trash_entries(keyed, keyed.notices(), question, undo(), 0, a, start);
+    trash_entries(keyed.levels(), keyed.notices(), question, undo(), 0, a, start);
     EXPECT_EQ(notice(), "„a.txt“ in den Papierkorb? Taste noch einmal drücken");
-    trash_entries(keyed, keyed.notices(), question, undo(), 0, a, start + 6s);  // too late: asked again
-    trash_entries(keyed, keyed.notices(), question, undo(), 0, b, start + 7s);  // another entry: asked for it
+    trash_entries(keyed.levels(), keyed.notices(), question, undo(), 0, a, start + 6s);  // too late: asked again
+    trash_entries(keyed.levels(), keyed.notices(), question, undo(), 0, b, start + 7s);  // another entry: asked for it
     EXPECT_EQ(notice(), "„b.txt“ in den Papierkorb? Taste noch einmal drücken");
     EXPECT_TRUE(fs::exists(root_ / "a.txt"));
     EXPECT_TRUE(fs::exists(root_ / "b.txt"));
 
-    keyed.at(0).marked.insert(PathKey(root_ / "a.txt"));
-    keyed.at(0).marked.insert(PathKey(root_ / "b.txt"));
-    trash_entries(keyed, keyed.notices(), question, undo(), 0, a, start + 8s);
+    keyed.levels().at(0).marked.insert(PathKey(root_ / "a.txt"));
+    keyed.levels().at(0).marked.insert(PathKey(root_ / "b.txt"));
+    trash_entries(keyed.levels(), keyed.notices(), question, undo(), 0, a, start + 8s);
     EXPECT_EQ(notice(), "2 Einträge in den Papierkorb? Taste noch einmal drücken");
-    keyed.at(0).marked.clear();
+    keyed.levels().at(0).marked.clear();
 
-    trash_entries(keyed, keyed.notices(), question, undo(), 0, a, start + 9s);
-    trash_entries(keyed, keyed.notices(), question, undo(), 0, a, start + 12s);
+    trash_entries(keyed.levels(), keyed.notices(), question, undo(), 0, a, start + 9s);
+    trash_entries(keyed.levels(), keyed.notices(), question, undo(), 0, a, start + 12s);
     ASSERT_TRUE(spin_until([&] { return !loaded_with("a.txt"); }));
     EXPECT_EQ(notice(), "„a.txt“ liegt im Papierkorb · Rückgängig (Strg+Z)");
     EXPECT_EQ(test::read_file(trash_ / "files/a.txt"), "");
@@ -217,8 +217,8 @@ TEST_F(FileActions, TrashIsTheDesktopsTrash) {
     test::write_file(root_ / "a b.txt", "ours");
     const std::int32_t row = row_of("a b.txt");
     std::optional<TrashQuestion> question;
-    trash_entries(app().menu, app().menu.notices(), question, undo(), 0, row);
-    trash_entries(app().menu, app().menu.notices(), question, undo(), 0, row);
+    trash_entries(app().menu.levels(), app().menu.notices(), question, undo(), 0, row);
+    trash_entries(app().menu.levels(), app().menu.notices(), question, undo(), 0, row);
     ASSERT_TRUE(spin_until([&] { return !loaded_with("a b.txt"); }));
     const std::string original = (root_ / "a b.txt").native();
 
@@ -347,7 +347,7 @@ TEST_F(FileActions, PasteToldWhenDoneAndUndoable) {
     fs::create_directories(src);
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) test::write_file(src / name, name);
 
-    paste_clipboard_files(menu(), menu().notices(), undo(), 0, {{src / "a.txt", src / "b.txt", src / "c.txt"}, false, 0});
+    paste_clipboard_files(menu().levels(), menu().notices(), undo(), 0, {{src / "a.txt", src / "b.txt", src / "c.txt"}, false, 0});
     ASSERT_TRUE(spin_until([&] { return loaded_with("c.txt") && notice().find("kopiert") != std::string::npos; }))
         << notice();
     EXPECT_EQ(notice(), "„a 2.txt +2“ nach „menu“ kopiert · Rückgängig (Strg+Z)");
@@ -359,7 +359,7 @@ TEST_F(FileActions, PasteToldWhenDoneAndUndoable) {
     EXPECT_TRUE(fs::exists(src / "c.txt"));
 
     // A cut with one item missing: the rest moves, the failure is counted, the undo moves back.
-    paste_clipboard_files(menu(), menu().notices(), undo(), 0, {{src / "b.txt", src / "missing", src / "c.txt"}, true, 0});
+    paste_clipboard_files(menu().levels(), menu().notices(), undo(), 0, {{src / "b.txt", src / "missing", src / "c.txt"}, true, 0});
     ASSERT_TRUE(spin_until([&] { return loaded_with("b.txt") && shown().notice_is_error; })) << notice();
     EXPECT_EQ(notice(), "1 Eintrag nicht eingefügt");
     EXPECT_FALSE(fs::exists(src / "b.txt"));
@@ -373,16 +373,16 @@ TEST_F(FileActions, PasteToldWhenDoneAndUndoable) {
     // Nothing pasted: no undo step, and never the success text.
     const std::size_t steps = undo().steps().size();
     menu().notices().set_level_notice(0, {}, NoticeAction::none, 0);
-    paste_clipboard_files(menu(), menu().notices(), undo(), 0, {{src / "gone1", src / "gone2"}, false, 0});
+    paste_clipboard_files(menu().levels(), menu().notices(), undo(), 0, {{src / "gone1", src / "gone2"}, false, 0});
     ASSERT_TRUE(spin_until([&] { return !notice().empty() && notice() != "Wird geladen …"; })) << notice();
     EXPECT_EQ(notice(), "2 Einträge nicht eingefügt");
     EXPECT_EQ(undo().steps().size(), steps);
 
     // Test mode only says what it would do.
-    menu().run().test_mode = true;
-    paste_clipboard_files(menu(), menu().notices(), undo(), 0, {{src / "a.txt"}, false, 0});
+    menu().levels().run().test_mode = true;
+    paste_clipboard_files(menu().levels(), menu().notices(), undo(), 0, {{src / "a.txt"}, false, 0});
     EXPECT_EQ(notice(), "In „menu“ eingefügt");
-    const auto& recorded = menu().run().recorded_actions;
+    const auto& recorded = menu().levels().run().recorded_actions;
     EXPECT_NE(std::find(recorded.begin(), recorded.end(), "würde einfügen in: " + root_.string()), recorded.end());
     EXPECT_FALSE(fs::exists(root_ / "a 2.txt"));
 }
@@ -403,8 +403,8 @@ TEST_F(FileActions, FolderRulesFollowARenamedFolder) {
     app_ = make_app(clone_config(config));
     open_with({"Fotos/", "b.txt"});
 
-    ASSERT_TRUE(rename_entry(menu().folder_cache().get(), root_ / "Fotos", root_ / "Bilder"));
-    finish_rename(menu(), menu().notices(), undo(), 0, root_ / "Fotos", root_ / "Bilder", std::nullopt);
+    ASSERT_TRUE(rename_entry(menu().levels().folder_cache().get(), root_ / "Fotos", root_ / "Bilder"));
+    finish_rename(menu().levels(), menu().notices(), undo(), 0, root_ / "Fotos", root_ / "Bilder", std::nullopt);
     const auto follows = [&](const fs::path& folder) {
         const Config& running = *app().run.raw_config;
         const auto saved = load_config(config_file);
@@ -415,7 +415,7 @@ TEST_F(FileActions, FolderRulesFollowARenamedFolder) {
     ASSERT_TRUE(spin_until([&] { return follows(root_ / "Bilder"); }));
     EXPECT_EQ(app().run.raw_config->entry_override[1].path, root_ / "Fotoskram");
     EXPECT_FALSE(app().run.entry_overrides.contains(root_ / "Fotos/a.jpg"));
-    EXPECT_EQ(menu().folder_cache()->current_config()->folder_filter[0].path, root_ / "Bilder")
+    EXPECT_EQ(menu().levels().folder_cache()->current_config()->folder_filter[0].path, root_ / "Bilder")
         << "the listings apply the rule in its new place";
 
     undo().undo_last(0);
@@ -427,38 +427,38 @@ TEST_F(FileActions, FolderRulesFollowARenamedFolder) {
 // new name; the undo renames it back.
 TEST_F(FileActions, InPlaceRenameInALiveMenu) {
     open_with({"Bericht.pdf", "Fotos.2024/", "z.txt"});
-    ASSERT_TRUE(store_manual_order(*menu().folder_cache(), root_, {"z.txt", "Bericht.pdf", "Fotos.2024"}));
-    count_use(*menu().folder_cache(), root_ / "Bericht.pdf");
+    ASSERT_TRUE(store_manual_order(*menu().levels().folder_cache(), root_, {"z.txt", "Bericht.pdf", "Fotos.2024"}));
+    count_use(*menu().levels().folder_cache(), root_ / "Bericht.pdf");
     QQuickWindow* window = open_menu_window();
     ASSERT_TRUE(window);
-    RenameText& field = *app().menu.menu_window()->globals()->rename_text;
+    RenameText& field = *app().menu.levels().menu_window()->globals()->rename_text;
 
-    start_rename(app().menu, 0, row_of("Fotos.2024"));
-    ASSERT_TRUE(app().menu.edit());
-    EXPECT_EQ(app().menu.edit()->select_len, 10) << "a folder's whole name";
-    start_rename(app().menu, 0, row_of("Bericht.pdf"));
-    ASSERT_TRUE(app().menu.edit());
-    EXPECT_EQ(app().menu.edit()->select_len, 7) << "the name before its extension";
-    const std::string suffix = app().menu.edit()->hidden_suffix;
+    start_rename(app().menu.levels(), 0, row_of("Fotos.2024"));
+    ASSERT_TRUE(app().menu.levels().edit());
+    EXPECT_EQ(app().menu.levels().edit()->select_len, 10) << "a folder's whole name";
+    start_rename(app().menu.levels(), 0, row_of("Bericht.pdf"));
+    ASSERT_TRUE(app().menu.levels().edit());
+    EXPECT_EQ(app().menu.levels().edit()->select_len, 7) << "the name before its extension";
+    const std::string suffix = app().menu.levels().edit()->hidden_suffix;
     EXPECT_EQ(field.text().toStdString() + suffix, "Bericht.pdf");
 
     field.set_text(suffix.empty() ? "  Brief.pdf " : "  Brief ");
-    EXPECT_TRUE(commit_rename(app().menu, app().menu.notices(), undo()));
-    EXPECT_FALSE(app().menu.edit());
+    EXPECT_TRUE(commit_rename(app().menu.levels(), app().menu.notices(), undo()));
+    EXPECT_FALSE(app().menu.levels().edit());
     ASSERT_TRUE(spin_until([&] { return loaded_with("Brief.pdf") && !notice().empty(); })) << notice();
     EXPECT_FALSE(fs::exists(root_ / "Bericht.pdf"));
     EXPECT_EQ(notice(), "„Bericht.pdf“ in „Brief.pdf“ umbenannt · Rückgängig (Strg+Z)");
-    const auto orders = snapshot_manual_orders(*menu().folder_cache()).orders;
+    const auto orders = snapshot_manual_orders(*menu().levels().folder_cache()).orders;
     EXPECT_EQ(orders.at(PathKey(root_)), (OrderList{"z.txt", "Brief.pdf", "Fotos.2024"}));
 
     // A taken name and a refused one: notices, nothing renamed.
-    start_rename(app().menu, 0, row_of("Brief.pdf"));
+    start_rename(app().menu.levels(), 0, row_of("Brief.pdf"));
     field.set_text("z.txt");
-    commit_rename(app().menu, app().menu.notices(), undo());
+    commit_rename(app().menu.levels(), app().menu.notices(), undo());
     ASSERT_TRUE(spin_until([&] { return notice() == "„z.txt“ gibt es schon"; })) << notice();
-    start_rename(app().menu, 0, row_of("Brief.pdf"));
+    start_rename(app().menu.levels(), 0, row_of("Brief.pdf"));
     field.set_text("a/b");
-    commit_rename(app().menu, app().menu.notices(), undo());
+    commit_rename(app().menu.levels(), app().menu.notices(), undo());
     EXPECT_EQ(notice(), "Name „a/b“ ist nicht erlaubt");
     EXPECT_TRUE(fs::exists(root_ / "Brief.pdf"));
     EXPECT_EQ(test::read_file(root_ / "z.txt"), "");
@@ -466,7 +466,7 @@ TEST_F(FileActions, InPlaceRenameInALiveMenu) {
     undo().undo_last(0);
     ASSERT_TRUE(spin_until([&] { return loaded_with("Bericht.pdf"); }));
     EXPECT_FALSE(fs::exists(root_ / "Brief.pdf"));
-    const auto back = snapshot_manual_orders(*menu().folder_cache()).orders;
+    const auto back = snapshot_manual_orders(*menu().levels().folder_cache()).orders;
     EXPECT_EQ(back.at(PathKey(root_)), (OrderList{"z.txt", "Bericht.pdf", "Fotos.2024"}));
 }
 

@@ -65,7 +65,7 @@ TEST(FirstOpen, ThePreloadsHandOverPreparesTheFirstOpeningOnce) {
     for (std::size_t at = log.find("[vorwärmen] "); at != std::string::npos; at = log.find("[vorwärmen] ", at + 1))
         ++preparations;
     EXPECT_EQ(preparations, 1u) << log;
-    EXPECT_EQ(app->menu.count(), 1u);
+    EXPECT_EQ(app->menu.levels().count(), 1u);
     drop_app_state();
 }
 
@@ -88,7 +88,7 @@ TEST(FirstOpen, AnOpeningPlacesAndSyncsTheWindowOnce) {
     app->menu.notices().set_rating(std::nullopt);
     app->menu.notices().set_search_hint(std::nullopt);
     Menus& menu = app->menu;
-    QQuickWindow* window = menu.menu_window()->window();
+    QQuickWindow* window = menu.levels().menu_window()->window();
 
     struct Opening {
         const char* what;
@@ -97,7 +97,7 @@ TEST(FirstOpen, AnOpeningPlacesAndSyncsTheWindowOnce) {
         std::uint32_t syncs;
         bool own_size;  // the menu's own size, not the one in force
     };
-    const float main_font = menu.metrics().font_size;
+    const float main_font = menu.levels().metrics().font_size;
     const Opening openings[] = {
         {"main menu, first", [&] { menu.showing().open_main_menu(); }, 1, 1, false},
         {"main menu, second", [&] { menu.showing().open_main_menu(); }, 1, 1, false},
@@ -113,11 +113,11 @@ TEST(FirstOpen, AnOpeningPlacesAndSyncsTheWindowOnce) {
         opening.open();
         EXPECT_EQ(menu.placement().placements() - placements, opening.placements);
         EXPECT_EQ(menu.placement().window_syncs() - syncs, opening.syncs);
-        EXPECT_EQ(menu.metrics().font_size > main_font, opening.own_size);
-        EXPECT_FLOAT_EQ(static_cast<float>(menu.menu_window()->model().font_size()), menu.metrics().font_size);
+        EXPECT_EQ(menu.levels().metrics().font_size > main_font, opening.own_size);
+        EXPECT_FLOAT_EQ(static_cast<float>(menu.levels().menu_window()->model().font_size()), menu.levels().metrics().font_size);
         ASSERT_TRUE(window->isVisible());
         menu.showing().close_menu();
-        ASSERT_TRUE(loop.run_until([&] { return !window->isVisible() && menu.empty(); }));
+        ASSERT_TRUE(loop.run_until([&] { return !window->isVisible() && menu.levels().empty(); }));
     }
     window->hide();
     app.reset();

@@ -111,12 +111,12 @@ TEST_F(HeaderBarInTheWindow, TheFirstLevelKeepsRoomForItsHeaderButtons) {
     app_ = make_app(config);
     auto menu_window = build_menu_window();
     ASSERT_TRUE(menu_window) << menu_window.error();
-    app().menu.set_menu_window(*menu_window);
-    QQuickWindow& window = *app().menu.menu_window()->window();
+    app().menu.levels().set_menu_window(*menu_window);
+    QQuickWindow& window = *app().menu.levels().menu_window()->window();
     // What the start does with a configuration: the menu's look, then the header's buttons.
     const Config& applied = *app().run.effective_config;
     app().menu.placement().apply_look_settings(applied);
-    show_header_buttons(*app().menu.menu_window()->globals()->menu_globals, applied);
+    show_header_buttons(*app().menu.levels().menu_window()->globals()->menu_globals, applied);
 
     cache_listing(root_, test::level_entries(root_, {"a", "b", "c", "d"}), 1);
     open_root();
@@ -126,13 +126,13 @@ TEST_F(HeaderBarInTheWindow, TheFirstLevelKeepsRoomForItsHeaderButtons) {
     QQuickItem* more = named_item(window.contentItem(), "more_button");
     ASSERT_TRUE(more && more->isVisible()) << "the first level's header shows its buttons";
     const double bar_bottom = more->mapToScene(QPointF(0, more->height())).y();
-    EXPECT_GT(level_top_offset(app().menu, true, false), bar_bottom - level(0).anchor_y);
+    EXPECT_GT(level_top_offset(app().menu.levels(), true, false), bar_bottom - level(0).anchor_y);
     const std::vector<std::string> names{"a", "b", "c", "d"};
     for (const auto& [cell, name] : first_level_cells(window)) {
         const QPointF centre = cell->mapToScene(QPointF(cell->width() / 2, cell->height() / 2));
         EXPECT_GT(centre.y(), bar_bottom) << name;
         const auto row = static_cast<std::int32_t>(std::ranges::find(names, name) - names.begin());
-        EXPECT_EQ(point_to_level_row(app().menu, static_cast<float>(centre.x()), static_cast<float>(centre.y())),
+        EXPECT_EQ(point_to_level_row(app().menu.levels(), static_cast<float>(centre.x()), static_cast<float>(centre.y())),
                   (LevelRowHit{0, row}))
             << name;
     }

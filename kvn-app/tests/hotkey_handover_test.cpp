@@ -82,10 +82,10 @@ TEST(PreviewerKeys, ArrowsMoveTheSelectionOnlyWhileMenuAndPreviewAreOpen) {
     test::UiLoop loop;
     auto app = test::build_test_app(dir / "config.toml");
     test::open_test_level(*app, dir.path(), test::menu_listing(dir.path(), {"a", "b", "c"}));
-    app->menu.record_active_level(0);
-    app->menu.at(0).selected_row = 0;
+    app->menu.levels().record_active_level(0);
+    app->menu.levels().at(0).selected_row = 0;
     show_state(app->menu.showing()).menu_shown = true;
-    const auto selected = [&] { return app->menu.at(0).selected_row; };
+    const auto selected = [&] { return app->menu.levels().at(0).selected_row; };
 
     apply_previewer_key(app->menu.showing(), app->menu.keys(), PreviewerArrow::Down, true);
     EXPECT_EQ(selected(), 1);

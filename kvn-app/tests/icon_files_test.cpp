@@ -324,32 +324,32 @@ TEST(IconWait, LinkOverlayFollowsTheLatestEdge) {
     App app;
     ASSERT_TRUE(test::placement_menu_window(app));
     test::set_menu_config(app, config_default_values());
-    connect_level_icons(app.menu);
-    IconLoader* const loader = app.menu.icons().get();
-    MenuGlobals& globals = *app.menu.menu_window()->globals()->menu_globals;
+    connect_level_icons(app.menu.levels());
+    IconLoader* const loader = app.menu.levels().icons().get();
+    MenuGlobals& globals = *app.menu.levels().menu_window()->globals()->menu_globals;
     QImage stale(8, 8, QImage::Format_ARGB32_Premultiplied);
     stale.fill(Qt::black);
     globals.set_link_overlay_picture(stale);
 
     // Asking for icons starts the overlay's worker once per edge; links then draw their own badge.
-    request_level_icons(app.menu, 0);
+    request_level_icons(app.menu.levels(), 0);
     const auto generation = loader->state().link_overlay_generation;
     EXPECT_EQ(generation, 1u);
     ASSERT_TRUE(loop.run_until([&] { return globals.link_overlay_width() == 0; }));
-    request_level_icons(app.menu, 0);
+    request_level_icons(app.menu.levels(), 0);
     EXPECT_EQ(loader->state().link_overlay_generation, generation);
 
     // An older worker's answer changes nothing.
     globals.set_link_overlay_picture(stale);
-    start_link_overlay_thread(app.menu, *loader, loader->state().overlay_edge + 1);
-    deliver_link_overlay(app.menu, generation, QImage());
+    start_link_overlay_thread(app.menu.levels(), *loader, loader->state().overlay_edge + 1);
+    deliver_link_overlay(app.menu.levels(), generation, QImage());
     EXPECT_EQ(globals.link_overlay_width(), 8);
     ASSERT_TRUE(loop.run_until([&] { return globals.link_overlay_width() == 0; }));
 
     Config off = config_default_values();
     off.show_link_overlay = false;
     test::set_menu_config(app, off);
-    start_link_overlay_thread(app.menu, *loader, 99);
+    start_link_overlay_thread(app.menu.levels(), *loader, 99);
     EXPECT_EQ(loader->state().link_overlay_generation, generation + 1);
 }
 

@@ -73,7 +73,7 @@ struct ActionStage {
         app = build_app_state(std::move(setup));
         show_state(app->menu.showing()).menu_shown = true;
         checks =
-            std::make_unique<EntryChecker>(app->menu, app->menu.notices(), app->menu.showing(), app->menu.opening());
+            std::make_unique<EntryChecker>(app->menu.levels(), app->menu.notices(), app->menu.showing(), app->menu.opening());
     }
     ~ActionStage() {
         // The menus first: the checks' late answers go with them.
@@ -147,12 +147,12 @@ TEST(LauncherQuestion, AnAnsweredLauncherStartsOnceAsATrackedStart) {
     stage.app->menu.opening().open_path(path, std::nullopt, path, std::chrono::steady_clock::now(),
                                         OpenMode::default_route);
     ASSERT_TRUE(stage.loop.run_until([&] { return stage.app->menu.launcher().pending().has_value(); }));
-    EXPECT_FALSE(stage.app->menu.pending_start()) << "a refused start is not tracked";
+    EXPECT_FALSE(stage.app->menu.levels().pending_start()) << "a refused start is not tracked";
     EXPECT_TRUE(stage.rec.all().empty());
 
     Q_EMIT stage.app->menu.launcher().dialog()->question().start_anyway();
     ASSERT_TRUE(stage.opened());
-    EXPECT_EQ(stage.app->menu.pending_start(), path);
+    EXPECT_EQ(stage.app->menu.levels().pending_start(), path);
     EXPECT_FALSE(stage.app->menu.launcher().pending()) << "asked again";
     auto records = stage.rec.wait_for(1);
     ASSERT_EQ(records.size(), 1u);
@@ -179,9 +179,9 @@ TEST(OpenPath, TheListedHandlerStartsOffTheUiThreadAndIsTrackedOnItsAnswer) {
     const auto click = std::chrono::steady_clock::now();
     stage.app->menu.opening().open_path(note, std::nullopt, note, click, OpenMode::default_route);
     stage.app->menu.opening().open_path(note, std::nullopt, note, click, OpenMode::default_route);
-    EXPECT_FALSE(stage.app->menu.pending_start());
+    EXPECT_FALSE(stage.app->menu.levels().pending_start());
     ASSERT_TRUE(stage.opened());
-    EXPECT_EQ(stage.app->menu.pending_start(), note);
+    EXPECT_EQ(stage.app->menu.levels().pending_start(), note);
     EXPECT_EQ(stage.app->menu.opening().state().start_click_time, click);
     auto records = stage.rec.wait_for(1);
     ASSERT_EQ(records.size(), 1u);
@@ -189,11 +189,11 @@ TEST(OpenPath, TheListedHandlerStartsOffTheUiThreadAndIsTrackedOnItsAnswer) {
     EXPECT_EQ(records.begin()->second.args, std::vector<std::string>{note.string()});
 
     // The menu closed before the answer: nothing to track.
-    stage.app->menu.set_pending_start(std::nullopt);
+    stage.app->menu.levels().set_pending_start(std::nullopt);
     stage.app->menu.opening().open_path(note, std::nullopt, note, click, OpenMode::default_route);
     show_state(stage.app->menu.showing()).menu_shown = false;
     ASSERT_TRUE(stage.opened());
-    EXPECT_FALSE(stage.app->menu.pending_start());
+    EXPECT_FALSE(stage.app->menu.levels().pending_start());
     EXPECT_EQ(stage.rec.wait_for(2).size(), 2u);
 }
 
@@ -316,7 +316,7 @@ TEST(EntryCheck, AnArchiveMemberOpensFromItsUnpackedCopy) {
     ASSERT_EQ(std::system(make.c_str()), 0);
 
     const fs::path folder = archive / "inner";
-    stage.app->menu.append_level(new_menu_level(folder, 300));
+    stage.app->menu.levels().append_level(new_menu_level(folder, 300));
     MenuEntry entry = make_boxed_entry(folder / "note.txt", "note.txt");
     entry.in_archive = 1;
     stage.checks->unpack_and_open(0, entry);
@@ -325,7 +325,7 @@ TEST(EntryCheck, AnArchiveMemberOpensFromItsUnpackedCopy) {
     show_state(stage.app->menu.showing()).menu_shown = true;
     EXPECT_TRUE(stage.loop.run_until([&] { return !stage.rec.all().empty(); }));
     EXPECT_TRUE(stage.opened());
-    EXPECT_EQ(stage.app->menu.pending_start(), folder / "note.txt");
+    EXPECT_EQ(stage.app->menu.levels().pending_start(), folder / "note.txt");
     auto records = stage.rec.all();
     ASSERT_EQ(records.size(), 1u);
     const auto& args = records.begin()->second.args;
@@ -340,7 +340,7 @@ TEST(EntryCheck, ADamagedArchiveReachesTheOpeningAsAnError) {
     ActionStage stage;
     const fs::path archive = stage.dir / "docs.zip";
     test::write_file(archive, "not an archive");
-    stage.app->menu.append_level(new_menu_level(archive, 300));
+    stage.app->menu.levels().append_level(new_menu_level(archive, 300));
     MenuEntry entry = make_boxed_entry(archive / "x.txt", "x.txt");
     entry.in_archive = 1;
     const std::string log = test::logged([&] {
@@ -373,22 +373,22 @@ TEST(EntryCheck, AMemberThatCannotBeUnpackedWarnsOrOpensItsArchive) {
         bool warns;
     };
     for (const Case& c : {Case{good, "gone.txt", true}, Case{damaged, "x.txt", false}}) {
-        stage.app->menu.drop_levels_from(0);
-        stage.app->menu.append_level(new_menu_level(c.archive, 300));
+        stage.app->menu.levels().drop_levels_from(0);
+        stage.app->menu.levels().append_level(new_menu_level(c.archive, 300));
         MenuEntry entry = make_boxed_entry(c.archive / c.member, c.member);
         entry.in_archive = 1;
         stage.checks->unpack_and_open(0, entry);
         // The warning, or the archive's start tracked: the busy notice may come first.
         ASSERT_TRUE(stage.loop.run_until([&] {
-            return stage.app->menu.at(0).notice_is_error || stage.app->menu.pending_start().has_value();
+            return stage.app->menu.levels().at(0).notice_is_error || stage.app->menu.levels().pending_start().has_value();
         })) << c.archive;
-        const MenuLevel& level = stage.app->menu.at(0);
+        const MenuLevel& level = stage.app->menu.levels().at(0);
         if (c.warns) {
             EXPECT_EQ(level.notice_text, tr(ui_context(), txt::target_not_found).toStdString());
             EXPECT_TRUE(level.notice_is_error);
-            EXPECT_FALSE(stage.app->menu.pending_start());
+            EXPECT_FALSE(stage.app->menu.levels().pending_start());
         } else {
-            EXPECT_EQ(stage.app->menu.pending_start(), c.archive / c.member);
+            EXPECT_EQ(stage.app->menu.levels().pending_start(), c.archive / c.member);
         }
     }
     // Only the damaged archive was handed to the desktop's opener.
@@ -426,8 +426,8 @@ TEST(EntryCheck, ALinkTargetIsLookedAtOffTheUiThread) {
     };
     for (const Case& c : cases) {
         stage.app->run.recorded_actions.clear();
-        stage.app->menu.drop_levels_from(0);
-        stage.app->menu.append_level(new_menu_level(folder, 300));
+        stage.app->menu.levels().drop_levels_from(0);
+        stage.app->menu.levels().append_level(new_menu_level(folder, 300));
         MenuEntry entry = make_boxed_entry(link, "x.lnk");
         entry.set_link_target(c.target);
         EntryCheckSetup setup;

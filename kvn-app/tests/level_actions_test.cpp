@@ -130,8 +130,8 @@ TEST_F(LevelActions, LevelCommandsReachTheirLevelOnly) {
     ASSERT_EQ(rules_asked.size(), 1u) << "the row outside the level asks for nothing";
     EXPECT_TRUE(PathKey(rules_asked[0]).is_at_or_below(PathKey(root_)));
 
-    on_open_level_folder(app().menu, 1);
-    on_open_level_folder(app().menu, 5);
+    on_open_level_folder(app().menu.levels(), 1);
+    on_open_level_folder(app().menu.levels(), 5);
     EXPECT_EQ(opened(), (std::vector<std::string>{"würde öffnen: " + (root_ / "sub").string()}));
 }
 
@@ -144,26 +144,26 @@ TEST_F(LevelActions, AnEditEndsOnlyThroughItsOwnLevel) {
     window->setProperty("search_input_active", true);
     const auto keys_focused = [&] { return !window->property("search_input_active").toBool(); };
 
-    app().menu.start_edit(EditState{root_ / "a.txt", 0, 1, {}});
+    app().menu.levels().start_edit(EditState{root_ / "a.txt", 0, 1, {}});
     EXPECT_EQ(test::logged([&] {
-                  on_level_edit_left(app().menu, 1);
-                  on_rename_cancel(app().menu, 1);
+                  on_level_edit_left(app().menu.levels(), 1);
+                  on_rename_cancel(app().menu.levels(), 1);
               }),
               "");
-    EXPECT_TRUE(app().menu.edit()) << "another level's edit field";
+    EXPECT_TRUE(app().menu.levels().edit()) << "another level's edit field";
     EXPECT_FALSE(keys_focused());
 
-    EXPECT_EQ(test::logged([&] { on_rename_cancel(app().menu, 0); }), "") << "a cancel renames nothing";
-    EXPECT_FALSE(app().menu.edit());
+    EXPECT_EQ(test::logged([&] { on_rename_cancel(app().menu.levels(), 0); }), "") << "a cancel renames nothing";
+    EXPECT_FALSE(app().menu.levels().edit());
     EXPECT_TRUE(keys_focused());
 
     window->setProperty("search_input_active", true);
-    app().menu.start_edit(EditState{root_ / "a.txt", 0, 1, {}});
-    EXPECT_EQ(test::logged([&] { on_level_edit_left(app().menu, -1); }), "");
-    EXPECT_FALSE(app().menu.edit());
+    app().menu.levels().start_edit(EditState{root_ / "a.txt", 0, 1, {}});
+    EXPECT_EQ(test::logged([&] { on_level_edit_left(app().menu.levels(), -1); }), "");
+    EXPECT_FALSE(app().menu.levels().edit());
     EXPECT_TRUE(keys_focused());
     window->setProperty("search_input_active", true);
-    on_rename_cancel(app().menu, 0);
+    on_rename_cancel(app().menu.levels(), 0);
     EXPECT_FALSE(keys_focused()) << "no edit left to cancel";
 }
 
@@ -186,22 +186,22 @@ TEST_F(LevelActions, EntriesMergedIntoTheMainMenuTellWhereTheyComeFrom) {
     test::open_test_level(app(), work, menu_listing(work, {"report.pdf"}));
 
     const auto location = [&](std::int32_t level, std::int32_t row) {
-        return entry_location_text(*entry_location_plan(app().menu, level, row));
+        return entry_location_text(*entry_location_plan(app().menu.levels(), level, row));
     };
-    EXPECT_FALSE(entry_from_other_folder(app().menu, 0, 0));
+    EXPECT_FALSE(entry_from_other_folder(app().menu.levels(), 0, 0));
     EXPECT_EQ(location(0, 0), root_.string());
-    EXPECT_TRUE(entry_from_other_folder(app().menu, 0, 2));
+    EXPECT_TRUE(entry_from_other_folder(app().menu.levels(), 0, 2));
     EXPECT_EQ(location(0, 2), work.string());
-    EXPECT_TRUE(entry_from_other_folder(app().menu, 0, 3)) << "below a recursive extra folder";
-    EXPECT_FALSE(entry_from_other_folder(app().menu, 1, 0)) << "in its own folder's level";
-    EXPECT_FALSE(entry_from_other_folder(app().menu, 0, 9));
+    EXPECT_TRUE(entry_from_other_folder(app().menu.levels(), 0, 3)) << "below a recursive extra folder";
+    EXPECT_FALSE(entry_from_other_folder(app().menu.levels(), 1, 0)) << "in its own folder's level";
+    EXPECT_FALSE(entry_from_other_folder(app().menu.levels(), 0, 9));
 
     // A link's target as read, joined to the folder without normalising.
     EXPECT_EQ(location(0, 1), "→ " + (root_ / "../data/x").string());
-    EXPECT_EQ(entry_location_text(*entry_location_plan(app().menu, 0, 1), false), root_.string())
+    EXPECT_EQ(entry_location_text(*entry_location_plan(app().menu.levels(), 0, 1), false), root_.string())
         << "without the disk the folder stands in";
     EXPECT_EQ(location(0, 4), work.string() + "\n→ /target/y");
-    EXPECT_FALSE(entry_location_plan(app().menu, 3, 0));
+    EXPECT_FALSE(entry_location_plan(app().menu.levels(), 3, 0));
 }
 
 TEST_F(LevelActions, ALaunchersCommentIsReadInTheUsersLanguageFromItsStartOnly) {
@@ -260,7 +260,7 @@ TEST_F(LevelActions, TooltipReadsNeverHoldTheWindowAndOnlyTheNewestAnswerArrives
     std::condition_variable changed;
     bool drive_answers = false;
     int waiting = 0;
-    RowTooltips tooltips(window.model, app().menu, [&](const RowTooltipJob& job) {
+    RowTooltips tooltips(window.model, app().menu.levels(), [&](const RowTooltipJob& job) {
         if (job.path.filename() == "slow.desktop") {
             std::unique_lock lock(mutex);
             ++waiting;
@@ -324,7 +324,7 @@ TEST_F(LevelActions, ATooltipOnADeadDriveOrAPipeNeverHoldsTheWindow) {
         entries[1] = make_boxed_entry(pipes / "p.desktop", "p.desktop");
     }));
     TooltipWindow window;
-    RowTooltips tooltips(window.model, app().menu);
+    RowTooltips tooltips(window.model, app().menu.levels());
 
     EXPECT_GT(tooltips.request(0, 0, true), 0);
     const int pipe = tooltips.request(0, 1, true);
@@ -346,13 +346,13 @@ TEST_F(LevelActions, TheWindowsHeaderRowAndTooltipSignalsReachTheMenu) {
     set_config([](Config& config) { config.open_dir_with_title_double_click = true; });
     window->show();
 
-    MenuWindowModel& model = app().menu.menu_window()->model();
+    MenuWindowModel& model = app().menu.levels().menu_window()->model();
     const std::string log = test::logged([&] { Q_EMIT model.new_folder_requested(0); });
     EXPECT_EQ(test::split_lines(log), (std::vector<std::string>{"[test] würde Ordner anlegen: " + (root_ / "Neuer Ordner").string()}));
     window->setProperty("search_input_active", true);
-    app().menu.start_edit(EditState{root_ / "b", 0, 1, {}});
+    app().menu.levels().start_edit(EditState{root_ / "b", 0, 1, {}});
     Q_EMIT model.edit_cancelled(0);
-    EXPECT_FALSE(app().menu.edit());
+    EXPECT_FALSE(app().menu.levels().edit());
     EXPECT_FALSE(window->property("search_input_active").toBool()) << "the keys have the focus back";
     for (int i = 0; i < 2; ++i)
         Q_EMIT model.header_pressed(0, 5, 5, true);

@@ -51,7 +51,7 @@ protected:
         drop_app_state();
     }
 
-    const MenuLevel& level(std::size_t index) const { return app.menu.at(index); }
+    const MenuLevel& level(std::size_t index) const { return app.menu.levels().at(index); }
     // What a test-mode run would have opened or shown, without the notices it showed.
     std::vector<std::string> would_have_done() const {
         std::vector<std::string> done;
@@ -94,28 +94,28 @@ TEST_F(LevelNotices, TimedNoticesExpireNoticesWithAButtonStay) {
 // level is open, so that its rows do not move back when the notice goes.
 TEST_F(LevelNotices, AWrappedNoticeGrowsItsLevelWhichKeepsTheRoom) {
     app.menu.notices().show_level_notice_timed(0, "Eine Frage, die nicht in die Zeile passt", 0);
-    const float one_line = level_content_height(app.menu, 0, level(0));
+    const float one_line = level_content_height(app.menu.levels(), 0, level(0));
     app.menu.notices().set_level_notice_extra(0, 26);
-    EXPECT_EQ(level_content_height(app.menu, 0, level(0)), one_line + 26);
-    EXPECT_EQ(build_level_row(app.menu, 0, level(0)).notice_extra, 26);
+    EXPECT_EQ(level_content_height(app.menu.levels(), 0, level(0)), one_line + 26);
+    EXPECT_EQ(build_level_row(app.menu.levels(), 0, level(0)).notice_extra, 26);
     app.menu.notices().set_level_notice_extra(0, 13);
     app.menu.notices().expire_level_notices();
     ASSERT_TRUE(level(0).notice_text.empty());
-    EXPECT_EQ(level_content_height(app.menu, 0, level(0)), one_line + 26);
+    EXPECT_EQ(level_content_height(app.menu.levels(), 0, level(0)), one_line + 26);
 
     // Nonsense grows nothing; a level that is not open is left alone.
     for (const float bad : {-13.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
         app.menu.notices().set_level_notice_extra(1, bad);
     EXPECT_EQ(level(1).notice_extra, 0);
     app.menu.notices().set_level_notice_extra(7, 13);
-    EXPECT_EQ(app.menu.count(), 2u);
+    EXPECT_EQ(app.menu.levels().count(), 2u);
 }
 
 TEST_F(LevelNotices, QueuedNoticesOnePerOpeningBeforeTheRatingPrompt) {
     app.menu.notices().set_rating(RatingCounters{7, day, 3, 0, 0});
     app.menu.notices().queue_notice({NoticeAction::reveal, "/c/config.toml.fehlerhaft", "Kopie", 1});
     app.menu.notices().queue_notice({NoticeAction::none, {}, "Installiert.", 0});
-    app.menu.drop_levels_from(1);
+    app.menu.levels().drop_levels_from(1);
     app.menu.notices().show_queued_notice(day);
     EXPECT_EQ(level(0).notice_text, "Kopie");
     EXPECT_EQ(level(0).notice_action, NoticeAction::reveal);
@@ -267,11 +267,11 @@ TEST_F(LevelNotices, SearchHintOnFiveDaysNotOverANoticeAndNeverAfterASearch) {
 
     app.menu.notices().set_level_notice(0, {}, NoticeAction::none, 0);
     app.menu.notices().show_search_hint(day);
-    set_search_text(app.menu, 0, "a");
+    set_search_text(app.menu.levels(), 0, "a");
     EXPECT_FALSE(app.menu.notices().search_hint().has_value());
     EXPECT_EQ(level(0).notice_text, "") << "the hint leaves with the first search";
     EXPECT_TRUE(file_says("suchhinweis.txt", "gesucht\n"));
-    set_search_text(app.menu, 0, "");
+    set_search_text(app.menu.levels(), 0, "");
     app.menu.notices().show_search_hint(day);
     EXPECT_EQ(level(0).notice_text, "");
 }

@@ -45,7 +45,7 @@ protected:
         config.extra_paths = {ExtraPath{extra_}};
         fs::create_directories(extra_);
         app_ = make_app(std::move(config));
-        SiteFetchOptions& fetch = app().menu.icons()->site_fetch();
+        SiteFetchOptions& fetch = app().menu.levels().icons()->site_fetch();
         fetch.resolve = [](const std::string& host) {
             return host.ends_with(".example") ? std::vector<std::string>{"127.0.0.1"} : std::vector<std::string>{};
         };
@@ -68,7 +68,7 @@ protected:
     }
     // Opens the dialog for `address` and waits for its lookups.
     void open_dialog(const std::string& address) {
-        open_link_dialog(app().menu, notices(), showing(), links(), root_, address, std::nullopt);
+        open_link_dialog(app().menu.levels(), notices(), showing(), links(), root_, address, std::nullopt);
         ASSERT_TRUE(spin_until([&] { return dialog_shown() && links().pending && !body().icon_loading(); }));
     }
 
@@ -80,13 +80,13 @@ protected:
 TEST_F(LinkSavingTest, PastedAddressIsSavedAtOnceWithThePagesTitle) {
     test::write_file(root_ / "z.txt", "");
     start(false);
-    EXPECT_FALSE(open_link_dialog_for(app().menu, notices(), showing(), links(), 0, "just words"));
-    EXPECT_FALSE(open_link_dialog_for(app().menu, notices(), showing(), links(), 5, url("/page")));
-    EXPECT_FALSE(open_link_dialog_for(app().menu, notices(), showing(), links(), 0, "javascript:alert(1)"));
+    EXPECT_FALSE(open_link_dialog_for(app().menu.levels(), notices(), showing(), links(), 0, "just words"));
+    EXPECT_FALSE(open_link_dialog_for(app().menu.levels(), notices(), showing(), links(), 5, url("/page")));
+    EXPECT_FALSE(open_link_dialog_for(app().menu.levels(), notices(), showing(), links(), 0, "javascript:alert(1)"));
 
     // Tracking parameters go, the fragment stays; the name is the page's title.
     ASSERT_TRUE(
-        open_link_dialog_for(app().menu, notices(), showing(), links(), 0, url("/page?utm_source=mail#teil") + "\r\nmore"));
+        open_link_dialog_for(app().menu.levels(), notices(), showing(), links(), 0, url("/page?utm_source=mail#teil") + "\r\nmore"));
     ASSERT_TRUE(spin_until([&] { return fs::exists(root_ / "Tagesnews.url"); }));
     EXPECT_EQ(link_in(root_ / "Tagesnews.url"), url("/page#teil"));
     ASSERT_TRUE(spin_until([&] { return selected_name(0) == "Tagesnews.url"; })) << selected_name(0);
@@ -96,7 +96,7 @@ TEST_F(LinkSavingTest, PastedAddressIsSavedAtOnceWithThePagesTitle) {
     level(0).selected_row = static_cast<std::int32_t>(std::find(names.begin(), names.end(), "z.txt") - names.begin());
     ASSERT_EQ(selected_name(0), "z.txt");
     const std::string log = test::logged([&] {
-        ASSERT_TRUE(open_link_dialog_for(app().menu, notices(), showing(), links(), 0, url("/page#teil")));
+        ASSERT_TRUE(open_link_dialog_for(app().menu.levels(), notices(), showing(), links(), 0, url("/page#teil")));
         ASSERT_TRUE(spin_until([&] { return selected_name(0) == "Tagesnews.url"; }));
     });
     EXPECT_NE(log.find("Link schon vorhanden: " + (root_ / "Tagesnews.url").string()), std::string::npos) << log;
@@ -105,7 +105,7 @@ TEST_F(LinkSavingTest, PastedAddressIsSavedAtOnceWithThePagesTitle) {
     // A dropped address with a query and a title needs no fetch; a name taken by another
     // address gets a number.
     test::write_file(root_ / "Results.url", "[InternetShortcut]\r\nURL=https://other.example/\r\n");
-    open_link_dialog(app().menu, notices(), showing(), links(), root_, url("/search?q=kvn"), std::string("Results"));
+    open_link_dialog(app().menu.levels(), notices(), showing(), links(), root_, url("/search?q=kvn"), std::string("Results"));
     ASSERT_TRUE(spin_until([&] { return fs::exists(root_ / "Results 2.url"); }));
     EXPECT_EQ(link_in(root_ / "Results 2.url"), url("/search?q=kvn"));
 }
@@ -115,13 +115,13 @@ TEST_F(LinkSavingTest, PastedAddressIsSavedAtOnceWithThePagesTitle) {
 // the address.
 TEST_F(LinkSavingTest, AnAddressOnAPrivateHostIsNotFetched) {
     start(false);
-    SiteFetchOptions& fetch = app().menu.icons()->site_fetch();
+    SiteFetchOptions& fetch = app().menu.levels().icons()->site_fetch();
     fetch.resolve = [](const std::string&) { return std::vector<std::string>{"127.0.0.1"}; };
     fetch.address_allowed = site_address_is_public;
     for (const char* host : {"127.0.0.1", "intranet.local"}) {
         const std::size_t before = files_in(root_);
         const std::string log = test::logged([&] {
-            open_link_dialog(app().menu, notices(), showing(), links(), root_, site_.url(host, "/page"), std::nullopt);
+            open_link_dialog(app().menu.levels(), notices(), showing(), links(), root_, site_.url(host, "/page"), std::nullopt);
             ASSERT_TRUE(spin_until([&] { return files_in(root_) == before + 1; })) << host;
             // The lookups that log their refusal may still be on their way out.
             ASSERT_TRUE(spin_until([] {
@@ -148,14 +148,14 @@ TEST_F(LinkSavingTest, ChoosersThatAreMissingOrLate) {
     for (const bool folder : {true, false}) {
         open_dialog(url("/page"));
         EXPECT_TRUE(body().message().isEmpty());
-        if (folder) on_link_target_chosen(app().menu, notices(), links(), static_cast<int>(body().targets().size()) - 1);
-        else on_link_pick_icon(app().menu, notices(), links());
+        if (folder) on_link_target_chosen(app().menu.levels(), notices(), links(), static_cast<int>(body().targets().size()) - 1);
+        else on_link_pick_icon(app().menu.levels(), notices(), links());
         EXPECT_EQ(body().message(), missing) << folder;
         if (folder) Q_EMIT body().cancel();
     }
     const QStringList targets = body().targets();
     fs::create_directories(root_ / "Später");
-    link_folder_picked(app().menu, notices(), links(), url("/other"), root_ / "Später");
+    link_folder_picked(app().menu.levels(), notices(), links(), url("/other"), root_ / "Später");
     EXPECT_EQ(body().targets(), targets);
     Q_EMIT body().cancel();
 }
@@ -176,7 +176,7 @@ TEST_F(LinkSavingTest, ANoticeWhileTheDialogIsOpenIsItsNote) {
 TEST_F(LinkSavingTest, DialogFindsTitleAndTwinAndSaves) {
     test::write_file(extra_ / "Docs.url", "[InternetShortcut]\r\nURL=" + url("/docs/user_guide.html") + "\r\n");
     start(true);
-    ASSERT_TRUE(app().menu.folder_cache()->cached_or_read_listing(extra_));
+    ASSERT_TRUE(app().menu.levels().folder_cache()->cached_or_read_listing(extra_));
 
     open_dialog(url("/docs/user_guide.html"));
     EXPECT_EQ(body().link_name(), "Benutzerhandbuch");
@@ -193,7 +193,7 @@ TEST_F(LinkSavingTest, DialogFindsTitleAndTwinAndSaves) {
     EXPECT_EQ(link_in(root_ / "Benutzerhandbuch.url"), url("/docs/user_guide.html"));
 
     // Cancel writes nothing, nor the remembered folders.
-    const auto places = app().menu.run().places_path;
+    const auto places = app().menu.levels().run().places_path;
     open_dialog(url("/page"));
     Q_EMIT body().cancel();
     EXPECT_FALSE(dialog_shown());
@@ -234,14 +234,14 @@ TEST_F(LinkSavingTest, ReplaceKeepBothAndAnotherFolder) {
     // A folder chosen through the chooser is offered, labelled below the menu, and remembered.
     fs::create_directories(root_ / "Lesen" / "Später");
     open_dialog(url("/page"));
-    link_folder_picked(app().menu, notices(), links(), links().pending->address, root_ / "Lesen" / "Später");
+    link_folder_picked(app().menu.levels(), notices(), links(), links().pending->address, root_ / "Lesen" / "Später");
     EXPECT_EQ(body().targets().at(body().target_index()), "Lesen › Später");
     EXPECT_FALSE(body().not_in_menu());
     Q_EMIT body().save();
     ASSERT_TRUE(spin_until([&] { return fs::exists(root_ / "Lesen" / "Später" / "Tagesnews.url"); }));
     ASSERT_TRUE(spin_until([&] {
         wait_for_all_saves();
-        const auto places = load_places(app().menu.run().places_path);
+        const auto places = load_places(app().menu.levels().run().places_path);
         return places && places->link_targets.count(root_) == 1 &&
                places->link_targets.at(root_) == root_ / "Lesen" / "Später";
     }));
@@ -249,7 +249,7 @@ TEST_F(LinkSavingTest, ReplaceKeepBothAndAnotherFolder) {
     // A folder outside the menu is said so.
     fs::create_directories(dir_ / "outside");
     open_dialog(url("/page"));
-    link_folder_picked(app().menu, notices(), links(), links().pending->address, dir_ / "outside");
+    link_folder_picked(app().menu.levels(), notices(), links(), links().pending->address, dir_ / "outside");
     EXPECT_TRUE(body().not_in_menu());
     Q_EMIT body().cancel();
 }

@@ -66,12 +66,12 @@ TEST(MenuEntryMarks, NameIsEscapedBeforeTheMarkup) {
 
 struct RowFixture {
     App app;
-    MenuLevel& level(std::size_t i) { return app.menu.at(i); }
+    MenuLevel& level(std::size_t i) { return app.menu.levels().at(i); }
     EntryRow row(std::size_t level_index, std::size_t position) {
         HideExtensionMemo memo;
-        const auto& lvl = app.menu.at(level_index);
+        const auto& lvl = app.menu.levels().at(level_index);
         const auto terms = lvl.search_text.empty() ? std::nullopt : prepare_search(lvl.search_text, false);
-        return build_entry_row(app.menu, lvl, position, terms ? &*terms : nullptr, memo).row;
+        return build_entry_row(app.menu.levels(), lvl, position, terms ? &*terms : nullptr, memo).row;
     }
 };
 
@@ -84,7 +84,7 @@ TEST(MenuEntryRows, NamesOfSeparatorsOverridesAndLinks) {
                                       });
     f.app.run.entry_overrides["/m/named"] = EntryOverride{"/m/named", "", std::nullopt};
     f.app.run.entry_overrides["/m/both"] = EntryOverride{"/m/both", "Eigener Name", std::nullopt};
-    f.app.menu.toggle_folded("/m/--- Bilder");
+    f.app.menu.levels().toggle_folded("/m/--- Bilder");
     test::open_test_level(f.app, "/m", listing);
 
     const auto unlabelled = f.row(0, 0);
@@ -121,7 +121,7 @@ TEST(MenuEntryRows, FlagsFromTheAppAndTheLevel) {
         entries[3].kind = DisplayKind::zip_folder;
         entries[3].in_archive = 1;
     });
-    f.app.menu.set_pending_start("/m/prog");
+    f.app.menu.levels().set_pending_start("/m/prog");
     auto& level = test::open_test_level(f.app, "/m", listing);
     level.marked.insert(PathKey("/m/Eigene"));
 
@@ -150,15 +150,15 @@ TEST(MenuEntryRows, IconsFromTheCacheAndRowsListedByKey) {
     Config config = config_default_values();
     config.show_thumbnails = false;  // a picture's key is its type
     test::set_menu_config(f.app, config);
-    connect_level_icons(f.app.menu);
-    icon_cache_insert(f.app.menu.icons()->state(), "ext:png", cached);
+    connect_level_icons(f.app.menu.levels());
+    icon_cache_insert(f.app.menu.levels().icons()->state(), "ext:png", cached);
     auto& level = test::open_test_level(f.app, "/m", test::menu_listing("/m", {"a.png", "b.txt", "c.txt"}));
     EXPECT_TRUE(level.rows->at(0).has_icon);
     EXPECT_FALSE(level.rows->at(1).has_icon);
     EXPECT_EQ(level.icon_waiters.size(), 2u);
     EXPECT_EQ(level.icon_waiters["ext:txt"], (std::vector<std::int32_t>{1, 2}));
     // A rebuild lists the rows afresh.
-    rebuild_level_rows(f.app.menu, 0, RowBudget::all());
+    rebuild_level_rows(f.app.menu.levels(), 0, RowBudget::all());
     EXPECT_EQ(level.icon_waiters["ext:png"], (std::vector<std::int32_t>{0}));
 }
 
@@ -207,7 +207,7 @@ struct SliceFixture {
     int fill(std::size_t index) {
         int slices = 0;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        auto& level = app->menu.at(index);
+        auto& level = app->menu.levels().at(index);
         while (level.rows->size() < level.visible.size() && std::chrono::steady_clock::now() < deadline) {
             const auto before = level.rows->size();
             QCoreApplication::processEvents();
@@ -219,7 +219,7 @@ struct SliceFixture {
 
 TEST(MenuEntryRowSlices, LargeLevelFillsInSlices) {
     SliceFixture f;
-    IconLoader& loader = *f.app->menu.icons();
+    IconLoader& loader = *f.app->menu.levels().icons();
     loader.state().worker_limit = 0;  // what is asked for stays in flight
     auto names = test::numbered_names(10'000);
     names[9'000] += ".weit";
@@ -245,17 +245,17 @@ TEST(MenuEntryRowSlices, RebuildWhileFillingKeepsOneChainAndTheNewRows) {
     std::vector<std::uint32_t> visible;
     for (std::uint32_t i = 0; i < 3'000; i += 3) visible.push_back(i);
     level.visible = visible;
-    rebuild_level_rows(f.app->menu, 0, RowBudget{10});
+    rebuild_level_rows(f.app->menu.levels(), 0, RowBudget{10});
     f.fill(0);
     ASSERT_EQ(level.rows->size(), 1'000u);
     for (std::size_t i = 0; i < level.rows->size(); i += 97)
         EXPECT_EQ(level.rows->at(i).name, QString("Datei %1").arg(i * 3)) << i;
     // A level replaced at the same place never gets rows from the old chain.
     level.visible.resize(5);
-    rebuild_level_rows(f.app->menu, 0, RowBudget{2});
-    f.app->menu.at(0) = new_menu_level("/n", 300);
+    rebuild_level_rows(f.app->menu.levels(), 0, RowBudget{2});
+    f.app->menu.levels().at(0) = new_menu_level("/n", 300);
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    EXPECT_EQ(f.app->menu.at(0).rows->size(), 0u);
+    EXPECT_EQ(f.app->menu.levels().at(0).rows->size(), 0u);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ struct FoldFixture {
 
     std::vector<QString> names(std::size_t level = 0) {
         std::vector<QString> out;
-        for (const auto& row : app.menu.at(level).rows->rows()) out.push_back(row.name);
+        for (const auto& row : app.menu.levels().at(level).rows->rows()) out.push_back(row.name);
         return out;
     }
 
@@ -39,34 +39,34 @@ TEST(MenuSectionFold, OnlyLabelledSeparatorsFold) {
     FoldFixture f;
     test::open_test_level(f.app, "/m/c", test::menu_listing("/m/c", {"x"}));
     for (const std::int32_t row : {4, 0, 3, -1, 6}) {
-        EXPECT_FALSE(toggle_section_fold(f.app.menu, 0, row)) << row;
+        EXPECT_FALSE(toggle_section_fold(f.app.menu.levels(), 0, row)) << row;
     }
-    EXPECT_FALSE(toggle_section_fold(f.app.menu, 2, 1));
-    EXPECT_TRUE(f.app.menu.folded().empty());
-    EXPECT_EQ(f.app.menu.count(), 2u) << "no deeper level closed";
+    EXPECT_FALSE(toggle_section_fold(f.app.menu.levels(), 2, 1));
+    EXPECT_TRUE(f.app.menu.levels().folded().empty());
+    EXPECT_EQ(f.app.menu.levels().count(), 2u) << "no deeper level closed";
 }
 
 TEST(MenuSectionFold, FoldingHidesTheSectionClosesDeeperLevelsAndDropsMarks) {
     FoldFixture f;
     const auto before = f.names();
     test::open_test_level(f.app, "/m/c", test::menu_listing("/m/c", {"x"}));
-    f.app.menu.at(0).marked.insert(PathKey("/m/b"));
+    f.app.menu.levels().at(0).marked.insert(PathKey("/m/b"));
 
-    ASSERT_TRUE(toggle_section_fold(f.app.menu, 0, 1));
-    EXPECT_EQ(f.app.menu.count(), 1u) << "the deeper level closed";
-    EXPECT_TRUE(f.app.menu.at(0).marked.empty());
+    ASSERT_TRUE(toggle_section_fold(f.app.menu.levels(), 0, 1));
+    EXPECT_EQ(f.app.menu.levels().count(), 1u) << "the deeper level closed";
+    EXPECT_TRUE(f.app.menu.levels().at(0).marked.empty());
     EXPECT_EQ(f.names(), (std::vector<QString>{"a", "Teil", "", "d"}));
-    EXPECT_TRUE(f.app.menu.at(0).rows->at(1).folded);
-    EXPECT_EQ(levels_model(f.app.menu).at(0).row_count, 4);
+    EXPECT_TRUE(f.app.menu.levels().at(0).rows->at(1).folded);
+    EXPECT_EQ(levels_model(f.app.menu.levels()).at(0).row_count, 4);
     EXPECT_EQ(f.saved_folded(), PathSet{"/m/--- Teil"});
 
     // Every level of that folder shows it folded.
     auto& again = test::open_test_level(f.app, "/m", test::menu_listing("/m", {"--- Teil", "b"}));
     EXPECT_TRUE(again.rows->at(0).folded);
 
-    ASSERT_TRUE(toggle_section_fold(f.app.menu, 0, 1));
+    ASSERT_TRUE(toggle_section_fold(f.app.menu.levels(), 0, 1));
     EXPECT_EQ(f.names(), before);
-    EXPECT_TRUE(f.app.menu.folded().empty());
+    EXPECT_TRUE(f.app.menu.levels().folded().empty());
     EXPECT_TRUE(f.saved_folded().empty());
 }
 

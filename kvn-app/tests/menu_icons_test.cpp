@@ -41,7 +41,7 @@ TEST_F(MenuIcons, ShownLinesLoadFirstOthersAreDroppedAndRowsGetTheirIcons) {
     for (int i = 0; i < 200; ++i) names.push_back(icon_test_name(i));
     cache_listing(root_, test::level_entries(root_, names), 1);
 
-    IconLoader& loader = *app().menu.icons();
+    IconLoader& loader = *app().menu.levels().icons();
     loader.state().worker_limit = 1;
     // The first load holds the one worker until the test opens the gate.
     loader.load = [this](const IconRequest&, std::string&, IconDecodeGate&) {
@@ -57,7 +57,7 @@ TEST_F(MenuIcons, ShownLinesLoadFirstOthersAreDroppedAndRowsGetTheirIcons) {
 
     // The user scrolled to lines 100 to 109: those first, one screen below, then one above;
     // the first screen's waiting loads are dropped.
-    set_level_shown_lines(app().menu, 0, 100, 10);
+    set_level_shown_lines(app().menu.levels(), 0, 100, 10);
     std::vector<std::string> waiting;
     for (const auto& [location, jobs] : loader.state().icon_jobs) {
         for (const auto& request : jobs.waiting) waiting.push_back(request.key);
@@ -69,7 +69,7 @@ TEST_F(MenuIcons, ShownLinesLoadFirstOthersAreDroppedAndRowsGetTheirIcons) {
     EXPECT_FALSE(loader.state().icons_in_flight.contains("ext:t050"));
 
     // The same lines again ask for nothing.
-    set_level_shown_lines(app().menu, 0, 100, 10);
+    set_level_shown_lines(app().menu.levels(), 0, 100, 10);
     EXPECT_EQ(loader.state().icon_jobs.begin()->second.waiting.size(), expected.size());
 
     EXPECT_FALSE(level(0).rows->at(105).has_icon) << "the built-in icon until the real one comes";
@@ -82,7 +82,7 @@ TEST_F(MenuIcons, ShownLinesLoadFirstOthersAreDroppedAndRowsGetTheirIcons) {
     // A row built later takes the cached icon at once.
     const MenuEntry* cached = level_entry_at(level(0), 105);
     ASSERT_TRUE(cached);
-    const LevelEntryIcon icon = level_entry_icon(app().menu, *cached);
+    const LevelEntryIcon icon = level_entry_icon(app().menu.levels(), *cached);
     EXPECT_EQ(icon.key, "ext:t105");
     EXPECT_FALSE(icon.picture.isNull());
     menu_icons_closed(loader);

@@ -66,7 +66,7 @@ protected:
                 cache_listing(folder, level_entries(folder, {"x", "y"}), 1);
             }
         MenuLevel& opened = open_root();
-        app().menu.record_active_level(0);
+        app().menu.levels().record_active_level(0);
         return opened;
     }
 
@@ -74,7 +74,7 @@ protected:
     bool key_text(const std::string& text, bool ctrl = false, bool shift = false) {
         const bool handled = app().menu.keys().run_key_command(text, ctrl, shift);
         EXPECT_TRUE(spin_until([&] {
-            for (const auto& shown : app().menu.shown())
+            for (const auto& shown : app().menu.levels().shown())
                 if (shown.search_job) return false;
             return true;
         }));
@@ -85,7 +85,7 @@ protected:
     }
     void select(std::int32_t row, std::size_t index = 0) {
         level(index).selected_row = row;
-        app().menu.record_active_level(index);
+        app().menu.levels().record_active_level(index);
     }
 
     // What a test-mode run would have opened or shown ("open" and "reveal" with the file name).
@@ -156,18 +156,18 @@ TEST_F(MenuKeys, ForwardOpensAFolderAndBackLeavesIt) {
     open_names({"a.txt", "f/", "zip:z.zip"});
     select(0);
     EXPECT_TRUE(key(menu_key::right)) << "a file: handled, nothing opens";
-    EXPECT_EQ(app().menu.count(), 1u);
+    EXPECT_EQ(app().menu.levels().count(), 1u);
     EXPECT_TRUE(key(menu_key::left)) << "the first level cannot be left";
-    EXPECT_EQ(app().menu.active_level(), 0u);
+    EXPECT_EQ(app().menu.levels().active_level(), 0u);
 
     select(1);
     EXPECT_TRUE(key(menu_key::right));
-    ASSERT_EQ(app().menu.count(), 2u);
-    EXPECT_EQ(app().menu.active_level(), 1u);
+    ASSERT_EQ(app().menu.levels().count(), 2u);
+    EXPECT_EQ(app().menu.levels().active_level(), 1u);
     EXPECT_EQ(level(1).selected_row, 0);
 
     EXPECT_TRUE(key(menu_key::left));
-    EXPECT_EQ(app().menu.active_level(), 0u);
+    EXPECT_EQ(app().menu.levels().active_level(), 0u);
     EXPECT_EQ(level(1).selected_row, -1) << "the level stays open without a selection";
     EXPECT_EQ(level(0).selected_row, 1);
 
@@ -175,7 +175,7 @@ TEST_F(MenuKeys, ForwardOpensAFolderAndBackLeavesIt) {
     select(2);
     level(0).opens_left = true;
     EXPECT_TRUE(key(menu_key::left));
-    ASSERT_EQ(app().menu.count(), 2u);
+    ASSERT_EQ(app().menu.levels().count(), 2u);
     EXPECT_EQ(level(1).path, root_ / "z.zip");
     EXPECT_TRUE(done().empty());
 }
@@ -199,8 +199,8 @@ TEST_F(MenuKeys, LeftAndRightJumpBetweenColumns) {
 TEST_F(MenuKeys, GridKeysMoveByLinesAndPositions) {
     // Three to a line: 0 1 2 / 3 4 5 / 6 7.
     open_names({"a", "b", "c", "d", "e", "f", "g", "h"});
-    app().menu.metrics().entries_per_line = 3;
-    rebuild_level_rows(app().menu, 0, RowBudget::all());
+    app().menu.levels().metrics().entries_per_line = 3;
+    rebuild_level_rows(app().menu.levels(), 0, RowBudget::all());
     struct Case {
         std::int32_t from;
         char32_t key;
@@ -236,18 +236,18 @@ TEST_F(MenuKeys, GridKeysMoveByLinesAndPositions) {
 
 TEST_F(MenuKeys, ReturnInAGridOpensFoldersButNotArchives) {
     open_names({"f/", "zip:z.zip", "a.txt"});
-    app().menu.metrics().entries_per_line = 3;
-    rebuild_level_rows(app().menu, 0, RowBudget::all());
+    app().menu.levels().metrics().entries_per_line = 3;
+    rebuild_level_rows(app().menu.levels(), 0, RowBudget::all());
     app().run.test_mode = true;
     select(1);
     EXPECT_TRUE(key(menu_key::line_feed));
-    EXPECT_EQ(app().menu.count(), 1u);
+    EXPECT_EQ(app().menu.levels().count(), 1u);
     select(2);
     EXPECT_TRUE(key(menu_key::carriage_return));
     select(0);
     EXPECT_TRUE(key(menu_key::line_feed));
-    ASSERT_EQ(app().menu.count(), 2u);
-    EXPECT_EQ(app().menu.active_level(), 1u);
+    ASSERT_EQ(app().menu.levels().count(), 2u);
+    EXPECT_EQ(app().menu.levels().active_level(), 1u);
     EXPECT_EQ(level(1).selected_row, 0);
     EXPECT_EQ(done(), (std::vector<std::string>{"reveal z.zip", "open a.txt"}));
 }
@@ -268,7 +268,7 @@ TEST_F(MenuKeys, ReturnOpensWhatIsSelected) {
     ASSERT_EQ(level(0).selected_row, 0);
     ASSERT_TRUE(level(0).search_typing);
     key(menu_key::line_feed);
-    ASSERT_EQ(app().menu.count(), 2u);
+    ASSERT_EQ(app().menu.levels().count(), 2u);
     EXPECT_EQ(level(1).path, root_ / "g");
     EXPECT_EQ(level(1).selected_row, -1);
 }
@@ -315,13 +315,13 @@ TEST_F(MenuKeys, TabMovesBetweenLevelsWhenNothingIsTyped) {
     open_names({"f/", "a"});
     select(0);
     key(menu_key::right);
-    ASSERT_EQ(app().menu.active_level(), 1u);
+    ASSERT_EQ(app().menu.levels().active_level(), 1u);
     key(menu_key::tab);
-    EXPECT_EQ(app().menu.active_level(), 0u);
+    EXPECT_EQ(app().menu.levels().active_level(), 0u);
     key(menu_key::tab, false, true);
-    EXPECT_EQ(app().menu.active_level(), 1u);
+    EXPECT_EQ(app().menu.levels().active_level(), 1u);
     key(menu_key::backtab);
-    EXPECT_EQ(app().menu.active_level(), 0u);
+    EXPECT_EQ(app().menu.levels().active_level(), 0u);
 }
 
 TEST_F(MenuKeys, EscapeClearsTheSearchThenClosesTheMenu) {
@@ -377,8 +377,8 @@ TEST_F(MenuKeysInTheWindow, F6CyclesTheNoticeButtons) {
     app().run.test_mode = true;
     auto menu_window = build_menu_window();
     ASSERT_TRUE(menu_window) << menu_window.error();
-    app().menu.set_menu_window(*menu_window);
-    const MenuWindowModel& window = app().menu.menu_window()->model();
+    app().menu.levels().set_menu_window(*menu_window);
+    const MenuWindowModel& window = app().menu.levels().menu_window()->model();
     std::vector<std::int32_t> shown;
     const auto cycle = [&](NoticeAction action, bool shift) {
         level(0).notice_text = "Hinweis";
@@ -386,7 +386,7 @@ TEST_F(MenuKeysInTheWindow, F6CyclesTheNoticeButtons) {
         std::vector<std::int32_t> seen;
         for (int i = 0; i < 3; ++i) {
             EXPECT_TRUE(key(menu_key::f6, false, shift));
-            seen.push_back(app().menu.activity().notice_focus);
+            seen.push_back(app().menu.levels().activity().notice_focus);
             shown.push_back(window.header_focus());
         }
         return seen;
@@ -399,13 +399,13 @@ TEST_F(MenuKeysInTheWindow, F6CyclesTheNoticeButtons) {
     // The focused button runs with Return; Escape only takes the focus away.
     level(0).notice_action = NoticeAction::open;
     level(0).notice_payload = "ziel";
-    ASSERT_EQ(app().menu.activity().notice_focus, 1);
+    ASSERT_EQ(app().menu.levels().activity().notice_focus, 1);
     app().run.test_mode = true;
     EXPECT_TRUE(key(menu_key::line_feed));
     EXPECT_EQ(app().run.recorded_actions, (std::vector<std::string>{"würde öffnen: ziel"}));
     key(menu_key::f6);
     EXPECT_TRUE(key(menu_key::escape));
-    EXPECT_EQ(app().menu.activity().notice_focus, 0);
+    EXPECT_EQ(app().menu.levels().activity().notice_focus, 0);
     EXPECT_EQ(level(0).notice_text, "Hinweis") << "Escape only took the focus";
 
     // The rating prompt's second button closes it.
@@ -433,11 +433,11 @@ TEST_F(MenuKeys, DeleteTrashesTheSelectionOrTheMarksAndF2Renames) {
     ASSERT_TRUE(app().menu.keys().trash_question());
     EXPECT_EQ(app().menu.keys().trash_question()->paths, std::vector<fs::path>{root_ / "b"});
     EXPECT_TRUE(key(menu_key::f2));
-    app().menu.end_edit();
+    app().menu.levels().end_edit();
     EXPECT_FALSE(key(menu_key::f2, false, true));
     EXPECT_FALSE(key(menu_key::f2, true));
     EXPECT_TRUE(done().empty());
-    app().menu.end_edit();
+    app().menu.levels().end_edit();
 
     app().menu.keys().ask_trash(TrashQuestion{{root_ / "other"}, std::chrono::steady_clock::now()});
     key(menu_key::del);
@@ -448,13 +448,13 @@ TEST_F(MenuKeys, DeleteTrashesTheSelectionOrTheMarksAndF2Renames) {
 
 TEST_F(MenuKeys, AnOpenEditTakesEveryKey) {
     open_names({"a", "b"});
-    app().menu.start_edit(EditState{root_ / "a", 0, 1, {}});
+    app().menu.levels().start_edit(EditState{root_ / "a", 0, 1, {}});
     EXPECT_TRUE(key(menu_key::escape));
-    EXPECT_FALSE(app().menu.edit()) << "the edited name is dropped";
-    app().menu.start_edit(EditState{root_ / "a", 0, 1, {}});
+    EXPECT_FALSE(app().menu.levels().edit()) << "the edited name is dropped";
+    app().menu.levels().start_edit(EditState{root_ / "a", 0, 1, {}});
     // Any other key ends the edit (nothing typed: nothing renamed) and does nothing else.
     EXPECT_TRUE(key(menu_key::down));
-    EXPECT_FALSE(app().menu.edit());
+    EXPECT_FALSE(app().menu.levels().edit());
     EXPECT_EQ(level(0).selected_row, -1);
 }
 
@@ -462,7 +462,7 @@ TEST_F(MenuKeysInWindow, TheMenuKeyAsksForTheContextMenuOfTheSelectedRow) {
     open_names({"a", "b"});
     QQuickWindow* window = open_menu_window();
     ASSERT_TRUE(window);
-    MenuInteraction& interaction = *app().menu.menu_window()->globals()->menu_interaction;
+    MenuInteraction& interaction = *app().menu.levels().menu_window()->globals()->menu_interaction;
     const auto window_requests = [&] { return window->property("context_menu_request").toInt(); };
     // The entry actions answer while the window's own context menu is off.
     interaction.set_own_context_menu(false);
@@ -506,7 +506,7 @@ TEST_F(MenuKeysInWindow, WithoutAnX11ClipboardCopyIsHandledWithoutANotice) {
     open_names({"a"});
     // The drawing application of the tests is not on X11.
     ASSERT_TRUE(open_menu_window());
-    ASSERT_FALSE(app().menu.menu_window()->clipboard_usable());
+    ASSERT_FALSE(app().menu.levels().menu_window()->clipboard_usable());
     select(0);
     EXPECT_TRUE(key_text("c", true));
     EXPECT_EQ(level(0).notice_text, "");
@@ -537,7 +537,7 @@ TEST_F(MenuKeysInWindow, PasteTakesClipboardFilesOrElseTheText) {
     if (!display) GTEST_SKIP() << "no Xvfb for a display of the test's own";
     open_names({"abcd"});
     ASSERT_TRUE(open_menu_window());
-    app().menu.menu_window()->set_clipboard(std::make_unique<StandInClipboard>());
+    app().menu.levels().menu_window()->set_clipboard(std::make_unique<StandInClipboard>());
     ASSERT_TRUE(put_files_on_clipboard({"/m/a", "/m/b c"}, true));
     // Files on the clipboard are pasted into the level's folder (these do not exist: each
     // fails on its own and is logged), and the search takes no text.

@@ -32,7 +32,7 @@ Config plain_config() {
 }
 
 void plain_metrics(App& app) {
-    auto& m = app.menu.metrics();
+    auto& m = app.menu.levels().metrics();
     m.row_height = 20;
     m.heading_height = 28;
     m.base_level_width = 300;
@@ -86,12 +86,12 @@ TEST(MenuLevelLayout, WidthOfSeveralColumnsAndTheScrollBar) {
 TEST(MenuLevelLayout, NameFittedWidths) {
     App app;
     plain_metrics(app);
-    app.menu.set_name_measure(
+    app.menu.levels().set_name_measure(
         test::measure_names_by([](std::string_view name) { return 7.0f * static_cast<float>(name.size()); }));
     Config config = plain_config();
     config.width_fit_names = true;  // starting width: min(300 × 50 %, 300 × 100 %)
     test::set_menu_config(app, config);
-    EXPECT_EQ(starting_level_width(app.menu), 150);
+    EXPECT_EQ(starting_level_width(app.menu.levels()), 150);
     auto& shorts = test::open_test_level(app, "/m", test::menu_listing("/m", {"a", "bb"}));
     EXPECT_EQ(shorts.column_width, 150);
     auto& mid = test::open_test_level(app, "/n", test::menu_listing("/n", {"a", std::string(30, 'x')}));
@@ -101,8 +101,8 @@ TEST(MenuLevelLayout, NameFittedWidths) {
 
     config.width_fit_names = false;
     test::set_menu_config(app, config);
-    EXPECT_EQ(starting_level_width(app.menu), 300);
-    EXPECT_EQ(level_column_width(app.menu, 0, shorts), 300);
+    EXPECT_EQ(starting_level_width(app.menu.levels()), 300);
+    EXPECT_EQ(level_column_width(app.menu.levels(), 0, shorts), 300);
 }
 
 // A deeper level is as wide as its header needs to show the title whole, within the same
@@ -119,7 +119,7 @@ TEST(MenuLevelLayout, DeeperLevelsAreAsWideAsTheirTitles) {
     };
     App app;
     plain_metrics(app);
-    app.menu.set_name_measure(std::make_shared<const Measure>());
+    app.menu.levels().set_name_measure(std::make_shared<const Measure>());
     Config config = plain_config();
     config.width_fit_names = true;  // 150 to 300
     config.show_directory_title = true;
@@ -137,14 +137,14 @@ TEST(MenuLevelLayout, DeeperLevelsAreAsWideAsTheirTitles) {
              {std::string(40, 'T'), "a", 300},                      // at most the widest level
              {"", "a", 150}}) {
         root.title = title;
-        EXPECT_EQ(level_column_width(app.menu, 0, root), 150) << title;
-        MenuLevel deeper = new_menu_level("/m/x", starting_level_width(app.menu));
+        EXPECT_EQ(level_column_width(app.menu.levels(), 0, root), 150) << title;
+        MenuLevel deeper = new_menu_level("/m/x", starting_level_width(app.menu.levels()));
         deeper.title = title;
         deeper.listing = test::menu_listing("/m/x", {name});
-        EXPECT_EQ(level_column_width(app.menu, 1, deeper), width) << title;
+        EXPECT_EQ(level_column_width(app.menu.levels(), 1, deeper), width) << title;
         config.show_directory_title = false;
         test::set_menu_config(app, config);
-        EXPECT_EQ(level_column_width(app.menu, 1, deeper), std::max(150.0f, 7.0f * static_cast<float>(name.size()))) << title;
+        EXPECT_EQ(level_column_width(app.menu.levels(), 1, deeper), std::max(150.0f, 7.0f * static_cast<float>(name.size()))) << title;
         config.show_directory_title = true;
         test::set_menu_config(app, config);
     }
@@ -154,7 +154,7 @@ TEST(MenuLevelLayout, OnlyTheWidestEstimatesAreMeasured) {
     App app;
     plain_metrics(app);
     int measured = 0;
-    app.menu.set_name_measure(test::measure_names_by([&](std::string_view name) {
+    app.menu.levels().set_name_measure(test::measure_names_by([&](std::string_view name) {
         ++measured;
         return 7.0f * static_cast<float>(name.size());
     }));
@@ -166,7 +166,7 @@ TEST(MenuLevelLayout, OnlyTheWidestEstimatesAreMeasured) {
     auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", names));
     EXPECT_EQ(measured, 16);
     // The same listing under the same configuration is not measured again.
-    level_column_width(app.menu, 0, level);
+    level_column_width(app.menu.levels(), 0, level);
     EXPECT_EQ(measured, 16);
 }
 
@@ -177,7 +177,7 @@ TEST(MenuLevelLayout, FittedWidthMeasuresTheShownNames) {
     plain_metrics(app);
     app.run.hide_extensions_default = true;
     std::vector<std::string> measured;
-    app.menu.set_name_measure(test::measure_names_by([&](std::string_view name) {
+    app.menu.levels().set_name_measure(test::measure_names_by([&](std::string_view name) {
         measured.emplace_back(name);
         return 7.0f * static_cast<float>(name.size());
     }));
@@ -220,9 +220,9 @@ TEST(MenuLevelLayout, TheWidestNameOfALargeLevel) {
     for (const auto& c : cases) {
         App app;
         plain_metrics(app);
-        app.menu.metrics().base_level_width = 2000;
+        app.menu.levels().metrics().base_level_width = 2000;
         app.run.hide_extensions_default = c.hide_extensions;
-        app.menu.set_name_measure(
+        app.menu.levels().set_name_measure(
             test::measure_names_by([](std::string_view name) { return 7.0f * static_cast<float>(name.size()); }));
         if (!c.override_name.empty())
             app.run.entry_overrides["/m/" + c.name] = EntryOverride{"/m/" + c.name, c.override_name, std::nullopt};
@@ -233,7 +233,7 @@ TEST(MenuLevelLayout, TheWidestNameOfALargeLevel) {
         names[c.at] = c.name;
         auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", names), RowBudget{10});
         ASSERT_GT(level.listing.entries->blocks().size(), 2u);
-        EXPECT_EQ(level_fit_width(app.menu, level), c.fit) << c.what;
+        EXPECT_EQ(level_fit_width(app.menu.levels(), level), c.fit) << c.what;
     }
 }
 
@@ -258,14 +258,14 @@ TEST(MenuLevelLayout, ContentHeightAndTheRootMinimum) {
     set_up_plain(app, config);
     test::open_test_level(app, "/m", test::menu_listing("/m", {"a", "b"}));
     auto& deeper = test::open_test_level(app, "/m/x", test::menu_listing("/m/x", {"a", "b"}));
-    EXPECT_EQ(level_content_height(app.menu, 1, deeper), 4 + 40 + 4 + 15);
+    EXPECT_EQ(level_content_height(app.menu.levels(), 1, deeper), 4 + 40 + 4 + 15);
     // Opening a level may move the others: the root is looked up again.
-    EXPECT_EQ(level_content_height(app.menu, 0, app.menu.at(0)), 823 * 0.5f);
+    EXPECT_EQ(level_content_height(app.menu.levels(), 0, app.menu.levels().at(0)), 823 * 0.5f);
     // An empty level still has one row's height; separators half a row.
     auto& separated = test::open_test_level(app, "/s", test::menu_listing("/s", {"a", "---", "b"}));
-    EXPECT_EQ(level_content_height(app.menu, 2, separated), 4 + 20 + 10 + 20 + 4 + 15);
+    EXPECT_EQ(level_content_height(app.menu.levels(), 2, separated), 4 + 20 + 10 + 20 + 4 + 15);
     auto& empty = test::open_test_level(app, "/e", test::menu_listing("/e", {}));
-    EXPECT_EQ(level_content_height(app.menu, 3, empty), 4 + 20 + 4 + 15);
+    EXPECT_EQ(level_content_height(app.menu.levels(), 3, empty), 4 + 20 + 4 + 15);
 }
 
 TEST(MenuLevelLayout, HeadingFooterAndSearchBarExtents) {
@@ -274,31 +274,31 @@ TEST(MenuLevelLayout, HeadingFooterAndSearchBarExtents) {
     config.show_directory_title = true;
     config.border_width_pixels = 2;  // one pixel at 100 %
     set_up_plain(app, config);
-    EXPECT_EQ(level_top_offset(app.menu, true, false), 28 + 17 + 1);
-    EXPECT_EQ(level_content_extent(app.menu, 3, 0, true, false, false), 28 + 15 + 2 + 60 + 4 + 20);
+    EXPECT_EQ(level_top_offset(app.menu.levels(), true, false), 28 + 17 + 1);
+    EXPECT_EQ(level_content_extent(app.menu.levels(), 3, 0, true, false, false), 28 + 15 + 2 + 60 + 4 + 20);
 
     config.show_directory_title = false;
     config.show_search_bar = true;
     config.search_bar_position = BarPosition::bottom;
     test::set_menu_config(app, config);
-    EXPECT_EQ(bottom_search_bar_height(app.menu, true), 28 + 6);
-    EXPECT_EQ(bottom_search_bar_height(app.menu, false), 0);
-    EXPECT_EQ(level_footer_extra(app.menu, false, false, true), 0);
-    EXPECT_EQ(level_footer_extra(app.menu, false, false, false), 15);
+    EXPECT_EQ(bottom_search_bar_height(app.menu.levels(), true), 28 + 6);
+    EXPECT_EQ(bottom_search_bar_height(app.menu.levels(), false), 0);
+    EXPECT_EQ(level_footer_extra(app.menu.levels(), false, false, true), 0);
+    EXPECT_EQ(level_footer_extra(app.menu.levels(), false, false, false), 15);
 
     // The bar at the bottom: the first level's two buttons reserve it, deeper levels have none.
     config.header_buttons = {"feedback"};
     config.tray_menu_hidden = {"pin", "open_folder"};
     config.function_keys_position = BarPosition::bottom;
     test::set_menu_config(app, config);
-    EXPECT_EQ(level_footer_extra(app.menu, true, false, false), 28 + 4);
-    EXPECT_EQ(level_footer_extra(app.menu, false, true, false), 20);
+    EXPECT_EQ(level_footer_extra(app.menu.levels(), true, false, false), 28 + 4);
+    EXPECT_EQ(level_footer_extra(app.menu.levels(), false, true, false), 20);
 }
 
 TEST(MenuLevelLayout, LayoutFormFollowsColumnsAndSeparators) {
     App app;
     plain_metrics(app);
-    app.menu.metrics().entries_per_line = 3;
+    app.menu.levels().metrics().entries_per_line = 3;
     test::set_menu_config(app, plain_config());
     auto& grid = test::open_test_level(app, "/g", test::menu_listing("/g", test::numbered_names(7)));
     ASSERT_TRUE(std::holds_alternative<GridLines>(grid.layout->layout));
@@ -355,34 +355,34 @@ TEST(MenuLevelHitTest, PointsOfTheLevels) {
         {350, 50, std::nullopt},        // right of every level
         {-1, 50, std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(point_to_level_row(f.app.menu, c.x, c.y), c.hit) << c.x << "," << c.y;
+    for (const auto& c : cases) EXPECT_EQ(point_to_level_row(f.app.menu.levels(), c.x, c.y), c.hit) << c.x << "," << c.y;
 }
 
 TEST(MenuLevelHitTest, BottomAnchoredLevelsAndKnownTopOffsets) {
     HitFixture f;
-    f.app.menu.drop_levels_from(f.app.menu.count() - 1);
-    f.app.menu.metrics().levels_from_bottom = true;
-    f.app.menu.metrics().window_height = 500;
+    f.app.menu.levels().drop_levels_from(f.app.menu.levels().count() - 1);
+    f.app.menu.levels().metrics().levels_from_bottom = true;
+    f.app.menu.levels().metrics().window_height = 500;
     // Top = 500 − 0 − 123.
-    EXPECT_EQ(point_to_level_row(f.app.menu, 10, 377 + 6 + 45), (LevelRowHit{0, 2}));
-    f.app.menu.keep_top_offsets(0);
-    f.app.menu.add_top_offset(26);
-    EXPECT_EQ(point_to_level_row(f.app.menu, 10, 377 + 26 + 45), (LevelRowHit{0, 2}));
+    EXPECT_EQ(point_to_level_row(f.app.menu.levels(), 10, 377 + 6 + 45), (LevelRowHit{0, 2}));
+    f.app.menu.levels().keep_top_offsets(0);
+    f.app.menu.levels().add_top_offset(26);
+    EXPECT_EQ(point_to_level_row(f.app.menu.levels(), 10, 377 + 26 + 45), (LevelRowHit{0, 2}));
 }
 
 TEST(MenuLevelHitTest, IconGridColumns) {
     App app;
     plain_metrics(app);
-    app.menu.metrics().entries_per_line = 4;
+    app.menu.levels().metrics().entries_per_line = 4;
     Config config = plain_config();
     config.icon_only = true;
     test::set_menu_config(app, config);
     auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(6)));
     level.width = 200;  // cells of (200 − 16) / 4 = 46 px from x 8
-    EXPECT_EQ(point_to_level_row(app.menu, 8 + 46 * 2 + 1, 6 + 5), (LevelRowHit{0, 2}));
-    EXPECT_EQ(point_to_level_row(app.menu, 8 + 46 + 1, 6 + 25), (LevelRowHit{0, 5}));
-    EXPECT_EQ(point_to_level_row(app.menu, 8 + 46 * 3 + 1, 6 + 25), std::nullopt);  // past the line's entries
-    EXPECT_EQ(point_to_level_row(app.menu, 7, 6 + 5), std::nullopt);
+    EXPECT_EQ(point_to_level_row(app.menu.levels(), 8 + 46 * 2 + 1, 6 + 5), (LevelRowHit{0, 2}));
+    EXPECT_EQ(point_to_level_row(app.menu.levels(), 8 + 46 + 1, 6 + 25), (LevelRowHit{0, 5}));
+    EXPECT_EQ(point_to_level_row(app.menu.levels(), 8 + 46 * 3 + 1, 6 + 25), std::nullopt);  // past the line's entries
+    EXPECT_EQ(point_to_level_row(app.menu.levels(), 7, 6 + 5), std::nullopt);
 }
 
 TEST(MenuRelayout, EveryLevelGetsItsWidthAndAllItsRows) {
@@ -390,12 +390,12 @@ TEST(MenuRelayout, EveryLevelGetsItsWidthAndAllItsRows) {
     QQuickWindow* window = test::placement_menu_window(app);
     ASSERT_TRUE(window);
     plain_metrics(app);
-    app.menu.set_name_measure(
+    app.menu.levels().set_name_measure(
         test::measure_names_by([](std::string_view name) { return 7.0f * static_cast<float>(name.size()); }));
     test::set_menu_config(app, plain_config());
 
     // The columns are laid out and the window fitted to them, with no level the base width.
-    relayout_levels(app.menu);
+    relayout_levels(app.menu.levels());
     EXPECT_EQ(placement_state(app.menu.placement()).window_width, 300);
     EXPECT_EQ(window->width(), 300);
 
@@ -405,12 +405,12 @@ TEST(MenuRelayout, EveryLevelGetsItsWidthAndAllItsRows) {
     Config config = plain_config();
     config.width_fit_names = true;
     test::set_menu_config(app, config);
-    relayout_levels(app.menu);
-    EXPECT_EQ(app.menu.at(0).column_width, 210);
-    EXPECT_EQ(app.menu.at(1).rows->size(), 500u);
-    EXPECT_EQ(levels_model(app.menu).at(0).width, app.menu.at(0).width);
-    EXPECT_EQ(app.menu.at(1).x, app.menu.at(0).width);
-    EXPECT_EQ(window->width(), static_cast<int>(std::lround(app.menu.at(0).width + app.menu.at(1).width)));
+    relayout_levels(app.menu.levels());
+    EXPECT_EQ(app.menu.levels().at(0).column_width, 210);
+    EXPECT_EQ(app.menu.levels().at(1).rows->size(), 500u);
+    EXPECT_EQ(levels_model(app.menu.levels()).at(0).width, app.menu.levels().at(0).width);
+    EXPECT_EQ(app.menu.levels().at(1).x, app.menu.levels().at(0).width);
+    EXPECT_EQ(window->width(), static_cast<int>(std::lround(app.menu.levels().at(0).width + app.menu.levels().at(1).width)));
 }
 
 }  // namespace

@@ -88,12 +88,12 @@ protected:
     }
 
     App& app() { return *app_; }
-    MenuLevel& level(std::size_t index) { return app_->menu.at(index); }
+    MenuLevel& level(std::size_t index) { return app_->menu.levels().at(index); }
 
     // Puts a listing into the cache as a read would have, at `version`.
     void cache_listing(const std::filesystem::path& folder, SharedEntries entries,
                        std::uint64_t version, std::vector<EntryChange> log = {}) {
-        auto& cache = *app_->menu.folder_cache();
+        auto& cache = *app_->menu.levels().folder_cache();
         MapsWriter locked = FolderCacheState::maps(cache).write();
         CacheSlot& slot = locked->slots[PathKey(folder)];
         slot.entries = std::move(entries);
@@ -103,8 +103,8 @@ protected:
 
     // Opens the menu folder as level 0 and loads it.
     MenuLevel& open_root() {
-        push_level(app().menu, new_menu_level(root_, starting_level_width(app().menu)));
-        load_level(app().menu, 0);
+        push_level(app().menu.levels(), new_menu_level(root_, starting_level_width(app().menu.levels())));
+        load_level(app().menu.levels(), 0);
         return level(0);
     }
 
@@ -117,8 +117,8 @@ protected:
             ADD_FAILURE() << built.error();
             return nullptr;
         }
-        app().menu.set_menu_window(*built);
-        (*built)->model().set_levels(&levels_model(app().menu));
+        app().menu.levels().set_menu_window(*built);
+        (*built)->model().set_levels(&levels_model(app().menu.levels()));
         app().menu.keys().install_window_handlers(**built);
         return (*built)->window();
     }

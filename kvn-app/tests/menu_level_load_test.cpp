@@ -50,11 +50,11 @@ TEST_F(LevelLoad, AMissedFolderIsReadOffTheUiThreadACachedOneFillsAtOnce) {
     EXPECT_FALSE(level(0).loading);
     EXPECT_EQ(level(0).status_text, catalogue(txt::empty_marker));
     EXPECT_EQ(level(0).rows->size(), 2u);
-    EXPECT_EQ(levels_model(app().menu).at(0).row_count, 2);
+    EXPECT_EQ(levels_model(app().menu.levels()).at(0).row_count, 2);
 
-    ASSERT_TRUE(app().menu.folder_cache()->read_folder_cached(root_ / "sub", 2s, false));
-    open_submenu(app().menu, 0, row_named(level(0), "sub"));
-    ASSERT_EQ(app().menu.count(), 2u);
+    ASSERT_TRUE(app().menu.levels().folder_cache()->read_folder_cached(root_ / "sub", 2s, false));
+    open_submenu(app().menu.levels(), 0, row_named(level(0), "sub"));
+    ASSERT_EQ(app().menu.levels().count(), 2u);
     EXPECT_EQ(entry_names(1), std::vector<std::string>{"x.txt"}) << "a cached folder needs no worker";
     EXPECT_FALSE(level(1).loading);
     EXPECT_EQ(level(1).title, "sub");
@@ -66,30 +66,30 @@ TEST_F(LevelLoad, OnlyTheNewestLoadOfALevelFillsIt) {
     cache_listing(root_, level_entries(root_, {"sub/"}), 1);
     open_root();
 
-    open_submenu(app().menu, 0, 0);
+    open_submenu(app().menu.levels(), 0, 0);
     const std::uint64_t first = level(1).load_generation;
     ASSERT_TRUE(spin_until([&] { return !level(1).visible.empty() && level(1).load_running == 0; }));
-    app().menu.folder_cache()->invalidate_cached_folder(root_ / "sub");
-    load_level(app().menu, 1);
+    app().menu.levels().folder_cache()->invalidate_cached_folder(root_ / "sub");
+    load_level(app().menu.levels(), 1);
     EXPECT_NE(level(1).load_generation, first);
 
     // What an older worker hands back, whenever it arrives, changes nothing.
-    fill_level(app().menu, 1, first, level_entries(root_ / "sub", {"stale 1", "stale 2"}));
+    fill_level(app().menu.levels(), 1, first, level_entries(root_ / "sub", {"stale 1", "stale 2"}));
     EXPECT_EQ(entry_names(1), std::vector<std::string>{"x.txt"});
     ASSERT_TRUE(spin_until([&] { return level(1).load_running == 0; }));
     EXPECT_EQ(entry_names(1), std::vector<std::string>{"x.txt"});
 
     // Closed meanwhile: the level at that index is gone, its result is dropped.
     const std::uint64_t closed = level(1).load_generation;
-    close_levels_after(app().menu, 0, false);
-    fill_level(app().menu, 1, closed, level_entries(root_ / "sub", {"late"}));
-    EXPECT_EQ(app().menu.count(), 1u);
+    close_levels_after(app().menu.levels(), 0, false);
+    fill_level(app().menu.levels(), 1, closed, level_entries(root_ / "sub", {"late"}));
+    EXPECT_EQ(app().menu.levels().count(), 1u);
 }
 
 TEST_F(LevelLoad, AFailedReadShowsItsErrorAndAMissingMenuFolderOffersAnother) {
     cache_listing(root_, level_entries(root_, {"gone/"}), 1);
     open_root();
-    open_submenu(app().menu, 0, 0);
+    open_submenu(app().menu.levels(), 0, 0);
     ASSERT_TRUE(
         spin_until([&] { return !level(1).loading && level(1).status_text != catalogue(txt::loading); }));
     EXPECT_TRUE(level(1).status_text.starts_with(catalogue(txt::not_readable, {""}))) << level(1).status_text;
@@ -103,7 +103,7 @@ TEST_F(LevelLoad, AFailedReadShowsItsErrorAndAMissingMenuFolderOffersAnother) {
     EXPECT_TRUE(level(0).status_text.starts_with(catalogue(txt::not_readable, {""}))) << level(0).status_text;
     EXPECT_EQ(level(0).notice_text, catalogue(txt::choose_other_menu_folder));
     EXPECT_EQ(level(0).notice_action, NoticeAction::choose_menu_folder);
-    EXPECT_TRUE(levels_model(app().menu).at(0).notice_has_action);
+    EXPECT_TRUE(levels_model(app().menu.levels()).at(0).notice_has_action);
 }
 
 TEST_F(LevelLoad, AKeyboardOpenedLevelSelectsItsFirstRowWhenItArrives) {
@@ -113,20 +113,20 @@ TEST_F(LevelLoad, AKeyboardOpenedLevelSelectsItsFirstRowWhenItArrives) {
     fs::create_directories(root_ / "empty");
     open_root();
 
-    open_submenu_by_key(app().menu, 0, 0, true);
-    EXPECT_EQ(app().menu.active_level(), 1u);
+    open_submenu_by_key(app().menu.levels(), 0, 0, true);
+    EXPECT_EQ(app().menu.levels().active_level(), 1u);
     EXPECT_TRUE(level(1).select_first_when_loaded);
     ASSERT_TRUE(spin_until([&] { return !level(1).visible.empty(); }));
     EXPECT_EQ(level(1).selected_row, 0);
 
     // An empty folder selects nothing and starts no open delay.
-    set_active_level(app().menu, 0);
-    ASSERT_TRUE(app().menu.folder_cache()->read_folder_cached(root_ / "empty", 2s, false));
-    app().menu.activity().open_delay_timer.reset();
-    open_submenu_by_key(app().menu, 0, 1, true);
+    set_active_level(app().menu.levels(), 0);
+    ASSERT_TRUE(app().menu.levels().folder_cache()->read_folder_cached(root_ / "empty", 2s, false));
+    app().menu.levels().activity().open_delay_timer.reset();
+    open_submenu_by_key(app().menu.levels(), 0, 1, true);
     EXPECT_EQ(level(1).path, root_ / "empty");
     EXPECT_EQ(level(1).selected_row, -1);
-    EXPECT_FALSE(app().menu.activity().open_delay_timer);
+    EXPECT_FALSE(app().menu.levels().activity().open_delay_timer);
 }
 
 // --- folder changes -----------------------------------------------------------------------
@@ -167,7 +167,7 @@ protected:
         }
         cache_listing(root_, make_shared_entries(*now), version, std::move(log));
         width_before_ = level(0).width;
-        reload_levels_under(app().menu, {root_});
+        reload_levels_under(app().menu.levels(), {root_});
     }
 
     int resets_ = 0;
@@ -203,7 +203,7 @@ TEST_F(LevelChanges, RowsKeepNamingTheirEntriesWhenTheFolderChanges) {
         EXPECT_EQ(selected_name(0), c.selected);
         EXPECT_EQ(resets_, 0) << "patched in place, not rebuilt";
         EXPECT_EQ(level(0).shown_first_line, 1u) << "the view stays where it was";
-        EXPECT_EQ(levels_model(app().menu).at(0).row_count, static_cast<int>(c.rows.size()));
+        EXPECT_EQ(levels_model(app().menu.levels()).at(0).row_count, static_cast<int>(c.rows.size()));
     }
 }
 
@@ -274,7 +274,7 @@ TEST_F(LevelChanges, ANewListingKeepsTheRowsOfUnchangedEntries) {
 
         FolderListing listing;
         listing.entries = level_entries(root_, c.names);
-        set_level_listing(app().menu, 0, std::move(listing));
+        set_level_listing(app().menu.levels(), 0, std::move(listing));
 
         EXPECT_EQ(entry_names(0), plain(c.names));
         EXPECT_EQ(row_names(0), plain(c.names));
@@ -291,7 +291,7 @@ TEST_F(LevelChanges, ANewListingKeepsTheRowsOfUnchangedEntries) {
             EXPECT_EQ(level(0).rows->at(row).line, static_cast<int>(row)) << "row " << row;
             EXPECT_EQ(level(0).rows->at(row).is_folder, c.names[row].ends_with('/')) << "row " << row;
         }
-        EXPECT_EQ(levels_model(app().menu).at(0).row_count, static_cast<int>(c.names.size()));
+        EXPECT_EQ(levels_model(app().menu.levels()).at(0).row_count, static_cast<int>(c.names.size()));
     }
 
     // Every other entry gone: a hundred runs of removed rows make one reset instead.
@@ -308,7 +308,7 @@ TEST_F(LevelChanges, ANewListingKeepsTheRowsOfUnchangedEntries) {
     QObject::connect(level(0).rows.get(), &QAbstractItemModel::modelReset, [&] { ++many_resets; });
     FolderListing every_other;
     every_other.entries = level_entries(root_, halved);
-    set_level_listing(app().menu, 0, std::move(every_other));
+    set_level_listing(app().menu.levels(), 0, std::move(every_other));
     EXPECT_EQ(many_resets, 1);
     EXPECT_EQ(row_names(0), halved);
 
@@ -318,10 +318,10 @@ TEST_F(LevelChanges, ANewListingKeepsTheRowsOfUnchangedEntries) {
     open_root();
     int resets = 0;
     QObject::connect(level(0).rows.get(), &QAbstractItemModel::modelReset, [&] { ++resets; });
-    app().menu.run().effective_config = std::make_shared<const Config>(clone_config(*app().menu.run().effective_config));
+    app().menu.levels().run().effective_config = std::make_shared<const Config>(clone_config(*app().menu.levels().run().effective_config));
     FolderListing listing;
     listing.entries = level_entries(root_, {"a", "b", "c", "d"});
-    set_level_listing(app().menu, 0, std::move(listing));
+    set_level_listing(app().menu.levels(), 0, std::move(listing));
     EXPECT_EQ(resets, 1);
     EXPECT_EQ(row_names(0), (std::vector<std::string>{"a", "b", "c", "d"}));
 }
@@ -331,8 +331,8 @@ TEST_F(LevelChanges, RemovingTheOpenFolderClosesTheDeeperLevels) {
     auto entries = level_entries(root_, {"a", "sub/", "c"});
     cache_listing(root_, entries, 1);
     open_root();
-    open_submenu(app().menu, 0, 1);
-    ASSERT_EQ(app().menu.count(), 2u);
+    open_submenu(app().menu.levels(), 0, 1);
+    ASSERT_EQ(app().menu.levels().count(), 2u);
 
     auto now = std::make_shared<std::vector<MenuEntry>>(entries->copy_entries());
     now->erase(now->begin() + 1);
@@ -340,11 +340,11 @@ TEST_F(LevelChanges, RemovingTheOpenFolderClosesTheDeeperLevels) {
     removal.base_version = 1;
     removal.removed_at = 1;
     cache_listing(root_, make_shared_entries(*now), 2, {removal});
-    reload_levels_under(app().menu, {root_});
-    EXPECT_EQ(app().menu.count(), 1u);
+    reload_levels_under(app().menu.levels(), {root_});
+    EXPECT_EQ(app().menu.levels().count(), 1u);
     EXPECT_EQ(level(0).open_row, -1);
-    ASSERT_EQ(levels_model(app().menu).size(), 2u) << "the closed level's row stays, hidden";
-    EXPECT_TRUE(levels_model(app().menu).at(1).loading);
+    ASSERT_EQ(levels_model(app().menu.levels()).size(), 2u) << "the closed level's row stays, hidden";
+    EXPECT_TRUE(levels_model(app().menu.levels()).at(1).loading);
 }
 
 TEST(LevelLoadReport, NamesWhereTheReadStands) {
@@ -492,8 +492,8 @@ TEST_F(LevelOnADeadDrive, TheLevelShowsAtOnceAndSaysSoWhenTheFolderDoesNotAnswer
     QObject::connect(&heart, &QTimer::timeout, [&] { ++beats; });
     heart.start(20);
 
-    open_submenu(app().menu, 0, 0);
-    ASSERT_EQ(app().menu.count(), 2u) << "the level is there before its folder answers";
+    open_submenu(app().menu.levels(), 0, 0);
+    ASSERT_EQ(app().menu.levels().count(), 2u) << "the level is there before its folder answers";
     EXPECT_EQ(level(1).status_text, catalogue(txt::loading));
     EXPECT_TRUE(level(1).loading);
 
@@ -503,7 +503,7 @@ TEST_F(LevelOnADeadDrive, TheLevelShowsAtOnceAndSaysSoWhenTheFolderDoesNotAnswer
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(reported);
     EXPECT_FALSE(level(1).loading);
-    EXPECT_EQ(levels_model(app().menu).at(1).status_text.toStdString(), catalogue(txt::folder_not_responding));
+    EXPECT_EQ(levels_model(app().menu.levels()).at(1).status_text.toStdString(), catalogue(txt::folder_not_responding));
     EXPECT_NE(log.find("Ordner antwortet nicht seit 10 s: " + folder.string() + ", steht bei "), std::string::npos)
         << log;
     // A blocked loop beats at most once; a loaded machine may beat far less than every 20 ms.
@@ -517,15 +517,15 @@ TEST_F(LevelOnADeadDrive, TheLevelShowsAtOnceAndSaysSoWhenTheFolderDoesNotAnswer
 
 TEST_F(LevelOnADeadDrive, ASiblingsShownRowsGiveWayToTheLoadingNotice) {
     // The window keeps showing the sibling's rows while a folder loads, but not past the reveal.
-    app().menu.activity().load_timings = {std::chrono::milliseconds(5), std::chrono::minutes(1)};
+    app().menu.levels().activity().load_timings = {std::chrono::milliseconds(5), std::chrono::minutes(1)};
     cache_listing(root_, level_entries(drive_.root(), {"shown/", "menu/"}), 1);
     cache_listing(drive_.root() / "shown", level_entries(drive_.root() / "shown", {"x"}), 1);
     open_root();
-    open_submenu(app().menu, 0, 0);
-    const LevelsModel& model = levels_model(app().menu);
+    open_submenu(app().menu.levels(), 0, 0);
+    const LevelsModel& model = levels_model(app().menu.levels());
     ASSERT_EQ(model.at(1).row_count, 1);
 
-    open_submenu(app().menu, 0, 1);
+    open_submenu(app().menu.levels(), 0, 1);
     ASSERT_TRUE(spin_until([&] { return model.at(1).title == QStringLiteral("menu"); }));
     EXPECT_FALSE(model.at(1).loading);
     EXPECT_EQ(model.at(1).row_count, 0);
@@ -537,12 +537,12 @@ TEST_F(LevelOnADeadDrive, LoadsAskedForWhileAReadRunsAreOneReadAfterIt) {
     // starting threads holds the UI thread.
     cache_listing(root_, level_entries(drive_.root(), {"menu/"}), 1);
     open_root();
-    open_submenu(app().menu, 0, 0);
+    open_submenu(app().menu.levels(), 0, 0);
     ASSERT_NE(level(1).load_running, 0u) << "the read hangs in the drive";
     const std::uint64_t running = level(1).load_running;
-    const std::uint64_t loads = app().menu.last_load_number();
-    for (int i = 0; i < 50; ++i) load_level(app().menu, 1);
-    EXPECT_EQ(app().menu.last_load_number(), loads) << "no read started while one runs";
+    const std::uint64_t loads = app().menu.levels().last_load_number();
+    for (int i = 0; i < 50; ++i) load_level(app().menu.levels(), 1);
+    EXPECT_EQ(app().menu.levels().last_load_number(), loads) << "no read started while one runs";
     EXPECT_EQ(level(1).load_running, running);
     EXPECT_TRUE(level(1).load_again);
 
@@ -553,11 +553,11 @@ TEST_F(LevelOnADeadDrive, LoadsAskedForWhileAReadRunsAreOneReadAfterIt) {
 }
 
 TEST_F(LevelOnADeadDrive, OnlyTheNewestLoadReportsItsFolder) {
-    app().menu.activity().load_timings = {std::chrono::milliseconds(5), std::chrono::milliseconds(50)};
+    app().menu.levels().activity().load_timings = {std::chrono::milliseconds(5), std::chrono::milliseconds(50)};
     cache_listing(root_, level_entries(drive_.root(), {"menu/"}), 1);
     open_root();
-    open_submenu(app().menu, 0, 0);
-    load_level(app().menu, 1);  // again, before the first load's timers ran
+    open_submenu(app().menu.levels(), 0, 0);
+    load_level(app().menu.levels(), 1);  // again, before the first load's timers ran
 
     testing::internal::CaptureStderr();
     // The first load armed its timers first, so they would have run before the newest report.

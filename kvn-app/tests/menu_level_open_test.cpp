@@ -31,14 +31,14 @@ protected:
         open_root();
     }
     void open_chain() {
-        open_submenu(app().menu, 0, 0);
-        open_submenu(app().menu, 1, 0);
-        open_submenu(app().menu, 2, 0);
-        ASSERT_EQ(app().menu.count(), 4u);
+        open_submenu(app().menu.levels(), 0, 0);
+        open_submenu(app().menu.levels(), 1, 0);
+        open_submenu(app().menu.levels(), 2, 0);
+        ASSERT_EQ(app().menu.levels().count(), 4u);
     }
     std::vector<fs::path> level_paths() {
         std::vector<fs::path> paths;
-        for (const auto& shown : app().menu.shown()) paths.push_back(shown.path);
+        for (const auto& shown : app().menu.levels().shown()) paths.push_back(shown.path);
         return paths;
     }
 };
@@ -46,7 +46,7 @@ protected:
 TEST_F(LevelOpen, AnotherFolderReplacesTheDeeperLevelsAndReusesTheWindowRow) {
     cache_tree();
     open_chain();
-    LevelsModel& model = levels_model(app().menu);
+    LevelsModel& model = levels_model(app().menu.levels());
     ASSERT_EQ(model.size(), 4u);
     std::set<int> removed, changed;
     int inserted = 0;
@@ -59,7 +59,7 @@ TEST_F(LevelOpen, AnotherFolderReplacesTheDeeperLevelsAndReusesTheWindowRow) {
                          for (int row = from.row(); row <= to.row(); ++row) changed.insert(row);
                      });
 
-    open_submenu(app().menu, 0, 1);
+    open_submenu(app().menu.levels(), 0, 1);
     EXPECT_EQ(level_paths(), (std::vector<fs::path>{root_, root_ / "g"}));
     EXPECT_EQ(removed, (std::set<int>{2, 3}));
     EXPECT_EQ(inserted, 0) << "the row of level 1 is overwritten, not removed and added again";
@@ -69,25 +69,25 @@ TEST_F(LevelOpen, AnotherFolderReplacesTheDeeperLevelsAndReusesTheWindowRow) {
 
     // The open row again: the level is not loaded a second time.
     const std::uint64_t generation = level(1).load_generation;
-    open_submenu(app().menu, 0, 1);
+    open_submenu(app().menu.levels(), 0, 1);
     EXPECT_EQ(level(1).load_generation, generation);
 
     // Files and rows out of range open nothing.
     for (std::int32_t row : {2, 3, -1}) {
-        open_submenu(app().menu, 0, row);
+        open_submenu(app().menu.levels(), 0, row);
         EXPECT_EQ(level_paths(), (std::vector<fs::path>{root_, root_ / "g"})) << row;
     }
 }
 
 TEST_F(LevelOpen, AFolderOpenedAfterAClosedLevelRebindsItsHiddenWindowRow) {
     cache_tree();
-    open_submenu(app().menu, 0, 0);
-    close_levels_after(app().menu, 0, false);
-    LevelsModel& model = levels_model(app().menu);
+    open_submenu(app().menu.levels(), 0, 0);
+    close_levels_after(app().menu.levels(), 0, false);
+    LevelsModel& model = levels_model(app().menu.levels());
     int inserted = 0;
     QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { ++inserted; });
 
-    open_submenu(app().menu, 0, 1);
+    open_submenu(app().menu.levels(), 0, 1);
     EXPECT_EQ(level_paths(), (std::vector<fs::path>{root_, root_ / "g"}));
     EXPECT_EQ(inserted, 0) << "the hidden row is rebound, not made again";
     ASSERT_EQ(model.size(), 2u);
@@ -96,38 +96,38 @@ TEST_F(LevelOpen, AFolderOpenedAfterAClosedLevelRebindsItsHiddenWindowRow) {
     EXPECT_EQ(model.at(1).rows, level(1).rows);
 
     // A sync of the window rows with the levels drops the hidden one.
-    close_levels_after(app().menu, 0, false);
-    sync_level_rows(app().menu);
+    close_levels_after(app().menu.levels(), 0, false);
+    sync_level_rows(app().menu.levels());
     EXPECT_EQ(model.size(), 1u);
 }
 
 TEST_F(LevelOpen, ClosingBeforeTheActiveLevelMovesTheKeyboardBack) {
     cache_tree();
     open_chain();
-    set_active_level(app().menu, 2);
+    set_active_level(app().menu.levels(), 2);
     for (std::size_t n = 0; n < 2; ++n) EXPECT_EQ(level(n).selected_row, level(n).open_row) << "parents show their open row";
     EXPECT_EQ(level(3).selected_row, -1);
 
-    close_levels_after(app().menu, 0, false);
-    EXPECT_EQ(app().menu.active_level(), 0u);
+    close_levels_after(app().menu.levels(), 0, false);
+    EXPECT_EQ(app().menu.levels().active_level(), 0u);
     EXPECT_EQ(level(0).open_row, -1);
-    ASSERT_EQ(levels_model(app().menu).size(), 2u) << "the first closed level's row stays for the next opening";
-    EXPECT_TRUE(levels_model(app().menu).at(1).loading) << "and is hidden";
-    EXPECT_FALSE(levels_model(app().menu).at(0).open_row_clicked);
+    ASSERT_EQ(levels_model(app().menu.levels()).size(), 2u) << "the first closed level's row stays for the next opening";
+    EXPECT_TRUE(levels_model(app().menu.levels()).at(1).loading) << "and is hidden";
+    EXPECT_FALSE(levels_model(app().menu.levels()).at(0).open_row_clicked);
 
-    set_active_level(app().menu, 5);
-    EXPECT_EQ(app().menu.active_level(), 0u) << "no level 5 is open";
+    set_active_level(app().menu.levels(), 5);
+    EXPECT_EQ(app().menu.levels().active_level(), 0u) << "no level 5 is open";
 }
 
 TEST_F(LevelOpen, TheOpenDelayFollowsTheLastHoveredRow) {
     cache_tree();
-    hover_row(app().menu, 0, 0);
-    hover_row(app().menu, 0, 1);  // before the first delay ran out
-    ASSERT_TRUE(spin_until([&] { return app().menu.count() == 2; }));
+    hover_row(app().menu.levels(), 0, 0);
+    hover_row(app().menu.levels(), 0, 1);  // before the first delay ran out
+    ASSERT_TRUE(spin_until([&] { return app().menu.levels().count() == 2; }));
     EXPECT_EQ(level(1).path, root_ / "g");
 
-    hover_row(app().menu, 0, 2);  // a file closes what is open deeper
-    ASSERT_TRUE(spin_until([&] { return app().menu.count() == 1; }));
+    hover_row(app().menu.levels(), 0, 2);  // a file closes what is open deeper
+    ASSERT_TRUE(spin_until([&] { return app().menu.levels().count() == 1; }));
 }
 
 TEST_F(LevelOpen, AnArchiveOpensOnHover) {
@@ -145,16 +145,16 @@ TEST_F(LevelOpen, AnArchiveOpensOnHover) {
 
     // Nothing is dragged into the menu from outside yet: both open on hover.
     for (const std::int32_t row : {0, 1}) {
-        close_levels_after(app().menu, 0, false);
+        close_levels_after(app().menu.levels(), 0, false);
         level(0).selected_row = row;
-        open_delay_elapsed(app().menu, 0, row);
-        EXPECT_EQ(app().menu.count(), 2u) << "row " << row;
+        open_delay_elapsed(app().menu.levels(), 0, row);
+        EXPECT_EQ(app().menu.levels().count(), 2u) << "row " << row;
     }
     // Not the selected row any more: nothing happens.
-    close_levels_after(app().menu, 0, false);
+    close_levels_after(app().menu.levels(), 0, false);
     level(0).selected_row = 1;
-    open_delay_elapsed(app().menu, 0, 0);
-    EXPECT_EQ(app().menu.count(), 1u);
+    open_delay_elapsed(app().menu.levels(), 0, 0);
+    EXPECT_EQ(app().menu.levels().count(), 1u);
 }
 
 TEST_F(LevelOpen, ShiftMarksRunFromTheirAnchor) {
@@ -167,21 +167,21 @@ TEST_F(LevelOpen, ShiftMarksRunFromTheirAnchor) {
     };
 
     level(0).selected_row = 1;
-    mark_row_range(app().menu, 0, 1, true);
+    mark_row_range(app().menu.levels(), 0, 1, true);
     EXPECT_EQ(level(0).mark_anchor, root_ / "b");
     EXPECT_EQ(marked_rows(), (std::vector<bool>{false, true, false, false}));
 
     level(0).selected_row = 3;
-    mark_row_range(app().menu, 0, 3, true);
+    mark_row_range(app().menu.levels(), 0, 3, true);
     EXPECT_EQ(level(0).mark_anchor, root_ / "b") << "extending again keeps the anchor";
     EXPECT_EQ(marked_rows(), (std::vector<bool>{false, true, true, true}));
-    EXPECT_TRUE(levels_model(app().menu).at(0).has_marked);
+    EXPECT_TRUE(levels_model(app().menu.levels()).at(0).has_marked);
 
     level(0).selected_row = 2;
-    mark_row_range(app().menu, 0, 2, false);
+    mark_row_range(app().menu.levels(), 0, 2, false);
     EXPECT_EQ(level(0).mark_anchor, root_ / "c");
     EXPECT_EQ(marked_rows(), (std::vector<bool>{false, false, false, false}));
-    EXPECT_FALSE(levels_model(app().menu).at(0).has_marked);
+    EXPECT_FALSE(levels_model(app().menu.levels()).at(0).has_marked);
 }
 
 // --- clicks and hover --------------------------------------------------------------------
@@ -228,8 +228,8 @@ TEST_F(RowClicks, OneClickOpensFilesAsConfigured) {
         config.open_item_with_one_click = c.one_click;
         config.open_item_with_one_click_extensions = c.extensions;
         show(std::move(config), {"a.txt", "b.pdf"});
-        activate_row_by_pointer(app().menu, 0, 0);
-        activate_row_by_pointer(app().menu, 0, 1);
+        activate_row_by_pointer(app().menu.levels(), 0, 0);
+        activate_row_by_pointer(app().menu.levels(), 0, 1);
         EXPECT_EQ(opened(), c.opened) << c.what;
         EXPECT_EQ(level(0).selected_row, 1) << c.what;
     }
@@ -237,15 +237,15 @@ TEST_F(RowClicks, OneClickOpensFilesAsConfigured) {
 
 TEST_F(RowClicks, TheSameEntryOpensOnceWithinTheGuardAndNotWhileItStarts) {
     show(Config{}, {"a.txt", "tool"});
-    activate_row_by_pointer(app().menu, 0, 0);
-    activate_row_by_pointer(app().menu, 0, 0);
+    activate_row_by_pointer(app().menu.levels(), 0, 0);
+    activate_row_by_pointer(app().menu.levels(), 0, 0);
     EXPECT_EQ(opened(), std::vector<std::string>{"a.txt"});
-    ASSERT_TRUE(spin_until([&] { return !app().menu.activity().last_opened; }, std::chrono::seconds(10)));
-    activate_row_by_pointer(app().menu, 0, 0);
+    ASSERT_TRUE(spin_until([&] { return !app().menu.levels().activity().last_opened; }, std::chrono::seconds(10)));
+    activate_row_by_pointer(app().menu.levels(), 0, 0);
     EXPECT_EQ(opened(), (std::vector<std::string>{"a.txt", "a.txt"}));
 
-    app().menu.set_pending_start(root_ / "tool");
-    activate_row_by_pointer(app().menu, 0, 1);
+    app().menu.levels().set_pending_start(root_ / "tool");
+    activate_row_by_pointer(app().menu.levels(), 0, 1);
     EXPECT_EQ(opened(), (std::vector<std::string>{"a.txt", "a.txt"})) << "its program is still starting";
 }
 
@@ -254,20 +254,20 @@ TEST_F(RowClicks, AClickedFolderStaysOpenUntilClickedAgain) {
         Config config;
         config.open_dir_with_one_click = open_dir;
         show(std::move(config), {"f/", "g/", "a.txt"});
-        activate_row_by_pointer(app().menu, 0, 0);
-        ASSERT_EQ(app().menu.count(), 2u);
+        activate_row_by_pointer(app().menu.levels(), 0, 0);
+        ASSERT_EQ(app().menu.levels().count(), 2u);
         EXPECT_EQ(opened(), open_dir ? std::vector<std::string>{"f"} : std::vector<std::string>{});
         EXPECT_TRUE(level(0).open_row_clicked);
 
-        hover_row(app().menu, 0, 1);
+        hover_row(app().menu.levels(), 0, 1);
         EXPECT_EQ(level(0).selected_row, 1);
-        const auto& timer = app().menu.activity().open_delay_timer;
+        const auto& timer = app().menu.levels().activity().open_delay_timer;
         EXPECT_FALSE(timer && timer->isActive()) << "the clicked level stays";
 
-        activate_row_by_pointer(app().menu, 0, 0);
+        activate_row_by_pointer(app().menu.levels(), 0, 0);
         EXPECT_EQ(level(1).path, root_ / "f");
         EXPECT_FALSE(level(0).open_row_clicked);
-        hover_row(app().menu, 0, 1);
+        hover_row(app().menu.levels(), 0, 1);
         EXPECT_TRUE(timer && timer->isActive()) << "hovering cascades again";
     }
 }
@@ -275,27 +275,27 @@ TEST_F(RowClicks, AClickedFolderStaysOpenUntilClickedAgain) {
 TEST_F(RowClicks, ADividerFoldsItsSectionAndOpensNothing) {
     show(Config{}, {"10 --- Bilder", "a.txt", "-----", "b.txt"});
     // The plain divider first: folding the section changes which rows are shown.
-    activate_row_by_pointer(app().menu, 0, 2);
+    activate_row_by_pointer(app().menu.levels(), 0, 2);
     EXPECT_TRUE(opened().empty());
-    EXPECT_FALSE(app().menu.folded().contains(root_ / "-----"));
-    activate_row_by_pointer(app().menu, 0, 0);
-    EXPECT_TRUE(app().menu.folded().contains(root_ / "10 --- Bilder"));
+    EXPECT_FALSE(app().menu.levels().folded().contains(root_ / "-----"));
+    activate_row_by_pointer(app().menu.levels(), 0, 0);
+    EXPECT_TRUE(app().menu.levels().folded().contains(root_ / "10 --- Bilder"));
     EXPECT_EQ(level(0).selected_row, 0);
     EXPECT_TRUE(opened().empty());
-    EXPECT_EQ(app().menu.count(), 1u);
+    EXPECT_EQ(app().menu.levels().count(), 1u);
 }
 
 TEST_F(RowClicks, APlainClickClearsTheMarks) {
     show(Config{}, {"a.txt", "b.txt", "c.txt"});
-    set_level_marks(app().menu, 0, {PathKey(root_ / "a.txt"), PathKey(root_ / "c.txt")});
-    EXPECT_TRUE(level_has_marked_entries(app().menu, 0));
+    set_level_marks(app().menu.levels(), 0, {PathKey(root_ / "a.txt"), PathKey(root_ / "c.txt")});
+    EXPECT_TRUE(level_has_marked_entries(app().menu.levels(), 0));
     EXPECT_TRUE(level(0).rows->at(2).marked);
-    activate_row_by_pointer(app().menu, 0, 1);
-    EXPECT_FALSE(level_has_marked_entries(app().menu, 0));
+    activate_row_by_pointer(app().menu.levels(), 0, 1);
+    EXPECT_FALSE(level_has_marked_entries(app().menu.levels(), 0));
     EXPECT_FALSE(level(0).rows->at(0).marked);
     EXPECT_FALSE(level(0).rows->at(2).marked);
     EXPECT_EQ(level(0).mark_anchor, root_ / "b.txt");
-    EXPECT_FALSE(level_has_marked_entries(app().menu, 7));
+    EXPECT_FALSE(level_has_marked_entries(app().menu.levels(), 7));
 }
 
 // --- in the real window ---------------------------------------------------------------------
@@ -335,15 +335,15 @@ TEST_F(LevelOpenInTheWindow, ASiblingsFolderRebindsTheShownRowsWithoutAnEmptyLev
     cache_listing(root_ / "a", level_entries(root_ / "a", {"a1", "a2", "a3"}), 1);
     cache_listing(root_ / "b", level_entries(root_ / "b", {"b1", "b2", "b3"}), 1);
     for (const char* name : {"c1", "c2", "c3"}) test::write_file(root_ / "c" / name, "");
-    app().menu.activity().load_timings.reveal = std::chrono::minutes(1);
+    app().menu.levels().activity().load_timings.reveal = std::chrono::minutes(1);
     open_root();
     QQuickWindow* window = open_menu_window();
     ASSERT_TRUE(window);
     window->show();
-    open_submenu(app().menu, 0, 0);
+    open_submenu(app().menu.levels(), 0, 0);
     ASSERT_TRUE(spin_until([&] { return shown_names(*window, 1) == std::vector<std::string>{"a1", "a2", "a3"}; }));
 
-    LevelsModel& model = levels_model(app().menu);
+    LevelsModel& model = levels_model(app().menu.levels());
     const int lines_role = model.roleNames().key("lines");
     const int loading_role = model.roleNames().key("loading");
     bool shown_empty = false;
@@ -363,7 +363,7 @@ TEST_F(LevelOpenInTheWindow, ASiblingsFolderRebindsTheShownRowsWithoutAnEmptyLev
         std::vector<QPointer<QQuickItem>> before;
         for (const auto& cell : shown_cells(*window, 1)) before.emplace_back(cell.first);
         shown_empty = false;
-        open_submenu(app().menu, 0, sibling.row);
+        open_submenu(app().menu.levels(), 0, sibling.row);
         ASSERT_TRUE(spin_until([&] { return shown_names(*window, 1) == sibling.names; })) << sibling.names[0];
         EXPECT_FALSE(shown_empty) << sibling.names[0];
         std::size_t made = 0;

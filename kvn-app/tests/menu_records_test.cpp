@@ -444,13 +444,13 @@ TEST(MenuLevelModels, ChangedRecordNotifiesOnlyItsChangedFields) {
     App app;
     test::open_test_level(app, "/m", test::menu_listing("/m", {"a", "b", "c"}));
     test::open_test_level(app, "/m/x", test::menu_listing("/m/x", {"d"}));
-    auto& model = levels_model(app.menu);
+    auto& model = levels_model(app.menu.levels());
     ASSERT_EQ(model.size(), 2u);
     ModelSignals level_signals;
     level_signals.watch(model);
 
-    app.menu.at(0).selected_row = 1;
-    refresh_level_row(app.menu, 0);
+    app.menu.levels().at(0).selected_row = 1;
+    refresh_level_row(app.menu.levels(), 0);
     ASSERT_EQ(level_signals.changes.size(), 1u);
     auto roles = level_signals.changes[0];
     std::sort(roles.begin(), roles.end());
@@ -458,19 +458,19 @@ TEST(MenuLevelModels, ChangedRecordNotifiesOnlyItsChangedFields) {
     EXPECT_EQ(model.data(model.index(0), roles[0]).toInt(), 1);
 
     // Nothing changed: no notification at all.
-    refresh_all_level_rows(app.menu);
+    refresh_all_level_rows(app.menu.levels());
     EXPECT_EQ(level_signals.changes.size(), 1u);
 
-    app.menu.record_active_level(1);
-    app.menu.at(1).open_row = 0;
-    refresh_level_row(app.menu, 1);
+    app.menu.levels().record_active_level(1);
+    app.menu.levels().at(1).open_row = 0;
+    refresh_level_row(app.menu.levels(), 1);
     roles = level_signals.changes.back();
     std::sort(roles.begin(), roles.end());
     EXPECT_EQ(roles, roles_named(model, {"open_row", "is_active"}));
 
     // The path heading's text is also the title's tooltip.
-    app.menu.at(0).path_text = "/home/anna";
-    refresh_level_row(app.menu, 0);
+    app.menu.levels().at(0).path_text = "/home/anna";
+    refresh_level_row(app.menu.levels(), 0);
     roles = level_signals.changes.back();
     std::sort(roles.begin(), roles.end());
     EXPECT_EQ(roles, roles_named(model, {"path_text", "title_tooltip"}));
@@ -512,7 +512,7 @@ TEST(MenuLevelModels, EntryRowPatchNotifiesItsRolesAndTheRecord) {
 TEST(MenuLevelRow, EmptyLevelShowsItsStatus) {
     App app;
     auto& level = test::open_test_level(app, "/leer", test::menu_listing("/leer", {}));
-    const LevelRow row = build_level_row(app.menu, 0, level);
+    const LevelRow row = build_level_row(app.menu.levels(), 0, level);
     EXPECT_EQ(row.row_count, 0);
     EXPECT_EQ(row.lines_height, 0);
     EXPECT_EQ(row.entry_count, 0);
@@ -525,7 +525,7 @@ TEST(MenuLevelRow, EmptyLevelShowsItsStatus) {
 TEST(MenuLevelRow, CountsEntriesWithoutSeparators) {
     App app;
     auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", {"a", "--- Teil", "b", "---", "c/"}));
-    const LevelRow row = build_level_row(app.menu, 0, level);
+    const LevelRow row = build_level_row(app.menu.levels(), 0, level);
     EXPECT_EQ(row.row_count, 5);
     EXPECT_EQ(row.entry_count, 3);
     EXPECT_EQ(row.folder_count, 1);
@@ -535,17 +535,17 @@ TEST(MenuLevelRow, EditRowNamesTheEditedEntryOnItsLevelOnly) {
     App app;
     test::open_test_level(app, "/m", test::menu_listing("/m", {"a", "b", "c"}));
     test::open_test_level(app, "/n", test::menu_listing("/n", {"x"}));
-    app.menu.start_edit(EditState{"/m/b", 0, 3, {}});
-    auto row0 = build_level_row(app.menu, 0, app.menu.at(0));
-    auto row1 = build_level_row(app.menu, 1, app.menu.at(1));
+    app.menu.levels().start_edit(EditState{"/m/b", 0, 3, {}});
+    auto row0 = build_level_row(app.menu.levels(), 0, app.menu.levels().at(0));
+    auto row1 = build_level_row(app.menu.levels(), 1, app.menu.levels().at(1));
     EXPECT_EQ(row0.edit_row, 1);
     EXPECT_EQ(row0.edit_select_len, 3);
     EXPECT_EQ(row1.edit_row, -1);
     EXPECT_EQ(row1.edit_select_len, 0);
 
     // Filtered out: no row, the selection length stays.
-    app.menu.at(0).visible = {0, 2};
-    row0 = build_level_row(app.menu, 0, app.menu.at(0));
+    app.menu.levels().at(0).visible = {0, 2};
+    row0 = build_level_row(app.menu.levels(), 0, app.menu.levels().at(0));
     EXPECT_EQ(row0.edit_row, -1);
     EXPECT_EQ(row0.edit_select_len, 3);
 }
@@ -555,15 +555,15 @@ TEST(MenuLevelRow, SearchTextStopsReordering) {
     FolderCacheSetup cache_setup;
     cache_setup.platform = std::make_shared<test::FakePlatform>();
     cache_setup.config = std::make_shared<const Config>(config_default_values());
-    app.menu.set_folder_cache(FolderCache::create(std::move(cache_setup)));
-    app.menu.folder_cache()->manual_orders.write()->orders[PathKey("/m")] = {"b", "a"};
+    app.menu.levels().set_folder_cache(FolderCache::create(std::move(cache_setup)));
+    app.menu.levels().folder_cache()->manual_orders.write()->orders[PathKey("/m")] = {"b", "a"};
     auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", {"a", "b"}));
-    auto row = build_level_row(app.menu, 0, level);
+    auto row = build_level_row(app.menu.levels(), 0, level);
     EXPECT_TRUE(row.can_reorder);
     EXPECT_TRUE(row.has_manual_order);
 
     level.search_text = "a";
-    row = build_level_row(app.menu, 0, level);
+    row = build_level_row(app.menu.levels(), 0, level);
     EXPECT_FALSE(row.can_reorder);
     EXPECT_FALSE(row.has_manual_order);
 }
@@ -579,8 +579,8 @@ TEST(MenuLevelRow, FolderRuleWithPatternsFiltersTheLevel) {
     test::set_menu_config(app, config);
     test::open_test_level(app, "/m", test::menu_listing("/m", {"a"}));
     test::open_test_level(app, "/n", test::menu_listing("/n", {"a"}));
-    EXPECT_FALSE(build_level_row(app.menu, 0, app.menu.at(0)).filtered);
-    EXPECT_TRUE(build_level_row(app.menu, 1, app.menu.at(1)).filtered);
+    EXPECT_FALSE(build_level_row(app.menu.levels(), 0, app.menu.levels().at(0)).filtered);
+    EXPECT_TRUE(build_level_row(app.menu.levels(), 1, app.menu.levels().at(1)).filtered);
 }
 
 TEST(MenuLevelRow, RowPlaceComesFromBuiltRowsElseTheLayout) {
@@ -596,15 +596,15 @@ TEST(MenuLevelRow, RowPlaceComesFromBuiltRowsElseTheLayout) {
 TEST(MenuLevelRow, RefreshOfALevelWithoutWindowRowDropsTheRecord) {
     App app;
     test::open_test_level(app, "/m", test::menu_listing("/m", {"a"}));
-    app.menu.append_level(new_menu_level("/m/b", 300));
-    refresh_level_row(app.menu, 1);
-    refresh_level_row(app.menu, 7);
-    EXPECT_EQ(levels_model(app.menu).size(), 1u);
-    sync_level_rows(app.menu);
-    EXPECT_EQ(levels_model(app.menu).size(), 2u);
-    app.menu.drop_levels_from(app.menu.count() - 1);
-    sync_level_rows(app.menu);
-    EXPECT_EQ(levels_model(app.menu).size(), 1u);
+    app.menu.levels().append_level(new_menu_level("/m/b", 300));
+    refresh_level_row(app.menu.levels(), 1);
+    refresh_level_row(app.menu.levels(), 7);
+    EXPECT_EQ(levels_model(app.menu.levels()).size(), 1u);
+    sync_level_rows(app.menu.levels());
+    EXPECT_EQ(levels_model(app.menu.levels()).size(), 2u);
+    app.menu.levels().drop_levels_from(app.menu.levels().count() - 1);
+    sync_level_rows(app.menu.levels());
+    EXPECT_EQ(levels_model(app.menu.levels()).size(), 1u);
 }
 
 }  // namespace

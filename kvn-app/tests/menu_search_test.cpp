@@ -95,16 +95,16 @@ protected:
     MenuLevel& open_level(App& app, const fs::path& folder, SharedEntries listing) {
         MenuLevel level = new_menu_level(folder, 300);
         level.listing.entries = std::move(listing);
-        app.menu.append_level(std::move(level));
-        search_levels(app.menu, app.menu.count() - 1, false);
-        return app.menu.at(app.menu.count() - 1);
+        app.menu.levels().append_level(std::move(level));
+        search_levels(app.menu.levels(), app.menu.levels().count() - 1, false);
+        return app.menu.levels().at(app.menu.levels().count() - 1);
     }
 
     // Runs the event loop until the level's search has landed (or a generous deadline passed).
     static bool wait_for_search(App& app, std::size_t index) {
         const auto deadline = std::chrono::steady_clock::now() + 30s;
         while (std::chrono::steady_clock::now() < deadline) {
-            if (index >= app.menu.count() || !app.menu.at(index).search_job) return true;
+            if (index >= app.menu.levels().count() || !app.menu.levels().at(index).search_job) return true;
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
         }
         return false;
@@ -141,23 +141,23 @@ TEST_F(LevelSearchTest, LargeFolderSearchesOnAWorkerAndEqualsTheCoreSearch) {
         const std::vector<std::uint32_t> expected = core_search(*listing, step.text, false);
         model.emplace_back(query, expected.size());
 
-        set_search_text(app.menu, 0, step.text);
-        EXPECT_EQ(static_cast<bool>(app.menu.at(0).search_job), candidates >= worker_search_threshold)
+        set_search_text(app.menu.levels(), 0, step.text);
+        EXPECT_EQ(static_cast<bool>(app.menu.levels().at(0).search_job), candidates >= worker_search_threshold)
             << step.text << ": " << candidates << " candidates";
         ASSERT_TRUE(wait_for_search(app, 0)) << step.text;
-        const MenuLevel& level = app.menu.at(0);
+        const MenuLevel& level = app.menu.levels().at(0);
         EXPECT_EQ(level.visible, expected) << step.text;
         EXPECT_EQ(level.search_hits.size(), step.passes) << step.text;
         EXPECT_EQ(level.selected_row, expected.empty() ? -1 : 0) << step.text;
         EXPECT_TRUE(level.search_typing);
     }
-    set_search_text(app.menu, 0, "");
-    EXPECT_TRUE(app.menu.at(0).search_job) << "clearing a large level filters it on a worker too";
+    set_search_text(app.menu.levels(), 0, "");
+    EXPECT_TRUE(app.menu.levels().at(0).search_job) << "clearing a large level filters it on a worker too";
     ASSERT_TRUE(wait_for_search(app, 0));
-    EXPECT_EQ(app.menu.at(0).visible.size(), listing->size());
-    EXPECT_TRUE(app.menu.at(0).search_hits.empty());
-    EXPECT_FALSE(app.menu.at(0).search_name_cache);
-    EXPECT_EQ(app.menu.at(0).selected_row, -1);
+    EXPECT_EQ(app.menu.levels().at(0).visible.size(), listing->size());
+    EXPECT_TRUE(app.menu.levels().at(0).search_hits.empty());
+    EXPECT_FALSE(app.menu.levels().at(0).search_name_cache);
+    EXPECT_EQ(app.menu.levels().at(0).selected_row, -1);
 }
 
 TEST_F(LevelSearchTest, FuzzySwitchStartsFromAllEntriesAndSmallFoldersStayOnTheUiThread) {
@@ -166,18 +166,18 @@ TEST_F(LevelSearchTest, FuzzySwitchStartsFromAllEntriesAndSmallFoldersStayOnTheU
     const SharedEntries listing = large_listing(dir / "m", 3000);
     open_level(app, dir / "m", listing);
     for (const char* text : {"be", "ber", "brcht"}) {
-        set_search_text(app.menu, 0, text);
-        EXPECT_FALSE(app.menu.at(0).search_job) << "below 8192 entries the UI thread searches alone";
-        EXPECT_EQ(app.menu.at(0).visible, core_search(*listing, text, false)) << text;
+        set_search_text(app.menu.levels(), 0, text);
+        EXPECT_FALSE(app.menu.levels().at(0).search_job) << "below 8192 entries the UI thread searches alone";
+        EXPECT_EQ(app.menu.levels().at(0).visible, core_search(*listing, text, false)) << text;
     }
     // The same text with fuzzy search on cannot narrow the plain passes.
     auto config = std::make_shared<Config>(clone_config(*app.run.effective_config));
     config->search_fuzzy = true;
     app.run.effective_config = config;
-    set_search_text(app.menu, 0, "brcht");
-    EXPECT_EQ(app.menu.at(0).search_hits.size(), 1u);
-    EXPECT_EQ(app.menu.at(0).visible, core_search(*listing, "brcht", true));
-    EXPECT_FALSE(app.menu.at(0).visible.empty());
+    set_search_text(app.menu.levels(), 0, "brcht");
+    EXPECT_EQ(app.menu.levels().at(0).search_hits.size(), 1u);
+    EXPECT_EQ(app.menu.levels().at(0).visible, core_search(*listing, "brcht", true));
+    EXPECT_FALSE(app.menu.levels().at(0).visible.empty());
 }
 
 // Holds the results that workers hand to the UI thread, so a test runs them when and in the
@@ -216,57 +216,57 @@ TEST_F(LevelSearchTest, ResultsOfAReplacedTextAreDropped) {
 
     // The result of "b" is ready before "fo" is typed, but reaches the UI thread only after
     // the result of "fo": it must not replace it.
-    set_search_text(app.menu, 0, "b");
+    set_search_text(app.menu.levels(), 0, "b");
     auto first = held.take(1);
-    set_search_text(app.menu, 0, "fo");
+    set_search_text(app.menu.levels(), 0, "fo");
     auto second = held.take(1);
     ASSERT_EQ(first.size(), 1u);
     ASSERT_EQ(second.size(), 1u);
     second[0]();
     first[0]();
-    EXPECT_FALSE(app.menu.at(0).search_job);
-    EXPECT_EQ(app.menu.at(0).visible, core_search(*listing, "fo", false));
-    ASSERT_EQ(app.menu.at(0).search_hits.size(), 1u) << "the pass of \"b\" was never taken";
-    EXPECT_EQ(app.menu.at(0).search_hits[0].query.folded, "fo");
+    EXPECT_FALSE(app.menu.levels().at(0).search_job);
+    EXPECT_EQ(app.menu.levels().at(0).visible, core_search(*listing, "fo", false));
+    ASSERT_EQ(app.menu.levels().at(0).search_hits.size(), 1u) << "the pass of \"b\" was never taken";
+    EXPECT_EQ(app.menu.levels().at(0).search_hits[0].query.folded, "fo");
 
     // A reload of the level while its search runs: the old listing's result is dropped, and
     // meanwhile the level shows nothing of the old listing.
-    set_search_text(app.menu, 0, "r");
+    set_search_text(app.menu.levels(), 0, "r");
     auto before_reload = held.take(1);
     const SharedEntries reloaded = large_listing(dir / "m", 20'000);
-    app.menu.at(0).listing.entries = reloaded;
-    EXPECT_FALSE(search_levels(app.menu, 0, false));
-    for (std::uint32_t number : app.menu.at(0).visible) ASSERT_LT(number, reloaded->size());
+    app.menu.levels().at(0).listing.entries = reloaded;
+    EXPECT_FALSE(search_levels(app.menu.levels(), 0, false));
+    for (std::uint32_t number : app.menu.levels().at(0).visible) ASSERT_LT(number, reloaded->size());
     auto after_reload = held.take(1);
     ASSERT_EQ(before_reload.size(), 1u);
     ASSERT_EQ(after_reload.size(), 1u);
     before_reload[0]();
-    EXPECT_TRUE(app.menu.at(0).search_job) << "the old result does not end the wait";
+    EXPECT_TRUE(app.menu.levels().at(0).search_job) << "the old result does not end the wait";
     after_reload[0]();
-    EXPECT_EQ(app.menu.at(0).visible, core_search(*reloaded, "r", false));
+    EXPECT_EQ(app.menu.levels().at(0).visible, core_search(*reloaded, "r", false));
 
     // The listing patched in place while the search runs, without a new search: the result
     // of the old listing is not shown; the level is searched again.
-    set_search_text(app.menu, 0, "no");
+    set_search_text(app.menu.levels(), 0, "no");
     auto before_patch = held.take(1);
     const SharedEntries patched = large_listing(dir / "m", 12'000);
-    app.menu.at(0).listing.entries = patched;
+    app.menu.levels().at(0).listing.entries = patched;
     ASSERT_EQ(before_patch.size(), 1u);
     before_patch[0]();
-    EXPECT_TRUE(app.menu.at(0).search_job);
+    EXPECT_TRUE(app.menu.levels().at(0).search_job);
     auto after_patch = held.take(1);
     ASSERT_EQ(after_patch.size(), 1u);
     after_patch[0]();
-    EXPECT_FALSE(app.menu.at(0).search_job);
-    EXPECT_EQ(app.menu.at(0).visible, core_search(*patched, "no", false));
+    EXPECT_FALSE(app.menu.levels().at(0).search_job);
+    EXPECT_EQ(app.menu.levels().at(0).visible, core_search(*patched, "no", false));
 
     // A level closed while its search runs: the result finds no level and is dropped.
-    set_search_text(app.menu, 0, "n");
+    set_search_text(app.menu.levels(), 0, "n");
     auto orphan = held.take(1);
     ASSERT_EQ(orphan.size(), 1u);
-    app.menu.drop_levels_from(0);
+    app.menu.levels().drop_levels_from(0);
     orphan[0]();
-    EXPECT_TRUE(app.menu.empty());
+    EXPECT_TRUE(app.menu.levels().empty());
 }
 
 TEST_F(LevelSearchTest, SubfolderHitsComeFromAWorkerAfterTheOwnHits) {
@@ -293,23 +293,23 @@ TEST_F(LevelSearchTest, SubfolderHitsComeFromAWorkerAfterTheOwnHits) {
             true);
         SharedEntries own;
         for (const char* folder : {"m", "m/a", "m/a/b"}) {
-            auto read = app.menu.folder_cache()->cached_or_read_listing(dir / folder);
+            auto read = app.menu.levels().folder_cache()->cached_or_read_listing(dir / folder);
             ASSERT_TRUE(read);
             if (!own) own = *read;
         }
         open_level(app, dir / "m", own);
-        set_search_text(app.menu, 0, "notiz");
-        EXPECT_EQ(static_cast<bool>(app.menu.at(0).search_job), c.depth != 0 && c.subfolders)
+        set_search_text(app.menu.levels(), 0, "notiz");
+        EXPECT_EQ(static_cast<bool>(app.menu.levels().at(0).search_job), c.depth != 0 && c.subfolders)
             << "a walk through the sub-folders never runs on the UI thread";
         ASSERT_TRUE(wait_for_search(app, 0));
         std::vector<std::string> names;
-        for (std::size_t row = 0; row < app.menu.at(0).visible.size(); ++row)
-            names.emplace_back(level_entry_at(app.menu.at(0), row)->name.view());
+        for (std::size_t row = 0; row < app.menu.levels().at(0).visible.size(); ++row)
+            names.emplace_back(level_entry_at(app.menu.levels().at(0), row)->name.view());
         EXPECT_EQ(names, c.names) << "depth " << c.depth;
 
         // A longer text narrows the sub-folder hits of the pass before without walking again.
-        set_search_text(app.menu, 0, "notiz t");
-        EXPECT_FALSE(app.menu.at(0).search_job) << "depth " << c.depth;
+        set_search_text(app.menu.levels(), 0, "notiz t");
+        EXPECT_FALSE(app.menu.levels().at(0).search_job) << "depth " << c.depth;
         drop_app_state();
     }
 }
@@ -325,23 +325,23 @@ TEST_F(LevelSearchTest, ThePreloadsEndSearchesTheShownLevelsAgainInWhatItRead) {
         true);
     const auto names = [&app] {
         std::vector<std::string> shown;
-        for (std::size_t row = 0; row < app.menu.at(0).visible.size(); ++row)
-            shown.emplace_back(level_entry_at(app.menu.at(0), row)->name.view());
+        for (std::size_t row = 0; row < app.menu.levels().at(0).visible.size(); ++row)
+            shown.emplace_back(level_entry_at(app.menu.levels().at(0), row)->name.view());
         return shown;
     };
     // The menu is shown and searched while the preload has read only its own folder.
-    auto own = app.menu.folder_cache()->cached_or_read_listing(dir / "m");
+    auto own = app.menu.levels().folder_cache()->cached_or_read_listing(dir / "m");
     ASSERT_TRUE(own);
     show_state(app.menu.showing()).menu_shown = true;
     show_state(app.menu.showing()).prewarm_started = true;
     app.menu.showing().prepare_first_open_when_preloaded();
     open_level(app, dir / "m", *own);
-    set_search_text(app.menu, 0, "notiz");
+    set_search_text(app.menu.levels(), 0, "notiz");
     ASSERT_TRUE(wait_for_search(app, 0));
     EXPECT_EQ(names(), (std::vector<std::string>{"Notiz oben.txt"}));
 
     // The hand-over the start gives the preload: once it has read everything, the search runs again.
-    const auto cache = app.menu.folder_cache();
+    const auto cache = app.menu.levels().folder_cache();
     std::thread([&] { run_preload(cache, {dir / "m"}, 2, 50000, first_open_preload_hooks(false)); }).join();
     const std::vector<std::string> both{"Notiz oben.txt", "Notiz unten.txt"};
     const auto deadline = std::chrono::steady_clock::now() + 30s;
@@ -358,27 +358,27 @@ TEST_F(LevelSearchTest, EmptyTextShowsFoldedSectionsShutAndSearchOnlyEntriesOnly
         entries.push_back(listed_entry(parent, name));
     entries.push_back(listed_entry(parent, "bild versteckt"));
     entries.back().only_in_search = 1;
-    app.menu.toggle_folded(dir / "m/--- Bilder");
+    app.menu.levels().toggle_folded(dir / "m/--- Bilder");
     open_level(app, dir / "m", make_shared_entries(std::move(entries)));
-    EXPECT_EQ(app.menu.at(0).visible, (std::vector<std::uint32_t>{0, 1, 3, 4}));
-    EXPECT_TRUE(app.menu.at(0).has_separators);
+    EXPECT_EQ(app.menu.levels().at(0).visible, (std::vector<std::uint32_t>{0, 1, 3, 4}));
+    EXPECT_TRUE(app.menu.levels().at(0).has_separators);
 
-    set_search_text(app.menu, 0, "bild");
-    EXPECT_EQ(app.menu.at(0).visible, (std::vector<std::uint32_t>{2, 5}));
-    EXPECT_EQ(app.menu.at(0).selected_row, 0);
-    set_search_text(app.menu, 0, "");
-    EXPECT_EQ(app.menu.at(0).visible, (std::vector<std::uint32_t>{0, 1, 3, 4}));
-    EXPECT_EQ(app.menu.at(0).selected_row, -1);
-    EXPECT_FALSE(app.menu.at(0).search_typing);
+    set_search_text(app.menu.levels(), 0, "bild");
+    EXPECT_EQ(app.menu.levels().at(0).visible, (std::vector<std::uint32_t>{2, 5}));
+    EXPECT_EQ(app.menu.levels().at(0).selected_row, 0);
+    set_search_text(app.menu.levels(), 0, "");
+    EXPECT_EQ(app.menu.levels().at(0).visible, (std::vector<std::uint32_t>{0, 1, 3, 4}));
+    EXPECT_EQ(app.menu.levels().at(0).selected_row, -1);
+    EXPECT_FALSE(app.menu.levels().at(0).search_typing);
 }
 
 TEST_F(LevelSearchTest, ReleasedListingShowsNothing) {
     App& app = make_app();
     open_level(app, dir / "m", large_listing(dir / "m", 10));
-    app.menu.at(0).listing.entries.reset();
-    set_search_text(app.menu, 0, "b");
-    EXPECT_TRUE(app.menu.at(0).visible.empty());
-    EXPECT_EQ(app.menu.at(0).selected_row, -1);
+    app.menu.levels().at(0).listing.entries.reset();
+    set_search_text(app.menu.levels(), 0, "b");
+    EXPECT_TRUE(app.menu.levels().at(0).visible.empty());
+    EXPECT_EQ(app.menu.levels().at(0).selected_row, -1);
 }
 
 TEST(LevelSearchText, TrimLineBreakTakesOneBreakOnly) {

@@ -204,15 +204,15 @@ struct ShowStage {
         app->menu.notices().set_search_hint(std::nullopt);
     }
     ~ShowStage() {
-        if (app->menu.menu_window() && app->menu.menu_window()->window()) app->menu.menu_window()->window()->hide();
+        if (app->menu.levels().menu_window() && app->menu.levels().menu_window()->window()) app->menu.levels().menu_window()->window()->hide();
         app.reset();
         drop_app_state();
     }
     App& a() { return *app; }
-    bool shown() { return app->menu.showing().menu_shown() && app->menu.menu_window()->window()->isVisible(); }
+    bool shown() { return app->menu.showing().menu_shown() && app->menu.levels().menu_window()->window()->isVisible(); }
     // The window is hidden and the release timer has run.
-    bool hidden() { return !app->menu.showing().menu_shown() && !app->menu.menu_window()->window()->isVisible(); }
-    fs::path level0() { return app->menu.empty() ? fs::path() : app->menu.at(0).path; }
+    bool hidden() { return !app->menu.showing().menu_shown() && !app->menu.levels().menu_window()->window()->isVisible(); }
+    fs::path level0() { return app->menu.levels().empty() ? fs::path() : app->menu.levels().at(0).path; }
 };
 
 // The window's model tells a value only when it changed: the syncs of one opening cost the
@@ -221,7 +221,7 @@ TEST(MenuShow, SyncingTheMenuOnScreenAgainTellsTheWindowNothing) {
     ShowStage m;
     m.a().menu.showing().open_main_menu();
     ASSERT_TRUE(m.shown());
-    MenuWindowModel& model = m.a().menu.menu_window()->model();
+    MenuWindowModel& model = m.a().menu.levels().menu_window()->model();
     using M = MenuWindowModel;
     std::vector<std::string> told;
     const std::pair<void (M::*)(), const char*> notices[] = {
@@ -250,8 +250,8 @@ TEST(MenuShow, TheMainMenuShowsLevel0AndAdditionalMenusToggle) {
     m.a().menu.showing().open_main_menu();
     EXPECT_TRUE(m.shown());
     EXPECT_EQ(m.level0(), m.dir / "menu");
-    EXPECT_EQ(m.a().menu.menu_window()->model().levels(), m.a().menu.levels_model().get());
-    EXPECT_EQ(m.a().menu.levels_model()->size(), 1u);
+    EXPECT_EQ(m.a().menu.levels().menu_window()->model().levels(), m.a().menu.levels().levels_model().get());
+    EXPECT_EQ(m.a().menu.levels().levels_model()->size(), 1u);
 
     m.a().menu.showing().open_folder_menu(2);  // past the end: nothing changes
     EXPECT_TRUE(m.shown());
@@ -266,7 +266,7 @@ TEST(MenuShow, TheMainMenuShowsLevel0AndAdditionalMenusToggle) {
     EXPECT_FALSE(m.a().menu.showing().menu_shown());
     EXPECT_TRUE(m.a().menu.showing().closed_at());
     // The levels are released once the window stayed hidden.
-    EXPECT_TRUE(m.loop.run_until([&] { return m.hidden() && m.a().menu.empty(); }));
+    EXPECT_TRUE(m.loop.run_until([&] { return m.hidden() && m.a().menu.levels().empty(); }));
     m.a().menu.showing().close_menu();  // closing a hidden menu is harmless
     EXPECT_TRUE(m.hidden());
 }
@@ -358,7 +358,7 @@ TEST(MenuShow, FocusAndPointerCloseTheMenuUnlessItIsHeldOpen) {
     app.menu.showing().close_menu();
     EXPECT_FALSE(app.menu.showing().menu_shown());
     EXPECT_TRUE(app.menu.showing().pinned());
-    EXPECT_TRUE(app.menu.menu_window()->globals()->menu_globals->pinned());
+    EXPECT_TRUE(app.menu.levels().menu_window()->globals()->menu_globals->pinned());
     app.menu.showing().toggle_pin();
 }
 
@@ -367,8 +367,8 @@ TEST(MenuShow, AReopeningHandsTheKeptFirstLevelItsSuccessorLoaded) {
     ShowStage m;
     m.a().menu.showing().open_main_menu();
     m.a().menu.showing().close_menu();
-    ASSERT_TRUE(m.loop.run_until([&] { return m.hidden() && m.a().menu.empty(); }));
-    LevelsModel& model = *m.a().menu.levels_model();
+    ASSERT_TRUE(m.loop.run_until([&] { return m.hidden() && m.a().menu.levels().empty(); }));
+    LevelsModel& model = *m.a().menu.levels().levels_model();
     ASSERT_EQ(model.size(), 1u);
     const int lines_role = model.roleNames().key("lines");
     std::vector<int> line_counts;
@@ -387,12 +387,12 @@ TEST(MenuShow, AReopeningHandsTheKeptFirstLevelItsSuccessorLoaded) {
 TEST(MenuShow, AClosedMenuCollectsItsScriptGarbage) {
     ShowStage m;
     m.a().menu.showing().open_main_menu();
-    QQmlEngine* engine = qmlEngine(m.a().menu.menu_window()->window());
+    QQmlEngine* engine = qmlEngine(m.a().menu.levels().menu_window()->window());
     ASSERT_NE(engine, nullptr);
     QPointer<QObject> unreachable = new QObject;
     (void)engine->newQObject(unreachable.data());  // the script owns it; nothing reaches it
     m.a().menu.showing().close_menu();
-    EXPECT_TRUE(m.loop.run_until([&] { return m.hidden() && m.a().menu.empty() && !unreachable; }));
+    EXPECT_TRUE(m.loop.run_until([&] { return m.hidden() && m.a().menu.levels().empty() && !unreachable; }));
 }
 
 // The X server's own pointer, pressed and released with xdotool (XTEST), as the program asks
@@ -471,33 +471,33 @@ TEST(MenuShow, EachOpeningTakesOneQueuedNoticeOldestFirst) {
         m.a().menu.notices().queue_notice(notice);
     }
     m.a().menu.showing().open_main_menu();
-    EXPECT_EQ(m.a().menu.at(0).notice_text, "erste");
+    EXPECT_EQ(m.a().menu.levels().at(0).notice_text, "erste");
     m.a().menu.showing().close_menu();
     m.a().menu.showing().open_main_menu();
-    EXPECT_EQ(m.a().menu.at(0).notice_text, "zweite");
+    EXPECT_EQ(m.a().menu.levels().at(0).notice_text, "zweite");
     EXPECT_TRUE(m.a().menu.notices().queued().empty());
 }
 
 TEST(MenuShow, ThePreparationOfTheFirstOpeningStopsOnceTheMenuWasShown) {
     ShowStage m([](Config& config) { config.log_timing = true; });
     App& app = m.a();
-    ASSERT_TRUE(app.menu.folder_cache()->lookup_cached_folder(m.dir / "menu"));
+    ASSERT_TRUE(app.menu.levels().folder_cache()->lookup_cached_folder(m.dir / "menu"));
     // Undisturbed, the seven steps prepare level 0.
     const std::string log = test::logged([&] {
         app.menu.showing().prewarm_first_open(0);
         EXPECT_TRUE(m.loop.run_until([&] { return show_state(app.menu.showing()).level0_prepared; }));
     });
     EXPECT_NE(log.find("[vorwärmen] "), std::string::npos) << log;
-    EXPECT_EQ(app.menu.count(), 1u);
+    EXPECT_EQ(app.menu.levels().count(), 1u);
 
     // A show takes the prepared row over; after it, and after a close, nothing is prepared.
     app.menu.showing().open_main_menu();
     EXPECT_FALSE(show_state(app.menu.showing()).level0_prepared);
     app.menu.showing().close_menu();
-    EXPECT_TRUE(m.loop.run_until([&] { return m.hidden() && app.menu.empty(); }));
+    EXPECT_TRUE(m.loop.run_until([&] { return m.hidden() && app.menu.levels().empty(); }));
     app.menu.showing().prewarm_first_open(0);
     m.loop.settle();
-    EXPECT_TRUE(app.menu.empty());
+    EXPECT_TRUE(app.menu.levels().empty());
     EXPECT_FALSE(show_state(app.menu.showing()).level0_prepared);
 }
 
@@ -517,7 +517,7 @@ TEST(MenuShow, ThePreparationMakesTheFirstLevelsRowsWhileTheWindowIsHidden) {
     App& app = m.a();
     app.menu.showing().prewarm_first_open(0);
     ASSERT_TRUE(m.loop.run_until([&] { return show_state(app.menu.showing()).level0_prepared; }));
-    QQuickWindow* window = app.menu.menu_window()->window();
+    QQuickWindow* window = app.menu.levels().menu_window()->window();
     EXPECT_FALSE(window->isVisible());
     QQuickItem* viewport = show_test_find_item(window->contentItem(), "viewport");
     ASSERT_NE(viewport, nullptr);
@@ -526,7 +526,7 @@ TEST(MenuShow, ThePreparationMakesTheFirstLevelsRowsWhileTheWindowIsHidden) {
     ASSERT_TRUE(QMetaObject::invokeMethod(viewport, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, first_line), Q_ARG(int, 0)));
     ASSERT_NE(first_line, nullptr);
     EXPECT_FALSE(first_line->childItems().isEmpty());
-    EXPECT_EQ(app.menu.at(0).lines_model->line_limit(), -1);
+    EXPECT_EQ(app.menu.levels().at(0).lines_model->line_limit(), -1);
 }
 
 // The first level's view is made in parts while the start prepares it; a menu opened before
@@ -536,8 +536,8 @@ TEST(MenuShow, AnOpeningDuringThePreparedViewsMakingFinishesItAtOnce) {
         for (int i = 0; i < 40; ++i) test::write_file(config.root / ("f" + std::to_string(i) + ".txt"), "");
     });
     App& app = m.a();
-    MenuWindowModel& model = app.menu.menu_window()->model();
-    QQuickItem* content = app.menu.menu_window()->window()->contentItem();
+    MenuWindowModel& model = app.menu.levels().menu_window()->model();
+    QQuickItem* content = app.menu.levels().menu_window()->window()->contentItem();
     // The first step, then the level's own at once, without the loop's turns between them: its
     // view is begun, not made.
     app.menu.showing().prewarm_first_open(0);

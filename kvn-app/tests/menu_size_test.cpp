@@ -142,7 +142,7 @@ struct SizeWindow {
         app.run.places_path = dir / "position.toml";
         EXPECT_TRUE(save_config(config, app.run.config_path));
         test::set_menu_config(app, config);
-        apply_menu_look(app.menu, config);
+        apply_menu_look(app.menu.levels(), config);
         window = test::placement_menu_window(app);
         if (!window) return;
         test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
@@ -165,15 +165,15 @@ TEST(MenuSizeWindow, DraggedSizeIsAppliedStoredAndReset) {
     SizeWindow f(config_default_values());
     ASSERT_TRUE(f.window);
     App& app = f.app;
-    const float start = app.menu.at(0).column_width;
+    const float start = app.menu.levels().at(0).column_width;
     ASSERT_LT(start, 450);
 
     // The window reports distances from the press; the size at the press is kept for the drag.
     app.menu.placement().resize_menu_by(150, 0);
     app.menu.placement().resize_menu_by(450 - start, 0);
     EXPECT_EQ(size_limits_of(*app.run.effective_config), (SizeLimits{150, 150, 0, 60}));
-    EXPECT_EQ(app.menu.at(0).column_width, 450);
-    EXPECT_EQ(f.window->width(), static_cast<int>(std::lround(app.menu.at(0).width)));
+    EXPECT_EQ(app.menu.levels().at(0).column_width, 450);
+    EXPECT_EQ(f.window->width(), static_cast<int>(std::lround(app.menu.levels().at(0).width)));
     // Nothing is stored while the drag goes on.
     EXPECT_EQ(size_limits_of(f.stored()), size_limits_of(config_default_values()));
 
@@ -183,7 +183,7 @@ TEST(MenuSizeWindow, DraggedSizeIsAppliedStoredAndReset) {
     EXPECT_EQ(size_limits_of(f.stored()), (SizeLimits{150, 150, 0, 60}));
 
     // A taller drag than the folder needs makes the menu that tall.
-    app.menu.placement().resize_menu_by(0, 0.5f * app.menu.metrics().workarea_height);
+    app.menu.placement().resize_menu_by(0, 0.5f * app.menu.levels().metrics().workarea_height);
     app.menu.placement().remember_menu_size();
     const auto tall = size_limits_of(*app.run.effective_config);
     EXPECT_GT(tall.height_min, 0u);
@@ -191,7 +191,7 @@ TEST(MenuSizeWindow, DraggedSizeIsAppliedStoredAndReset) {
     EXPECT_EQ(size_limits_of(f.stored()), tall);
 
     app.menu.placement().apply_menu_width_setting(true);
-    EXPECT_EQ(app.menu.at(0).column_width, start);
+    EXPECT_EQ(app.menu.levels().at(0).column_width, start);
     app.menu.placement().apply_menu_width_setting(false);
     EXPECT_EQ(size_limits_of(f.stored()), size_limits_of(config_default_values()));
 }
@@ -211,7 +211,7 @@ TEST(MenuSizeWindow, AMenuSizeFromAnOlderPositionFileIsTakenOverOnce) {
     test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
     app.menu.placement().place_menu_window();
     EXPECT_FALSE(placement_state(app.menu.placement()).pending_menu_size);
-    const auto height = static_cast<std::uint32_t>(std::min(std::lround(60000.0 / app.menu.metrics().workarea_height), 100L));
+    const auto height = static_cast<std::uint32_t>(std::min(std::lround(60000.0 / app.menu.levels().metrics().workarea_height), 100L));
     const SizeLimits expected{150, 150, height, std::max<std::uint32_t>(height, 60)};
     EXPECT_EQ(size_limits_of(*app.run.effective_config), expected);
     wait_for_all_saves();
@@ -248,7 +248,7 @@ TEST(MenuSizeWindow, TestModeOnlyLogsWhatItWouldStore) {
     SizeWindow f(config_default_values(), true);
     ASSERT_TRUE(f.window);
     const std::string before = test::read_file(f.app.run.config_path);
-    f.app.menu.placement().resize_menu_live(450, 0.6f * f.app.menu.metrics().workarea_height);
+    f.app.menu.placement().resize_menu_live(450, 0.6f * f.app.menu.levels().metrics().workarea_height);
     f.app.menu.placement().remember_menu_size();
     EXPECT_EQ(f.app.run.recorded_actions, std::vector<std::string>{"würde Größe merken: Breite 150 (150) %, Höhe 60 (60) %"});
     wait_for_all_saves();
@@ -272,7 +272,7 @@ int move_left_cascading(SizeWindow& f) {
     moved.y = screen.y() + 50;
     moved.points = true;
     placement_state(f.app.menu.placement()).menu_position = moved;
-    f.app.menu.at(0).opens_left = true;
+    f.app.menu.levels().at(0).opens_left = true;
     return screen.x();
 }
 
@@ -280,11 +280,11 @@ TEST(MenuSizeWindow, LeftCascadingMenuKeepsItsRightEdge) {
     SizeWindow f(half_width_config(false));
     ASSERT_TRUE(f.window);
     App& app = f.app;
-    ASSERT_EQ(app.menu.at(0).column_width, 150);
+    ASSERT_EQ(app.menu.levels().at(0).column_width, 150);
     const int screen_x = move_left_cascading(f);
 
     app.menu.placement().apply_menu_width_setting(true);
-    EXPECT_EQ(app.menu.at(0).column_width, 300);
+    EXPECT_EQ(app.menu.levels().at(0).column_width, 300);
     EXPECT_EQ(placement_state(app.menu.placement()).menu_position->x, screen_x + 850);
 }
 
@@ -297,14 +297,14 @@ TEST(MenuSizeWindow, LeftCascadingMenuKeepsItsRightEdgeWhileDragged) {
         App& app = f.app;
         move_left_cascading(f);
         const auto right_edge = [&] {
-            return placement_state(app.menu.placement()).menu_position->x + static_cast<std::int64_t>(std::lround(app.menu.at(0).width));
+            return placement_state(app.menu.placement()).menu_position->x + static_cast<std::int64_t>(std::lround(app.menu.levels().at(0).width));
         };
         const auto edge = right_edge();
         for (const float dx : {1.0f, 2.0f, 4.0f, 5.0f, 9.5f, 13.0f, 20.0f, 31.0f, 47.0f, 95.0f, 94.0f, 40.0f}) {
             app.menu.placement().resize_menu_by(dx, 0);
             EXPECT_EQ(right_edge(), edge) << "dragged by " << dx << (follows_names ? ", widths follow names" : "");
         }
-        EXPECT_GT(app.menu.at(0).column_width, 150);
+        EXPECT_GT(app.menu.levels().at(0).column_width, 150);
         app.menu.placement().remember_menu_size();
     }
 }
@@ -313,14 +313,14 @@ TEST(MenuDrag, DeeperLevelsBecomeFramesWhileTheMenuIsDragged) {
     App app;
     QQuickWindow* window = test::placement_menu_window(app);
     ASSERT_TRUE(window);
-    app.menu.menu_window()->globals()->theme->set_paint_transparency(true);
-    app.menu.metrics().submenu_gap = 4;
+    app.menu.levels().menu_window()->globals()->theme->set_paint_transparency(true);
+    app.menu.levels().metrics().submenu_gap = 4;
     for (const char* folder : {"/m", "/m/a"}) test::open_test_level(app, folder, test::menu_listing(folder, test::numbered_names(5)));
     app.menu.placement().place_menu_window();
     const QPoint before = window->position();
-    const float first_x = app.menu.at(0).x;
-    const float w0 = app.menu.at(0).width;
-    const float w1 = app.menu.at(1).width;
+    const float first_x = app.menu.levels().at(0).x;
+    const float w0 = app.menu.levels().at(0).width;
+    const float w1 = app.menu.levels().at(1).width;
     const float margin = w1 + 4;
 
     app.menu.placement().begin_user_move();
@@ -328,7 +328,7 @@ TEST(MenuDrag, DeeperLevelsBecomeFramesWhileTheMenuIsDragged) {
     EXPECT_EQ(placement.drag_margin, margin);
     EXPECT_TRUE(placement.menu_moving);
     EXPECT_TRUE(placement.user_dragging);
-    EXPECT_EQ(app.menu.at(0).x, margin);
+    EXPECT_EQ(app.menu.levels().at(0).x, margin);
     EXPECT_EQ(placement.window_width, 2 * margin + w0);
     // The first level keeps its place on the screen.
     EXPECT_EQ(placement.requested_window_place,
@@ -339,9 +339,9 @@ TEST(MenuDrag, DeeperLevelsBecomeFramesWhileTheMenuIsDragged) {
     EXPECT_EQ(frame.x, margin + w0 + 4);
     EXPECT_EQ(frame.width, w1);
     EXPECT_FALSE(frame.overlapping);
-    EXPECT_EQ(app.menu.menu_window()->model().level_frames(), placement.frames.get());
+    EXPECT_EQ(app.menu.levels().menu_window()->model().level_frames(), placement.frames.get());
     // The input shape takes the first level and the frame.
-    EXPECT_EQ(level_rects(app.menu, app.menu.placement().max_level_height(), app.menu.placement().frames()).size(), 2u);
+    EXPECT_EQ(level_rects(app.menu.levels(), app.menu.placement().max_level_height(), app.menu.placement().frames()).size(), 2u);
 
     // A move of the widened window is the first level's move.
     app.menu.placement().take_menu_window_move(before.x() + 100, before.y());
@@ -351,16 +351,16 @@ TEST(MenuDrag, DeeperLevelsBecomeFramesWhileTheMenuIsDragged) {
     EXPECT_EQ(placement.drag_margin, 0);
     EXPECT_TRUE(placement.frames->rows().empty());
     EXPECT_FALSE(placement.menu_moving);
-    EXPECT_EQ(level_rects(app.menu, app.menu.placement().max_level_height(), app.menu.placement().frames()).size(), 2u);
+    EXPECT_EQ(level_rects(app.menu.levels(), app.menu.placement().max_level_height(), app.menu.placement().frames()).size(), 2u);
 
     // With one level open, the place of its first child is shown.
-    app.menu.drop_levels_from(app.menu.count() - 1);
+    app.menu.levels().drop_levels_from(app.menu.levels().count() - 1);
     placement_state(app.menu.placement()).menu_position.reset();
     app.menu.placement().place_menu_window();
     app.menu.placement().begin_user_move();
-    EXPECT_EQ(placement.drag_margin, app.menu.metrics().base_level_width + 4);
+    EXPECT_EQ(placement.drag_margin, app.menu.levels().metrics().base_level_width + 4);
     ASSERT_EQ(placement.frames->rows().size(), 1u);
-    EXPECT_EQ(placement.frames->rows()[0].width, app.menu.metrics().base_level_width);
+    EXPECT_EQ(placement.frames->rows()[0].width, app.menu.levels().metrics().base_level_width);
     app.menu.placement().finish_menu_move();
 }
 

@@ -69,19 +69,19 @@ inline void set_menu_config(App& app, const Config& config) {
 inline MenuLevel& open_test_level(App& app, const std::filesystem::path& folder, FolderListing listing,
                                   RowBudget budget = RowBudget::all()) {
     if (!app.run.effective_config) set_menu_config(app, config_default_values());
-    app.menu.append_level(new_menu_level(folder, starting_level_width(app.menu)));
-    const std::size_t index = app.menu.count() - 1;
-    MenuLevel& level = app.menu.at(index);
+    app.menu.levels().append_level(new_menu_level(folder, starting_level_width(app.menu.levels())));
+    const std::size_t index = app.menu.levels().count() - 1;
+    MenuLevel& level = app.menu.levels().at(index);
     level.listing = std::move(listing);
     for (std::uint32_t i = 0; i < level.listing.entries->size(); ++i) {
         level.visible.push_back(i);
         if (entry_separator_text((*level.listing.entries)[i])) level.has_separators = true;
     }
     level.status_text = level.visible.empty() ? "(leer)" : "";
-    level.column_width = level_column_width(app.menu, index, level);
-    rebuild_level_rows(app.menu, index, budget);
-    publish_level_row(app.menu, index);
-    return app.menu.at(index);
+    level.column_width = level_column_width(app.menu.levels(), index, level);
+    rebuild_level_rows(app.menu.levels(), index, budget);
+    publish_level_row(app.menu.levels(), index);
+    return app.menu.levels().at(index);
 }
 
 }  // namespace kvn::test

@@ -33,7 +33,7 @@ protected:
     MenuLevel& open_names(const std::vector<std::string>& names) {
         cache_listing(root_, level_entries(root_, names), 1);
         MenuLevel& opened = open_root();
-        app().menu.record_active_level(0);
+        app().menu.levels().record_active_level(0);
         return opened;
     }
 
@@ -46,15 +46,15 @@ protected:
     // Whether `body` committed the open rename (a commit ends the edit).
     template <class F>
     int commits(F&& body) {
-        const bool open = app().menu.edit().has_value();
+        const bool open = app().menu.levels().edit().has_value();
         std::forward<F>(body)();
-        return open && !app().menu.edit() ? 1 : 0;
+        return open && !app().menu.levels().edit() ? 1 : 0;
     }
 };
 
 TEST_F(WindowHandlers, RowCallbacksTakeALevelBelowZeroAsTheFirst) {
     open_names({"a", "b"});
-    on_row_activated(app().menu, -3, 1);
+    on_row_activated(app().menu.levels(), -3, 1);
     EXPECT_EQ(level(0).selected_row, 1);
     app().menu.keys().on_row_entered(-3, 0);
     EXPECT_EQ(app().menu.keys().pointer_row(), std::pair(std::size_t{0}, std::int32_t{0}));
@@ -91,13 +91,13 @@ TEST_F(WindowHandlers, APointerRestingAfterAKeyPressDoesNotTakeTheSelection) {
 TEST_F(WindowHandlers, AnEntryDraggedInsideTheLevelHoversNoRowNorTheOneItIsLetGoOver) {
     open_names({"a", "b", "c"});
     const auto opening = [&] {
-        const auto& timer = app().menu.activity().open_delay_timer;
+        const auto& timer = app().menu.levels().activity().open_delay_timer;
         return timer && timer->isActive();
     };
     app().menu.input_state().pointer_moved = true;
     app().menu.keys().on_row_entered(0, 1);
     ASSERT_TRUE(opening());
-    on_hover_cancelled(app().menu);
+    on_hover_cancelled(app().menu.levels());
     EXPECT_FALSE(opening()) << "the folder row under the drag changed";
 
     app().menu.keys().on_reorder_drag_active(true);
@@ -130,43 +130,43 @@ TEST_F(WindowHandlers, CtrlAndShiftPressesMarkEntries) {
         {0, true, true, {"a", "b", "c", "d"}},
     };
     for (const Press& press : presses) {
-        on_row_pressed_with_modifiers(app().menu, 0, press.row, press.ctrl, press.shift);
+        on_row_pressed_with_modifiers(app().menu.levels(), 0, press.row, press.ctrl, press.shift);
         EXPECT_EQ(marked_names(), press.marks) << press.row;
         EXPECT_EQ(level(0).selected_row, press.row);
     }
     // A separator is a plain click: it clears the marks.
-    on_row_pressed_with_modifiers(app().menu, 0, 4, true, false);
+    on_row_pressed_with_modifiers(app().menu.levels(), 0, 4, true, false);
     EXPECT_TRUE(level(0).marked.empty());
 
     // An open rename is only committed.
-    app().menu.start_edit(EditState{root_ / "a", 0, 1, {}});
-    EXPECT_EQ(commits([&] { on_row_pressed_with_modifiers(app().menu, 0, 2, true, false); }), 1);
+    app().menu.levels().start_edit(EditState{root_ / "a", 0, 1, {}});
+    EXPECT_EQ(commits([&] { on_row_pressed_with_modifiers(app().menu.levels(), 0, 2, true, false); }), 1);
     EXPECT_TRUE(level(0).marked.empty());
 }
 
 TEST_F(WindowHandlers, AMovedListTopCommitsTheRenameInItsLevel) {
     open_names({"a", "b"});
-    app().menu.start_edit(EditState{root_ / "a", 0, 1, {}});
-    const float top = app().menu.top_offsets().at(0);
-    EXPECT_EQ(commits([&] { on_level_list_top(app().menu, 0, top); }), 0) << "an unchanged top keeps the rename open";
-    EXPECT_EQ(commits([&] { on_level_list_top(app().menu, 2, 50); }), 0);  // levels not open: defaults fill the gap
-    ASSERT_EQ(app().menu.top_offsets().size(), 3u);
-    EXPECT_EQ(app().menu.top_offsets()[2], 50);
-    EXPECT_TRUE(app().menu.edit());
-    EXPECT_EQ(commits([&] { on_level_list_top(app().menu, 0, top + 20); }), 1);
+    app().menu.levels().start_edit(EditState{root_ / "a", 0, 1, {}});
+    const float top = app().menu.levels().top_offsets().at(0);
+    EXPECT_EQ(commits([&] { on_level_list_top(app().menu.levels(), 0, top); }), 0) << "an unchanged top keeps the rename open";
+    EXPECT_EQ(commits([&] { on_level_list_top(app().menu.levels(), 2, 50); }), 0);  // levels not open: defaults fill the gap
+    ASSERT_EQ(app().menu.levels().top_offsets().size(), 3u);
+    EXPECT_EQ(app().menu.levels().top_offsets()[2], 50);
+    EXPECT_TRUE(app().menu.levels().edit());
+    EXPECT_EQ(commits([&] { on_level_list_top(app().menu.levels(), 0, top + 20); }), 1);
 }
 
 TEST_F(WindowHandlers, ComposedTextShowsInTheActiveLevelsSearchOnly) {
     cache_listing(root_, level_entries(root_, {"f/", "a"}), 1);
     cache_listing(root_ / "f", level_entries(root_ / "f", {"x"}), 1);
     open_root();
-    open_submenu_by_key(app().menu, 0, 0, true);
+    open_submenu_by_key(app().menu.levels(), 0, 0, true);
     level(0).composition_text = "alt";
-    on_composition_text(app().menu, QStringLiteral("かな"));
+    on_composition_text(app().menu.levels(), QStringLiteral("かな"));
     EXPECT_EQ(level(1).composition_text, "かな");
     EXPECT_EQ(level(0).composition_text, "");
     EXPECT_TRUE(level_shows_search_row(level(1)));
-    on_composition_text(app().menu, {});
+    on_composition_text(app().menu.levels(), {});
     EXPECT_FALSE(level_shows_search_row(level(1)));
 }
 
@@ -189,7 +189,7 @@ TEST_F(WindowHandlers, TheWindowsSignalsAndKeysReachTheMenu) {
     EXPECT_EQ(level(0).search_text, "b");
     EXPECT_TRUE(letter.isAccepted());
 
-    MenuWindowModel& model = app().menu.menu_window()->model();
+    MenuWindowModel& model = app().menu.levels().menu_window()->model();
     Q_EMIT model.row_clicked_with_modifiers(0, 0, true, false);
     EXPECT_EQ(level(0).marked.size(), 1u);
     Q_EMIT model.anchor_changed(0, 5, 6);
@@ -216,11 +216,11 @@ TEST_F(WindowHandlers, ResetOrderOfTheEntryMenuDropsTheFoldersOrder) {
     open_names({"a", "b", "c"});
     QQuickWindow* window = open_menu_window();
     ASSERT_TRUE(window);
-    FolderCache& cache = *app().menu.folder_cache();
+    FolderCache& cache = *app().menu.levels().folder_cache();
     ASSERT_TRUE(store_manual_order(cache, root_, OrderList{"c", "a", "b"}));
     const auto loads = level(0).load_generation;
 
-    Q_EMIT app().menu.menu_window()->model().order_reset_requested(0);
+    Q_EMIT app().menu.levels().menu_window()->model().order_reset_requested(0);
     EXPECT_TRUE(spin_until([&] { return !has_manual_order(cache, root_); }));
     EXPECT_TRUE(spin_until([&] { return level(0).load_generation != loads; })) << "the level loads again";
 }

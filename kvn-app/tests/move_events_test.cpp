@@ -87,8 +87,8 @@ TEST(MenuMoveEvents, ANewScaleAsksForEveryLevelsIconsAndPlacesTheWindowAgain) {
     App app;
     QQuickWindow* window = test::placement_menu_window(app);
     ASSERT_TRUE(window);
-    connect_level_icons(app.menu);
-    IconLoader& loader = *app.menu.icons();
+    connect_level_icons(app.menu.levels());
+    IconLoader& loader = *app.menu.levels().icons();
     // The loads never finish: what was asked for stays in flight.
     loader.load = [](const IconRequest&, std::string&, IconDecodeGate&) { return IconAnswer{}; };
     loader.state().worker_limit = 0;
@@ -109,16 +109,16 @@ TEST(MenuMoveEvents, TheKeyboardRowPointHitsThatRow) {
     App app;
     auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(20)));
     level.width = 240;
-    app.menu.record_active_level(0);
-    EXPECT_FALSE(keyboard_row_point(app.menu)) << "no row selected";
-    app.menu.metrics().window_height = 900;
+    app.menu.levels().record_active_level(0);
+    EXPECT_FALSE(keyboard_row_point(app.menu.levels())) << "no row selected";
+    app.menu.levels().metrics().window_height = 900;
     for (const bool from_bottom : {false, true}) {
-        app.menu.metrics().levels_from_bottom = from_bottom;
+        app.menu.levels().metrics().levels_from_bottom = from_bottom;
         for (const std::int32_t row : {0, 7, 19}) {
-            app.menu.at(0).selected_row = row;
-            const auto point = keyboard_row_point(app.menu);
+            app.menu.levels().at(0).selected_row = row;
+            const auto point = keyboard_row_point(app.menu.levels());
             ASSERT_TRUE(point) << row;
-            const auto hit = point_to_level_row(app.menu, static_cast<float>(point->x()), static_cast<float>(point->y()));
+            const auto hit = point_to_level_row(app.menu.levels(), static_cast<float>(point->x()), static_cast<float>(point->y()));
             EXPECT_EQ(hit, (LevelRowHit{0, row})) << "row " << row << (from_bottom ? " from the bottom" : "");
         }
     }

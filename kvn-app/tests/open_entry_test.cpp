@@ -187,18 +187,18 @@ TEST_F(OpenEntryTest, TestModeOnlyRecordsTheRouteItWouldTake) {
         show_state(app_.menu.showing()).menu_shown = true;
         app_.menu.opening().open_path(c.path, std::nullopt, c.path, Clock::now(), OpenMode::default_route);
         EXPECT_EQ(app_.run.recorded_actions, std::vector<std::string>{c.line}) << c.path;
-        EXPECT_FALSE(app_.menu.pending_start());
+        EXPECT_FALSE(app_.menu.levels().pending_start());
     }
 }
 
 TEST_F(OpenEntryTest, ALevelFolderInsideAnArchiveIsShownNotOpened) {
     { std::ofstream(dir_ / "a.zip") << "PK"; }
     configure([](Config&) {});
-    app_.menu.append_level(new_menu_level(dir_ / "a.zip" / "sub", 200));
-    app_.menu.append_level(new_menu_level(dir_ / "Docs", 200));
-    open_level_folder(app_.menu, 0);
-    open_level_folder(app_.menu, 1);
-    open_level_folder(app_.menu, 5);
+    app_.menu.levels().append_level(new_menu_level(dir_ / "a.zip" / "sub", 200));
+    app_.menu.levels().append_level(new_menu_level(dir_ / "Docs", 200));
+    open_level_folder(app_.menu.levels(), 0);
+    open_level_folder(app_.menu.levels(), 1);
+    open_level_folder(app_.menu.levels(), 5);
     EXPECT_EQ(app_.run.recorded_actions, (std::vector<std::string>{"würde zeigen: " + (dir_ / "a.zip").string(),
                                                                    "würde öffnen: " + (dir_ / "Docs").string()}));
 }
@@ -206,7 +206,7 @@ TEST_F(OpenEntryTest, ALevelFolderInsideAnArchiveIsShownNotOpened) {
 TEST_F(OpenEntryTest, LinkProblemsWarnAndOpenNothing) {
     configure([](Config&) {});
     test::open_test_level(app_, dir_, test::menu_listing(dir_, {"x.txt"}));
-    const MenuEntry entry = *level_entry_at(app_.menu.at(0), 0);
+    const MenuEntry entry = *level_entry_at(app_.menu.levels().at(0), 0);
     app_.menu.opening().open_checked_file_entry(0, entry, LinkState::missing, Clock::now());
     app_.menu.opening().open_checked_file_entry(0, entry, LinkState::unanswered, Clock::now());
     ASSERT_EQ(app_.run.recorded_actions.size(), 2u);
@@ -220,7 +220,7 @@ TEST_F(OpenEntryTest, UnpackResults) {
     const fs::path archive = dir_ / "a.zip";
     { std::ofstream(archive) << "PK"; }
     test::open_test_level(app_, archive, test::menu_listing(archive, {"m.txt"}));
-    const MenuEntry member = *level_entry_at(app_.menu.at(0), 0);
+    const MenuEntry member = *level_entry_at(app_.menu.levels().at(0), 0);
 
     Opening& opening = app_.menu.opening();
     opening.open_unpacked_entry(0, member, IoResult<fs::path>(dir_ / "copy.txt"), Clock::now());
@@ -235,10 +235,10 @@ TEST_F(OpenEntryTest, UnpackResults) {
 TEST_F(OpenEntryTest, AStartingEntryIsNotOpenedAgain) {
     configure([](Config&) {});
     test::open_test_level(app_, dir_, test::menu_listing(dir_, {"prog.desktop", "other.txt"}));
-    app_.menu.set_pending_start(dir_ / "prog.desktop");
-    app_.menu.opening().open_file_entry(0, *level_entry_at(app_.menu.at(0), 0));
+    app_.menu.levels().set_pending_start(dir_ / "prog.desktop");
+    app_.menu.opening().open_file_entry(0, *level_entry_at(app_.menu.levels().at(0), 0));
     EXPECT_TRUE(app_.run.recorded_actions.empty());
-    app_.menu.opening().open_file_entry(0, *level_entry_at(app_.menu.at(0), 1));
+    app_.menu.opening().open_file_entry(0, *level_entry_at(app_.menu.levels().at(0), 1));
     EXPECT_EQ(app_.run.recorded_actions, std::vector<std::string>{"würde öffnen: " + (dir_ / "other.txt").string()});
 }
 
@@ -249,19 +249,19 @@ TEST_F(OpenEntryTest, RowsShowBusyUntilTheStartEnds) {
     { std::ofstream(launcher) << "[Desktop Entry]\nType=Application\nName=Prog\nExec=true\n"; }
     test::open_test_level(app_, dir_, test::menu_listing(dir_, {"a.txt", "prog.desktop"}));
     test::open_test_level(app_, dir_, test::menu_listing(dir_, {"prog.desktop"}));
-    const auto busy = [&](std::size_t level, std::size_t row) { return app_.menu.at(level).rows->at(row).starting; };
+    const auto busy = [&](std::size_t level, std::size_t row) { return app_.menu.levels().at(level).rows->at(row).starting; };
 
     // Hidden menu: nothing is tracked.
     app_.menu.opening().open_path(launcher, std::nullopt, launcher, Clock::now(), OpenMode::launch_trusted);
     wait_for_open();
-    EXPECT_FALSE(app_.menu.pending_start());
+    EXPECT_FALSE(app_.menu.levels().pending_start());
     EXPECT_FALSE(busy(0, 1));
 
     show_state(app_.menu.showing()).menu_shown = true;
     app_.menu.opening().open_path(launcher, std::nullopt, launcher, Clock::now(), OpenMode::launch_trusted);
-    EXPECT_FALSE(app_.menu.pending_start()) << "tracked only once the start is done";
+    EXPECT_FALSE(app_.menu.levels().pending_start()) << "tracked only once the start is done";
     wait_for_open();
-    EXPECT_EQ(app_.menu.pending_start(), launcher);
+    EXPECT_EQ(app_.menu.levels().pending_start(), launcher);
     EXPECT_FALSE(busy(0, 0));
     EXPECT_TRUE(busy(0, 1));
     EXPECT_TRUE(busy(1, 0));  // the same program in another level
@@ -269,12 +269,12 @@ TEST_F(OpenEntryTest, RowsShowBusyUntilTheStartEnds) {
     EXPECT_TRUE(app_.menu.opening().state().start_timer->isActive());
 
     // A new start moves the mark.
-    set_starting_program(app_.menu, dir_ / "a.txt");
+    set_starting_program(app_.menu.levels(), dir_ / "a.txt");
     EXPECT_TRUE(busy(0, 0));
     EXPECT_FALSE(busy(0, 1));
 
     app_.menu.opening().finish_program_start("Fokus abgegeben");
-    EXPECT_FALSE(app_.menu.pending_start());
+    EXPECT_FALSE(app_.menu.levels().pending_start());
     EXPECT_FALSE(busy(0, 0));
     EXPECT_FALSE(app_.menu.opening().state().start_timer->isActive());
     EXPECT_FALSE(app_.menu.opening().state().start_click_time);
@@ -288,7 +288,7 @@ TEST_F(OpenEntryTest, AFailedStartIsNotTracked) {
     { std::ofstream(broken) << "[Desktop Entry]\nType=Application\nName=Kaputt\n"; }
     app_.menu.opening().open_path(broken, std::nullopt, broken, Clock::now(), OpenMode::launch_trusted);
     wait_for_open();
-    EXPECT_FALSE(app_.menu.pending_start());
+    EXPECT_FALSE(app_.menu.levels().pending_start());
 }
 
 TEST_F(OpenEntryTest, UsesAreCountedOnlyWhereSomethingSortsByUsage) {
@@ -316,14 +316,14 @@ TEST_F(OpenEntryTest, UsesAreCountedOnlyWhereSomethingSortsByUsage) {
         FolderCacheSetup setup;
         setup.platform = std::make_shared<test::FakePlatform>();
         setup.config = std::make_shared<const Config>(clone_config(config));
-        app_.menu.set_folder_cache(FolderCache::create(std::move(setup)));
+        app_.menu.levels().set_folder_cache(FolderCache::create(std::move(setup)));
         app_.run.test_mode = c.test_mode;
         test::set_menu_config(app_, config);
-        app_.menu.drop_levels_from(0);
+        app_.menu.levels().drop_levels_from(0);
         test::open_test_level(app_, dir_, test::menu_listing(dir_, {"x.txt"}));
-        const MenuEntry entry = *level_entry_at(app_.menu.at(0), 0);
-        for (int i = 0; i < 3; ++i) record_entry_usage(app_.menu, entry);
-        const auto counts = app_.menu.folder_cache()->usage_counts.read();
+        const MenuEntry entry = *level_entry_at(app_.menu.levels().at(0), 0);
+        for (int i = 0; i < 3; ++i) record_entry_usage(app_.menu.levels(), entry);
+        const auto counts = app_.menu.levels().folder_cache()->usage_counts.read();
         const auto found = counts->find(PathKey(dir_ / "x.txt"));
         EXPECT_EQ(found == counts->end() ? 0u : found->second, c.count) << c.what;
     }

@@ -28,24 +28,24 @@ namespace {
 struct ColumnsFixture {
     App app;
     ColumnsFixture() {
-        app.menu.metrics().base_level_width = 200;
-        app.menu.metrics().overlap_offset = 150;
-        app.menu.metrics().submenu_gap = 0;
+        app.menu.levels().metrics().base_level_width = 200;
+        app.menu.levels().metrics().overlap_offset = 150;
+        app.menu.levels().metrics().submenu_gap = 0;
         for (const char* folder : {"/m", "/m/a"}) {
             auto& level = test::open_test_level(app, folder, test::menu_listing(folder, test::numbered_names(30)));
             level.width = 200;
         }
     }
-    const LevelRow& row(std::size_t i) { return levels_model(app.menu).at(i); }
+    const LevelRow& row(std::size_t i) { return levels_model(app.menu.levels()).at(i); }
 };
 
 TEST(PlacementColumns, CascadeReachesTheLevelsAndTheirRows) {
     ColumnsFixture f;
     placement_state(f.app.menu.placement()).span_left = 0;
     placement_state(f.app.menu.placement()).span_right = 1000;
-    Q_EMIT f.app.menu.level_signals().relayout_columns();
-    EXPECT_EQ(f.app.menu.at(1).x, 150);
-    EXPECT_TRUE(f.app.menu.at(1).overlapping);
+    Q_EMIT f.app.menu.levels().level_signals().relayout_columns();
+    EXPECT_EQ(f.app.menu.levels().at(1).x, 150);
+    EXPECT_TRUE(f.app.menu.levels().at(1).overlapping);
     EXPECT_EQ(f.row(1).x, 150);
     EXPECT_TRUE(f.row(1).overlapping);
     EXPECT_FALSE(f.row(0).overlapping);
@@ -75,7 +75,7 @@ TEST(PlacementColumns, CascadeReachesTheLevelsAndTheirRows) {
 
 TEST(PlacementColumns, ChildLevelsHangFromTheirRow) {
     ColumnsFixture f;
-    f.app.menu.at(1).anchor_offset = 120;
+    f.app.menu.levels().at(1).anchor_offset = 120;
     const auto places = f.app.menu.placement().apply_level_anchors(false, 10000, 10000);
     ASSERT_EQ(places.size(), 2u);
     EXPECT_EQ(places[1].y, 120);
@@ -91,31 +91,31 @@ TEST(PlacementWindow, CornerThenSavedPlaceOnTheScreen) {
     App app;
     QQuickWindow* window = test::placement_menu_window(app);
     ASSERT_TRUE(window);
-    app.menu.metrics().base_level_width = 300;
+    app.menu.levels().metrics().base_level_width = 300;
     auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
     level.width = 300;
     const QRect screen = window->screen()->geometry();
 
     // No panel counts as one at the bottom: the bottom-left corner, 8 pixels in.
     app.menu.placement().place_menu_window();
-    EXPECT_EQ(app.menu.metrics().workarea_height, screen.height());
+    EXPECT_EQ(app.menu.levels().metrics().workarea_height, screen.height());
     EXPECT_EQ(placement_state(app.menu.placement()).anchor_edge_kind, AnchorKind::bottom);
-    EXPECT_TRUE(app.menu.metrics().levels_from_bottom);
+    EXPECT_TRUE(app.menu.levels().metrics().levels_from_bottom);
     EXPECT_EQ(window->x(), screen.x() + 8);
     EXPECT_EQ(window->y() + window->height(), screen.y() + screen.height() - 8);
     // The work area's height laid the level out again, with its own width.
-    EXPECT_EQ(window->width(), static_cast<int>(std::lround(app.menu.at(0).width)));
+    EXPECT_EQ(window->width(), static_cast<int>(std::lround(app.menu.levels().at(0).width)));
     EXPECT_EQ(window->height(), static_cast<int>(std::lround(placement_state(app.menu.placement()).content_height)));
     const auto bottom = placement_state(app.menu.placement()).anchor_edge_y;
 
     // A deeper level keeps the bottom edge on its row.
     auto& child = test::open_test_level(app, "/m/a", test::menu_listing("/m/a", test::numbered_names(12)));
     child.width = 300;
-    Q_EMIT app.menu.level_signals().refit_menu_window();
+    Q_EMIT app.menu.levels().level_signals().refit_menu_window();
     EXPECT_EQ(placement_state(app.menu.placement()).anchor_edge_y, bottom);
     EXPECT_EQ(window->y() + window->height(), bottom);
-    EXPECT_EQ(window->width(), static_cast<int>(std::lround(app.menu.at(0).width + app.menu.at(1).width)));
-    EXPECT_EQ(app.menu.at(1).x, app.menu.at(0).width);
+    EXPECT_EQ(window->width(), static_cast<int>(std::lround(app.menu.levels().at(0).width + app.menu.levels().at(1).width)));
+    EXPECT_EQ(app.menu.levels().at(1).x, app.menu.levels().at(0).width);
 
     // A saved place is taken as it is.
     placement_state(app.menu.placement()).menu_position = MenuPosition{};
@@ -124,7 +124,7 @@ TEST(PlacementWindow, CornerThenSavedPlaceOnTheScreen) {
     placement_state(app.menu.placement()).anchor_edge_kind = AnchorKind::unset;
     app.menu.placement().place_menu_window();
     EXPECT_EQ(window->position(), QPoint(100, 50));
-    EXPECT_FALSE(app.menu.metrics().levels_from_bottom);
+    EXPECT_FALSE(app.menu.levels().metrics().levels_from_bottom);
     EXPECT_TRUE(placement_state(app.menu.placement()).menu_position->points);
     EXPECT_EQ(placement_state(app.menu.placement()).requested_window_place, (std::pair<std::int32_t, std::int32_t>{100, 50}));
 
@@ -196,9 +196,9 @@ TEST(PlacementOtherWindows, DialogsAndWindowsAroundTheMenu) {
 
     QWindow dialog;
     dialog.resize(300, 200);
-    place_dialog_beside_menu(app.menu, &dialog, false);
+    place_dialog_beside_menu(app.menu.levels(), &dialog, false);
     EXPECT_EQ(dialog.position(), QPoint(0, 0));  // no menu shown
-    place_dialog_beside_menu(app.menu, &dialog, true);
+    place_dialog_beside_menu(app.menu.levels(), &dialog, true);
     EXPECT_EQ(dialog.position(), QPoint(screen.x() + 308, screen.y() + 50));
 
     // Notes that arrive after the placement make a dialog low on the monitor taller: it moves up
@@ -221,7 +221,7 @@ TEST(PlacementOtherWindows, DialogsAndWindowsAroundTheMenu) {
     dialog.hide();
     dialog.resize(300, 200);
 
-    const auto centred = center_window_on_monitor(app.menu, &dialog, std::pair{400.0, 300.0});
+    const auto centred = center_window_on_monitor(app.menu.levels(), &dialog, std::pair{400.0, 300.0});
     ASSERT_TRUE(centred);
     EXPECT_EQ(*centred, (CenteredWindow{400, 300, {screen.x() + (screen.width() - 400) / 2,
                                                    screen.y() + (screen.height() - 340) / 2}}));

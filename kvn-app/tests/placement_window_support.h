@@ -19,8 +19,8 @@ inline QQuickWindow* placement_menu_window(App& app) {
         ADD_FAILURE() << menu_window.error();
         return nullptr;
     }
-    app.menu.set_menu_window(*menu_window);
-    QQuickWindow* window = app.menu.menu_window()->window();
+    app.menu.levels().set_menu_window(*menu_window);
+    QQuickWindow* window = app.menu.levels().menu_window()->window();
     window->create();
     return window;
 }

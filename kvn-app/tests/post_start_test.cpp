@@ -63,10 +63,10 @@ TEST(PostStart, TheConfigurationWaitsForTheWindowsFirstFrame) {
     Config config = default_config();
     config.size_percent = 150;
     app.run.effective_config = std::make_shared<const Config>(std::move(config));
-    const float row_height = app.menu.metrics().row_height;
+    const float row_height = app.menu.levels().metrics().row_height;
     apply_pending_config(app);
     EXPECT_FALSE(app.pending_config_applied);
-    EXPECT_EQ(app.menu.metrics().row_height, row_height);
+    EXPECT_EQ(app.menu.levels().metrics().row_height, row_height);
 }
 
 }  // namespace

@@ -56,12 +56,12 @@ TEST(ProgramWiring, EverySignalTheProgramEmitsHasAReceiver) {
     config.root = home / "menu";
     std::shared_ptr<App> app = test::build_windowed_app(home / "config.toml", std::make_shared<const Config>(config),
                                                         {home / "menu"});
-    ASSERT_TRUE(app && app->menu.menu_window());
-    wire_menu_window(*app, *app->menu.menu_window());
+    ASSERT_TRUE(app && app->menu.levels().menu_window());
+    wire_menu_window(*app, *app->menu.levels().menu_window());
 
     // The window's property notifications are for its markup; only what the user does in the
     // window, and what it asks of the program, must reach the program.
-    const MenuWindowModel& model = app->menu.menu_window()->model();
+    const MenuWindowModel& model = app->menu.levels().menu_window()->model();
     std::set<std::string> notifications;
     const QMetaObject* meta = model.metaObject();
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
@@ -77,7 +77,7 @@ TEST(ProgramWiring, EverySignalTheProgramEmitsHasAReceiver) {
         const QObject* object;
     } owners[] = {
         {"menus", &app->menu},
-        {"levels", &app->menu.level_signals()},
+        {"levels", &app->menu.levels().level_signals()},
         {"notices", &app->menu.notices()},
         {"undo", &app->menu.undo()},
         {"keys", &app->menu.keys()},

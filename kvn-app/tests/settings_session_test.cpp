@@ -1424,8 +1424,8 @@ TEST(FolderRules, ResettingTheCustomOrderDropsItAndTheCardWithIt) {
     FolderCacheSetup cache_setup;
     cache_setup.platform = std::make_shared<test::FakePlatform>();
     cache_setup.config = std::make_shared<const Config>(config_default_values());
-    stage.app->menu.set_folder_cache(FolderCache::create(std::move(cache_setup)));
-    stage.app->menu.folder_cache()->manual_orders.write()->orders[PathKey(folder)] = {"b.txt", "a.txt"};
+    stage.app->menu.levels().set_folder_cache(FolderCache::create(std::move(cache_setup)));
+    stage.app->menu.levels().folder_cache()->manual_orders.write()->orders[PathKey(folder)] = {"b.txt", "a.txt"};
     stage.settings->folder_rules().add_rules_folder(folder);
     ASSERT_TRUE(m.custom_order_present());
     EXPECT_TRUE(m.rule_folders()[m.selected_rule_folder()].toMap()[QStringLiteral("detail")].toString().contains(
@@ -1433,7 +1433,7 @@ TEST(FolderRules, ResettingTheCustomOrderDropsItAndTheCardWithIt) {
 
     m.custom_order_reset();
     ASSERT_TRUE(stage.loop.run_until([&] { return !m.custom_order_present(); }));
-    EXPECT_TRUE(snapshot_manual_orders(*stage.app->menu.folder_cache()).orders.empty());
+    EXPECT_TRUE(snapshot_manual_orders(*stage.app->menu.levels().folder_cache()).orders.empty());
     EXPECT_EQ(m.rule_folders().size(), 1) << "the folder stays listed, the same row selected";
     EXPECT_EQ(m.selected_rule_folder(), 0);
     // Nothing left to reset: the page is filled again all the same.

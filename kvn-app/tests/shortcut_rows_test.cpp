@@ -112,9 +112,9 @@ protected:
         // Launches are logged, not made.
         app().run.test_mode = true;
         cache_listing(folder, test::level_entries(folder, {"a", "b/"}), 1);
-        push_level(app().menu, new_menu_level(folder, starting_level_width(app().menu)));
-        load_level(app().menu, 0);
-        app().menu.record_active_level(0);
+        push_level(app().menu.levels(), new_menu_level(folder, starting_level_width(app().menu.levels())));
+        load_level(app().menu.levels(), 0);
+        app().menu.levels().record_active_level(0);
         QQuickWindow* window = open_menu_window();
         if (!window) return nullptr;
         window->show();

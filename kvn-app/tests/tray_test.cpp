@@ -190,14 +190,14 @@ struct TrayStage {
         });
     }
     ~TrayStage() {
-        if (app->menu.menu_window() && app->menu.menu_window()->window()) app->menu.menu_window()->window()->hide();
+        if (app->menu.levels().menu_window() && app->menu.levels().menu_window()->window()) app->menu.levels().menu_window()->window()->hide();
         app.reset();
         drop_app_state();
     }
     // The folder of the menu shown, "-" for none.
     std::string shown() const {
-        if (!app->menu.showing().menu_shown() || app->menu.empty()) return "-";
-        return app->menu.at(0).path.filename().string();
+        if (!app->menu.showing().menu_shown() || app->menu.levels().empty()) return "-";
+        return app->menu.levels().at(0).path.filename().string();
     }
 };
 

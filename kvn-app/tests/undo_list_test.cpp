@@ -46,7 +46,7 @@ protected:
         undo().push_step(0, "order", ManualOrderStep{folder, std::move(before)});
     }
     std::optional<OrderList> stored_order(const fs::path& folder) {
-        const auto orders = snapshot_manual_orders(*app().menu.folder_cache()).orders;
+        const auto orders = snapshot_manual_orders(*app().menu.levels().folder_cache()).orders;
         const auto found = orders.find(PathKey(folder));
         if (found == orders.end()) return std::nullopt;
         return found->second;
@@ -79,7 +79,7 @@ TEST_F(UndoListTest, MovesInOneFolderMergeIntoOneStep) {
 TEST_F(UndoListTest, UndoingAnOrderThatHadNoneRemovesItAndReloadsOnlyWhenSomethingWent) {
     test::open_test_level(app(), root_ / "a", test::menu_listing(root_ / "a", {"x", "y"}));
     const auto loads = [&] { return level(1).load_generation; };
-    ASSERT_TRUE(store_manual_order(*app().menu.folder_cache(), root_ / "a", OrderList{"y", "x"}));
+    ASSERT_TRUE(store_manual_order(*app().menu.levels().folder_cache(), root_ / "a", OrderList{"y", "x"}));
     order_move(root_ / "a", std::nullopt);
     const auto before = loads();
     undo().undo_last(0);

@@ -114,7 +114,7 @@ TEST_F(WindowClosures, AFeedbackCloseWaitsForTheWindowInUse) {
 // its outcome; closing it hides it and lets it go, and the next one comes back with the draft.
 TEST_F(WindowClosures, FeedbackOpensThroughOneWayFromEveryWayIn) {
     EXPECT_FALSE(app_->menu.feedback_window_visible());
-    on_feedback(app_->menu, app_->menu.showing(), app_->menu.opening(), feedback());
+    on_feedback(app_->menu.levels(), app_->menu.showing(), app_->menu.opening(), feedback());
     ASSERT_TRUE(feedback().record);
     auto* dialog = dynamic_cast<FeedbackDialog*>(feedback().record->window.get());
     ASSERT_TRUE(dialog);

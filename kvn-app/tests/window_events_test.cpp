@@ -162,12 +162,12 @@ protected:
 
 TEST_F(MenuWindowEventsTest, TheFirstFrameAppliesTheConfigurationOnce) {
     put_in_force(150);
-    const float row_height = app->menu.metrics().row_height;
+    const float row_height = app->menu.levels().metrics().row_height;
     EXPECT_FALSE(app->pending_config_applied);
     window->show();
     ASSERT_TRUE(loop.run_until([&] { return app->pending_config_applied; }));
     loop.settle();
-    const float applied = app->menu.metrics().row_height;
+    const float applied = app->menu.levels().metrics().row_height;
     EXPECT_GT(applied, row_height);
 
     // Later frames only redraw.
@@ -176,7 +176,7 @@ TEST_F(MenuWindowEventsTest, TheFirstFrameAppliesTheConfigurationOnce) {
     window->show();
     window->requestUpdate();
     loop.settle();
-    EXPECT_EQ(app->menu.metrics().row_height, applied);
+    EXPECT_EQ(app->menu.levels().metrics().row_height, applied);
 }
 
 TEST_F(WindowDispatchTest, ExposureAndFramesLetOnlyTheVisibleLevelsTakeInput) {
@@ -212,7 +212,7 @@ TEST_F(WindowDispatchTest, SustainedMotionShowsHoverAgainUnlessThePointerRestsAt
 }
 
 TEST_F(MenuWindowEventsTest, AWheelNotchInLinesScrollsThreeRows) {
-    app->menu.metrics().row_height = 26;
+    app->menu.levels().metrics().row_height = 26;
     move_pointer(QPointF(30, 60));
     QWheelEvent lines(QPointF(1, 1), QPointF(1, 1), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);

@@ -71,9 +71,9 @@ void queue_header_footer_save(const std::filesystem::path& path, std::optional<s
 
 // The additional menu the app menu was opened for; none for the main menu.
 std::optional<std::filesystem::path> app_menu_owner(const App& app) {
-    if (app.menu.empty()) return app.menu.placement().position_key();
+    if (app.menu.levels().empty()) return app.menu.placement().position_key();
     const auto& roots = app.run.raw_config->other_roots;
-    const std::filesystem::path& shown = app.menu.at(0).path;
+    const std::filesystem::path& shown = app.menu.levels().at(0).path;
     for (const OtherRoot& root : roots)
         if (same_path(root.path, shown)) return root.path;
     return std::nullopt;
@@ -193,10 +193,10 @@ void run_app_menu_action(App& app, const AppMenuItem& item, std::size_t level) {
             return;
         }
         case Kind::new_folder:
-            if (level < app.menu.count()) app.menu.new_folder(level);
+            if (level < app.menu.levels().count()) app.menu.new_folder(level);
             return;
         case Kind::new_separator:
-            if (level < app.menu.count()) app.menu.new_divider(level);
+            if (level < app.menu.levels().count()) app.menu.new_divider(level);
             return;
         case Kind::part_settings: {
             const SettingsSpot spot = settings_spot(value);

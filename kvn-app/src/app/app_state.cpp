@@ -145,8 +145,8 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     app->run.config_path = setup.config_path;
     app->run.places_path = places_file_path(setup.config_path);
     app->run.policy_path = setup.watch_options.policy_path;
-    app->menu.set_menu_window(std::move(setup.menu_window));
-    app->menu.set_folder_cache(std::move(setup.folder_cache));
+    app->menu.levels().set_menu_window(std::move(setup.menu_window));
+    app->menu.levels().set_folder_cache(std::move(setup.folder_cache));
     app->tray.set_main_tray(std::move(setup.main_tray));
     app->hotkeys = std::make_unique<Hotkeys>(app->run, app->menu);
     SettingsSetup settings_setup;
@@ -191,9 +191,9 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
                      });
     // A notice's wish for another main menu folder opens the folder dialog.
     QObject::connect(&app->menu, &Menus::menu_folder_choice_requested, app->windows.get(), &Windows::choose_main_menu_folder);
-    connect_level_icons(app->menu);
-    if (const char* hosts = std::getenv("KORVELIN_SITE_HOSTS"); hosts && app->menu.icons()) {
-        if (!apply_site_host_table(app->menu.icons()->site_fetch(), hosts))
+    connect_level_icons(app->menu.levels());
+    if (const char* hosts = std::getenv("KORVELIN_SITE_HOSTS"); hosts && app->menu.levels().icons()) {
+        if (!apply_site_host_table(app->menu.levels().icons()->site_fetch(), hosts))
             log_line("KORVELIN_SITE_HOSTS übergangen: {}", hosts);
     }
 

@@ -42,19 +42,19 @@ std::shared_ptr<const Config> effective_config(const App& app) {
 std::shared_ptr<const Config> replace_config(App& app, Config config) {
     std::shared_ptr<const Config> raw = app.run.replace_raw_config(std::move(config));
     // The menu shown keeps the settings of its own.
-    if (!app.menu.empty()) return config_for_menu(app.run, app.menu.at(0).path);
+    if (!app.menu.levels().empty()) return config_for_menu(app.run, app.menu.levels().at(0).path);
     return raw;
 }
 
 void show_menu_header(Menus& menu, const Config& config) {
-    if (const auto& window = menu.menu_window(); window && window->globals() && window->globals()->menu_globals)
+    if (const auto& window = menu.levels().menu_window(); window && window->globals() && window->globals()->menu_globals)
         show_header_buttons(*window->globals()->menu_globals, config);
     menu.placement().sync_menu_window();
 }
 
 bool apply_config_to_windows(App& app, std::shared_ptr<const Config> config) {
     Menus& menu = app.menu;
-    if (const auto& window = menu.menu_window(); window && window->globals()) {
+    if (const auto& window = menu.levels().menu_window(); window && window->globals()) {
         // A scripted run looks the same on every desktop: the desktop's wishes are not asked for.
         const bool ask_desktop = !app.run.test_mode && !app.run.keys_mode;
         apply_appearance(*window->globals(), *config,
@@ -66,7 +66,7 @@ bool apply_config_to_windows(App& app, std::shared_ptr<const Config> config) {
     const bool metrics_changed = menu.placement().apply_look_settings(*config);
     show_menu_header(menu, *config);
     app.run.effective_config = std::move(config);
-    if (metrics_changed) reset_level_icons(menu);
+    if (metrics_changed) reset_level_icons(menu.levels());
     return metrics_changed;
 }
 
@@ -104,8 +104,8 @@ void apply_config_change(App& app, const Config& changed, const Policy& policy) 
     const bool metrics_changed = apply_config_to_windows(app, replace_config(app, std::move(installed)));
 
     app.tray.set_title(main_tray_custom_title(*app.run.effective_config));
-    refresh_level_title(app.menu, *app.run.effective_config);
-    follow_applied_look(app.menu, metrics_changed);
+    refresh_level_title(app.menu.levels(), *app.run.effective_config);
+    follow_applied_look(app.menu.levels(), metrics_changed);
 }
 
 void apply_settings_change(App& app, const Config& saved) {
@@ -183,7 +183,7 @@ void take_listing_settings(App& app, const Config& edited) {
     app.run.hide_extensions_default = raw.hide_file_extensions.value_or(false);
     const std::shared_ptr<const Config> installed = app.run.replace_raw_config(std::move(raw));
 
-    const std::shared_ptr<FolderCache>& cache = app.menu.folder_cache();
+    const std::shared_ptr<FolderCache>& cache = app.menu.levels().folder_cache();
     if (!cache) return;
     // The menus' records first, the cache's own after: the cache's lock order.
     for (MenuRootConfig& menu : *cache->menu_configs.write()) menu.config = config_for_menu(app.run, menu.root);
@@ -193,14 +193,14 @@ void take_listing_settings(App& app, const Config& edited) {
 // Every cached folder is read again off the UI thread; the open levels whose listing changed
 // follow.
 void reread_listings(App& app) {
-    const std::shared_ptr<FolderCache> cache = app.menu.folder_cache();
+    const std::shared_ptr<FolderCache> cache = app.menu.levels().folder_cache();
     if (!cache) return;
     // The hand-back reaches the menus only while they live.
     start_detached_thread("reload", [cache, menus = QPointer<Menus>(&app.menu)] {
         auto changed = reload_all_cached(cache);
         if (changed.empty()) return;
         post_timed_to_main_thread([changed = std::move(changed), menus] {
-            if (menus) reload_levels_under(*menus, changed);
+            if (menus) reload_levels_under(menus->levels(), changed);
         });
     });
 }
@@ -241,7 +241,7 @@ void apply_desktop_text_scale(App& app, float scale) {
     if (!app.run.raw_config || app.run.raw_config->scale_factor == scale) return;
     Config raw = clone_config(*app.run.raw_config);
     raw.scale_factor = scale;
-    follow_applied_look(app.menu, apply_config_to_windows(app, replace_config(app, std::move(raw))));
+    follow_applied_look(app.menu.levels(), apply_config_to_windows(app, replace_config(app, std::move(raw))));
 }
 
 void follow_desktop_text_scale(App& app) {

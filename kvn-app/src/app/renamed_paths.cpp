@@ -66,12 +66,12 @@ void rules_follow_renamed_path(App& app, const fs::path& from, const fs::path& t
     }
     app.run.effective_config = replace_config(app, std::move(moved));
     // The listings apply the folder rules in their new place from now on.
-    if (const std::shared_ptr<FolderCache>& cache = app.menu.folder_cache()) {
+    if (const std::shared_ptr<FolderCache>& cache = app.menu.levels().folder_cache()) {
         for (MenuRootConfig& menu : *cache->menu_configs.write()) menu.config = config_for_menu(app.run, menu.root);
         *cache->config.write() = app.run.raw_config;
     }
     if (groups.overrides_moved)
-        for (std::size_t i = 0; i < app.menu.count(); ++i) load_level(app.menu, i);
+        for (std::size_t i = 0; i < app.menu.levels().count(); ++i) load_level(app.menu.levels(), i);
 }
 
 }  // namespace kvn

@@ -24,7 +24,7 @@ void apply_pending_config(App& app) {
     app.pending_config_applied = true;
     auto config = effective_config(app);
     if (!config) return;
-    follow_applied_look(app.menu, apply_config_to_windows(app, std::move(config)));
+    follow_applied_look(app.menu.levels(), apply_config_to_windows(app, std::move(config)));
 }
 
 }  // namespace kvn

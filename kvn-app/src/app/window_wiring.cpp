@@ -19,7 +19,7 @@ void wire_menu_window(App& app, MenuWindow& menu_window) {
         menu_window.model().set_paste_check(new PasteCheck);
     }
     app.app_menu.connect_menu_window(menu_window);
-    install_previewer_key_hook(app.menu, app.menu.showing(), app.menu.keys());
+    install_previewer_key_hook(app.menu.levels(), app.menu.showing(), app.menu.keys());
 }
 
 }  // namespace kvn

@@ -48,8 +48,8 @@ AppMenu::~AppMenu() {
 }
 
 std::optional<std::size_t> AppMenu::current_other_root() const {
-    if (menus_.empty() || !run_.raw_config) return std::nullopt;
-    return other_root_index(*run_.raw_config, menus_.at(0).path);
+    if (menus_.levels().empty() || !run_.raw_config) return std::nullopt;
+    return other_root_index(*run_.raw_config, menus_.levels().at(0).path);
 }
 
 std::vector<AppCommand> AppMenu::head_commands() const {
@@ -80,8 +80,8 @@ void AppMenu::run_head_command(std::string_view id) {
 }
 
 bool AppMenu::open_from_header() {
-    QQuickWindow* menu = menus_.menu_window() ? menus_.menu_window()->window() : nullptr;
-    QQuickItem* button = menu ? menus_.menu_window()->model().more_button() : nullptr;
+    QQuickWindow* menu = menus_.levels().menu_window() ? menus_.levels().menu_window()->window() : nullptr;
+    QQuickItem* button = menu ? menus_.levels().menu_window()->model().more_button() : nullptr;
     if (!button || !button->isVisible()) return false;
     const QPointF at = button->mapToScene(QPointF(0, 0));
     open_from_button(at.x(), at.y(), button->width(), button->height());

@@ -37,7 +37,7 @@ constexpr int app_menu_place_attempts = 21;
 
 const char* const app_menu_window_url = "qrc:/qt-project.org/imports/Korvelin/AppMenuWindow.qml";
 
-QQuickWindow* app_menu_owner_window(const Menus& menus) {
+QQuickWindow* app_menu_owner_window(const Levels& menus) {
     return menus.menu_window() ? menus.menu_window()->window() : nullptr;
 }
 
@@ -78,7 +78,7 @@ struct AppMenu::AnchorFrame {
 
 AppMenu::AnchorFrame AppMenu::anchor_frame() const {
     AnchorFrame frame;
-    if (QQuickWindow* menu = app_menu_owner_window(menus_)) {
+    if (QQuickWindow* menu = app_menu_owner_window(menus_.levels())) {
         frame.scale = menu->devicePixelRatio() > 0 ? menu->devicePixelRatio() : 1.0;
         if (!qt_uses_wayland()) {
             std::tie(frame.x, frame.y) = toolkit_to_physical(menu->screen(), menu->x(), menu->y());
@@ -154,7 +154,7 @@ void AppMenu::open_part_menu(std::int64_t level, MenuPart part, std::optional<st
     request.part = part;
     request.title_options_allowed = index == 0 && !current_other_root();
     request.size_reset_allowed = run_.size_drag_allowed;
-    request.new_entries_allowed = index < menus_.count() && !split_zip_path(menus_.at(index).path);
+    request.new_entries_allowed = index < menus_.levels().count() && !split_zip_path(menus_.levels().at(index).path);
     request.level = index;
     request.command_id = std::move(command_id);
     request.x = frame.x + x * frame.scale;
@@ -202,7 +202,7 @@ bool AppMenu::show(const AppMenuRequest& request) {
     open_request_ = request;
     open_items_ = std::move(items);
 
-    if (QQuickWindow* menu = app_menu_owner_window(menus_)) window->setTransientParent(menu);
+    if (QQuickWindow* menu = app_menu_owner_window(menus_.levels())) window->setTransientParent(menu);
     const auto [x, y] = physical_to_toolkit(window->screen(), place.x, place.y);
     window->setPosition(x, y);
     window->show();

@@ -409,7 +409,7 @@ void FolderWatching::menu_visibility_changed(bool shown) {
 }
 
 void FolderWatching::reload_levels_under(const std::vector<fs::path>& changed) {
-    kvn::reload_levels_under(menus_, changed);
+    kvn::reload_levels_under(menus_.levels(), changed);
 }
 
 }  // namespace kvn

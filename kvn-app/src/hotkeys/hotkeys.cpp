@@ -73,7 +73,7 @@ void Hotkeys::run_menu_action(const HotkeyAction& action, EventTime pressed) {
             }
             return;
         case HotkeyAction::Kind::folder_menu: {
-            const Config& config = run_.raw_config ? *run_.raw_config : menu_config(menus_);
+            const Config& config = run_.raw_config ? *run_.raw_config : menu_config(menus_.levels());
             if (!shown &&
                 folder_hotkey_swallowed(config, action.menu_index, last_close, pressed, menus_.showing().shown_root()))
                 return;

@@ -16,16 +16,16 @@
 namespace kvn {
 
 void Menus::commit_rename() {
-    kvn::commit_rename(*this, notices_, undo_);
+    kvn::commit_rename(levels_, notices_, undo_);
 }
 
 // No preview window exists yet.
 void Menus::new_folder(std::size_t level) {
-    create_new_folder(*this, notices_, undo_, level);
+    create_new_folder(levels_, notices_, undo_, level);
 }
 
 void Menus::new_divider(std::size_t level) {
-    create_new_divider(*this, notices_, undo_, level);
+    create_new_divider(levels_, notices_, undo_, level);
 }
 
 

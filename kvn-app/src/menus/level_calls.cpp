@@ -14,7 +14,7 @@
 namespace kvn {
 
 void Menus::connect_level_signals() {
-    LevelSignals& asks = level_signals();
+    LevelSignals& asks = levels_.level_signals();
     connect(&asks, &LevelSignals::relayout_columns, this, [this] { placement_.relayout_level_columns(); });
     connect(&asks, &LevelSignals::refit_menu_window, this, [this] {
         if (showing_.levels_building()) return;
@@ -28,18 +28,18 @@ void Menus::connect_level_signals() {
     });
     // The preview is made on first use: none follows the selection before.
     connect(&asks, &LevelSignals::follow_selection_preview, this, [this](const std::filesystem::path& path) {
-        if (previews_) previews_->follow_selection(active_level().value_or(0), path);
+        if (previews_) previews_->follow_selection(levels_.active_level().value_or(0), path);
     });
     connect(&asks, &LevelSignals::commit_rename, this, &Menus::commit_rename);
     connect(&asks, &LevelSignals::open_file, this, [this](const MenuEntry& entry) { opening_.open_level_file(entry); });
     connect(&asks, &LevelSignals::record_entry_usage, this,
-            [this](const MenuEntry& entry) { kvn::record_entry_usage(*this, entry); });
+            [this](const MenuEntry& entry) { kvn::record_entry_usage(levels_, entry); });
     connect(&asks, &LevelSignals::open_path, this,
             [this](const std::filesystem::path& path) { opening_.open_path_or_reveal_archive(path); });
     connect(&asks, &LevelSignals::reveal_path, this,
-            [this](const std::filesystem::path& path) { kvn::reveal_path(run(), path); });
+            [this](const std::filesystem::path& path) { kvn::reveal_path(levels_.run(), path); });
     // A level was filled or closed: an edit whose entry it no longer shows ends.
-    connect(&asks, &LevelSignals::restore_pending_selection, this, [this] { end_edit_if_entry_gone(*this); });
+    connect(&asks, &LevelSignals::restore_pending_selection, this, [this] { end_edit_if_entry_gone(levels_); });
 }
 
 bool Menus::menu_is_shown() const { return showing_.menu_shown(); }

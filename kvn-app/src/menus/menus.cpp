@@ -16,26 +16,26 @@ namespace kvn {
 
 // The showing gets the fade before it is made: it calls it only once the menus are whole.
 Menus::Menus(RunState& run, FileChooser& chooser)
-    : Levels(run, *this, *this),
-      notices_(*this),
-      placement_(*this),
-      showing_(*this, notices_, fade_, placement_, *this),
-      entry_checks_(*this, notices_, showing_, opening_),
-      launcher_(*this, opening_),
-      opening_(*this, notices_, showing_, entry_checks_, launcher_),
+    : levels_(run, *this, *this),
+      notices_(levels_),
+      placement_(levels_),
+      showing_(levels_, notices_, fade_, placement_, *this),
+      entry_checks_(levels_, notices_, showing_, opening_),
+      launcher_(levels_, opening_),
+      opening_(levels_, notices_, showing_, entry_checks_, launcher_),
       feedback_(chooser),
       links_(chooser),
-      look_(*this),
-      fade_(*this),
-      undo_(*this, notices_),
-      level_actions_(*this),
-      keys_(*this, placement_, notices_, showing_, opening_, level_actions_, undo_, *this, *this),
+      look_(levels_),
+      fade_(levels_),
+      undo_(levels_, notices_),
+      level_actions_(levels_),
+      keys_(levels_, placement_, notices_, showing_, opening_, level_actions_, undo_, *this, *this),
       window_events_(keys_, placement_) {
     placement_.answer_look_with(look_);
     notices_.answer_with(links_);
     connect(&notices_, &Notices::undo_pressed, &undo_, &Undo::undo_last);
     connect(&undo_, &Undo::file_step_undo_requested, this,
-            [this](std::size_t level, const UndoStep& step) { run_file_undo(*this, notices_, undo_, level, step); });
+            [this](std::size_t level, const UndoStep& step) { run_file_undo(levels_, notices_, undo_, level, step); });
     connect_level_signals();
     connect(&fade_, &Fade::inactive_look_shown, this, [this](bool inactive) {
         Q_EMIT app_menu_inactive_changed(inactive);
@@ -77,23 +77,23 @@ void Menus::connect_window_events() {
     connect(events, &MenuWindowEvents::move_timer_requested, this, [this] { placement_.keep_move_timer_going(); });
     connect(events, &MenuWindowEvents::scale_changed, this, [this] { placement_.rescale_menu_levels(); });
     connect(events, &MenuWindowEvents::window_shape_requested, this,
-            [this] { kvn::set_window_shape(*this, placement_.max_level_height(), placement_.frames()); });
+            [this] { kvn::set_window_shape(levels_, placement_.max_level_height(), placement_.frames()); });
     connect(events, &MenuWindowEvents::drag_hovered, this,
-            [this](std::optional<QPointF> position) { kvn::update_drag_hover(*this, drops_, position); });
+            [this](std::optional<QPointF> position) { kvn::update_drag_hover(levels_, drops_, position); });
     connect(events, &MenuWindowEvents::dropped, this, [this](QPointF position, const DroppedContent& content) {
         // The row under the drop opens nothing: rows hover again once the pointer moves.
         if (showing_.menu_shown()) {
             keys_.input().pointer_moved = false;
             keys_.input().motion.reset();
         }
-        kvn::handle_drop(*this, notices_, showing_, drops_, launcher_, undo_, position, content,
+        kvn::handle_drop(levels_, notices_, showing_, drops_, launcher_, undo_, position, content,
                          [this](const std::filesystem::path& folder, const std::string& address,
                                 const std::optional<std::string>& title) {
-                             open_link_dialog(*this, notices_, showing_, links_, folder, address, title);
+                             open_link_dialog(levels_, notices_, showing_, links_, folder, address, title);
                          });
     });
     connect(events, &MenuWindowEvents::drag_out_pointer_moved, this, [this](QPointF position) {
-        if (!start_requested_drag_out(*this, showing_, drops_)) keys_.follow_pressed_pointer(position);
+        if (!start_requested_drag_out(levels_, showing_, drops_)) keys_.follow_pressed_pointer(position);
     });
     connect(events, &MenuWindowEvents::touch_drag_changed, &keys_, &Keys::touch_drag_state);
     connect(events, &MenuWindowEvents::pointer_press_ended, &keys_, &Keys::clear_pointer_press);
@@ -107,7 +107,7 @@ void Menus::connect_window_events() {
 Menus::~Menus() {
     // The window may outlive the menus or go with their layers: either way its events and
     // signals end here, while everything they would reach is still whole.
-    if (QQuickWindow* window = menu_window() ? menu_window()->window() : nullptr) {
+    if (QQuickWindow* window = levels_.menu_window() ? levels_.menu_window()->window() : nullptr) {
         remove_menu_window_events(*window);
         remove_menu_window_handlers(*window);
     }

@@ -39,7 +39,6 @@
 namespace kvn {
 
 class Menus : public QObject,
-              public Levels,
               public ShowAsks,
               public LevelQuestions,
               public KeyPreview,
@@ -47,6 +46,8 @@ class Menus : public QObject,
     Q_OBJECT
 
 private:
+    // Made first and gone last: every owner below holds them.
+    Levels levels_;
     // The levels' notices: made before every owner that shows one.
     Notices notices_;
     // Where the menu window stands: made first, the owners below place and move the menu.
@@ -77,6 +78,10 @@ public:
     // `chooser`: the file chooser of the link save dialog and the feedback window.
     Menus(RunState& run, FileChooser& chooser);
     ~Menus() override;
+
+    // The open levels and their state.
+    Levels& levels() { return levels_; }
+    const Levels& levels() const { return levels_; }
 
     // What the entry actions ask of the rest of the program (action_calls.cpp).
     void commit_rename();
@@ -127,7 +132,7 @@ public:
     // menus answer for both.
     bool toggle_preview(std::size_t level, std::int32_t row) override;
     bool open_link_dialog_for(std::size_t level, const std::string& clipboard_text) override {
-        return kvn::open_link_dialog_for(*this, notices_, showing_, links_, level, clipboard_text);
+        return kvn::open_link_dialog_for(levels_, notices_, showing_, links_, level, clipboard_text);
     }
     // Ctrl+B or the menu window's feedback button.
     void open_feedback_window();

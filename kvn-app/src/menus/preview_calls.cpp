@@ -28,17 +28,17 @@ namespace {
 
 PreviewPlacementInput preview_placement_input(const Menus& menus, std::size_t level) {
     PreviewPlacementInput in;
-    QQuickWindow* window = menus.menu_window() ? menus.menu_window()->window() : nullptr;
+    QQuickWindow* window = menus.levels().menu_window() ? menus.levels().menu_window()->window() : nullptr;
     const double scale = window ? window->devicePixelRatio() : 1;
     std::pair<double, double> origin{0, 0};
     if (window) origin = toolkit_to_physical(window->screen(), window->x(), window->y());
-    if (menus.empty()) {
+    if (menus.levels().empty()) {
         in.menus_left = origin.first;
-        in.menus_right = origin.first + menus.menu_window()->size().first * scale;
+        in.menus_right = origin.first + menus.levels().menu_window()->size().first * scale;
     } else {
         double left = std::numeric_limits<double>::max();
         double right = std::numeric_limits<double>::lowest();
-        for (const MenuLevel& shown : menus.shown()) {
+        for (const MenuLevel& shown : menus.levels().shown()) {
             left = std::min<double>(left, shown.x);
             right = std::max<double>(right, shown.x + shown.width);
         }
@@ -49,7 +49,7 @@ PreviewPlacementInput preview_placement_input(const Menus& menus, std::size_t le
         in.anchor = std::pair{origin.first + place->x() * scale, origin.second + place->y() * scale};
     }
     in.menu_y = origin.second;
-    in.row_height = menus.metrics().row_height;
+    in.row_height = menus.levels().metrics().row_height;
     in.scale = scale;
     in.right_to_left = QGuiApplication::layoutDirection() == Qt::RightToLeft;
     const double ax = in.anchor ? in.anchor->first : in.menus_left;
@@ -66,7 +66,7 @@ PreviewPlacementInput preview_placement_input(const Menus& menus, std::size_t le
 }
 
 // The entry at the selected row of the level, when it has `path`.
-const MenuEntry* selected_entry_with_path(const Menus& menus, std::size_t level, const std::filesystem::path& path) {
+const MenuEntry* selected_entry_with_path(const Levels& menus, std::size_t level, const std::filesystem::path& path) {
     if (level >= menus.count() || menus.at(level).selected_row < 0) return nullptr;
     const MenuEntry* entry = level_entry_at(menus.at(level), static_cast<std::size_t>(menus.at(level).selected_row));
     return entry && entry_has_path(*entry, path) ? entry : nullptr;
@@ -74,7 +74,7 @@ const MenuEntry* selected_entry_with_path(const Menus& menus, std::size_t level,
 
 // The visible row that shows `path`: the selected row of `level` (the usual case), else the
 // first in any open level.
-const MenuEntry* shown_entry_with_path(const Menus& menus, std::size_t level, const std::filesystem::path& path) {
+const MenuEntry* shown_entry_with_path(const Levels& menus, std::size_t level, const std::filesystem::path& path) {
     if (const MenuEntry* selected = selected_entry_with_path(menus, level, path)) return selected;
     for (const MenuLevel& shown : menus.shown()) {
         for (std::size_t row = 0; row < shown.visible.size(); ++row) {
@@ -91,7 +91,7 @@ public:
     explicit MenusPreviewHost(Menus& menus) : menus_(menus) {}
 
     std::uint32_t menu_window_id() const override {
-        QQuickWindow* window = menus_.menu_window() ? menus_.menu_window()->window() : nullptr;
+        QQuickWindow* window = menus_.levels().menu_window() ? menus_.levels().menu_window()->window() : nullptr;
         if (!window || QGuiApplication::platformName() != QLatin1String("xcb")) return 0;
         return static_cast<std::uint32_t>(window->winId());
     }
@@ -99,20 +99,20 @@ public:
         return preview_placement_input(menus_, level);
     }
     std::optional<QString> title_for(std::size_t level, const std::filesystem::path& path) const override {
-        const MenuEntry* entry = shown_entry_with_path(menus_, level, path);
+        const MenuEntry* entry = shown_entry_with_path(menus_.levels(), level, path);
         if (!entry) return std::nullopt;
-        return QString::fromStdString(entry_shown_name(menus_, *entry));
+        return QString::fromStdString(entry_shown_name(menus_.levels(), *entry));
     }
     QImage cached_icon(std::size_t level, const std::filesystem::path& path) const override {
-        const MenuEntry* entry = selected_entry_with_path(menus_, level, path);
-        return entry ? level_entry_icon(menus_, *entry).picture : QImage();
+        const MenuEntry* entry = selected_entry_with_path(menus_.levels(), level, path);
+        return entry ? level_entry_icon(menus_.levels(), *entry).picture : QImage();
     }
     void set_previewed_title(const QString& title) override {
-        if (menus_.menu_window()) menus_.menu_window()->model().set_preview_title(title);
+        if (menus_.levels().menu_window()) menus_.levels().menu_window()->model().set_preview_title(title);
     }
     void open_entry(std::size_t level, const std::filesystem::path& path) override {
-        if (level < menus_.count()) {
-            const MenuLevel& shown = menus_.at(level);
+        if (level < menus_.levels().count()) {
+            const MenuLevel& shown = menus_.levels().at(level);
             for (std::size_t row = 0; row < shown.visible.size(); ++row) {
                 const MenuEntry* entry = level_entry_at(shown, row);
                 if (entry && entry_has_path(*entry, path)) {
@@ -136,21 +136,21 @@ private:
 PreviewControl& Menus::preview_control() {
     if (!previews_) {
         preview_host_ = std::make_unique<MenusPreviewHost>(*this);
-        previews_ = std::make_unique<PreviewControl>(run(), *preview_host_,
-                                                     folder_cache() ? folder_cache()->probe_registry : nullptr,
+        previews_ = std::make_unique<PreviewControl>(levels_.run(), *preview_host_,
+                                                     levels_.folder_cache() ? levels_.folder_cache()->probe_registry : nullptr,
                                                      &previewer_link());
     }
     return *previews_;
 }
 
 void Menus::prepare_desktop_previewer() {
-    kvn::prepare_desktop_previewer(run(), previewer_link());
+    kvn::prepare_desktop_previewer(levels_.run(), previewer_link());
 }
 
 bool Menus::toggle_preview(std::size_t level, std::int32_t row) {
     std::optional<std::filesystem::path> path;
-    if (level < count() && row >= 0) {
-        if (const MenuEntry* entry = level_entry_at(at(level), static_cast<std::size_t>(row))) path = entry_path(*entry);
+    if (level < levels_.count() && row >= 0) {
+        if (const MenuEntry* entry = level_entry_at(levels_.at(level), static_cast<std::size_t>(row))) path = entry_path(*entry);
     }
     return preview_control().toggle_preview(level, path);
 }

@@ -21,12 +21,12 @@
 namespace kvn {
 
 std::shared_ptr<const Config> Menus::take_menu_config(const std::filesystem::path& folder) {
-    std::shared_ptr<const Config> config = config_for_menu(run(), folder);
-    if (config == run().effective_config) return config;
+    std::shared_ptr<const Config> config = config_for_menu(levels_.run(), folder);
+    if (config == levels_.run().effective_config) return config;
     // A menu without settings of its own gets the raw record, which the one in force may
     // equal without being it: the windows already show it.
-    if (run().effective_config && config_eq(*config, *run().effective_config)) {
-        run().effective_config = config;
+    if (levels_.run().effective_config && config_eq(*config, *levels_.run().effective_config)) {
+        levels_.run().effective_config = config;
         return config;
     }
     Q_EMIT menu_config_taken(config);
@@ -77,9 +77,9 @@ void Menus::set_pointer_inside(bool inside) {
 void Menus::note_window_frame() {
     // The rows past the first screen are made once a frame of the shown window is out: the
     // frame of an expose is drawn as it is handled, any other once its update request is.
-    const QQuickWindow* window = menu_window() ? menu_window()->window() : nullptr;
-    if (activity().waits_for_first_frame && window && window->isExposed())
-        QTimer::singleShot(0, &post_target(), [this] { resume_entry_rows(*this); });
+    const QQuickWindow* window = levels_.menu_window() ? levels_.menu_window()->window() : nullptr;
+    if (levels_.activity().waits_for_first_frame && window && window->isExposed())
+        QTimer::singleShot(0, &levels_.post_target(), [this] { resume_entry_rows(levels_); });
     Q_EMIT window_framed();
 }
 

@@ -73,13 +73,13 @@ public:
     explicit MenusStage(Menus& menus) : menus_(menus) {}
 
     std::optional<SharedEntries> open_menu_listing(const fs::path& folder) const override {
-        if (!menus_.menu_is_shown() || menus_.empty()) return std::nullopt;
-        const MenuLevel& first = menus_.at(0);
+        if (!menus_.menu_is_shown() || menus_.levels().empty()) return std::nullopt;
+        const MenuLevel& first = menus_.levels().at(0);
         if (PathKey(first.path.lexically_normal()) != PathKey(folder.lexically_normal())) return std::nullopt;
         return first.listing.entries;
     }
     StageEntryIcon entry_icon(const MenuEntry& entry) const override {
-        LevelEntryIcon icon = request_entry_icon(menus_, entry);
+        LevelEntryIcon icon = request_entry_icon(menus_.levels(), entry);
         return StageEntryIcon{std::move(icon.key), std::move(icon.picture)};
     }
 
@@ -94,14 +94,14 @@ public:
 
     std::vector<fs::path> manual_order_folders() const override {
         std::vector<fs::path> folders;
-        if (menus_.folder_cache()) {
-            const auto orders = menus_.folder_cache()->manual_orders.read();
+        if (menus_.levels().folder_cache()) {
+            const auto orders = menus_.levels().folder_cache()->manual_orders.read();
             for (const auto& [folder, order] : orders->orders) folders.emplace_back(folder.str());
         }
         return folders;
     }
     void reset_order(const fs::path& folder, std::function<void()> done) override {
-        write_manual_order_later(menus_, folder, std::nullopt, std::move(done));
+        write_manual_order_later(menus_.levels(), folder, std::nullopt, std::move(done));
     }
 
 private:
@@ -111,8 +111,8 @@ private:
 QString text(TextId id, const QStringList& arguments = {}) { return tr(ui_context(), id, arguments); }
 
 std::optional<std::size_t> shown_menu_index(const Config& config, const Menus& menus) {
-    if (!menus.menu_shown() || menus.empty()) return std::nullopt;
-    const fs::path& shown = menus.at(0).path;
+    if (!menus.menu_shown() || menus.levels().empty()) return std::nullopt;
+    const fs::path& shown = menus.levels().at(0).path;
     for (std::size_t i = 0; i < config.other_roots.size(); ++i) {
         if (same_path(config.other_roots[i].path, shown)) return i;
     }
@@ -155,8 +155,8 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session() {
     model.set_look_actions(look_page_.get());
     model.set_window_icon(builtin_tray_picture());
     StageSources sources;
-    sources.cache = menus_.folder_cache();
-    sources.icon_loader = menus_.icons();
+    sources.cache = menus_.levels().folder_cache();
+    sources.icon_loader = menus_.levels().icons();
     session->stage = std::make_unique<SettingsStage>(std::move(sources), *stage_menu_);
     model.set_stage(session->stage.get());
     if (auto built = session->window.create(setup_.markup, &model); !built) return fail(built.error());
@@ -311,7 +311,7 @@ void Settings::place_window(const std::optional<WindowPlace>& stored) {
     if (!window) return;
     // Saved as its frame's corner, put back by it: a window restored by its client's corner
     // would creep up by its title bar at every opening.
-    restore_window_place(menus_, window, stored, std::nullopt);
+    restore_window_place(menus_.levels(), window, stored, std::nullopt);
 }
 
 void Settings::show_window(int attempt) {

@@ -128,7 +128,7 @@ void press_script_key(App& app, const std::string& word) {
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     const Menus& menu = app.menu;
     std::string search;
-    if (const auto index = menu.active_level(); index && *index < menu.count()) search = menu.at(*index).search_text;
+    if (const auto index = menu.levels().active_level(); index && *index < menu.levels().count()) search = menu.levels().at(*index).search_text;
     log_line("Taste {}: Suche \"{}\"{} in {:.1f} ms", word, search, menu.showing().menu_shown() ? "" : ", Menü zu",
              took.count());
 }

@@ -15,7 +15,7 @@ QQuickWindow* snapshot_target(const App& app) {
     if (QQuickWindow* window = app.app_menu.shown_window()) {
         return window;
     }
-    return app.menu.menu_window() ? app.menu.menu_window()->window() : nullptr;
+    return app.menu.levels().menu_window() ? app.menu.levels().menu_window()->window() : nullptr;
 }
 
 QImage capture_window_picture(const App& app) {

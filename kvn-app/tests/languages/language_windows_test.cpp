@@ -70,7 +70,7 @@ struct LanguageMenu {
         if (size_percent != 100) app->menu.placement().apply_look_settings(*shared);
     }
     ~LanguageMenu() {
-        if (app->menu.menu_window() && app->menu.menu_window()->window()) app->menu.menu_window()->window()->hide();
+        if (app->menu.levels().menu_window() && app->menu.levels().menu_window()->window()) app->menu.levels().menu_window()->window()->hide();
         app.reset();
         drop_app_state();
         set_ui_language("de");
@@ -111,11 +111,11 @@ TEST(LanguagePictures, MenuAndAppMenuInScriptsAndDirections) {
         SCOPED_TRACE(language);
         LanguageMenu m(language);
         m.app->menu.showing().open_main_menu();
-        QQuickWindow* menu = m.app->menu.menu_window()->window();
-        ASSERT_TRUE(m.loop.run_until([&] { return menu->isVisible() && m.app->menu.levels_model()->size() == 1; }));
+        QQuickWindow* menu = m.app->menu.levels().menu_window()->window();
+        ASSERT_TRUE(m.loop.run_until([&] { return menu->isVisible() && m.app->menu.levels().levels_model()->size() == 1; }));
         m.loop.settle();
         // The rows' icons come from workers: on a loaded machine they may still be on their way.
-        ASSERT_TRUE(m.loop.run_until([&] { return !m.app->menu.icons()->busy(); }));
+        ASSERT_TRUE(m.loop.run_until([&] { return !m.app->menu.levels().icons()->busy(); }));
         m.loop.settle();
         EXPECT_EQ(compare_grab(pictures, menu, QStringLiteral("language_menu_%1").arg(language)), QString());
         // The fit check below sees a cut text: this long name is one.
@@ -123,7 +123,7 @@ TEST(LanguagePictures, MenuAndAppMenuInScriptsAndDirections) {
 
         m.app->app_menu.open_from_button(200, 10, 26, 26);
         QQuickWindow* app_menu = m.app->app_menu.window();
-        ASSERT_TRUE(m.loop.run_until([&] { return app_menu && app_menu->isVisible() && !m.app->menu.icons()->busy(); }));
+        ASSERT_TRUE(m.loop.run_until([&] { return app_menu && app_menu->isVisible() && !m.app->menu.levels().icons()->busy(); }));
         m.loop.settle();
         EXPECT_EQ(compare_grab(pictures, app_menu, QStringLiteral("language_app_menu_%1").arg(language)), QString());
         m.app->app_menu.choose_row(-1);
@@ -136,10 +136,10 @@ TEST(LanguagePictures, MenuAtOneAndAHalfTimesTheSize) {
     const PictureCheck pictures(QStringLiteral(KVN_PICTURE_DIR));
     LanguageMenu m("de", picture_names, 150);
     m.app->menu.showing().open_main_menu();
-    QQuickWindow* menu = m.app->menu.menu_window()->window();
-    ASSERT_TRUE(m.loop.run_until([&] { return menu->isVisible() && m.app->menu.levels_model()->size() == 1; }));
+    QQuickWindow* menu = m.app->menu.levels().menu_window()->window();
+    ASSERT_TRUE(m.loop.run_until([&] { return menu->isVisible() && m.app->menu.levels().levels_model()->size() == 1; }));
     m.loop.settle();
-    ASSERT_TRUE(m.loop.run_until([&] { return !m.app->menu.icons()->busy(); }));
+    ASSERT_TRUE(m.loop.run_until([&] { return !m.app->menu.levels().icons()->busy(); }));
     m.loop.settle();
     EXPECT_EQ(compare_grab(pictures, menu, QStringLiteral("language_menu_de_150")), QString());
 }
@@ -158,8 +158,8 @@ TEST(TextFit, EveryLanguageFitsTheMenuTheAppMenuAndTheLauncherQuestion) {
     // at each opening.
     LanguageMenu m("de", names);
     m.app->menu.showing().open_main_menu();
-    QQuickWindow* menu = m.app->menu.menu_window()->window();
-    ASSERT_TRUE(m.loop.run_until([&] { return menu->isVisible() && m.app->menu.levels_model()->size() == 1; }));
+    QQuickWindow* menu = m.app->menu.levels().menu_window()->window();
+    ASSERT_TRUE(m.loop.run_until([&] { return menu->isVisible() && m.app->menu.levels().levels_model()->size() == 1; }));
     // A launcher that is neither executable nor installed: it is asked about.
     const fs::path launcher = m.dir / "Notizen.desktop";
     test::write_file(launcher, "[Desktop Entry]\nType=Application\nName=Notizen\nExec=/bin/true %F\n");
@@ -173,7 +173,7 @@ TEST(TextFit, EveryLanguageFitsTheMenuTheAppMenuAndTheLauncherQuestion) {
 
         m.app->app_menu.open_from_button(200, 10, 26, 26);
         QQuickWindow* app_menu = m.app->app_menu.window();
-        ASSERT_TRUE(m.loop.run_until([&] { return app_menu && app_menu->isVisible() && !m.app->menu.icons()->busy(); }));
+        ASSERT_TRUE(m.loop.run_until([&] { return app_menu && app_menu->isVisible() && !m.app->menu.levels().icons()->busy(); }));
         m.loop.settle();
         for (const QString& cut : cut_texts(app_menu)) report << QStringLiteral("%1\tapp menu\t%2").arg(language, cut);
         m.app->app_menu.choose_row(-1);
