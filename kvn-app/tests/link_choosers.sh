@@ -133,7 +133,7 @@ wait_until blue_icon_shown || fail "the icon zenity chose is not shown"
 back_to_name
 press Return
 wait_until test -f "$second/Artikel über Links.url" || fail "no link saved in the folder zenity chose: $(find "$desktop" -name '*.url' | tr '\n' ' ')"
-[ -f "$second/.symbole/Artikel über Links.ico" ] || fail "no icon beside the link zenity's choices made"
+wait_until test -f "$second/.symbole/Artikel über Links.ico" || fail "no icon beside the link zenity's choices made"
 [ -z "$(find "$work" -name gemacht)" ] || fail "a shell ran the folder's name"
 
 kill "$clip" 2>/dev/null
