@@ -241,6 +241,8 @@ TEST(EntryList, AChangedBlockSummarisesItsEntriesAsARebuiltOneWould) {
         // Few lengths and letters: many equal estimates around the kept names' edge.
         std::string name(8 + random() % 4, "aMi"[random() % 3]);
         names.push_back(name + (random() % 2 ? ".txt" : ".lnk"));
+        // Names that may open a divider but do not: such blocks are not plain.
+        if (i % 300 == 0) names.back() = "7 " + names.back();
     }
     names[1800] = "--- a divider ---";
     auto entries = entries_named(names);
@@ -271,6 +273,7 @@ TEST(EntryList, AChangedBlockSummarisesItsEntriesAsARebuiltOneWould) {
         if (step % 3 != 0) {
             added = entries_named({std::string(8 + random() % 4, "aMi"[random() % 3]) + ".txt"}).front();
             if (step % 7 == 0) added->kind = DisplayKind::folder;
+            if (step % 40 == 0) added->only_in_search = 1;
             if (step == 390) added->parent = std::make_shared<const fs::path>("/other");
         }
         // Every fourth change inserts far from where it removes.

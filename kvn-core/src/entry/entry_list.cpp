@@ -44,15 +44,21 @@ void visit_filter_bits(std::size_t bit_count, std::uint64_t hash, const Visit& v
     }
 }
 
-void build_name_filter(EntryBlock& block) {
+// The filter, the plainness and the folders: cheap tests of each entry's first bytes.
+void index_all_but_widths(EntryBlock& block) {
     block.name_filter.assign((block.entries.size() * filter_bits_per_entry + 63) / 64, 0);
     const std::size_t bit_count = block.name_filter.size() * 64;
     constexpr std::size_t ahead = 8;
+    block.plain = true;
+    block.folders = 0;
     const std::span<const MenuEntry> entries = block.entries;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (i + ahead < entries.size()) __builtin_prefetch(entries[i + ahead].name.data());
-        visit_filter_bits(bit_count, EntryBlock::name_hash(entries[i].name),
+        const MenuEntry& entry = entries[i];
+        visit_filter_bits(bit_count, EntryBlock::name_hash(entry.name),
                           [&](std::size_t word, std::uint64_t mask) { block.name_filter[word] |= mask; });
+        if (entry.only_in_search || entry_may_be_divider(entry)) block.plain = false;
+        if (entry.kind == DisplayKind::folder) ++block.folders;
     }
 }
 
@@ -160,15 +166,10 @@ void EntryBlock::index_names() {
 
 void EntryBlock::index_names_after(const EntryBlock& from, std::optional<std::size_t> removed,
                                    std::optional<std::size_t> inserted) {
-    // Blocks that may hold dividers, search-only entries or entries of other folders are
-    // rare: they are read again whole.
-    bool carried = from.plain && from.wide_names.complete;
-    plain = from.plain;
-    folders = from.folders;
+    // Blocks that may hold dividers or entries of other folders are rare: read again whole.
+    bool carried = from.wide_names.complete;
     wide_names = from.wide_names;
     if (carried && removed) {
-        const MenuEntry& gone = from.entries[*removed];
-        if (gone.kind == DisplayKind::folder) --folders;
         const auto at = static_cast<std::uint32_t>(*removed);
         carried = wide_names.with_extensions.drop(at) && wide_names.without_extensions.drop(at);
         wide_names.with_extensions.shift(at + 1, -1);
@@ -177,23 +178,24 @@ void EntryBlock::index_names_after(const EntryBlock& from, std::optional<std::si
     if (carried && inserted) {
         const MenuEntry& added = entries[*inserted];
         const MenuEntry* other = entries.size() > 1 ? &entries[*inserted == 0 ? 1 : 0] : nullptr;
-        carried = other && !added.only_in_search && !entry_may_be_divider(added) && added.parent &&
-                  added.parent == other->parent;
+        carried = other && added.parent && added.parent == other->parent &&
+                  (added.only_in_search || !entry_opens_like_divider(added));
         if (carried) {
-            if (added.kind == DisplayKind::folder) ++folders;
             const auto at = static_cast<std::uint32_t>(*inserted);
-            const NameEstimates estimate = name_estimates(added);
             wide_names.with_extensions.shift(at, 1);
             wide_names.without_extensions.shift(at, 1);
-            wide_names.with_extensions.offer_at(estimate.with_extensions, at);
-            wide_names.without_extensions.offer_at(estimate.without_extensions, at);
+            if (!added.only_in_search) {
+                const NameEstimates estimate = name_estimates(added);
+                wide_names.with_extensions.offer_at(estimate.with_extensions, at);
+                wide_names.without_extensions.offer_at(estimate.without_extensions, at);
+            }
         }
     }
     if (!carried) {
         index_names();
         return;
     }
-    build_name_filter(*this);
+    index_all_but_widths(*this);
 }
 
 bool EntryBlock::may_hold(std::uint64_t hash) const {
