@@ -231,5 +231,61 @@ TEST(EntryList, TheBlocksKeepTheirWidestNames) {
     check(list);
 }
 
+// A change carries the touched block's summary over instead of reading the block again: it
+// must come out as the block's own, read anew, down to the order of equal estimates, also
+// when the removal and the insertion land in different blocks.
+TEST(EntryList, AChangedBlockSummarisesItsEntriesAsARebuiltOneWould) {
+    std::mt19937 random(5);
+    std::vector<std::string> names;
+    for (int i = 0; i < 5000; ++i) {
+        // Few lengths and letters: many equal estimates around the kept names' edge.
+        std::string name(8 + random() % 4, "aMi"[random() % 3]);
+        names.push_back(name + (random() % 2 ? ".txt" : ".lnk"));
+        // Names that may open a divider but do not: such blocks are not plain.
+        if (i % 300 == 0) names.back() = "7 " + names.back();
+    }
+    names[1800] = "--- a divider ---";
+    auto entries = entries_named(names);
+    for (std::size_t i = 0; i < entries.size(); i += 5) entries[i].kind = DisplayKind::folder;
+    EntryList list(std::move(entries));
+    const auto same_summary = [](const EntryBlock& built) {
+        const auto storage = std::make_shared<const std::vector<MenuEntry>>(built.entries.begin(), built.entries.end());
+        const EntryBlock anew(storage, 0, storage->size());
+        EXPECT_EQ(built.name_filter, anew.name_filter);
+        EXPECT_EQ(built.plain, anew.plain);
+        EXPECT_EQ(built.folders, anew.folders);
+        EXPECT_EQ(built.wide_names.complete, anew.wide_names.complete);
+        for (const auto pick : {&BlockWideNames::with_extensions, &BlockWideNames::without_extensions}) {
+            const auto got = (built.wide_names.*pick).view();
+            const auto want = (anew.wide_names.*pick).view();
+            ASSERT_EQ(got.size(), want.size());
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                EXPECT_EQ(got[i].estimate, want[i].estimate) << i;
+                EXPECT_EQ(got[i].at, want[i].at) << i;
+            }
+        }
+    };
+    for (int step = 0; step < 400; ++step) {
+        const std::size_t at = random() % list.size();
+        std::optional<std::size_t> removed;
+        if (step % 3 != 1) removed = at;
+        std::optional<MenuEntry> added;
+        if (step % 3 != 0) {
+            added = entries_named({std::string(8 + random() % 4, "aMi"[random() % 3]) + ".txt"}).front();
+            if (step % 7 == 0) added->kind = DisplayKind::folder;
+            if (step % 40 == 0) added->only_in_search = 1;
+            if (step == 390) added->parent = std::make_shared<const fs::path>("/other");
+        }
+        // Every fourth change inserts far from where it removes.
+        const std::size_t insert_at = step % 4 == 0 ? random() % list.size() : at;
+        const EntryList next = list.changed(removed, std::move(added), insert_at);
+        for (const auto& block : next.blocks()) {
+            if (std::ranges::find(list.blocks(), block) == list.blocks().end()) same_summary(*block);
+        }
+        if (HasFatalFailure()) return;
+        list = next;
+    }
+}
+
 }  // namespace
 }  // namespace kvn

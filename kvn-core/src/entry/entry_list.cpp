@@ -44,16 +44,86 @@ void visit_filter_bits(std::size_t bit_count, std::uint64_t hash, const Visit& v
     }
 }
 
+// The filter, the plainness and the folders: cheap tests of each entry's first bytes.
+void index_all_but_widths(EntryBlock& block) {
+    block.name_filter.assign((block.entries.size() * filter_bits_per_entry + 63) / 64, 0);
+    const std::size_t bit_count = block.name_filter.size() * 64;
+    constexpr std::size_t ahead = 8;
+    block.plain = true;
+    block.folders = 0;
+    const std::span<const MenuEntry> entries = block.entries;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i + ahead < entries.size()) __builtin_prefetch(entries[i + ahead].name.data());
+        const MenuEntry& entry = entries[i];
+        visit_filter_bits(bit_count, EntryBlock::name_hash(entry.name),
+                          [&](std::size_t word, std::uint64_t mask) { block.name_filter[word] |= mask; });
+        if (entry.only_in_search || entry_may_be_divider(entry)) block.plain = false;
+        if (entry.kind == DisplayKind::folder) ++block.folders;
+    }
+}
+
+struct NameEstimates {
+    float with_extensions;
+    float without_extensions;
+};
+
+// Both shown widths of an entry that is neither a divider nor shown only in searches.
+NameEstimates name_estimates(const MenuEntry& entry) {
+    const bool shown_as_folder = entry.kind != DisplayKind::file;
+    if (entry.display_name()) {
+        const float estimate = estimate_name_width(*entry.display_name(), shown_as_folder);
+        return {estimate, estimate};
+    }
+    // The name without its extension opens the name with it. One cut serves both display
+    // names (entry_display_name with extensions shown and hidden).
+    const std::string_view name = entry.name;
+    const std::string_view ext = entry.extension;
+    const bool link_like = ext == "lnk" || ext == "url" || ext == "webloc" || ext == "desktop";
+    const std::string_view without_ext = cut_name_extension(name);
+    const std::string_view shown = link_like ? without_ext : name;
+    const std::string_view cut = entry.kind != DisplayKind::folder ? without_ext : shown;
+    const float cut_estimate = estimate_name_width(cut, shown_as_folder);
+    return {cut.size() == shown.size() ? cut_estimate : estimate_text_width(shown.substr(cut.size()), cut_estimate),
+            cut_estimate};
+}
+
 }  // namespace
 
-void BlockWideNames::Widest::offer(float estimate, std::uint32_t at) {
-    if (count == kept && estimate <= names[kept - 1].estimate) return;
+void BlockWideNames::Widest::place(float estimate, std::uint32_t at) {
     std::size_t place = count < kept ? count++ : kept - 1;
     while (place > 0 && names[place - 1].estimate < estimate) {
         names[place] = names[place - 1];
         --place;
     }
     names[place] = Name{estimate, at};
+}
+
+void BlockWideNames::Widest::offer_at(float estimate, std::uint32_t at) {
+    std::size_t place = 0;
+    while (place < count && (names[place].estimate > estimate ||
+                             (names[place].estimate == estimate && names[place].at < at)))
+        ++place;
+    if (place == kept) return;
+    if (count < kept) ++count;
+    for (std::size_t i = count - 1; i > place; --i) names[i] = names[i - 1];
+    names[place] = Name{estimate, at};
+}
+
+bool BlockWideNames::Widest::drop(std::uint32_t at) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (names[i].at != at) continue;
+        if (count == kept) return false;
+        for (std::size_t j = i + 1; j < count; ++j) names[j - 1] = names[j];
+        --count;
+        return true;
+    }
+    return true;
+}
+
+void BlockWideNames::Widest::shift(std::uint32_t from, int by) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (names[i].at >= from) names[i].at = static_cast<std::uint32_t>(static_cast<int>(names[i].at) + by);
+    }
 }
 
 EntryBlock::EntryBlock(std::shared_ptr<const std::vector<MenuEntry>> from, std::size_t start, std::size_t count)
@@ -87,23 +157,45 @@ void EntryBlock::index_names() {
             wide_names.complete = false;
             continue;
         }
-        const bool shown_as_folder = entry.kind != DisplayKind::file;
+        const NameEstimates estimate = name_estimates(entry);
         const auto at = static_cast<std::uint32_t>(i);
-        if (entry.display_name()) {
-            const float estimate = estimate_name_width(*entry.display_name(), shown_as_folder);
-            wide_names.with_extensions.offer(estimate, at);
-            wide_names.without_extensions.offer(estimate, at);
-            continue;
-        }
-        // The name without its extension opens the name with it.
-        const std::string_view shown = entry_display_name(entry, false);
-        const std::string_view cut = entry_display_name(entry, true);
-        const float cut_estimate = estimate_name_width(cut, shown_as_folder);
-        wide_names.without_extensions.offer(cut_estimate, at);
-        wide_names.with_extensions.offer(
-            cut.size() == shown.size() ? cut_estimate : estimate_text_width(shown.substr(cut.size()), cut_estimate),
-            at);
+        wide_names.with_extensions.offer(estimate.with_extensions, at);
+        wide_names.without_extensions.offer(estimate.without_extensions, at);
     }
+}
+
+void EntryBlock::index_names_after(const EntryBlock& from, std::optional<std::size_t> removed,
+                                   std::optional<std::size_t> inserted) {
+    // Blocks that may hold dividers or entries of other folders are rare: read again whole.
+    bool carried = from.wide_names.complete;
+    wide_names = from.wide_names;
+    if (carried && removed) {
+        const auto at = static_cast<std::uint32_t>(*removed);
+        carried = wide_names.with_extensions.drop(at) && wide_names.without_extensions.drop(at);
+        wide_names.with_extensions.shift(at + 1, -1);
+        wide_names.without_extensions.shift(at + 1, -1);
+    }
+    if (carried && inserted) {
+        const MenuEntry& added = entries[*inserted];
+        const MenuEntry* other = entries.size() > 1 ? &entries[*inserted == 0 ? 1 : 0] : nullptr;
+        carried = other && added.parent && added.parent == other->parent &&
+                  (added.only_in_search || !entry_opens_like_divider(added));
+        if (carried) {
+            const auto at = static_cast<std::uint32_t>(*inserted);
+            wide_names.with_extensions.shift(at, 1);
+            wide_names.without_extensions.shift(at, 1);
+            if (!added.only_in_search) {
+                const NameEstimates estimate = name_estimates(added);
+                wide_names.with_extensions.offer_at(estimate.with_extensions, at);
+                wide_names.without_extensions.offer_at(estimate.without_extensions, at);
+            }
+        }
+    }
+    if (!carried) {
+        index_names();
+        return;
+    }
+    index_all_but_widths(*this);
 }
 
 bool EntryBlock::may_hold(std::uint64_t hash) const {
@@ -174,7 +266,25 @@ EntryList EntryList::changed(std::optional<std::size_t> removed_at, std::optiona
     std::shared_ptr<std::vector<MenuEntry>> fresh;
     std::shared_ptr<Block> fresh_block;
     std::size_t fresh_at = no_entry_block;
-    auto put_fresh = [&](std::size_t block, std::vector<MenuEntry> entries) {
+    // The block the fresh one was copied from, when it differs from it by at most one entry
+    // removed and one inserted: its summary is carried over.
+    const Block* fresh_from = nullptr;
+    std::optional<std::size_t> removed_in_fresh;
+    std::optional<std::size_t> inserted_in_fresh;
+    auto index_fresh = [&] {
+        if (!fresh_block) return;
+        if (fresh_from) {
+            fresh_block->index_names_after(*fresh_from, removed_in_fresh, inserted_in_fresh);
+        } else {
+            fresh_block->index_names();
+        }
+    };
+    auto put_fresh = [&](std::size_t block, std::vector<MenuEntry> entries, const Block* from) {
+        // A removal's block stays when the insertion lands in another.
+        index_fresh();
+        fresh_from = from;
+        removed_in_fresh.reset();
+        inserted_in_fresh.reset();
         fresh = std::make_shared<std::vector<MenuEntry>>(std::move(entries));
         fresh_block = std::make_shared<Block>();
         fresh_block->storage = fresh;
@@ -185,8 +295,9 @@ EntryList EntryList::changed(std::optional<std::size_t> removed_at, std::optiona
 
     if (removed_at && *removed_at < size()) {
         const Place place = out.locate(*removed_at);
-        put_fresh(place.block,
-                  entry_copies_without(out.blocks_[place.block]->entries, place.offset, inserted ? 1 : 0));
+        const Block* from = out.blocks_[place.block].get();
+        put_fresh(place.block, entry_copies_without(from->entries, place.offset, inserted ? 1 : 0), from);
+        removed_in_fresh = place.offset;
         const std::size_t left = fresh->size();
         if (left == 0) {
             out.blocks_.erase(out.blocks_.begin() + at_block(place.block));
@@ -207,7 +318,8 @@ EntryList EntryList::changed(std::optional<std::size_t> removed_at, std::optiona
             std::move(fresh->begin(), fresh->end(), std::back_inserter(joined));
             if (with_next) append_entry_copies(joined, neighbour);
             out.blocks_.erase(out.blocks_.begin() + at_block(first + 1));
-            put_fresh(first, std::move(joined));
+            fresh_block.reset();  // its entries are in the joined block
+            put_fresh(first, std::move(joined), nullptr);
         }
         out.recount();
     }
@@ -217,7 +329,7 @@ EntryList EntryList::changed(std::optional<std::size_t> removed_at, std::optiona
         const std::size_t place_at = std::min(insert_at, count);
         if (out.blocks_.empty()) {
             out.blocks_.emplace_back();
-            put_fresh(0, {});
+            put_fresh(0, {}, nullptr);
         }
         Place place = place_at == count ? Place{out.blocks_.size() - 1, out.blocks_.back()->entries.size()}
                                         : out.locate(place_at);
@@ -225,21 +337,25 @@ EntryList EntryList::changed(std::optional<std::size_t> removed_at, std::optiona
         // already built by this change takes the entry without a second copy.
         if (place.offset == 0 && place.block > 0 && place.block - 1 == fresh_at)
             place = Place{fresh_at, fresh->size()};
-        if (place.block != fresh_at)
-            put_fresh(place.block, entry_copies_without(out.blocks_[place.block]->entries, no_entry_block, 1));
+        if (place.block != fresh_at) {
+            const Block* from = out.blocks_[place.block].get();
+            put_fresh(place.block, entry_copies_without(from->entries, no_entry_block, 1), from);
+        }
         fresh->insert(fresh->begin() + at_block(place.offset), std::move(*inserted));
+        inserted_in_fresh = place.offset;
         if (fresh->size() > 2 * block_size) {
             const auto half = fresh->begin() + at_block(fresh->size() / 2);
             auto second = std::make_shared<const std::vector<MenuEntry>>(std::make_move_iterator(half),
                                                                          std::make_move_iterator(fresh->end()));
             fresh->erase(half, fresh->end());
+            fresh_from = nullptr;
             out.blocks_.insert(out.blocks_.begin() + at_block(place.block + 1),
                                std::make_shared<const Block>(second, 0, second->size()));
         }
         fresh_block->entries = *fresh;
         out.recount();
     }
-    if (fresh_block) fresh_block->index_names();
+    index_fresh();
 
     // One more block still in a read's storage gets storage of its own (same entries, same
     // filter): the read's storage goes once no block is left in it.

@@ -33,7 +33,19 @@ struct BlockWideNames {
         std::array<Name, kept> names{};
         std::uint32_t count = 0;
 
-        void offer(float estimate, std::uint32_t at);
+        // Most names of a block are refused: that test is inline, the insertion is not.
+        void offer(float estimate, std::uint32_t at) {
+            if (count == kept && estimate <= names[kept - 1].estimate) return;
+            place(estimate, at);
+        }
+        void place(float estimate, std::uint32_t at);
+        // As offer would have kept it had it come in its place among the names offered:
+        // equal estimates keep the earlier entry first.
+        void offer_at(float estimate, std::uint32_t at);
+        // False when the name at `at` was kept and a name not kept may have taken its room.
+        bool drop(std::uint32_t at);
+        // Places at and after `from` move by `by`.
+        void shift(std::uint32_t from, int by);
         std::span<const Name> view() const { return {names.data(), count}; }
     };
     Widest with_extensions;
@@ -62,6 +74,11 @@ struct EntryBlock {
     bool owns_storage() const { return entries.size() == storage->size(); }
     // Builds the filter and the summary above from the entries as they are now.
     void index_names();
+    // The same, from the summary of `from`, whose entries these are but the one at `removed`
+    // (a place in `from`) and the one at `inserted` (a place in this block): the unchanged
+    // entries' widths are not estimated again.
+    void index_names_after(const EntryBlock& from, std::optional<std::size_t> removed,
+                           std::optional<std::size_t> inserted);
     // False when no entry of the block is named with this hash (name_hash).
     bool may_hold(std::uint64_t hash) const;
     static std::uint64_t name_hash(std::string_view name);

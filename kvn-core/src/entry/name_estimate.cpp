@@ -1,5 +1,7 @@
 #include "entry/name_estimate.h"
 
+#include <array>
+
 #include <unicode/uchar.h>
 
 #include "text/utf8.h"
@@ -8,7 +10,7 @@ namespace kvn {
 
 namespace {
 
-float estimate_char_width(char32_t c) {
+constexpr float estimate_ascii_width(char32_t c) {
     switch (c) {
     case ' ': case '!': case '\'': case '(': case ')': case ',': case '.': case ':': case ';':
     case 'I': case '[': case ']': case 'f': case 'i': case 'j': case 'l': case 'r': case 't': case '|':
@@ -17,8 +19,20 @@ float estimate_char_width(char32_t c) {
         return 0.9f;
     default: break;
     }
-    if (c > 0x2E7F) return 1.0f;
     if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return 0.65f;
+    return 0.55f;
+}
+
+// A look-up per byte: the switch's branches mispredicted on every name.
+constexpr std::array<float, 0x80> ascii_widths = [] {
+    std::array<float, 0x80> widths{};
+    for (char32_t c = 0; c < 0x80; ++c) widths[c] = estimate_ascii_width(c);
+    return widths;
+}();
+
+float estimate_char_width(char32_t c) {
+    if (c < 0x80) return ascii_widths[c];
+    if (c > 0x2E7F) return 1.0f;
     if (c > 0xBF && u_isupper(static_cast<UChar32>(c))) return 0.65f;
     return 0.55f;
 }
@@ -29,10 +43,16 @@ float estimate_text_width(std::string_view text, float from) {
     float width = from;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[pos]);
         // Most names are plain ASCII: no decoding call per character for them.
-        const char32_t c = byte < 0x80 ? (++pos, char32_t{byte}) : decode_utf8(text, pos);
-        width += estimate_char_width(c);
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        if (byte < 0x80) {
+            width += ascii_widths[byte];
+            ++pos;
+            continue;
+        }
+        std::size_t at = pos;
+        width += estimate_char_width(decode_utf8(text, at));
+        pos = at;
     }
     return width;
 }
