@@ -69,9 +69,11 @@ std::optional<PicturePixels> decode_picture_to_fit(const fs::path& path, std::ui
     reader.setAutoTransform(true);
     const int box_w = static_cast<int>(std::clamp<std::uint32_t>(box_width, 1, 65535));
     const int box_h = static_cast<int>(std::clamp<std::uint32_t>(box_height, 1, 65535));
-    // A JPEG told its size decodes only the pixels it needs, several times faster.
-    const QSize stored = reader.size();
-    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    // A JPEG told its size decodes only the pixels it needs, several times faster; other
+    // formats would only scale after decoding, as below.
+    const bool jpeg = reader.format() == "jpeg";
+    const QSize stored = jpeg ? reader.size() : QSize();
+    const bool turned = jpeg && reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
     const QSize shown = turned ? stored.transposed() : stored;
     if (shown.isValid() && (shown.width() > box_w || shown.height() > box_h)) {
         const QSize fitted = shown.scaled(box_w, box_h, Qt::KeepAspectRatio);
