@@ -2,7 +2,9 @@
 // picture, a mail and a ZIP archive, timed from the open to the content posted into the
 // window's view-model (the window's first frame is not counted); then the picture reached
 // by an arrow key from the text, until its picture is in the view-model. Warm: each case
-// runs once before the timed rounds. Needs a display (run under xvfb-run).
+// runs once before the timed rounds. Then the longest UI-thread stall while a large text, a
+// large JPEG and a ZIP of many members open, and the JPEG's full picture after a zoom to 1:1.
+// Needs a display (run under xvfb-run).
 //   preview_open_bench [ROUNDS]
 
 #include <QCoreApplication>
@@ -71,6 +73,37 @@ std::string small_zip(int count) {
     return local + central + end;
 }
 
+// The longest gap between ticks of a 1 ms timer on the UI thread: how long it stood still.
+class StallProbe : public QObject {
+public:
+    StallProbe() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+    }
+    void start() {
+        longest_ = 0;
+        clock_.start();
+        timer_.start();
+    }
+    double stop() {
+        tick();
+        timer_.stop();
+        return longest_;
+    }
+    void tick() {
+        const double now = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+    }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    double last_ = 0;
+    double longest_ = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +124,24 @@ int main(int argc, char** argv) {
                 "Date: Fri, 18 Dec 2026 10:00:00 +0100\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" +
                     text.substr(0, 4000));
     write_bytes(dir / "bundle.zip", small_zip(300));
+    std::string big;
+    for (int i = 0; big.size() < 20u * 1024 * 1024; ++i)
+        big += "Zeile " + std::to_string(i) + ": ein wenig Text für die Vorschau, etwas länger als sonst\n";
+    write_bytes(dir / "large.txt", big);
+    {
+        // Noise, so the JPEG costs what a photograph costs to decode.
+        QImage photo(4000, 3000, QImage::Format_RGB32);
+        std::uint32_t seed = 1;
+        for (int y = 0; y < photo.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+            for (int x = 0; x < photo.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                line[x] = qRgb((x / 16) & 0xFF, (y / 12) & 0xFF, static_cast<int>(seed >> 26));
+            }
+        }
+        photo.save(QString::fromStdString((dir / "large.jpg").string()), "JPEG", 90);
+    }
+    write_bytes(dir / "many.zip", small_zip(10000));
 
     kvn::RunState run;
     kvn::Config config;
@@ -141,6 +192,54 @@ int main(int argc, char** argv) {
         report(name, [&] { return open_once(dir / name); });
     std::printf("An arrow key from the text to the picture, until the picture is in the view-model\n");
     report("photo.png", arrow_once);
+
+    // Open, wait for the content and a settling while after it, and keep the longest stall.
+    StallProbe probe;
+    auto pump_for = [](int ms) {
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    };
+    auto stall_once = [&](const fs::path& path) {
+        const auto before = control.applied_results();
+        pump_for(20);
+        probe.start();
+        pump_for(5);
+        control.show_preview(0, path);
+        while (control.applied_results() == before)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        pump_for(300);
+        const double ms = probe.stop();
+        control.close_preview();
+        pump_for(50);
+        return ms;
+    };
+    std::printf("The longest UI-thread stall from Space to 300 ms after the content is in the view-model\n");
+    for (const char* name : {"large.txt", "large.jpg", "many.zip"})
+        report(name, [&] { return stall_once(dir / name); });
+
+    // Space, the fitted picture, then a zoom to 1:1 until the full picture is in the view-model.
+    auto full_once = [&](bool stall) {
+        control.show_preview(0, dir / "large.jpg");
+        while (control.model()->picture().isNull() || !control.model()->is_picture())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        pump_for(50);
+        probe.start();
+        QElapsedTimer clock;
+        clock.start();
+        control.zoom_toggle(0, 0);
+        while (control.model()->picture().width() < 4000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        const double longest = probe.stop();
+        control.close_preview();
+        pump_for(50);
+        return stall ? longest : ms;
+    };
+    std::printf("A zoom to 1:1 on the fitted JPEG until its full picture is in the view-model (goal: under 100 ms)\n");
+    report("full picture", [&] { return full_once(false); });
+    report("its stall", [&] { return full_once(true); });
     fs::remove_all(dir);
     kvn::uninstall_qt_main_thread_poster();
     return 0;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "desktop/thumbnails.h"
 #include "platform_test_support.h"
@@ -78,6 +79,16 @@ TEST_F(PreviewPictureTest, SmallPicturesAreDecodedToFit) {
     EXPECT_EQ(turned->width, 20u);
     EXPECT_EQ(turned->height, 60u);
     EXPECT_EQ(turned->image.size(), QSize(20, 60));
+    // Decoded smaller than stored: the size told stays the picture's own, turned.
+    for (const auto& [name, box, whole, fitted] :
+         {std::tuple{"turned.jpg", QSize(10, 10), QSize(20, 60), QSize(3, 10)},
+          std::tuple{"large.jpg", QSize(400, 300), QSize(4000, 3000), QSize(400, 300)},
+          std::tuple{"photo.png", QSize(500, 500), QSize(1000, 800), QSize(500, 400)}}) {
+        const auto small = decode_picture_to_fit(root_ / name, static_cast<std::uint32_t>(box.width()), static_cast<std::uint32_t>(box.height()), {});
+        ASSERT_TRUE(small) << name;
+        EXPECT_EQ(QSize(static_cast<int>(small->width), static_cast<int>(small->height)), whole) << name;
+        EXPECT_EQ(small->image.size(), fitted) << name;
+    }
     // A request that went stale meanwhile gets nothing.
     EXPECT_FALSE(decode_picture_to_fit(root_ / "photo.png", 400, 300, [] { return false; }));
 }

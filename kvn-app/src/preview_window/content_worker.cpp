@@ -68,9 +68,9 @@ ContentResult zip_member_content(const fs::path& path, const fs::path& archive, 
     }
     if (!row) {
         content.notice = PreviewNotice::Gone;
-        return {path, sizes.media_width, sizes.media_height, std::move(content), {}};
+        return {path, sizes.media_width, sizes.media_height, std::move(content), {}, {}};
     }
-    if (!handles.current()) return {path, sizes.media_width, sizes.media_height, std::move(content), {}};
+    if (!handles.current()) return {path, sizes.media_width, sizes.media_height, std::move(content), {}, {}};
     if (!row->is_folder && row->size <= preview_zip_member_limit) {
         // The core's unpack writes under a generated name in the private folder, never
         // through a link planted there.
@@ -79,7 +79,7 @@ ContentResult zip_member_content(const fs::path& path, const fs::path& archive, 
             PreviewContent inside = build_preview_content(*unpacked, handles, sizes, known_modified, quick_switch);
             inside.unpacked_path = *unpacked;
             inside.in_archive = true;
-            return {path, sizes.media_width, sizes.media_height, std::move(inside), {}};
+            return {path, sizes.media_width, sizes.media_height, std::move(inside), {}, {}};
         }
         log_message("Vorschau: Entpacken fehlgeschlagen (" + path.string() + "): " + unpacked.error().text());
     }
@@ -95,7 +95,7 @@ ContentResult zip_member_content(const fs::path& path, const fs::path& archive, 
     if (row->modified.known()) content.modified = FileStamp{row->modified.seconds, row->modified.nanos};
     content.mime_description = mime_description(path, row->is_folder);
     content.picture = PictureIcons{icon_names_for_path(path, row->is_folder), sizes.icon_size};
-    return {path, sizes.media_width, sizes.media_height, std::move(content), {}};
+    return {path, sizes.media_width, sizes.media_height, std::move(content), {}, {}};
 }
 
 // Where a symbolic link points, resolved against its folder; none when it cannot be read.
@@ -130,19 +130,45 @@ ContentResult content_of(const fs::path& path, const ContentHandles& handles, co
                 content.link_target = entry->link_target->string();
                 content.is_web_link = false;
                 content.followed_target = *entry->link_target;
-                return {path, sizes.media_width, sizes.media_height, std::move(content), {}};
+                return {path, sizes.media_width, sizes.media_height, std::move(content), {}, {}};
             }
         }
     }
     return {path, sizes.media_width, sizes.media_height,
-            build_preview_content(path, handles, sizes, known_modified, quick_switch), {}};
+            build_preview_content(path, handles, sizes, known_modified, quick_switch), {}, {}};
 }
 
 }  // namespace
 
+std::vector<QVariantList> preview_line_rows(const std::vector<PreviewLine>& lines) {
+    std::vector<QVariantList> rows;
+    rows.reserve(lines.size());
+    for (const PreviewLine& line : lines) {
+        rows.push_back(QVariantList{
+            QString::fromStdString(line.marker),
+            QString::fromStdString(line.bold && !line.plain ? "**" + line.text + "**" : line.text),
+            line.kind,
+            line.level,
+            line.gap_before,
+            line.bold,
+            line.plain,
+        });
+    }
+    return rows;
+}
+
 ContentResult preview_content_worker(const fs::path& path, const ContentHandles& handles, const ContentSizes& sizes,
                                      KnownModified known_modified, bool quick_switch) {
     ContentResult result = content_of(path, handles, sizes, known_modified, quick_switch);
+    // A large text's rows cost the UI thread tens of milliseconds to make.
+    if (result.content.text && handles.current()) {
+        auto rows = std::make_shared<ShownTextRows>();
+        rows->text_rows.reserve(result.content.text->text_lines.size());
+        for (const std::string& line : result.content.text->text_lines)
+            rows->text_rows.push_back(QVariantList{QString::fromStdString(line)});
+        rows->lines = preview_line_rows(result.content.text->rich_lines);
+        result.text_rows = std::move(rows);
+    }
     // Icons are looked up and drawings drawn here, so the window reads no file.
     if (handles.current()) result.picture = prepare_shown_picture(result.content.picture, sizes.media_width, sizes.media_height);
     return result;

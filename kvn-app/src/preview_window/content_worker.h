@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QVariantList>
 
 #include <atomic>
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "preview_window/preview_content.h"
 #include "preview_window/preview_pictures.h"
@@ -25,6 +27,14 @@ namespace kvn {
 class BusyPathTable;
 class ProbeRegistry;
 
+struct ShownTextRows {
+    std::vector<QVariantList> text_rows;
+    std::vector<QVariantList> lines;
+};
+
+// The rows of the window's line model, in the order of its fields.
+std::vector<QVariantList> preview_line_rows(const std::vector<PreviewLine>& lines);
+
 struct ContentResult {
     std::filesystem::path path;
     std::uint32_t media_width = 0;
@@ -32,6 +42,8 @@ struct ContentResult {
     PreviewContent content;
     // The content's picture, made ready for the window on the worker.
     ShownPicture picture;
+    // The text's rows for the window's models, made on the worker; taken when applied.
+    std::shared_ptr<ShownTextRows> text_rows;
 };
 
 struct ContentTimings {

@@ -88,23 +88,6 @@ QVariantList fact_list(const std::vector<PreviewFact>& facts) {
     return rows;
 }
 
-QVariantList line_list(const std::vector<PreviewLine>& rows) {
-    QVariantList lines;
-    for (const PreviewLine& line : rows) {
-        lines.push_back(QVariantMap{
-            {QStringLiteral("marker"), QString::fromStdString(line.marker)},
-            {QStringLiteral("text"),
-             QString::fromStdString(line.bold && !line.plain ? "**" + line.text + "**" : line.text)},
-            {QStringLiteral("kind"), line.kind},
-            {QStringLiteral("level"), line.level},
-            {QStringLiteral("gap_before"), line.gap_before},
-            {QStringLiteral("bold"), line.bold},
-            {QStringLiteral("plain"), line.plain},
-        });
-    }
-    return lines;
-}
-
 // The window's labels of a mail's fields, in the language it shows.
 MailLabels mail_labels() {
     const auto language = static_cast<std::size_t>(ui_context().language());
@@ -577,24 +560,29 @@ void PreviewControl::apply_content(std::uint64_t generation, const ContentResult
     m.set_notice_index(static_cast<int>(content.notice));
     if (content.text) {
         const PreviewText& text = *content.text;
-        QStringList rows;
-        rows.reserve(static_cast<qsizetype>(text.text_lines.size()));
-        for (const std::string& line : text.text_lines) rows.push_back(QString::fromStdString(line));
+        // The worker's rows are moved in once; a result applied again makes its own.
+        ShownTextRows made;
+        if (result.text_rows) made = std::exchange(*result.text_rows, {});
+        if (made.text_rows.size() != text.text_lines.size()) {
+            made.text_rows.clear();
+            made.text_rows.reserve(text.text_lines.size());
+            for (const std::string& line : text.text_lines) made.text_rows.push_back(QVariantList{QString::fromStdString(line)});
+        }
+        if (made.lines.size() != text.rich_lines.size()) made.lines = preview_line_rows(text.rich_lines);
         if (text.head_cut) m.set_cut_size_text(m.size_text());
         m.set_line_number_digits(digits_of(text.text_lines.size()));
         m.set_longest_line(clamp_count(text.longest_line));
-        m.set_text_rows(rows);
-        QVariantList lines = line_list(text.rich_lines);
+        m.set_text_row_list(std::move(made.text_rows));
         copy_text_ = text.copy_text;
         if (content.mail && content.mail->kind != MailKind::NotMail) {
             const MailContent& mail = *content.mail;
             const std::string date = mail.kind == MailKind::Dated && mail.date >= 0 ? local_date_time_text(mail.date, lang)
                                                                                       : std::string();
             MailRows mail_layout = mail_rows(mail, mail_labels(), date);
-            lines = line_list(mail_layout.lines);
+            made.lines = preview_line_rows(mail_layout.lines);
             copy_text_ = std::move(mail_layout.copy_text);
         }
-        m.set_lines(lines);
+        m.set_line_rows(std::move(made.lines));
         m.set_cut_line_limit(text.table_cut ? static_cast<int>(preview_table_max_rows) : 0);
         m.set_view_mode(static_cast<int>(text.mode));
     }

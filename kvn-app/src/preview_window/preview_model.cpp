@@ -107,6 +107,16 @@ void PreviewModel::set_lines(const QVariantList& value) {
     set_lines_model(&own_lines_);
 }
 
+void PreviewModel::set_text_row_list(std::vector<QVariantList> rows) {
+    own_text_rows_.set_rows(std::move(rows));
+    set_text_rows_model(&own_text_rows_);
+}
+
+void PreviewModel::set_line_rows(std::vector<QVariantList> rows) {
+    own_lines_.set_rows(std::move(rows));
+    set_lines_model(&own_lines_);
+}
+
 void PreviewModel::set_facts(const QVariantList& value) {
     own_facts_.set_maps(value);
     set_facts_model(&own_facts_);

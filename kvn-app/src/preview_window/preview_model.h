@@ -124,6 +124,9 @@ public:
     // Fields: marker, text, kind, level, gap_before, bold, plain.
     QVariantList lines() const { return own_lines_.maps(); }
     void set_lines(const QVariantList& value);
+    // Rows made on the content worker: the UI thread only swaps them in.
+    void set_text_row_list(std::vector<QVariantList> rows);
+    void set_line_rows(std::vector<QVariantList> rows);
     // Fields: key, text.
     QVariantList facts() const { return own_facts_.maps(); }
     void set_facts(const QVariantList& value);

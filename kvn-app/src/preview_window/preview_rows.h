@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <QtQml/qqml.h>
 
+#include <utility>
 #include <vector>
 
 #include "level_ui/row_list.h"
@@ -35,6 +36,8 @@ public:
     QVariantList maps() const;
     // One string per row, for a model of one field.
     void set_strings(const QStringList& strings);
+    // Rows made ready off the UI thread, in the order of the fields.
+    void set_rows(std::vector<QVariantList> rows) { replace_rows(*this, std::move(rows)); }
     QStringList strings() const;
     std::size_t size() const { return rows_.size(); }
 

@@ -67,13 +67,23 @@ std::optional<PicturePixels> decode_picture_to_fit(const fs::path& path, std::ui
     QImageReader reader(QFile::decodeName(path.c_str()));
     reader.setAllocationLimit(picture_decode_limit_mib);
     reader.setAutoTransform(true);
+    const int box_w = static_cast<int>(std::clamp<std::uint32_t>(box_width, 1, 65535));
+    const int box_h = static_cast<int>(std::clamp<std::uint32_t>(box_height, 1, 65535));
+    // A JPEG told its size decodes only the pixels it needs, several times faster; other
+    // formats would only scale after decoding, as below.
+    const bool jpeg = reader.format() == "jpeg";
+    const QSize stored = jpeg ? reader.size() : QSize();
+    const bool turned = jpeg && reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const QSize shown = turned ? stored.transposed() : stored;
+    if (shown.isValid() && (shown.width() > box_w || shown.height() > box_h)) {
+        const QSize fitted = shown.scaled(box_w, box_h, Qt::KeepAspectRatio);
+        reader.setScaledSize(turned ? fitted.transposed() : fitted);
+    }
     QImage image = reader.read();
     if (image.isNull()) return std::nullopt;
     PicturePixels pixels;
-    pixels.width = static_cast<std::uint32_t>(image.width());
-    pixels.height = static_cast<std::uint32_t>(image.height());
-    const int box_w = static_cast<int>(std::clamp<std::uint32_t>(box_width, 1, 65535));
-    const int box_h = static_cast<int>(std::clamp<std::uint32_t>(box_height, 1, 65535));
+    pixels.width = static_cast<std::uint32_t>(shown.isValid() ? shown.width() : image.width());
+    pixels.height = static_cast<std::uint32_t>(shown.isValid() ? shown.height() : image.height());
     if (image.width() > box_w || image.height() > box_h) {
         image = image.scaled(box_w, box_h, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
