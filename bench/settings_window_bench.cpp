@@ -4,7 +4,8 @@
 // closed once, and every page shown once, before the timed rounds; each opening after a
 // close builds the window anew, as in the program. The program's own markup with the
 // software renderer. Ends with each page's switches: its first build in the process, the
-// median and the longest. Needs a display (run under xvfb-run).
+// median and the longest, and the resident set at rest and after each of ten closes. Needs a
+// display (run under xvfb-run).
 //   settings_window_bench [ROUNDS]
 
 #include <QCoreApplication>
@@ -13,6 +14,8 @@
 #include <QQuickWindow>
 #include <QtPlugin>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,6 +39,16 @@ void settings_bench_print(const char* label, std::vector<double> times) {
     std::sort(times.begin(), times.end());
     std::printf("%-26s %10.2f %10.2f %10.2f\n", label, times[times.size() / 2], times[times.size() * 9 / 10],
                 times.back());
+}
+
+// The resident set in MB, as the system counts it.
+double resident_mb() {
+    long pages = 0, resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 }  // namespace
@@ -72,6 +85,13 @@ int main(int argc, char** argv) {
         if (QQuickWindow* shown = window()) shown->close();
         bench_run_until([&] { return settings->session() == nullptr; });
     };
+    // What the event loop does in a quiet moment after a close (the wallpaper's thread ending,
+    // timers of the parts that went).
+    auto settle = [] {
+        QElapsedTimer quiet;
+        quiet.start();
+        bench_run_until([&] { return quiet.elapsed() >= 300; });
+    };
     // From the switch until the window drew the new page.
     auto switch_once = [&](int page) -> double {
         QElapsedTimer clock;
@@ -82,11 +102,18 @@ int main(int argc, char** argv) {
         return static_cast<double>(clock.nsecsElapsed()) / 1e6;
     };
 
-    if (open_once() < 0) {
-        std::fprintf(stderr, "the settings window did not draw\n");
-        return 1;
+    settle();
+    const double rest_mb = resident_mb();
+    std::vector<double> closed_mb;
+    for (int cycle = 0; cycle < 10; ++cycle) {
+        if (open_once() < 0) {
+            std::fprintf(stderr, "the settings window did not draw\n");
+            return 1;
+        }
+        close_once();
+        settle();
+        closed_mb.push_back(resident_mb());
     }
-    close_once();
     std::vector<double> openings;
     for (int i = 0; i < rounds; ++i) {
         const double ms = open_once();
@@ -122,6 +149,9 @@ int main(int argc, char** argv) {
     std::printf("%-26s %10s %10s %10s\n", "", "median ms", "p90 ms", "max ms");
     settings_bench_print("request to first frame", openings);
     settings_bench_print("page switch to next frame", switches);
+    std::printf("resident set at rest %.1f MB, after each of 10 closes (MB):", rest_mb);
+    for (const double mb : closed_mb) std::printf(" %.1f", mb);
+    std::printf("\n");
     std::printf("switch to each page, first build / median / longest (ms):\n");
     for (std::size_t page = 0; page < to_page.size(); ++page) {
         std::vector<double>& times = to_page[page];

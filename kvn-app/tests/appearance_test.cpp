@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QQmlComponent>
 #include <QQmlEngine>
 
 
@@ -217,6 +219,35 @@ TEST(WindowRoot, EachRootReadsItsOwnGlobals) {
     EXPECT_FALSE(interaction.drag_drop_allowed());
     EXPECT_FALSE(interaction.settings_changes_allowed());
     EXPECT_FALSE(interaction.header_footer_changes_allowed());
+}
+
+// Roots built in turn in one kept engine: each starts from a fresh record, as in a fresh engine,
+// and the engine's own Qt object still answers after the singletons were cleared.
+TEST(WindowRoot, AKeptEnginesNextRootStartsFresh) {
+    test::ui_test_application();
+    UiContext context;
+    auto engine = std::make_shared<QQmlEngine>();
+    const QUrl url(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/Main.qml"));
+    std::weak_ptr<UiGlobals> first_record;
+    {
+        auto first = create_window_root_in(engine, url, context);
+        ASSERT_TRUE(first) << first.error();
+        first_record = first->globals();
+        first->globals()->theme->set_colour_scheme_mode(2);
+        EXPECT_TRUE(first->root()->property("schemeDark").toBool());
+    }
+    EXPECT_TRUE(first_record.expired()) << "the record goes with its root";
+    auto second = create_window_root_in(engine, url, context);
+    ASSERT_TRUE(second) << second.error();
+    EXPECT_EQ(second->engine(), engine.get());
+    EXPECT_EQ(engine_globals(*engine, context), second->globals());
+    EXPECT_EQ(second->globals()->root->data(), second->root());
+    EXPECT_FALSE(second->root()->property("schemeDark").toBool());
+    QQmlComponent component(engine.get());
+    component.setData("import QtQuick\nQtObject { property color shade: Qt.rgba(1, 0, 0, 1) }", QUrl());
+    std::unique_ptr<QObject> made(component.create());
+    ASSERT_TRUE(made) << component.errorString().toStdString();
+    EXPECT_EQ(made->property("shade").value<QColor>(), QColor(Qt::red));
 }
 
 // An engine without a window root makes its record on first use, and the record goes with the

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QIcon>
 #include <QPixmap>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -159,7 +160,8 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session() {
     sources.icon_loader = menus_.levels().icons();
     session->stage = std::make_unique<SettingsStage>(std::move(sources), *stage_menu_);
     model.set_stage(session->stage.get());
-    if (auto built = session->window.create(setup_.markup, &model); !built) return fail(built.error());
+    if (!window_engine_) window_engine_ = std::make_shared<QQmlEngine>();
+    if (auto built = session->window.create(setup_.markup, &model, window_engine_); !built) return fail(built.error());
     // The window and its header wear the app icon in use.
     if (QQuickWindow* window = session->window.window()) {
         window->setIcon(QIcon(QPixmap::fromImage(model.window_icon())));

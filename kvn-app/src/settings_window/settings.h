@@ -34,6 +34,8 @@
 #include "v1import/v1_search.h"
 #include "texts/text_id.h"
 
+class QQmlEngine;
+
 namespace kvn {
 
 class FolderRulesPage;
@@ -218,6 +220,8 @@ private:
     std::unique_ptr<HotkeysPage> hotkeys_page_;
     std::unique_ptr<GeneralPage> general_page_;
     std::unique_ptr<LookPage> look_page_;
+    // Made at the first opening and kept: a window built anew in it skips loading its types.
+    std::shared_ptr<QQmlEngine> window_engine_;
     std::unique_ptr<SettingsSession> session_;
     // The folder open_folder_rules_for shows once the window has read the files.
     std::optional<std::filesystem::path> rules_folder_wanted_;

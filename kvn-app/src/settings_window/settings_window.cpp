@@ -98,8 +98,10 @@ SettingsWindow::~SettingsWindow() {
     if (window_ && hook_) window_->removeEventFilter(hook_.get());
 }
 
-Result<void> SettingsWindow::create(const QUrl& markup, QObject* model) {
-    auto made = create_window_root(markup, ui_context(), {{QStringLiteral("settings"), QVariant::fromValue(model)}});
+Result<void> SettingsWindow::create(const QUrl& markup, QObject* model, const std::shared_ptr<QQmlEngine>& engine) {
+    const QVariantMap properties{{QStringLiteral("settings"), QVariant::fromValue(model)}};
+    auto made = engine ? create_window_root_in(engine, markup, ui_context(), properties)
+                       : create_window_root(markup, ui_context(), properties);
     if (!made) return fail(made.error());
     auto* window = qobject_cast<QQuickWindow*>(made->root());
     if (!window) return fail("kein Fenster");

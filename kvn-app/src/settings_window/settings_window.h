@@ -17,6 +17,7 @@
 #include "window/window_root.h"
 
 class QKeyEvent;
+class QQmlEngine;
 class QQuickWindow;
 
 namespace kvn {
@@ -49,8 +50,9 @@ public:
     SettingsWindow(const SettingsWindow&) = delete;
     SettingsWindow& operator=(const SettingsWindow&) = delete;
 
-    // Builds the window at `markup` with `model`; the error when it cannot be built or is no window.
-    Result<void> create(const QUrl& markup, QObject* model);
+    // Builds the window at `markup` with `model`, in `engine` when one is given (kept by the
+    // caller for the next window); the error when it cannot be built or is no window.
+    Result<void> create(const QUrl& markup, QObject* model, const std::shared_ptr<QQmlEngine>& engine = {});
     QQuickWindow* window() const { return window_; }
     const WindowRoot& root() const { return root_; }
 

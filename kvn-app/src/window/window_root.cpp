@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QtQml/qqml.h>
 #include <QQuickWindow>
 
 #include <unordered_map>
@@ -18,6 +19,8 @@ namespace kvn {
 
 namespace {
 
+constexpr const char* watched_property = "_kvn_record_watched";
+
 // Only the UI thread builds windows; an entry goes with its engine.
 std::unordered_map<const QQmlEngine*, std::shared_ptr<UiGlobals>>& engine_records() {
     static auto* records = new std::unordered_map<const QQmlEngine*, std::shared_ptr<UiGlobals>>;
@@ -31,9 +34,14 @@ std::shared_ptr<UiGlobals> engine_globals(QQmlEngine& engine, UiContext& context
     if (auto found = records.find(&engine); found != records.end()) return found->second;
     auto globals = new_ui_globals(nullptr, context);
     init_ui_globals(globals);
+    // A kept engine gets a record per root but is watched once.
+    const bool watched = engine.property(watched_property).toBool();
     records.emplace(&engine, globals);
-    const QQmlEngine* key = &engine;
-    QObject::connect(&engine, &QObject::destroyed, [key] { engine_records().erase(key); });
+    if (!watched) {
+        engine.setProperty(watched_property, true);
+        const QQmlEngine* key = &engine;
+        QObject::connect(&engine, &QObject::destroyed, [key] { engine_records().erase(key); });
+    }
     return globals;
 }
 
@@ -44,18 +52,33 @@ WindowRoot::~WindowRoot() { release(); }
 // The root's bindings read the globals: the root goes first, then the engine that made it.
 void WindowRoot::release() {
     delete root_.data();
+    if (engine_ && engine_kept_) {
+        // The next root of the kept engine starts from a fresh record, as in a fresh engine.
+        // The engine's own Qt object is kept: once gone from its singletons it is not made again.
+        static const int qt_type = qmlTypeId("QtQml", 6, 0, "Qt");
+        if (qt_type >= 0) {
+            if (QObject* qt = engine_->singletonInstance<QObject*>(qt_type))
+                QQmlEngine::setObjectOwnership(qt, QQmlEngine::CppOwnership);
+        }
+        engine_->clearSingletons();
+        engine_records().erase(engine_.get());
+        globals_.reset();
+        engine_->collectGarbage();
+    }
+    engine_kept_ = false;
     engine_.reset();
 }
 
 WindowRoot::WindowRoot(WindowRoot&& other) noexcept
     : globals_(std::move(other.globals_)), engine_(std::move(other.engine_)),
-      root_(std::exchange(other.root_, nullptr)) {}
+      engine_kept_(std::exchange(other.engine_kept_, false)), root_(std::exchange(other.root_, nullptr)) {}
 
 WindowRoot& WindowRoot::operator=(WindowRoot&& other) noexcept {
     if (this != &other) {
         release();
         globals_ = std::move(other.globals_);
         engine_ = std::move(other.engine_);
+        engine_kept_ = std::exchange(other.engine_kept_, false);
         root_ = std::exchange(other.root_, nullptr);
     }
     return *this;
@@ -77,6 +100,21 @@ Result<WindowRoot> create_window_root(const QUrl& url, UiContext& context, const
     if (prepare) prepare(*window.engine_);
     window.globals_ = engine_globals(*window.engine_, context);
     QQmlComponent component(window.engine_.get(), url);
+    QObject* root = component.isError() ? nullptr : component.createWithInitialProperties(initial_properties);
+    if (!root) return fail("Oberfläche nicht geladen: " + component.errorString().trimmed().toStdString());
+    window.adopt(root);
+    return window;
+}
+
+Result<WindowRoot> create_window_root_in(const std::shared_ptr<QQmlEngine>& engine, const QUrl& url,
+                                         UiContext& context, const QVariantMap& initial_properties) {
+    install_accessible_states();
+    WindowRoot window;
+    window.engine_ = engine;
+    window.engine_kept_ = true;
+    install_row_pictures(*engine);
+    window.globals_ = engine_globals(*engine, context);
+    QQmlComponent component(engine.get(), url);
     QObject* root = component.isError() ? nullptr : component.createWithInitialProperties(initial_properties);
     if (!root) return fail("Oberfläche nicht geladen: " + component.errorString().trimmed().toStdString());
     window.adopt(root);

@@ -41,11 +41,15 @@ private:
     friend Result<WindowRoot> create_window_root(const QUrl& url, UiContext& context,
                                                  const QVariantMap& initial_properties,
                                                  const std::function<void(QQmlEngine&)>& prepare);
+    friend Result<WindowRoot> create_window_root_in(const std::shared_ptr<QQmlEngine>& engine, const QUrl& url,
+                                                    UiContext& context, const QVariantMap& initial_properties);
     void release();
     // Takes `root` as the window's root: owned here, named in the record.
     void adopt(QObject* root);
     std::shared_ptr<UiGlobals> globals_;
-    std::unique_ptr<QQmlEngine> engine_;
+    std::shared_ptr<QQmlEngine> engine_;
+    // The engine outlives this root: its record and singletons go with the root instead.
+    bool engine_kept_ = false;
     QPointer<QObject> root_;
 };
 
@@ -55,6 +59,11 @@ private:
 Result<WindowRoot> create_window_root(const QUrl& url, UiContext& context,
                                       const QVariantMap& initial_properties = {},
                                       const std::function<void(QQmlEngine&)>& prepare = {});
+
+// The same in `engine`, which the caller keeps for the next root: its loaded types stay, while
+// the record and the singletons are fresh ones for this root and go with it.
+Result<WindowRoot> create_window_root_in(const std::shared_ptr<QQmlEngine>& engine, const QUrl& url,
+                                         UiContext& context, const QVariantMap& initial_properties = {});
 
 // A dialog of the module: the window in `file`, its view-model given as the root's required
 // property `property`, built into `root` with the program's UI context; it wears the picture of
