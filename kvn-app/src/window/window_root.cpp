@@ -57,8 +57,11 @@ void WindowRoot::release() {
         // The engine's own Qt object is kept: once gone from its singletons it is not made again.
         static const int qt_type = qmlTypeId("QtQml", 6, 0, "Qt");
         if (qt_type >= 0) {
-            if (QObject* qt = engine_->singletonInstance<QObject*>(qt_type))
+            if (QObject* qt = engine_->singletonInstance<QObject*>(qt_type)) {
                 QQmlEngine::setObjectOwnership(qt, QQmlEngine::CppOwnership);
+                // Freed with the engine, as the engine would have freed it.
+                if (!qt->parent()) qt->setParent(engine_.get());
+            }
         }
         engine_->clearSingletons();
         engine_records().erase(engine_.get());
