@@ -105,7 +105,7 @@ public:
         : run_(run_state), post_target_(post_target), questions_(questions) {}
     Levels(const Levels&) = delete;
     Levels& operator=(const Levels&) = delete;
-    virtual ~Levels() = default;
+    ~Levels() = default;
 
     // The services the levels read. The app sets each at most once, as it builds the menu (the
     // levels' model when first asked for); a test may put in its own.

@@ -140,6 +140,13 @@ ContentResult content_of(const fs::path& path, const ContentHandles& handles, co
 
 }  // namespace
 
+std::vector<QVariantList> preview_text_rows(const std::vector<std::string>& lines) {
+    std::vector<QVariantList> rows;
+    rows.reserve(lines.size());
+    for (const std::string& line : lines) rows.push_back(QVariantList{QString::fromStdString(line)});
+    return rows;
+}
+
 std::vector<QVariantList> preview_line_rows(const std::vector<PreviewLine>& lines) {
     std::vector<QVariantList> rows;
     rows.reserve(lines.size());
@@ -163,9 +170,7 @@ ContentResult preview_content_worker(const fs::path& path, const ContentHandles&
     // A large text's rows cost the UI thread tens of milliseconds to make.
     if (result.content.text && handles.current()) {
         auto rows = std::make_shared<ShownTextRows>();
-        rows->text_rows.reserve(result.content.text->text_lines.size());
-        for (const std::string& line : result.content.text->text_lines)
-            rows->text_rows.push_back(QVariantList{QString::fromStdString(line)});
+        rows->text_rows = preview_text_rows(result.content.text->text_lines);
         rows->lines = preview_line_rows(result.content.text->rich_lines);
         result.text_rows = std::move(rows);
     }

@@ -32,6 +32,8 @@ struct ShownTextRows {
     std::vector<QVariantList> lines;
 };
 
+// The rows of the window's text model, a line each.
+std::vector<QVariantList> preview_text_rows(const std::vector<std::string>& lines);
 // The rows of the window's line model, in the order of its fields.
 std::vector<QVariantList> preview_line_rows(const std::vector<PreviewLine>& lines);
 

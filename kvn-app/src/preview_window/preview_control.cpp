@@ -563,11 +563,7 @@ void PreviewControl::apply_content(std::uint64_t generation, const ContentResult
         // The worker's rows are moved in once; a result applied again makes its own.
         ShownTextRows made;
         if (result.text_rows) made = std::exchange(*result.text_rows, {});
-        if (made.text_rows.size() != text.text_lines.size()) {
-            made.text_rows.clear();
-            made.text_rows.reserve(text.text_lines.size());
-            for (const std::string& line : text.text_lines) made.text_rows.push_back(QVariantList{QString::fromStdString(line)});
-        }
+        if (made.text_rows.size() != text.text_lines.size()) made.text_rows = preview_text_rows(text.text_lines);
         if (made.lines.size() != text.rich_lines.size()) made.lines = preview_line_rows(text.rich_lines);
         if (text.head_cut) m.set_cut_size_text(m.size_text());
         m.set_line_number_digits(digits_of(text.text_lines.size()));

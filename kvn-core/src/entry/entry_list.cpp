@@ -44,10 +44,12 @@ void visit_filter_bits(std::size_t bit_count, std::uint64_t hash, const Visit& v
     }
 }
 
-// The filter, the plainness and the folders: cheap tests of each entry's first bytes.
-void index_all_but_widths(EntryBlock& block) {
+// The filter, the plainness and the folders, in one pass with what `also` adds per entry.
+template <class Also>
+void index_entries(EntryBlock& block, Also&& also) {
     block.name_filter.assign((block.entries.size() * filter_bits_per_entry + 63) / 64, 0);
     const std::size_t bit_count = block.name_filter.size() * 64;
+    // Names lie wherever the heap put them: asking for a few ahead lets those fetches overlap.
     constexpr std::size_t ahead = 8;
     block.plain = true;
     block.folders = 0;
@@ -59,6 +61,7 @@ void index_all_but_widths(EntryBlock& block) {
                           [&](std::size_t word, std::uint64_t mask) { block.name_filter[word] |= mask; });
         if (entry.only_in_search || entry_may_be_divider(entry)) block.plain = false;
         if (entry.kind == DisplayKind::folder) ++block.folders;
+        also(i, entry);
     }
 }
 
@@ -77,10 +80,8 @@ NameEstimates name_estimates(const MenuEntry& entry) {
     // The name without its extension opens the name with it. One cut serves both display
     // names (entry_display_name with extensions shown and hidden).
     const std::string_view name = entry.name;
-    const std::string_view ext = entry.extension;
-    const bool link_like = ext == "lnk" || ext == "url" || ext == "webloc" || ext == "desktop";
     const std::string_view without_ext = cut_name_extension(name);
-    const std::string_view shown = link_like ? without_ext : name;
+    const std::string_view shown = entry_hides_own_extension(entry) ? without_ext : name;
     const std::string_view cut = entry.kind != DisplayKind::folder ? without_ext : shown;
     const float cut_estimate = estimate_name_width(cut, shown_as_folder);
     return {cut.size() == shown.size() ? cut_estimate : estimate_text_width(shown.substr(cut.size()), cut_estimate),
@@ -136,32 +137,20 @@ std::uint64_t EntryBlock::name_hash(std::string_view name) {
 }
 
 void EntryBlock::index_names() {
-    name_filter.assign((entries.size() * filter_bits_per_entry + 63) / 64, 0);
-    const std::size_t bit_count = name_filter.size() * 64;
-    // Names lie wherever the heap put them: asking for a few ahead lets those fetches overlap.
-    constexpr std::size_t ahead = 8;
-    plain = true;
-    folders = 0;
     wide_names = {};
     const SharedPath folder = entries.empty() ? SharedPath{} : entries.front().parent;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (i + ahead < entries.size()) __builtin_prefetch(entries[i + ahead].name.data());
-        const MenuEntry& entry = entries[i];
-        visit_filter_bits(bit_count, name_hash(entry.name),
-                          [&](std::size_t word, std::uint64_t mask) { name_filter[word] |= mask; });
-        if (entry.only_in_search || entry_may_be_divider(entry)) plain = false;
-        if (entry.kind == DisplayKind::folder) ++folders;
+    index_entries(*this, [&](std::size_t i, const MenuEntry& entry) {
         if (!entry.parent || entry.parent != folder) wide_names.complete = false;
-        if (entry.only_in_search) continue;
+        if (entry.only_in_search) return;
         if (entry_opens_like_divider(entry)) {
             wide_names.complete = false;
-            continue;
+            return;
         }
         const NameEstimates estimate = name_estimates(entry);
         const auto at = static_cast<std::uint32_t>(i);
         wide_names.with_extensions.offer(estimate.with_extensions, at);
         wide_names.without_extensions.offer(estimate.without_extensions, at);
-    }
+    });
 }
 
 void EntryBlock::index_names_after(const EntryBlock& from, std::optional<std::size_t> removed,
@@ -195,7 +184,7 @@ void EntryBlock::index_names_after(const EntryBlock& from, std::optional<std::si
         index_names();
         return;
     }
-    index_all_but_widths(*this);
+    index_entries(*this, [](std::size_t, const MenuEntry&) {});
 }
 
 bool EntryBlock::may_hold(std::uint64_t hash) const {

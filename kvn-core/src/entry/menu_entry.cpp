@@ -102,10 +102,14 @@ std::string_view cut_name_extension(std::string_view name) {
     return name.substr(0, dot);
 }
 
-std::string_view entry_display_name(const MenuEntry& entry, bool hide_extensions) {
+bool entry_hides_own_extension(const MenuEntry& entry) {
     const std::string_view ext = entry.extension;
-    const bool link_like = ext == "lnk" || ext == "url" || ext == "webloc" || ext == "desktop";
-    if ((hide_extensions && entry.kind != DisplayKind::folder) || link_like) return cut_name_extension(entry.name);
+    return ext == "lnk" || ext == "url" || ext == "webloc" || ext == "desktop";
+}
+
+std::string_view entry_display_name(const MenuEntry& entry, bool hide_extensions) {
+    if ((hide_extensions && entry.kind != DisplayKind::folder) || entry_hides_own_extension(entry))
+        return cut_name_extension(entry.name);
     return entry.name;
 }
 

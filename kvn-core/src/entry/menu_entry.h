@@ -105,6 +105,9 @@ std::string_view cut_name_extension(std::string_view name);
 // The name shown for an entry: cut before its last '.' for files when extensions are hidden,
 // and always for link-like files (.lnk, .url, .webloc, .desktop). A view into `entry.name`.
 std::string_view entry_display_name(const MenuEntry& entry, bool hide_extensions);
+// Links (.lnk, .url, .webloc, .desktop) show their name without the extension whatever the
+// setting.
+bool entry_hides_own_extension(const MenuEntry& entry);
 
 // A shared-form entry: `parent` is the listed folder, shared by all entries of one read.
 MenuEntry make_shared_entry(SharedPath parent, std::string name);

@@ -50,9 +50,7 @@ float estimate_text_width(std::string_view text, float from) {
             ++pos;
             continue;
         }
-        std::size_t at = pos;
-        width += estimate_char_width(decode_utf8(text, at));
-        pos = at;
+        width += estimate_char_width(decode_utf8(text, pos));
     }
     return width;
 }
