@@ -4,7 +4,7 @@
 // by an arrow key from the text, until its picture is in the view-model. Warm: each case
 // runs once before the timed rounds. Then the longest UI-thread stall while a large text, a
 // large JPEG and a ZIP of many members open, and the JPEG's full picture after a zoom to 1:1.
-// Needs a display (run under xvfb-run).
+// Draws with the software scene graph, as the program does. Needs a display (run under xvfb-run).
 //   preview_open_bench [ROUNDS]
 
 #include <QCoreApplication>
@@ -107,6 +107,8 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The software scene graph, as the program draws: it takes a picture's pixels on the UI thread.
+    qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication application(argc, argv);
     kvn::install_qt_main_thread_poster(&application);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;

@@ -21,6 +21,7 @@
 #include "preview_window/preview_control.h"
 #include "preview_window/preview_drag.h"
 #include "preview_window/preview_model.h"
+#include "preview_window/preview_rows.h"
 #include "preview_window/preview_window.h"
 #include "run/run_state.h"
 #include "test_support.h"
@@ -128,6 +129,77 @@ TEST_F(PreviewWindowRun, AResizeFromTheLeftKeepsTheRightSideAndIsRemembered) {
     EXPECT_EQ(window->x(), before.x() + 130);
     control.close_preview();
     EXPECT_FALSE(window->isVisible());
+}
+
+// A long set of rows comes into the model by turns: a step a turn up to the stepped rows,
+// then the rest at once; a new set drops what had yet to come, one as long diffs in place.
+TEST_F(PreviewWindowRun, LongRowSetsComeInByTurns) {
+    const auto numbered = [](int count, const QString& prefix) {
+        std::vector<QVariantList> rows;
+        for (int i = 0; i < count; ++i) rows.push_back(QVariantList{prefix + QString::number(i)});
+        return rows;
+    };
+    PreviewRows rows({"text"}, 3, 9);
+    std::vector<int> inserted;
+    int resets = 0;
+    int changed = 0;
+    QObject::connect(&rows, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(&rows, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex&, int first, int last) { inserted.push_back(last - first + 1); });
+    QObject::connect(&rows, &QAbstractItemModel::dataChanged, [&] { ++changed; });
+
+    rows.set_rows(numbered(20, QStringLiteral("a")));
+    EXPECT_EQ(rows.rowCount(), 3);
+    EXPECT_EQ(rows.waiting(), 17u);
+    EXPECT_EQ(rows.strings().size(), 20);
+    EXPECT_EQ(rows.strings().back(), QStringLiteral("a19"));
+    ASSERT_TRUE(loop_.run_until([&] { return rows.waiting() == 0; }));
+    EXPECT_EQ(rows.rowCount(), 20);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(inserted, (std::vector<int>{3, 3, 11}));
+    EXPECT_EQ(rows.data(rows.index(19), Qt::UserRole + 1).toString(), QStringLiteral("a19"));
+
+    auto again = numbered(20, QStringLiteral("a"));
+    again[5] = QVariantList{QStringLiteral("b")};
+    rows.set_rows(std::move(again));
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(changed, 1);
+
+    rows.set_rows(numbered(30, QStringLiteral("c")));
+    EXPECT_GT(rows.waiting(), 0u);
+    rows.set_rows(numbered(2, QStringLiteral("d")));
+    EXPECT_EQ(rows.waiting(), 0u);
+    EXPECT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.strings(), (QStringList{QStringLiteral("d0"), QStringLiteral("d1")}));
+}
+
+// Moving from a long text to a short one and back, and closing while the long one comes in:
+// each shows its own rows only.
+TEST_F(PreviewWindowRun, MovingOnFromALongTextShowsOnlyTheNextOne) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "Zeile " + std::to_string(i) + "\n";
+    test::write_file(dir_ / "long.txt", text);
+    PreviewControl control(run_, host_, nullptr, nullptr);
+    const auto rows = [&] { return control.model()->text_rows_model(); };
+    const auto shows = [&](const fs::path& path, int count, const QString& last) {
+        return control.last_applied_path() == path && rows()->rowCount() == count &&
+               rows()->data(rows()->index(count - 1, 0), Qt::UserRole + 1).toString() == last;
+    };
+    const QString long_last = QStringLiteral("Zeile 2999");
+    control.show_preview(0, dir_ / "long.txt");
+    ASSERT_TRUE(loop_.run_until([&] { return shows(dir_ / "long.txt", 3000, long_last); }));
+    control.show_preview(0, dir_ / "a.txt");
+    control.show_preview(0, dir_ / "long.txt");
+    control.show_preview(0, dir_ / "a.txt");
+    ASSERT_TRUE(loop_.run_until([&] { return shows(dir_ / "a.txt", 2, QStringLiteral("zwei")); }));
+    EXPECT_EQ(control.model()->text_rows(), (QStringList{QStringLiteral("eins"), QStringLiteral("zwei")}));
+    control.show_preview(0, dir_ / "long.txt");
+    ASSERT_TRUE(loop_.run_until([&] { return control.last_applied_path() == dir_ / "long.txt"; }));
+    control.close_preview();
+    EXPECT_EQ(rows()->rowCount(), 0);
+    EXPECT_TRUE(control.model()->text_rows().isEmpty());
+    control.show_preview(0, dir_ / "long.txt");
+    ASSERT_TRUE(loop_.run_until([&] { return shows(dir_ / "long.txt", 3000, long_last); }));
 }
 
 TEST_F(PreviewWindowRun, TheButtonsCopyTheTextAndOpenTheEntry) {

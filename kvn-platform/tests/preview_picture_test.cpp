@@ -1,5 +1,7 @@
 #include "desktop/preview_picture.h"
 
+#include <QColor>
+#include <QImage>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -35,6 +37,10 @@ import sys
 from PIL import Image, PngImagePlugin
 out = sys.argv[1]
 Image.new("RGB", (1000, 800), (10, 200, 30)).save(out + "/photo.png")
+Image.new("RGBA", (40, 30), (10, 200, 30, 255)).save(out + "/filled.png")
+clear = Image.new("RGBA", (40, 30), (10, 200, 30, 255))
+clear.putpixel((3, 4), (200, 100, 50, 128))
+clear.save(out + "/clear.png")
 Image.new("RGB", (4000, 3000), (1, 2, 3)).save(out + "/large.jpg", quality=30)
 turned = Image.new("RGB", (60, 20), (255, 0, 0))
 exif = Image.Exif()
@@ -68,7 +74,7 @@ TEST_F(PreviewPictureTest, SmallPicturesAreDecodedToFit) {
     EXPECT_EQ(pixels.width, 1000u);
     EXPECT_EQ(pixels.height, 800u);
     EXPECT_EQ(pixels.image.size(), QSize(375, 300));
-    EXPECT_EQ(pixels.image.format(), QImage::Format_RGBA8888_Premultiplied);
+    EXPECT_EQ(pixels.image.format(), QImage::Format_RGB32);
     EXPECT_TRUE(plan.picture_resolved);
     EXPECT_FALSE(plan.picture_job_path);
     EXPECT_FALSE(plan.icon_job);
@@ -91,6 +97,26 @@ TEST_F(PreviewPictureTest, SmallPicturesAreDecodedToFit) {
     }
     // A request that went stale meanwhile gets nothing.
     EXPECT_FALSE(decode_picture_to_fit(root_ / "photo.png", 400, 300, [] { return false; }));
+}
+
+// Decoded into a format the scene graph draws as it is: opaque pictures without alpha, even
+// when the file has an alpha channel, the others premultiplied; the pixels stay the file's.
+TEST_F(PreviewPictureTest, PicturesComeInTheFormatTheWindowDraws) {
+    for (const auto& [name, format] : {std::tuple{"photo.png", QImage::Format_RGB32},
+                                       std::tuple{"large.jpg", QImage::Format_RGB32},
+                                       std::tuple{"filled.png", QImage::Format_RGB32},
+                                       std::tuple{"clear.png", QImage::Format_ARGB32_Premultiplied}}) {
+        const auto decoded = decode_picture_to_fit(root_ / name, 5000, 5000, {});
+        ASSERT_TRUE(decoded) << name;
+        EXPECT_EQ(decoded->image.format(), format) << name;
+    }
+    const auto clear = decode_picture_to_fit(root_ / "clear.png", 100, 100, {});
+    ASSERT_TRUE(clear);
+    EXPECT_EQ(clear->image.pixelColor(0, 0), QColor(10, 200, 30, 255));
+    const QColor half = clear->image.pixelColor(3, 4);
+    EXPECT_EQ(half.alpha(), 128);
+    EXPECT_NEAR(half.red(), 200, 2);
+    EXPECT_NEAR(half.green(), 100, 2);
 }
 
 TEST_F(PreviewPictureTest, LargePicturesAndQuickSwitchesGoToTheJobs) {

@@ -14,6 +14,7 @@
 #include "desktop/icon_lookup.h"
 #include "desktop/mime_data.h"
 #include "log/log.h"
+#include "preview/preview_format.h"
 #include "probe/guarded_job.h"
 #include "probe/probe_registry.h"
 #include "probe/stuck_probes.h"
@@ -164,9 +165,24 @@ std::vector<QVariantList> preview_line_rows(const std::vector<PreviewLine>& line
     return rows;
 }
 
+std::vector<QVariantList> preview_listing_rows(const std::vector<ArchiveSummaryRow>& rows, std::string_view language) {
+    std::vector<QVariantList> made;
+    made.reserve(rows.size());
+    for (const ArchiveSummaryRow& row : rows) {
+        made.push_back(QVariantList{
+            QString::fromStdString(row.is_folder ? row.name + "/" : row.name),
+            row.is_folder ? QString() : QString::fromStdString(format_byte_size(row.size, language)),
+        });
+    }
+    return made;
+}
+
 ContentResult preview_content_worker(const fs::path& path, const ContentHandles& handles, const ContentSizes& sizes,
-                                     KnownModified known_modified, bool quick_switch) {
+                                     KnownModified known_modified, bool quick_switch, const std::string& language) {
     ContentResult result = content_of(path, handles, sizes, known_modified, quick_switch);
+    if (!language.empty() && result.content.archive.state != ArchiveState::Absent && handles.current())
+        result.listing = std::make_shared<ShownListing>(
+            ShownListing{language, preview_listing_rows(result.content.archive.rows, language)});
     // A large text's rows cost the UI thread tens of milliseconds to make.
     if (result.content.text && handles.current()) {
         auto rows = std::make_shared<ShownTextRows>();
@@ -201,7 +217,7 @@ void PreviewContentWorker::deliver(std::uint64_t generation, ContentResult resul
 }
 
 void PreviewContentWorker::start(const fs::path& path, ContentSizes sizes, KnownModified known_modified,
-                                 bool quick_switch, bool test_mode) {
+                                 bool quick_switch, bool test_mode, std::string language) {
     const std::uint64_t generation = generation_->fetch_add(1, std::memory_order_acq_rel) + 1;
     const fs::path normalized = PathKey(path.lexically_normal()).path();
     const PathKey drive(drive_prefix(normalized));
@@ -223,12 +239,13 @@ void PreviewContentWorker::start(const fs::path& path, ContentSizes sizes, Known
     // The job's end, or its loss unrun (replaced while queued, or no thread), finishes the ticket.
     auto release = std::make_shared<StuckProbes::Release>(ticket);
     auto link_answered = std::make_shared<std::atomic<bool>>(false);
-    PathJob job = [path, sizes, known_modified, quick_switch, slot, answered, link_answered, release, ticket,
+    PathJob job = [path, sizes, known_modified, quick_switch, language = std::move(language), slot, answered,
+                   link_answered, release, ticket,
                    check = GenerationCheck{generation_, generation}](PathJobGuard guard) mutable {
         auto registration = std::make_shared<PathRegistration>();
         registration->guard.emplace(std::move(guard));
         const ContentHandles handles{check, answered, registration, link_answered, ticket};
-        ContentResult result = preview_content_worker(path, handles, sizes, known_modified, quick_switch);
+        ContentResult result = preview_content_worker(path, handles, sizes, known_modified, quick_switch, language);
         registration->release();
         slot->hand_over(std::move(result));
         release.reset();

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -32,10 +33,18 @@ struct ShownTextRows {
     std::vector<QVariantList> lines;
 };
 
+// An archive's listing rows, their sizes written in `language`.
+struct ShownListing {
+    std::string language;
+    std::vector<QVariantList> rows;
+};
+
 // The rows of the window's text model, a line each.
 std::vector<QVariantList> preview_text_rows(const std::vector<std::string>& lines);
 // The rows of the window's line model, in the order of its fields.
 std::vector<QVariantList> preview_line_rows(const std::vector<PreviewLine>& lines);
+// The rows of the window's archive listing, in the order of its fields.
+std::vector<QVariantList> preview_listing_rows(const std::vector<ArchiveSummaryRow>& rows, std::string_view language);
 
 struct ContentResult {
     std::filesystem::path path;
@@ -46,6 +55,8 @@ struct ContentResult {
     ShownPicture picture;
     // The text's rows for the window's models, made on the worker; taken when applied.
     std::shared_ptr<ShownTextRows> text_rows;
+    // The same for an archive's listing.
+    std::shared_ptr<ShownListing> listing;
 };
 
 struct ContentTimings {
@@ -55,9 +66,11 @@ struct ContentTimings {
 };
 
 // The request after the path is known to be inside or outside an archive, or a desktop link:
-// what the thread runs. Exposed for tests.
+// what the thread runs; an archive's listing rows are made in `language` when one is given.
+// Exposed for tests.
 ContentResult preview_content_worker(const std::filesystem::path& path, const ContentHandles& handles,
-                                     const ContentSizes& sizes, KnownModified known_modified, bool quick_switch);
+                                     const ContentSizes& sizes, KnownModified known_modified, bool quick_switch,
+                                     const std::string& language = {});
 
 // What the worker reports on the UI thread, each only while its request is current.
 class PreviewContentSink {
@@ -78,8 +91,9 @@ public:
     ~PreviewContentWorker() override;
 
     // Starts a request for `path`: a new generation. In test mode the wait has no limit.
+    // `language` is the one the window shows sizes in.
     void start(const std::filesystem::path& path, ContentSizes sizes, KnownModified known_modified, bool quick_switch,
-               bool test_mode = false);
+               bool test_mode = false, std::string language = {});
 
     const std::shared_ptr<std::atomic<std::uint64_t>>& generation() const { return generation_; }
     // Paths with a running probe thread.

@@ -465,7 +465,7 @@ void PreviewControl::start_content(const fs::path& path, bool quick_switch) {
         known.cached = true;
         known.stamp = kept->modified;
     }
-    worker_.start(path, sizes, known, quick_switch, test_mode());
+    worker_.start(path, sizes, known, quick_switch, test_mode(), language());
 }
 
 void PreviewControl::content_arrived(std::uint64_t generation, ContentResult result) {
@@ -530,15 +530,11 @@ void PreviewControl::apply_content(std::uint64_t generation, const ContentResult
     m.set_target_is_address(content.is_web_link);
     m.set_target_is_shortcut(content.followed_target.has_value());
     if (content.archive.state != ArchiveState::Absent) {
-        QVariantList rows;
-        for (const ArchiveSummaryRow& row : content.archive.rows) {
-            rows.push_back(QVariantMap{
-                {QStringLiteral("name"), QString::fromStdString(row.is_folder ? row.name + "/" : row.name)},
-                {QStringLiteral("size_text"),
-                 row.is_folder ? QString() : QString::fromStdString(format_byte_size(row.size, lang))},
-            });
-        }
-        m.set_listing(rows);
+        // The worker's rows are moved in once, when made in the language shown.
+        std::vector<QVariantList> rows;
+        if (result.listing && result.listing->language == lang) rows = std::exchange(result.listing->rows, {});
+        if (rows.size() != content.archive.rows.size()) rows = preview_listing_rows(content.archive.rows, lang);
+        m.set_listing_rows(std::move(rows));
         if (content.archive.state == ArchiveState::Complete) {
             m.set_archive_file_count(clamp_count(content.archive.file_count));
             m.set_archive_folder_count(clamp_count(content.archive.folder_count));
@@ -568,6 +564,9 @@ void PreviewControl::apply_content(std::uint64_t generation, const ContentResult
         if (text.head_cut) m.set_cut_size_text(m.size_text());
         m.set_line_number_digits(digits_of(text.text_lines.size()));
         m.set_longest_line(clamp_count(text.longest_line));
+        // The rows' delegates are made once, already in the view's mode.
+        m.set_cut_line_limit(text.table_cut ? static_cast<int>(preview_table_max_rows) : 0);
+        m.set_view_mode(static_cast<int>(text.mode));
         m.set_text_row_list(std::move(made.text_rows));
         copy_text_ = text.copy_text;
         if (content.mail && content.mail->kind != MailKind::NotMail) {
@@ -579,8 +578,6 @@ void PreviewControl::apply_content(std::uint64_t generation, const ContentResult
             copy_text_ = std::move(mail_layout.copy_text);
         }
         m.set_line_rows(std::move(made.lines));
-        m.set_cut_line_limit(text.table_cut ? static_cast<int>(preview_table_max_rows) : 0);
-        m.set_view_mode(static_cast<int>(text.mode));
     }
     m.set_media_shown(content.is_media);
     if (content.is_media) {

@@ -117,6 +117,11 @@ void PreviewModel::set_line_rows(std::vector<QVariantList> rows) {
     set_lines_model(&own_lines_);
 }
 
+void PreviewModel::set_listing_rows(std::vector<QVariantList> rows) {
+    own_listing_.set_rows(std::move(rows));
+    set_listing_model(&own_listing_);
+}
+
 void PreviewModel::set_facts(const QVariantList& value) {
     own_facts_.set_maps(value);
     set_facts_model(&own_facts_);

@@ -127,6 +127,7 @@ public:
     // Rows made on the content worker: the UI thread only swaps them in.
     void set_text_row_list(std::vector<QVariantList> rows);
     void set_line_rows(std::vector<QVariantList> rows);
+    void set_listing_rows(std::vector<QVariantList> rows);
     // Fields: key, text.
     QVariantList facts() const { return own_facts_.maps(); }
     void set_facts(const QVariantList& value);
@@ -314,10 +315,12 @@ private:
     int kind_{8};
     QString kind_text_{};
     int view_mode_{0};
-    PreviewRows own_text_rows_{{"text"}};
-    PreviewRows own_lines_{{"marker", "text", "kind", "level", "gap_before", "bold", "plain"}};
+    // By turns, so each turn's new delegates stay within a few milliseconds: a formatted
+    // line costs several times a text row.
+    PreviewRows own_text_rows_{{"text"}, 12, 120};
+    PreviewRows own_lines_{{"marker", "text", "kind", "level", "gap_before", "bold", "plain"}, 4, 80};
     PreviewRows own_facts_{{"key", "text"}};
-    PreviewRows own_listing_{{"name", "size_text"}};
+    PreviewRows own_listing_{{"name", "size_text"}, 8, 80};
     PreviewRows own_pages_{{"image_source", "height_ratio"}};
     QPointer<QAbstractItemModel> text_rows_{&own_text_rows_};
     QPointer<QAbstractItemModel> lines_{&own_lines_};

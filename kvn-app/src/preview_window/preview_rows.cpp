@@ -6,8 +6,48 @@
 
 namespace kvn {
 
-PreviewRows::PreviewRows(QList<QByteArray> fields, QObject* parent)
-    : QAbstractListModel(parent), fields_(std::move(fields)) {}
+PreviewRows::PreviewRows(QList<QByteArray> fields, std::size_t step, std::size_t stepped, QObject* parent)
+    : QAbstractListModel(parent), fields_(std::move(fields)), step_(step), stepped_(stepped) {
+    step_timer_.setSingleShot(true);
+    // The view makes an inserted row's delegate when it lays out for its next frame: a frame
+    // apart, each step has a frame of its own rather than several piling into one.
+    step_timer_.setInterval(16);
+    connect(&step_timer_, &QTimer::timeout, this, [this] { take_step(); });
+}
+
+void PreviewRows::set_rows(std::vector<QVariantList> rows) {
+    step_timer_.stop();
+    waiting_.clear();
+    next_waiting_ = 0;
+    if (step_ == 0 || rows.size() <= step_ || rows.size() == rows_.size()) {
+        replace_rows(*this, std::move(rows));
+        return;
+    }
+    waiting_.assign(std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(step_)),
+                    std::make_move_iterator(rows.end()));
+    rows.resize(step_);
+    replace_rows(*this, std::move(rows));
+    step_timer_.start();
+}
+
+void PreviewRows::take_step() {
+    const std::size_t left = waiting_.size() - next_waiting_;
+    if (left == 0) return;
+    const std::size_t count = rows_.size() < stepped_ ? std::min(step_, left) : left;
+    const int first = static_cast<int>(rows_.size());
+    beginInsertRows({}, first, first + static_cast<int>(count) - 1);
+    const auto from = waiting_.begin() + static_cast<std::ptrdiff_t>(next_waiting_);
+    const auto to = from + static_cast<std::ptrdiff_t>(count);
+    rows_.insert(rows_.end(), std::make_move_iterator(from), std::make_move_iterator(to));
+    next_waiting_ += count;
+    endInsertRows();
+    if (next_waiting_ < waiting_.size()) {
+        step_timer_.start();
+        return;
+    }
+    waiting_.clear();
+    next_waiting_ = 0;
+}
 
 QVariant PreviewRows::data(const QModelIndex& index, int role) const {
     const QVariantList* found = row_at(index);
@@ -34,17 +74,23 @@ void PreviewRows::set_maps(const QVariantList& maps) {
         for (const QByteArray& field : fields_) row.push_back(map.value(QString::fromLatin1(field)));
         rows.push_back(std::move(row));
     }
-    replace_rows(*this, std::move(rows));
+    set_rows(std::move(rows));
+}
+
+template <class F>
+void PreviewRows::each_row(F&& f) const {
+    for (const QVariantList& row : rows_) f(row);
+    for (std::size_t i = next_waiting_; i < waiting_.size(); ++i) f(waiting_[i]);
 }
 
 QVariantList PreviewRows::maps() const {
     QVariantList maps;
-    maps.reserve(static_cast<qsizetype>(rows_.size()));
-    for (const QVariantList& row : rows_) {
+    maps.reserve(static_cast<qsizetype>(size()));
+    each_row([&](const QVariantList& row) {
         QVariantMap map;
         for (int i = 0; i < fields_.size() && i < row.size(); ++i) map.insert(QString::fromLatin1(fields_[i]), row[i]);
         maps.push_back(map);
-    }
+    });
     return maps;
 }
 
@@ -52,13 +98,13 @@ void PreviewRows::set_strings(const QStringList& strings) {
     std::vector<QVariantList> rows;
     rows.reserve(static_cast<std::size_t>(strings.size()));
     for (const QString& text : strings) rows.push_back(QVariantList{text});
-    replace_rows(*this, std::move(rows));
+    set_rows(std::move(rows));
 }
 
 QStringList PreviewRows::strings() const {
     QStringList strings;
-    strings.reserve(static_cast<qsizetype>(rows_.size()));
-    for (const QVariantList& row : rows_) strings.push_back(row.value(0).toString());
+    strings.reserve(static_cast<qsizetype>(size()));
+    each_row([&](const QVariantList& row) { strings.push_back(row.value(0).toString()); });
     return strings;
 }
 

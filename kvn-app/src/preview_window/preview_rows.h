@@ -3,6 +3,9 @@
 // The row models of the preview window (text rows, lines, facts, listing, pages): one role
 // per field, by the field's name, so a delegate takes each field as a required property. A
 // new set of rows of the same length tells only the rows that differ; any other resets.
+// A model given a step takes a long set of rows in by turns: the view makes a delegate for
+// every row that lands in sight at once, so the first screenful comes a step per turn of the
+// event loop, the rest in one go.
 
 #include <QAbstractItemModel>
 #include <QAbstractListModel>
@@ -11,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 #include <QtQml/qqml.h>
 
@@ -25,7 +29,9 @@ class PreviewRows : public QAbstractListModel, public RowList<QVariantList> {
     Q_OBJECT
 
 public:
-    explicit PreviewRows(QList<QByteArray> fields, QObject* parent = nullptr);
+    // `step` rows a turn until `stepped` rows are in; 0 takes every set at once.
+    explicit PreviewRows(QList<QByteArray> fields, std::size_t step = 0, std::size_t stepped = 0,
+                         QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override { return row_count(parent); }
     QVariant data(const QModelIndex& index, int role) const override;
@@ -37,13 +43,26 @@ public:
     // One string per row, for a model of one field.
     void set_strings(const QStringList& strings);
     // Rows made ready off the UI thread, in the order of the fields.
-    void set_rows(std::vector<QVariantList> rows) { replace_rows(*this, std::move(rows)); }
+    void set_rows(std::vector<QVariantList> rows);
+    // Every row set, including those still to come in.
     QStringList strings() const;
-    std::size_t size() const { return rows_.size(); }
+    std::size_t size() const { return rows_.size() + waiting(); }
+    // Rows set but not yet in the model.
+    std::size_t waiting() const { return waiting_.size() - next_waiting_; }
 
 private:
     friend class RowList<QVariantList>;
+    void take_step();
+    template <class F>
+    void each_row(F&& f) const;
+
     QList<QByteArray> fields_;
+    std::size_t step_ = 0;
+    std::size_t stepped_ = 0;
+    // The rows past those in the model, in order, from `next_waiting_` on.
+    std::vector<QVariantList> waiting_;
+    std::size_t next_waiting_ = 0;
+    QTimer step_timer_;
 };
 
 // The number of rows of a model, as a property bindings can follow: "none" counts 0.

@@ -60,6 +60,21 @@ std::optional<PictureSize> picture_size_of_file(const fs::path& path) {
     return picture_header_size(fd.get());
 }
 
+// The formats the scene graph draws without converting: an opaque picture as RGB32, any
+// other premultiplied. Converting here keeps a large picture's copy off the UI thread.
+QImage drawing_format(QImage image) {
+    if (!image.hasAlphaChannel()) return image.convertToFormat(QImage::Format_RGB32);
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255) return image;
+    }
+    // Only its format says it has alpha: the window would scan and copy it to tell.
+    image.reinterpretAsFormat(QImage::Format_RGB32);
+    return image;
+}
+
 }  // namespace
 
 std::optional<PicturePixels> decode_picture_to_fit(const fs::path& path, std::uint32_t box_width, std::uint32_t box_height,
@@ -87,7 +102,7 @@ std::optional<PicturePixels> decode_picture_to_fit(const fs::path& path, std::ui
     if (image.width() > box_w || image.height() > box_h) {
         image = image.scaled(box_w, box_h, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
-    pixels.image = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    pixels.image = drawing_format(std::move(image));
     if (pixels.image.isNull()) return std::nullopt;
     if (still_current && !still_current()) return std::nullopt;
     return pixels;
