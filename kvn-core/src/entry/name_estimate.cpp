@@ -1,6 +1,7 @@
 #include "entry/name_estimate.h"
 
 #include <array>
+#include <cstring>
 
 #include <unicode/uchar.h>
 
@@ -44,24 +45,33 @@ std::uint32_t char_twentieths(char32_t c) {
 }  // namespace
 
 std::uint32_t estimate_text_twentieths(std::string_view text) {
-    // Integers add exactly: two sums let neighbouring bytes add at once.
-    std::uint32_t even = 0;
-    std::uint32_t odd = 0;
+    // Integers add exactly, in any order: eight ASCII bytes at a time into four sums.
+    std::uint32_t a = 0, b = 0, c = 0, d = 0;
     const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
     const auto* const end = begin + text.size();
-    for (const unsigned char* at = begin; at < end;) {
+    const unsigned char* at = begin;
+    while (at < end) {
+        std::uint64_t word = 0x8080808080808080u;
+        if (end - at >= 8) std::memcpy(&word, at, 8);
+        if ((word & 0x8080808080808080u) == 0) {
+            a += ascii_twentieths[word & 0x7F] + ascii_twentieths[(word >> 32) & 0x7F];
+            b += ascii_twentieths[(word >> 8) & 0x7F] + ascii_twentieths[(word >> 40) & 0x7F];
+            c += ascii_twentieths[(word >> 16) & 0x7F] + ascii_twentieths[(word >> 48) & 0x7F];
+            d += ascii_twentieths[(word >> 24) & 0x7F] + ascii_twentieths[word >> 56];
+            at += 8;
+            continue;
+        }
         // Most names are plain ASCII: no decoding call per character for them.
         if (*at < 0x80) {
-            even += ascii_twentieths[*at++];
-            if (at < end && *at < 0x80) odd += ascii_twentieths[*at++];
+            a += ascii_twentieths[*at++];
             continue;
         }
         // Kept apart from `at`, whose address would otherwise be taken on every byte.
         std::size_t pos = static_cast<std::size_t>(at - begin);
-        even += char_twentieths(decode_utf8(text, pos));
+        b += char_twentieths(decode_utf8(text, pos));
         at = begin + pos;
     }
-    return even + odd;
+    return a + b + c + d;
 }
 
 float estimate_name_width(std::string_view display_name, bool shown_as_folder) {
