@@ -249,7 +249,8 @@ void BM_patch_listing_build(benchmark::State& state) {
     if (!read) return state.SkipWithError("read failed");
     kvn::EntryList entries(std::move(read->entries));
     const fs::path item = changed_item(big_folder());
-    kvn::MenuEntry added = kvn::make_shared_entry(std::make_shared<const fs::path>(big_folder()), item.filename());
+    // As an event's entry, it shares the listing's folder path.
+    kvn::MenuEntry added = kvn::make_shared_entry(entries.front().parent, item.filename());
     added.extension = "txt";
     for (auto _ : state) {
         const auto old = kvn::find_listed_entry(entries, added.name, item);

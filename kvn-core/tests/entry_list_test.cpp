@@ -231,6 +231,26 @@ TEST(EntryList, TheBlocksKeepTheirWidestNames) {
     check(list);
 }
 
+// A text's estimate is the sum of its characters' estimates, however its ASCII runs fall
+// against the eight bytes read at once, and across characters past ASCII.
+TEST(EntryList, ANamesEstimateIsTheSumOfItsCharacters) {
+    const std::string pieces[] = {"a", "W", "i", "7", "M", " ", "\xc3\x84", "\xc3\xa4", "\xe6\x97\xa5", "\xff", "\xf0\x9f\x98\x80"};
+    std::mt19937 random(3);
+    for (int round = 0; round < 200; ++round) {
+        std::string text;
+        std::uint32_t sum = 0;
+        const int count = static_cast<int>(random() % 40);
+        for (int i = 0; i < count; ++i) {
+            // Mostly ASCII, so that whole words of it are read at once.
+            const std::string& piece = pieces[random() % 4 == 0 ? random() % std::size(pieces) : random() % 6];
+            text += piece;
+            sum += estimate_text_twentieths(piece);
+        }
+        ASSERT_EQ(estimate_text_twentieths(text), sum) << text;
+        EXPECT_EQ(estimate_name_width(text, true), static_cast<float>(sum + 24) / 20.0f);
+    }
+}
+
 // A change carries the touched block's summary over instead of reading the block again: it
 // must come out as the block's own, read anew, down to the order of equal estimates, also
 // when the removal and the insertion land in different blocks.

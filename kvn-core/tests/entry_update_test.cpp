@@ -107,10 +107,17 @@ TEST_F(EntryUpdate, NewFileGoesToItsSortedPlace) {
     EXPECT_EQ(slot->version, fx.change_counter());
     EXPECT_TRUE(fx.cached_matches_disk(m));
 
-    // The new entry's folder path is a path of its own, equal to that of the others.
+    // The new entry shares the listing's folder path, so its block still counts as one
+    // folder's and keeps its widest names for the next change.
     const auto& entries = *slot->entries;
-    EXPECT_NE(entries[1].parent, entries[0].parent);
-    EXPECT_EQ(*entries[1].parent, *entries[0].parent);
+    EXPECT_EQ(entries[1].parent, entries[0].parent);
+    EXPECT_TRUE(entries.blocks().front()->wide_names.complete);
+
+    write_file(m / "d.txt", "longer");
+    ASSERT_TRUE(update_cached_entry(*fx.cache, m / "d.txt"));
+    const auto& written = *fx.slot(m)->entries;
+    EXPECT_EQ(written[2].parent, written[0].parent);
+    EXPECT_TRUE(written.blocks().front()->wide_names.complete);
 }
 
 TEST_F(EntryUpdate, DeletedFileAndRename) {

@@ -109,6 +109,19 @@ bool is_linked_folder(const MenuEntry& entry) {
     return entry.is_link && entry.kind == DisplayKind::folder && !entry.link_target();
 }
 
+// The listing's own folder path when the entry's is the same folder: entries of one folder
+// that share it count as one folder's in their block, and keep one copy of the path.
+void share_listed_parent(MenuEntry& entry, const EntryList& listed, std::optional<std::size_t> old) {
+    if (!entry.parent || listed.empty()) return;
+    for (const MenuEntry* near : {old ? &listed[*old] : nullptr, &listed.front()}) {
+        if (!near || !near->parent || near->parent == entry.parent) continue;
+        if (near->parent->native() == entry.parent->native()) {
+            entry.parent = near->parent;
+            return;
+        }
+    }
+}
+
 std::uint64_t patched_entry_total(std::uint64_t total, std::size_t old_length, std::size_t new_length) {
     if (new_length >= old_length) return total + (new_length - old_length);
     const std::uint64_t shrink = old_length - new_length;
@@ -224,7 +237,10 @@ bool update_cached_entry(FolderCache& cache, const fs::path& path) {
         old_linked_folder = old && is_linked_folder(listed[*old]);
 
         std::optional<MenuEntry> added;
-        if (scan->entry) added = clone_entry_record(*scan->entry);
+        if (scan->entry) {
+            added = clone_entry_record(*scan->entry);
+            share_listed_parent(*added, listed, old);
+        }
         PatchedListing patched = patch_listing(listed, old, std::move(added), mode, sort_all);
         auto entries = std::make_shared<const EntryList>(std::move(patched.entries));
 

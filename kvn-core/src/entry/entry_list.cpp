@@ -83,9 +83,10 @@ NameEstimates name_estimates(const MenuEntry& entry) {
     const std::string_view without_ext = cut_name_extension(name);
     const std::string_view shown = entry_hides_own_extension(entry) ? without_ext : name;
     const std::string_view cut = entry.kind != DisplayKind::folder ? without_ext : shown;
-    const float cut_estimate = estimate_name_width(cut, shown_as_folder);
-    return {cut.size() == shown.size() ? cut_estimate : estimate_text_width(shown.substr(cut.size()), cut_estimate),
-            cut_estimate};
+    const std::uint32_t cut_twentieths = folder_arrow_twentieths(shown_as_folder) + estimate_text_twentieths(cut);
+    const std::uint32_t rest_twentieths =
+        cut.size() == shown.size() ? 0 : estimate_text_twentieths(shown.substr(cut.size()));
+    return {twentieths_width(cut_twentieths + rest_twentieths), twentieths_width(cut_twentieths)};
 }
 
 }  // namespace
