@@ -304,7 +304,8 @@ struct RequestTask {
         hand_over->changed.notify_all();
     }
 
-    // The second start hears first: the request's own work (a window to build) keeps it waiting no longer.
+    // The second start hears first: the request's own work (a window to build) no longer keeps it
+    // waiting.
     void run() {
         ran = true;
         Instance* const instance = desk->instance;
@@ -476,7 +477,6 @@ std::string handed_answer(const Instance* instance, const std::string& info) {
     // Without the instance the request does not happen, and the second start must not believe it does.
     return std::string(instance ? answer_ok : answer_failed) + " " + info + "\n";
 }
-
 
 bool continue_stopped_instance(std::int64_t pid) {
     if (pid < 1 || pid > INT32_MAX || pid == ::getpid()) return false;
