@@ -4,7 +4,8 @@
 // closed once, and every page shown once, before the timed rounds; each opening after a
 // close builds the window anew, as in the program. The program's own markup with the
 // software renderer. Ends with each page's switches: its first build in the process, the
-// median and the longest, and the resident set at rest and after each of ten closes. Needs a
+// median and the longest, and of them the switch's own turn (the page made and bound, before
+// the frame), and the resident set at rest and after each of ten closes. Needs a
 // display (run under xvfb-run).
 //   settings_window_bench [ROUNDS]
 
@@ -92,12 +93,15 @@ int main(int argc, char** argv) {
         quiet.start();
         bench_run_until([&] { return quiet.elapsed() >= 300; });
     };
-    // From the switch until the window drew the new page.
+    // From the switch until the window drew the new page; `turn` gets the switch's own turn (the
+    // page made and bound), the rest is the frame after it.
+    double turn = 0;
     auto switch_once = [&](int page) -> double {
         QElapsedTimer clock;
         clock.start();
         frames = 0;
         settings->session()->model->set_current_page(page);
+        turn = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         if (!bench_run_until([&] { return frames > 0; })) return -1;
         return static_cast<double>(clock.nsecsElapsed()) / 1e6;
     };
@@ -131,6 +135,7 @@ int main(int argc, char** argv) {
     for (int page = 1; page <= 12; ++page) first_to[static_cast<std::size_t>(page % 12)] = switch_once(page % 12);
     std::vector<double> switches;
     std::vector<std::vector<double>> to_page(12);
+    std::vector<std::vector<double>> turns(12);
     for (int i = 0; i < rounds; ++i) {
         for (int page = 1; page <= 12; ++page) {
             const double ms = switch_once(page % 12);
@@ -140,6 +145,7 @@ int main(int argc, char** argv) {
             }
             switches.push_back(ms);
             to_page[static_cast<std::size_t>(page % 12)].push_back(ms);
+            turns[static_cast<std::size_t>(page % 12)].push_back(turn);
         }
     }
     close_once();
@@ -152,11 +158,14 @@ int main(int argc, char** argv) {
     std::printf("resident set at rest %.1f MB, after each of 10 closes (MB):", rest_mb);
     for (const double mb : closed_mb) std::printf(" %.1f", mb);
     std::printf("\n");
-    std::printf("switch to each page, first build / median / longest (ms):\n");
+    std::printf("switch to each page, first build / median / longest, the switch's own turn median / longest (ms):\n");
     for (std::size_t page = 0; page < to_page.size(); ++page) {
         std::vector<double>& times = to_page[page];
         std::sort(times.begin(), times.end());
-        std::printf("  %2zu %7.1f %7.1f %7.1f\n", page, first_to[page], times[times.size() / 2], times.back());
+        std::vector<double>& own = turns[page];
+        std::sort(own.begin(), own.end());
+        std::printf("  %2zu %7.1f %7.1f %7.1f %7.1f %7.1f\n", page, first_to[page], times[times.size() / 2], times.back(),
+                    own[own.size() / 2], own.back());
     }
 
     bench.stop();

@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "instance/instance_claim.h"
 #include "instance/instance_files.h"
@@ -224,16 +226,15 @@ TEST(InstanceProtocol, AnswerParsing) {
 
 TEST(InstanceProtocol, ARequestWithoutTheInstanceIsNotAnsweredOk) {
     const std::string info = "download 3.2.8 /x/korvelin";
-    EXPECT_EQ(run_handed_request(nullptr, InstanceRequest{}, info), "failed download 3.2.8 /x/korvelin\n");
+    EXPECT_EQ(handed_answer(nullptr, info), "failed download 3.2.8 /x/korvelin\n");
     // With the instance's controller the request runs: Reset forgets the main menu's place.
     {
         test::TempDir dir{"kvn-handed"};
         test::UiLoop loop;
         auto app = test::build_test_app(dir / "config.toml");
         show_state(app->menu.showing()).main_position.emplace().x = 1;
-        EXPECT_EQ(run_handed_request(app->instance.get(), InstanceRequest{InstanceRequest::Kind::reset, std::nullopt},
-                                     info),
-                  "ok download 3.2.8 /x/korvelin\n");
+        EXPECT_EQ(handed_answer(app->instance.get(), info), "ok download 3.2.8 /x/korvelin\n");
+        app->instance->run_second_start(InstanceRequest{InstanceRequest::Kind::reset, std::nullopt}, std::nullopt);
         EXPECT_FALSE(show_state(app->menu.showing()).main_position);
         app.reset();
         drop_app_state();
@@ -408,6 +409,41 @@ TEST(InstanceClaimHolder, AStoppedHolderIsContinuedNeverEnded) {
     EXPECT_FALSE(claim.desk);
     EXPECT_TRUE(holder.alive());
     EXPECT_EQ(process_stop(holder.pid()), ProcessStop::running);
+}
+
+// A second start hears that its request was taken while the request's own work (the settings
+// window being built) still holds the UI thread, not once it is done.
+TEST(InstanceClaimServe, TheAnswerDoesNotWaitForTheRequestsWork) {
+    TempDir dir{"kvn-serve"};
+    test::ScopedEnv runtime{"XDG_RUNTIME_DIR", dir.path().string()};
+    test::UiLoop loop;
+    const auto served = ensure_single_instance(InstanceRequest{}, false);
+    ASSERT_EQ(served.kind, InstanceClaim::Kind::go_on);
+    ASSERT_TRUE(loop.run_until([&] { return read_key_file(dir / "Korvelin" / "instanz.key").has_value(); }));
+    auto app = test::build_test_app(dir / "config.toml");
+    app->instance->serve(served.desk);
+    std::atomic<bool> answered{false};
+    bool answered_meanwhile = false;
+    QObject::disconnect(app->instance.get(), &Instance::settings_requested, nullptr, nullptr);
+    QObject::connect(app->instance.get(), &Instance::settings_requested, [&] {
+        answered_meanwhile = loop.run_until([&] { return answered.load(); }, std::chrono::seconds(5));
+    });
+    InstanceClaim::Kind second = InstanceClaim::Kind::go_on;
+    const std::string log = test::logged([&] {
+        std::thread start([&] {
+            second = ensure_single_instance(InstanceRequest{InstanceRequest::Kind::settings, std::nullopt}, false).kind;
+            answered = true;
+        });
+        EXPECT_TRUE(loop.run_until([&] { return answered.load(); }));
+        start.join();
+    });
+    EXPECT_EQ(second, InstanceClaim::Kind::handed_over);
+    EXPECT_TRUE(answered_meanwhile);
+    // It heard the answer, not the silence of a busy holder that it takes for a yes.
+    EXPECT_EQ(log.find("antwortet nicht"), std::string::npos) << log;
+    stop_instance_server();
+    app.reset();
+    drop_app_state();
 }
 
 // However long the folder's path, the socket lies in the private folder: another user can

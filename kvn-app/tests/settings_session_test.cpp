@@ -23,6 +23,7 @@
 #include "globals/look.h"
 #include "globals/theme.h"
 #include "globals/window_globals.h"
+#include "level_ui/row_pictures.h"
 #include "lib/thread.h"
 #include "settings/config_pictures.h"
 #include "settings/folder_rules.h"
@@ -1066,6 +1067,34 @@ TEST(SettingsSession, TheStageTakesTheDesktopsWallpaper) {
     EXPECT_LE(static_cast<qint64>(sharp.width()) * sharp.height(), 153'600);
     EXPECT_FALSE(shown->stage_wallpaper_alt().isNull());
     EXPECT_EQ(shown->stage_wallpaper_alt().size(), sharp.size());
+}
+
+// The pictures the stage made for its window leave the row pictures' store once the window is
+// closed: every opening kept its wallpaper otherwise. The store keeps what others show.
+TEST(SettingsSession, AClosedWindowsWallpaperLeavesTheRowPictures) {
+    test::TempDir desktop{"kvn-wallpaper"};
+    QImage picture(1920, 1080, QImage::Format_RGB32);
+    picture.fill(QColor(0x2a, 0x9d, 0x8f));
+    ASSERT_TRUE(picture.save(QString::fromStdString((desktop / "wall.png").string())));
+    test::write_file(desktop / "plasma-org.kde.plasma.desktop-appletsrc",
+                     "[Containments][1][Wallpaper][org.kde.image][General]\nImage=file://" + (desktop / "wall.png").string() + "\n");
+    test::ScopedEnv config_home("XDG_CONFIG_HOME", desktop.path().string());
+    test::ScopedEnv current_desktop("XDG_CURRENT_DESKTOP", "KDE");
+    SettingsStage stage;
+    ::kvn::SettingsStage* shown = stage.open().stage();
+    ASSERT_TRUE(stage.loop.run_until([&] { return shown->stage_wallpaper_shown(); }));
+    // As the markup asks for them.
+    RowPictureStore& store = *row_pictures().store();
+    const std::vector<qint64> made{store.put(shown->stage_wallpaper()), store.put(shown->stage_wallpaper_alt()),
+                                   store.put(shown->stage_tray_picture()), store.put(shown->stage_sample_picture())};
+    QImage other(8, 8, QImage::Format_ARGB32_Premultiplied);
+    other.fill(Qt::red);
+    const qint64 kept = store.put(other);
+    stage.settings->session()->window.window()->close();
+    ASSERT_TRUE(stage.loop.run_until([&] { return !stage.settings->session(); }));
+    for (const qint64 key : made) EXPECT_TRUE(store.find(key).isNull()) << key;
+    EXPECT_FALSE(store.find(kept).isNull());
+    store.forget(other);
 }
 
 TEST(SettingsSession, AChangeThatNeedsARestartRestartsTheProgramOnClose) {

@@ -304,16 +304,21 @@ struct RequestTask {
         hand_over->changed.notify_all();
     }
 
+    // The second start hears first: the request's own work (a window to build) no longer keeps it
+    // waiting.
     void run() {
         ran = true;
-        const std::string line = run_handed_request(desk->instance, request, info, startup_id, requested);
-        std::lock_guard guard(hand_over->mutex);
-        if (!hand_over->abandoned) {
-            send_without_waiting(hand_over->fd.get(), line);
-            hand_over->fd.reset();
+        Instance* const instance = desk->instance;
+        {
+            std::lock_guard guard(hand_over->mutex);
+            if (!hand_over->abandoned) {
+                send_without_waiting(hand_over->fd.get(), handed_answer(instance, info));
+                hand_over->fd.reset();
+            }
+            hand_over->answered = true;
+            hand_over->changed.notify_all();
         }
-        hand_over->answered = true;
-        hand_over->changed.notify_all();
+        if (instance) instance->run_second_start(request, startup_id, requested);
     }
 };
 
@@ -468,11 +473,8 @@ bool same_file(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
-std::string run_handed_request(Instance* instance, const InstanceRequest& request, const std::string& info,
-                               const std::optional<std::string>& startup_id,
-                               std::optional<std::chrono::steady_clock::time_point> requested) {
-    if (instance) instance->run_second_start(request, startup_id, requested);
-    // Without the instance the request did not happen, and the second start must not believe it did.
+std::string handed_answer(const Instance* instance, const std::string& info) {
+    // Without the instance the request does not happen, and the second start must not believe it does.
     return std::string(instance ? answer_ok : answer_failed) + " " + info + "\n";
 }
 

@@ -32,12 +32,9 @@ struct InstanceClaim {
 // Quit), so lock and socket are waited for before a request is handed over.
 InstanceClaim ensure_single_instance(const InstanceRequest& request, bool wait);
 
-// Runs a handed-over request (with the start-up id it brought, made at `requested`) on the UI
-// thread with the instance's controller and gives the answer line: "ok <info>", or
-// "failed <info>" when there is none to run it.
-std::string run_handed_request(Instance* instance, const InstanceRequest& request, const std::string& info,
-                               const std::optional<std::string>& startup_id = std::nullopt,
-                               std::optional<std::chrono::steady_clock::time_point> requested = std::nullopt);
+// The answer line a handed-over request gets: "ok <info>" while the instance's controller is
+// there to run it, "failed <info>" when there is none.
+std::string handed_answer(const Instance* instance, const std::string& info);
 
 // The notice that another installation holds the instance: title and message.
 std::pair<std::string, std::string> other_installation_notice(bool german, const std::optional<Install>& running);

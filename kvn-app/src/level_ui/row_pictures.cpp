@@ -240,6 +240,15 @@ QImage RowPictureStore::find(qint64 key) const {
     return found == data_->pictures.end() ? QImage() : found->second.image;
 }
 
+void RowPictureStore::forget(const QImage& image) {
+    if (image.isNull()) return;
+    std::lock_guard lock(data_->mutex);
+    const auto found = data_->pictures.find(image.cacheKey());
+    if (found == data_->pictures.end()) return;
+    data_->recent.erase(found->second.place);
+    data_->pictures.erase(found);
+}
+
 void RowPictureStore::clear() {
     std::lock_guard lock(data_->mutex);
     data_->pictures.clear();

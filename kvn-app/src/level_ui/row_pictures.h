@@ -43,6 +43,8 @@ public:
     // The key under which `image` is found; a null image has none (0).
     qint64 put(const QImage& image);
     QImage find(qint64 key) const;
+    // Forgets `image`: for a picture only one window showed, once that window is gone.
+    void forget(const QImage& image);
     // Forgets every picture; addresses made before no longer match.
     void clear();
     std::uint64_t generation() const;

@@ -14,6 +14,7 @@
 #include "cache/menu_listing.h"
 #include "entry/menu_entry.h"
 #include "icons/icon_loader.h"
+#include "level_ui/row_pictures.h"
 #include "lib/path_key.h"
 #include "lib/thread.h"
 #include "desktop/wallpaper.h"
@@ -79,7 +80,13 @@ void SettingsStage::icon_arrived(const std::string& key) {
     if (waiting_icons_.contains(key) && !icon_rebuild_.isActive()) icon_rebuild_.start();
 }
 
-SettingsStage::~SettingsStage() = default;
+// The pictures made for this stage's window go with it; the row pictures' store would keep
+// them, a wallpaper of a megabyte for every window that was ever opened.
+SettingsStage::~SettingsStage() {
+    RowPictureStore& store = *row_pictures().store();
+    for (const QImage* picture : {&wallpaper_, &wallpaper_blurred_, &tray_picture_, &sample_picture_})
+        store.forget(*picture);
+}
 
 QImage stage_sample_photo(int width, int height) {
     QImage photo(width, height, QImage::Format_ARGB32_Premultiplied);

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The program's resident set around the settings window, the real program under its own Xvfb,
+# openbox and session bus: at rest after the start (the main menu shown and closed once), then
+# after each of CYCLES (default 10) openings by a second start's `--settings`, each window
+# drawn, closed by the window manager's close and given a quiet second. Prints
+# "rest MB | after each close MB ...", and the same of its anonymous part (the heaps, not the
+# pages of program files). The three longest UI-thread steps the program's slow-step
+# log names (16 ms and more) follow, with their places. The desktop has a wallpaper (a Plasma
+# desktop's, a 1920 × 1080 picture) for the stage's backdrop, as a user's desktop does.
+# `bash bench/settings_memory.sh [CYCLES]`; KVN_EXE names another build of the program.
+set -u
+cd "$(dirname "$0")/.."
+exe=${KVN_EXE:-$PWD/build/default/bin/korvelin}
+[[ -x $exe ]] || { echo "build it first: cmake --build --preset default --target korvelin" >&2; exit 1; }
+cycles=${1:-10}
+. kvn-app/tests/run_support.sh
+tests=$PWD/kvn-app/tests
+need_tools Xvfb openbox xdotool
+need_python_xlib
+own_display settings-memory
+window_manager
+own_session_bus
+
+sample_desktop Unterordner
+python3 - "$work/wallpaper.png" <<'PY'
+import struct, sys, zlib
+width, height = 1920, 1080
+rows = b"".join(b"\0" + bytes(v for x in range(width) for v in (x * 255 // width, y * 255 // height, 128))
+               for y in range(height))
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+with open(sys.argv[1], "wb") as f:
+    f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows, 1)) + chunk(b"IEND", b""))
+PY
+printf '[Containments][1][Wallpaper][org.kde.image][General]\nImage=file://%s\n' "$work/wallpaper.png" \
+  >"$XDG_CONFIG_HOME/plasma-org.kde.plasma.desktop-appletsrc"
+export XDG_CURRENT_DESKTOP=KDE
+printf 'language = "de"\nlog_timing = true\n' >"$config"
+start_program
+main=$pid
+wait_for_log "$all_stages" || report
+wait_for_log '^Hotkey:        control\+super\+KeyM$' || report
+xdotool mousemove 0 0 key ctrl+super+m
+wait_menu shown || report
+sleep 1
+xdotool key Escape
+wait_menu hidden || report
+sleep 2
+resident() { awk '/^VmRSS:/ {printf "%.1f", $2 / 1024}' "/proc/$main/status"; }
+# The part of it that is the process's own memory (the heap, the script engine's), not file pages.
+anonymous() { awk '/^RssAnon:/ {printf "%.1f", $2 / 1024}' "/proc/$main/status"; }
+settings_windows() { xdotool search --onlyvisible --pid "$main" --name '^Einstellungen$' 2>/dev/null; }
+no_settings_window() { [ -z "$(settings_windows)" ]; }
+line="rest $(resident) MB | after each close"
+own="of it anonymous: rest $(anonymous) MB | after each close"
+for ((i = 0; i < cycles; i++)); do
+  "$exe" --settings 2>>"$work/stderr.second" || fail "the second start's request failed"
+  sw=
+  for _ in $(seq 1 300); do sw=$(settings_windows | head -n1); [ -n "$sw" ] && break; sleep 0.1; done
+  [ -n "$sw" ] || { fail "the settings window did not show"; report; }
+  sleep 1
+  /usr/bin/python3 "$tests/x11_close.py" "$sw"
+  wait_until no_settings_window || { fail "the settings window did not close"; report; }
+  sleep 1
+  line+=" $(resident)"
+  own+=" $(anonymous)"
+done
+echo "$line MB"
+echo "$own MB"
+grep -E '^\[langsam\]' "$log" | sed -E 's/.*UI-Thread ([^ ]+) .*längstens ([0-9.]+) ms\)/\2 \1/' |
+  awk '!($2 in best) || $1 > best[$2] { best[$2] = $1 } END { for (s in best) print best[s], "ms", s }' | sort -rn | head -n 3
+kill "$main"
+report
