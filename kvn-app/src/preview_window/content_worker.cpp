@@ -69,9 +69,9 @@ ContentResult zip_member_content(const fs::path& path, const fs::path& archive, 
     }
     if (!row) {
         content.notice = PreviewNotice::Gone;
-        return {path, sizes.media_width, sizes.media_height, std::move(content), {}, {}};
+        return {path, sizes.media_width, sizes.media_height, std::move(content), {}, {}, {}};
     }
-    if (!handles.current()) return {path, sizes.media_width, sizes.media_height, std::move(content), {}, {}};
+    if (!handles.current()) return {path, sizes.media_width, sizes.media_height, std::move(content), {}, {}, {}};
     if (!row->is_folder && row->size <= preview_zip_member_limit) {
         // The core's unpack writes under a generated name in the private folder, never
         // through a link planted there.
@@ -80,7 +80,7 @@ ContentResult zip_member_content(const fs::path& path, const fs::path& archive, 
             PreviewContent inside = build_preview_content(*unpacked, handles, sizes, known_modified, quick_switch);
             inside.unpacked_path = *unpacked;
             inside.in_archive = true;
-            return {path, sizes.media_width, sizes.media_height, std::move(inside), {}, {}};
+            return {path, sizes.media_width, sizes.media_height, std::move(inside), {}, {}, {}};
         }
         log_message("Vorschau: Entpacken fehlgeschlagen (" + path.string() + "): " + unpacked.error().text());
     }
@@ -96,7 +96,7 @@ ContentResult zip_member_content(const fs::path& path, const fs::path& archive, 
     if (row->modified.known()) content.modified = FileStamp{row->modified.seconds, row->modified.nanos};
     content.mime_description = mime_description(path, row->is_folder);
     content.picture = PictureIcons{icon_names_for_path(path, row->is_folder), sizes.icon_size};
-    return {path, sizes.media_width, sizes.media_height, std::move(content), {}, {}};
+    return {path, sizes.media_width, sizes.media_height, std::move(content), {}, {}, {}};
 }
 
 // Where a symbolic link points, resolved against its folder; none when it cannot be read.
@@ -131,12 +131,12 @@ ContentResult content_of(const fs::path& path, const ContentHandles& handles, co
                 content.link_target = entry->link_target->string();
                 content.is_web_link = false;
                 content.followed_target = *entry->link_target;
-                return {path, sizes.media_width, sizes.media_height, std::move(content), {}, {}};
+                return {path, sizes.media_width, sizes.media_height, std::move(content), {}, {}, {}};
             }
         }
     }
     return {path, sizes.media_width, sizes.media_height,
-            build_preview_content(path, handles, sizes, known_modified, quick_switch), {}, {}};
+            build_preview_content(path, handles, sizes, known_modified, quick_switch), {}, {}, {}};
 }
 
 }  // namespace
