@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -111,11 +112,15 @@ void set_line_layout(LinesModel& lines, LineStepsModel& steps, LineLayout layout
 // again; the rows' own changes name the lines that changed.
 void refill_line_layout(LinesModel& lines, LineStepsModel& steps, LineLayout layout);
 
-// A level's entry rows; may hold fewer rows than the level shows while the rest is built.
+// A level's entry rows. A row's record may be made only when it is first read: a level of
+// 100,000 entries makes those its view shows and the few asked for beside them, not all.
 // Role `entry` answers the whole record.
 class EntryRowModel : public QAbstractListModel {
     Q_OBJECT
 public:
+    // Makes the records of rows [first, first + count), or none while it cannot yet.
+    using RowMaker = std::function<std::vector<EntryRow>(const EntryRowModel& model, std::size_t first, std::size_t count)>;
+
     EntryRowModel() = default;
     ~EntryRowModel() override;
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -123,16 +128,19 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     std::size_t size() const { return rows_.size(); }
-    const EntryRow& at(std::size_t row) const { return rows_[row]; }
-    const std::vector<EntryRow>& rows() const { return rows_; }
+    // The row's record, made now if it was not; an empty record out of range or while the
+    // maker cannot make it.
+    const EntryRow& at(std::size_t row) const;
+    // Whether the row's record is made: one not made yet reflects any change once it is.
+    bool built(std::size_t row) const { return row < rows_.size() && rows_[row] != nullptr; }
 
     void reset_rows(std::vector<EntryRow> rows);
+    // `made` as the first rows of `total`, the rest made by `maker` when read.
+    void reset_rows(std::vector<EntryRow> made, std::size_t total, RowMaker maker);
     // Keeps the first `kept` rows of a hidden level, whose view may still hold them; the rest
     // are freed on a thread, which then hands the freed memory back to the system.
     void drop_rows_after(std::size_t kept);
     void append_rows(std::vector<EntryRow> rows);
-    // Room for `count` rows, so that appending up to them never moves the rows made before.
-    void reserve_rows(std::size_t count) { rows_.reserve(count); }
     // Replaces one row, notifying the roles whose values changed; false out of range.
     bool set_row(std::size_t row, EntryRow value);
     void insert_row(std::size_t row, EntryRow value);
@@ -143,8 +151,36 @@ public:
     // New display places (line, column) for the rows from `first` on: one signal for them all.
     void set_places(std::size_t first, const std::vector<std::pair<int, int>>& places);
 
+    // While held, rows not made yet read as empty records: the level they come from is being
+    // changed step by step. The last release tells the rows read meanwhile as changed.
+    void hold_making() { ++making_holds_; }
+    void release_making();
+
 private:
-    std::vector<EntryRow> rows_;
+    void make_from(std::size_t row) const;
+
+    mutable std::vector<std::unique_ptr<EntryRow>> rows_;
+    RowMaker maker_;
+    int making_holds_ = 0;
+    mutable bool making_ = false;
+    mutable std::size_t refused_first_ = 0;
+    mutable std::size_t refused_end_ = 0;
+};
+
+// Holds the making of a model's rows for the scope's life.
+class HeldRowMaking {
+public:
+    explicit HeldRowMaking(std::shared_ptr<EntryRowModel> rows) : rows_(std::move(rows)) {
+        if (rows_) rows_->hold_making();
+    }
+    ~HeldRowMaking() {
+        if (rows_) rows_->release_making();
+    }
+    HeldRowMaking(const HeldRowMaking&) = delete;
+    HeldRowMaking& operator=(const HeldRowMaking&) = delete;
+
+private:
+    std::shared_ptr<EntryRowModel> rows_;
 };
 
 // The open levels, row i describing level i. No role answers the whole record: a view binds
