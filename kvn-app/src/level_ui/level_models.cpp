@@ -301,7 +301,7 @@ void refill_line_layout(LinesModel& lines, LineStepsModel& steps, LineLayout lay
 
 namespace {
 
-using RowSlots = std::vector<std::unique_ptr<EntryRow>>;
+using RowSlots = std::vector<EntryRow*, ZeroedSlotAllocator<EntryRow*>>;
 
 // The rows a read beyond the made ones makes at once: a view reads a line at a time.
 constexpr std::size_t rows_made_together = 16;
@@ -312,18 +312,27 @@ const EntryRow& no_entry_row() {
 }
 
 RowSlots row_slots(std::vector<EntryRow> rows, std::size_t total) {
+    // Fresh room only: its slots are null as calloc gave them.
     RowSlots slots(std::max(total, rows.size()));
-    for (std::size_t i = 0; i < rows.size(); ++i) slots[i] = std::make_unique<EntryRow>(std::move(rows[i]));
+    for (std::size_t i = 0; i < rows.size(); ++i) slots[i] = new EntryRow(std::move(rows[i]));
     return slots;
 }
 
 // Tens of thousands of rows take milliseconds to free: a typed letter, or the next opening of
 // the level, must not wait for it. Their names leave holes all over the UI thread's heap; with
 // `give_back` (the menu is hidden, nothing allocates in a hurry) those go back to the system.
+void delete_rows(RowSlots::iterator first, RowSlots::iterator last) {
+    for (auto it = first; it != last; ++it) delete std::exchange(*it, nullptr);
+}
+
 void release_rows(RowSlots old, bool give_back = false) {
-    if (old.size() < 4096) return;
+    if (old.size() < 4096) {
+        delete_rows(old.begin(), old.end());
+        return;
+    }
     auto held = std::make_shared<RowSlots>(std::move(old));
     start_detached_thread("row-release", [held, give_back] {
+        delete_rows(held->begin(), held->end());
         held->clear();
         held->shrink_to_fit();
         if (give_back) give_back_freed_memory();
@@ -369,7 +378,7 @@ void EntryRowModel::make_from(std::size_t row) const {
     std::vector<EntryRow> made = maker_(*this, row, end - row);
     making_ = false;
     for (std::size_t i = 0; i < made.size() && row + i < end; ++i)
-        rows_[row + i] = std::make_unique<EntryRow>(std::move(made[i]));
+        rows_[row + i] = new EntryRow(std::move(made[i]));
 }
 
 void EntryRowModel::release_making() {
@@ -402,8 +411,8 @@ void EntryRowModel::drop_rows_after(std::size_t kept) {
     beginRemoveRows({}, static_cast<int>(kept), static_cast<int>(rows_.size()) - 1);
     // Only the kept rows move here; the rest leave with the old vector.
     RowSlots old = std::exchange(rows_, {});
-    rows_.assign(std::make_move_iterator(old.begin()),
-                 std::make_move_iterator(old.begin() + static_cast<std::ptrdiff_t>(kept)));
+    rows_.assign(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(kept));
+    std::fill(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(kept), nullptr);
     endRemoveRows();
     release_rows(std::move(old), true);
 }
@@ -413,7 +422,7 @@ void EntryRowModel::append_rows(std::vector<EntryRow> rows) {
     const auto first = static_cast<int>(rows_.size());
     beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
     rows_.reserve(rows_.size() + rows.size());
-    for (auto& row : rows) rows_.push_back(std::make_unique<EntryRow>(std::move(row)));
+    for (auto& row : rows) rows_.push_back(new EntryRow(std::move(row)));
     endInsertRows();
 }
 
@@ -424,7 +433,7 @@ bool EntryRowModel::set_row(std::size_t row, EntryRow value) {
     if (rows_[row])
         *rows_[row] = std::move(value);
     else
-        rows_[row] = std::make_unique<EntryRow>(std::move(value));
+        rows_[row] = new EntryRow(std::move(value));
     if (roles.empty()) return true;
     const QModelIndex at = index(static_cast<int>(row));
     Q_EMIT dataChanged(at, at, roles);
@@ -434,14 +443,16 @@ bool EntryRowModel::set_row(std::size_t row, EntryRow value) {
 void EntryRowModel::insert_row(std::size_t row, EntryRow value) {
     row = std::min(row, rows_.size());
     beginInsertRows({}, static_cast<int>(row), static_cast<int>(row));
-    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(row), std::make_unique<EntryRow>(std::move(value)));
+    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(row), new EntryRow(std::move(value)));
     endInsertRows();
 }
 
 void EntryRowModel::remove_row(std::size_t row) {
     if (row >= rows_.size()) return;
     beginRemoveRows({}, static_cast<int>(row), static_cast<int>(row));
-    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(row));
+    const auto at = rows_.begin() + static_cast<std::ptrdiff_t>(row);
+    delete_rows(at, at + 1);
+    rows_.erase(at);
     endRemoveRows();
 }
 
@@ -450,8 +461,7 @@ void EntryRowModel::insert_rows(std::size_t row, std::vector<EntryRow> values) {
     row = std::min(row, rows_.size());
     beginInsertRows({}, static_cast<int>(row), static_cast<int>(row + values.size()) - 1);
     RowSlots made = row_slots(std::move(values), 0);
-    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(row), std::make_move_iterator(made.begin()),
-                 std::make_move_iterator(made.end()));
+    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(row), made.begin(), made.end());
     endInsertRows();
 }
 
@@ -460,6 +470,7 @@ void EntryRowModel::remove_rows(std::size_t row, std::size_t count) {
     count = std::min(count, rows_.size() - row);
     beginRemoveRows({}, static_cast<int>(row), static_cast<int>(row + count) - 1);
     const auto first = rows_.begin() + static_cast<std::ptrdiff_t>(row);
+    delete_rows(first, first + static_cast<std::ptrdiff_t>(count));
     rows_.erase(first, first + static_cast<std::ptrdiff_t>(count));
     endRemoveRows();
 }

@@ -9,8 +9,10 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,31 @@
 namespace kvn {
 
 class EntryRowModel;
+
+// Room for the row slots of a large level from calloc, its elements left as they came: a
+// large block comes zeroed from the system and its pages are touched only where rows are made,
+// not all of them (hundreds of page faults) at every opening.
+template <class T>
+struct ZeroedSlotAllocator {
+    using value_type = T;
+    ZeroedSlotAllocator() = default;
+    template <class U>
+    ZeroedSlotAllocator(const ZeroedSlotAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        void* room = std::calloc(n, sizeof(T));
+        if (!room) throw std::bad_alloc();
+        return static_cast<T*>(room);
+    }
+    void deallocate(T* room, std::size_t) noexcept { std::free(room); }
+    template <class U>
+    void construct(U*) noexcept {}
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    bool operator==(const ZeroedSlotAllocator<U>&) const noexcept { return true; }
+};
 
 // A level's display lines, read from the shared layout cell. Role `entries` answers the
 // records of the line's entries from the rows model it shows; a changed row notifies its line.
@@ -159,7 +186,9 @@ public:
 private:
     void make_from(std::size_t row) const;
 
-    mutable std::vector<std::unique_ptr<EntryRow>> rows_;
+    // Owned records, null where a row is not made yet.
+    using Slots = std::vector<EntryRow*, ZeroedSlotAllocator<EntryRow*>>;
+    mutable Slots rows_;
     RowMaker maker_;
     int making_holds_ = 0;
     mutable bool making_ = false;
