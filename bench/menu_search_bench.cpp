@@ -122,7 +122,7 @@ private:
 
 bool level_settled(kvn::App& app) {
     const kvn::MenuLevel& level = app.menu.levels().at(0);
-    return !level.search_job && !level.rows_building;
+    return !level.search_job;
 }
 
 // Runs the loop until the level settled and then 20 ms more (late slices show up there).

@@ -6,8 +6,9 @@
 # hot key, types the query a letter every 150 ms, clears it with Escape and closes the menu,
 # while bench/ui_ping.py pings the menu window: the longest round trip of each phase is the
 # longest time the UI thread took no input then, whatever it ran. Then every UI-thread step of
-# 16 ms or more the program logged (its slow-step lines, frames included), and the program's
-# resident set before and after the rounds.
+# 16 ms or more the program logged (its slow-step lines, frames included), the UI thread's
+# processor time of each opening after its first frame, and the program's resident set before
+# and after the rounds.
 # Arguments: rounds (default 5), the query (default "bericht 12"). KVN_EXE names another build.
 # KVN_PERF=FOLDER records the UI thread with perf (FOLDER/search.data) and keeps the round
 # trips (FOLDER/search.pings): `bench/ping_stalls.py FOLDER/search.data FOLDER/search.pings`
@@ -62,7 +63,7 @@ fi
 rss() { awk '/^VmRSS:/ {printf "%.1f MB", $2 / 1024}' "/proc/$pid/status"; }
 resident_before=$(rss)
 echo "$rounds rounds, query \"$query\" typed a letter every 150 ms:"
-SEARCH_STALL_TRACE=${KVN_PERF:+$KVN_PERF/search.pings} /usr/bin/python3 "$bench/search_stall.py" "$win" "$query" "$rounds" ||
+SEARCH_STALL_PID=$pid SEARCH_STALL_LOG=$log SEARCH_STALL_TRACE=${KVN_PERF:+$KVN_PERF/search.pings} /usr/bin/python3 "$bench/search_stall.py" "$win" "$query" "$rounds" ||
   { fail "the search was not timed"; report; }
 if [ -n "$perf_pid" ]; then kill -INT "$perf_pid"; wait "$perf_pid"; fi
 printf 'resident set: %s before the rounds (the level opened and closed once), %s after them\n' "$resident_before" "$(rss)"

@@ -13,6 +13,8 @@
 #include "levels/level_icons.h"
 #include "level_ui/level_models.h"
 #include "levels/level_row.h"
+#include "levels/row_select.h"
+#include "lib/path_key.h"
 #include "levels/menu_level.h"
 #include "menu_test_support.h"
 #include "ui_loop_support.h"
@@ -187,75 +189,94 @@ TEST(MenuEntryRows, HostileNameIsMarkedAsText) {
     EXPECT_EQ(row.name, "<img src=x onerror=alert(1)>");
 }
 
-// The rows of a large level arrive over several turns of the event loop.
-struct SliceFixture {
+// A large level makes the rows past its first batch when they are read.
+struct LazyRowFixture {
     // One application object per process: the window tests share it.
     QGuiApplication& qt = test::ui_test_application();
     test::TempDir dir{"kvn-menu"};
     std::shared_ptr<App> app;
 
-    SliceFixture() {
+    LazyRowFixture() {
         AppSetup setup;
         setup.config = std::make_shared<const Config>(config_default_values());
         setup.config_path = dir.path() / "config.toml";
         setup.keys_mode = true;
         app = build_app_state(std::move(setup));
     }
-    ~SliceFixture() { drop_app_state(); }
-
-    // Turns the event loop until the level holds all its rows; the number of slices.
-    int fill(std::size_t index) {
-        int slices = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        auto& level = app->menu.levels().at(index);
-        while (level.rows->size() < level.visible.size() && std::chrono::steady_clock::now() < deadline) {
-            const auto before = level.rows->size();
-            QCoreApplication::processEvents();
-            if (level.rows->size() != before) ++slices;
-        }
-        return slices;
-    }
+    ~LazyRowFixture() { drop_app_state(); }
 };
 
-TEST(MenuEntryRowSlices, LargeLevelFillsInSlices) {
-    SliceFixture f;
+TEST(MenuEntryRowsWhenRead, LargeLevelMakesOnlyTheRowsRead) {
+    LazyRowFixture f;
     IconLoader& loader = *f.app->menu.levels().icons();
     loader.state().worker_limit = 0;  // what is asked for stays in flight
     auto names = test::numbered_names(10'000);
     names[9'000] += ".weit";
     auto& level = test::open_test_level(*f.app, "/m", test::menu_listing("/m", names), RowBudget{200});
-    EXPECT_EQ(level.rows->size(), 200u);
-    // The window shows lines the first batch does not hold: a slice that builds them asks
-    // for their icons.
-    level.shown_first_line = 8'995;
-    level.shown_line_count = 10;
-    const int slices = f.fill(0);
-    ASSERT_EQ(level.rows->size(), 10'000u);
-    EXPECT_GE(slices, 1);
+    EntryRowModel& rows = *level.rows;
+    ASSERT_EQ(rows.size(), 10'000u);
+    EXPECT_TRUE(rows.built(199));
+    EXPECT_FALSE(rows.built(200));
+    // Turns of the event loop make nothing nobody reads.
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_FALSE(rows.built(200));
+    // The window shows lines the first batch does not hold: their icons are asked for, and the
+    // rows read there wait for theirs.
+    set_level_shown_lines(f.app->menu.levels(), 0, 8'995, 10);
     EXPECT_TRUE(loader.state().icons_in_flight.contains("ext:weit"));
-    EXPECT_EQ(level.rows->at(9'999).name, "Datei 9999");
-    EXPECT_EQ(level.rows->at(9'999).line, 9'999);
+    EXPECT_TRUE(rows.at(9'000).name.startsWith("Datei 9000"));
+    EXPECT_TRUE(level.icon_waiters.contains("ext:weit"));
+    EXPECT_EQ(rows.at(9'999).name, "Datei 9999");
+    EXPECT_EQ(rows.at(9'999).line, 9'999);
+    EXPECT_FALSE(rows.built(5'000));
+    // The model answers the view's roles from the rows it makes.
+    const QHash<int, QByteArray> roles = rows.roleNames();
+    const int name_role = roles.key("name");
+    EXPECT_EQ(rows.data(rows.index(7'000), name_role).toString(), "Datei 7000");
 }
 
-TEST(MenuEntryRowSlices, RebuildWhileFillingKeepsOneChainAndTheNewRows) {
-    SliceFixture f;
+TEST(MenuEntryRowsWhenRead, LateRowsFollowTheLevelAsItIsThen) {
+    LazyRowFixture f;
     auto& level = test::open_test_level(*f.app, "/m", test::menu_listing("/m", test::numbered_names(3'000)), RowBudget{10});
-    QCoreApplication::processEvents();
-    // Filtered to every third entry while the slices run.
+    // Filtered to every third entry.
     std::vector<std::uint32_t> visible;
     for (std::uint32_t i = 0; i < 3'000; i += 3) visible.push_back(i);
     level.visible = visible;
     rebuild_level_rows(f.app->menu.levels(), 0, RowBudget{10});
-    f.fill(0);
     ASSERT_EQ(level.rows->size(), 1'000u);
     for (std::size_t i = 0; i < level.rows->size(); i += 97)
         EXPECT_EQ(level.rows->at(i).name, QString("Datei %1").arg(i * 3)) << i;
-    // A level replaced at the same place never gets rows from the old chain.
-    level.visible.resize(5);
-    rebuild_level_rows(f.app->menu.levels(), 0, RowBudget{2});
+    // Marks set before a row is made show on it; a made row is told.
+    set_level_marks(f.app->menu.levels(), 0, {PathKey("/m/Datei 1500"), PathKey("/m/Datei 30")});
+    EXPECT_TRUE(level.rows->at(500).marked);
+    EXPECT_FALSE(level.rows->at(501).marked);
+    EXPECT_TRUE(level.rows->at(10).marked);
+    // A model whose level was replaced at the same place makes no more rows.
+    const std::shared_ptr<EntryRowModel> old = level.rows;
     f.app->menu.levels().at(0) = new_menu_level("/n", 300);
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(old->at(900).name, "");
+    EXPECT_FALSE(old->built(900));
     EXPECT_EQ(f.app->menu.levels().at(0).rows->size(), 0u);
+}
+
+// While a level's rows are changed step by step, rows not made yet read empty and are told as
+// changed once the change is over.
+TEST(MenuEntryRowsWhenRead, HeldMakingTellsTheRowsReadMeanwhile) {
+    LazyRowFixture f;
+    auto& level = test::open_test_level(*f.app, "/m", test::menu_listing("/m", test::numbered_names(1'000)), RowBudget{10});
+    EntryRowModel& rows = *level.rows;
+    std::vector<std::pair<int, int>> told;
+    QObject::connect(&rows, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& a, const QModelIndex& b) { told.emplace_back(a.row(), b.row()); });
+    {
+        const HeldRowMaking held(level.rows);
+        EXPECT_EQ(rows.at(400).name, "");
+        EXPECT_EQ(rows.at(420).name, "");
+        EXPECT_EQ(rows.at(5).name, "Datei 5");
+        EXPECT_TRUE(told.empty());
+    }
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{400, 420}}));
+    EXPECT_EQ(rows.at(420).name, "Datei 420");
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ struct FoldFixture {
 
     std::vector<QString> names(std::size_t level = 0) {
         std::vector<QString> out;
-        for (const auto& row : app.menu.levels().at(level).rows->rows()) out.push_back(row.name);
+        const auto& rows = *app.menu.levels().at(level).rows;
+        for (std::size_t row = 0; row < rows.size(); ++row) out.push_back(rows.at(row).name);
         return out;
     }
 

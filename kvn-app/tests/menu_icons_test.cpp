@@ -52,7 +52,7 @@ TEST_F(MenuIcons, ShownLinesLoadFirstOthersAreDroppedAndRowsGetTheirIcons) {
         return image;
     };
     open_root();
-    ASSERT_TRUE(spin_until([&] { return level(0).rows && level(0).rows->size() == 200 && !level(0).rows_building; }));
+    ASSERT_TRUE(spin_until([&] { return level(0).rows && level(0).rows->size() == 200; }));
     ASSERT_FALSE(loader.state().icon_jobs.empty()) << "opening the level asked for its first screen";
 
     // The user scrolled to lines 100 to 109: those first, one screen below, then one above;

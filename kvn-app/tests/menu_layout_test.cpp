@@ -401,13 +401,15 @@ TEST(MenuRelayout, EveryLevelGetsItsWidthAndAllItsRows) {
 
     test::open_test_level(app, "/m", test::menu_listing("/m", {"a", std::string(30, 'x')}));
     auto& filling = test::open_test_level(app, "/n", test::menu_listing("/n", test::numbered_names(500)), RowBudget{20});
-    EXPECT_EQ(filling.rows->size(), 20u);
+    EXPECT_TRUE(filling.rows->built(19));
+    EXPECT_FALSE(filling.rows->built(499));
     Config config = plain_config();
     config.width_fit_names = true;
     test::set_menu_config(app, config);
     relayout_levels(app.menu.levels());
     EXPECT_EQ(app.menu.levels().at(0).column_width, 210);
     EXPECT_EQ(app.menu.levels().at(1).rows->size(), 500u);
+    EXPECT_TRUE(app.menu.levels().at(1).rows->built(499));
     EXPECT_EQ(levels_model(app.menu.levels()).at(0).width, app.menu.levels().at(0).width);
     EXPECT_EQ(app.menu.levels().at(1).x, app.menu.levels().at(0).width);
     EXPECT_EQ(window->width(), static_cast<int>(std::lround(app.menu.levels().at(0).width + app.menu.levels().at(1).width)));

@@ -586,7 +586,8 @@ TEST(MenuLevelRow, FolderRuleWithPatternsFiltersTheLevel) {
 TEST(MenuLevelRow, RowPlaceComesFromBuiltRowsElseTheLayout) {
     App app;
     auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", {"a", "b", "c"}), RowBudget{1});
-    EXPECT_EQ(level.rows->size(), 1u);
+    EXPECT_TRUE(level.rows->built(0));
+    EXPECT_FALSE(level.rows->built(2));
     EXPECT_EQ(row_line_place(level, 0), (LinePlace{0, 0}));
     EXPECT_EQ(row_line_place(level, 2), (LinePlace{2, 0}));
     EXPECT_FALSE(row_line_place(level, 3));

@@ -45,28 +45,28 @@ int line_at_y(const LineLayout& layout, double y, double row_height) {
     return static_cast<int>(r);
 }
 
-int folder_drop_target(const std::vector<EntryRow>& rows, int candidate, int source_row, double position,
+int folder_drop_target(const RowsRead& rows, int candidate, int source_row, double position,
                        double size) {
-    if (candidate < 0 || static_cast<std::size_t>(candidate) >= rows.size()) return -1;
-    const EntryRow& row = rows[static_cast<std::size_t>(candidate)];
+    if (candidate < 0 || static_cast<std::size_t>(candidate) >= rows.count) return -1;
+    const EntryRow& row = rows.at(static_cast<std::size_t>(candidate));
     if (!row.is_folder || row.in_archive || candidate == source_row) return -1;
     return 0.25 * size < position && position < 0.75 * size ? candidate : -1;
 }
 
-ReorderTarget reorder_target(const LineLayout& layout, const std::vector<EntryRow>& rows, bool names_shown,
+ReorderTarget reorder_target(const LineLayout& layout, const RowsRead& rows, bool names_shown,
                              double column_width, double row_height, int source_row, double x, double y) {
     const int ln = line_at_y(layout, y, row_height);
     const LevelLine line = level_line_or_empty(layout, ln);
     const auto first = static_cast<std::int64_t>(line.first);
     const int half = y - line.y > 0.5 * line.height ? 1 : 0;
-    const auto count = static_cast<std::int64_t>(rows.size());
+    const auto count = static_cast<std::int64_t>(rows.count);
     ReorderTarget target;
     if (names_shown) {
         target.drop_row = static_cast<int>(std::clamp<std::int64_t>(first + half, 0, count));
         target.drop_folder_row = folder_drop_target(rows, static_cast<int>(first), source_row, y - line.y, line.height);
         return target;
     }
-    if (first < count && rows[static_cast<std::size_t>(first)].separator) {
+    if (first < count && rows.at(static_cast<std::size_t>(first)).separator) {
         target.drop_row = static_cast<int>(first + half);
         return target;
     }

@@ -4,6 +4,7 @@
 // classic scroll bar's measures. Pure: the markup passes every value it depends on.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "level_ui/level_records.h"
@@ -37,12 +38,21 @@ struct ReorderTarget {
     bool operator==(const ReorderTarget&) const = default;
 };
 
+// A level's rows as the drop arithmetic reads them: a list, or a model's rows by place.
+struct RowsRead {
+    RowsRead(const std::vector<EntryRow>& rows)
+        : count(rows.size()), at([&rows](std::size_t row) -> const EntryRow& { return rows[row]; }) {}
+    RowsRead(std::size_t size, std::function<const EntryRow&(std::size_t)> read) : count(size), at(std::move(read)) {}
+    std::size_t count;
+    std::function<const EntryRow&(std::size_t)> at;
+};
+
 // The folder at `candidate` takes the drop while the pointer is over its middle half.
-int folder_drop_target(const std::vector<EntryRow>& rows, int candidate, int source_row, double position,
+int folder_drop_target(const RowsRead& rows, int candidate, int source_row, double position,
                        double size);
 
 // `x`, `y` in list content coordinates; `column_width` only for the icon grid.
-ReorderTarget reorder_target(const LineLayout& layout, const std::vector<EntryRow>& rows, bool names_shown,
+ReorderTarget reorder_target(const LineLayout& layout, const RowsRead& rows, bool names_shown,
                              double column_width, double row_height, int source_row, double x, double y);
 
 // No insertion line where the drop would change nothing.

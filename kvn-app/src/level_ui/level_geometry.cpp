@@ -15,15 +15,13 @@ const LineLayout& geometry_layout(const QAbstractItemModel* lines) {
     return model && model->cell() ? model->cell()->layout : none;
 }
 
-const std::vector<EntryRow>& geometry_rows(const QAbstractItemModel* rows) {
-    static const std::vector<EntryRow> none;
-    const auto* model = qobject_cast<const EntryRowModel*>(rows);
-    return model ? model->rows() : none;
+const EntryRowModel* geometry_rows(const QAbstractItemModel* rows) {
+    return qobject_cast<const EntryRowModel*>(rows);
 }
 
-EntryRow entry_or_empty(const std::vector<EntryRow>& rows, int row) {
-    if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) return {};
-    return rows[static_cast<std::size_t>(row)];
+EntryRow entry_or_empty(const EntryRowModel* rows, int row) {
+    if (!rows || row < 0) return {};
+    return rows->at(static_cast<std::size_t>(row));
 }
 
 template <class T>
@@ -238,7 +236,7 @@ void LevelGeometry::update_bar() {
 
 void LevelGeometry::update_records() {
     const LineLayout& layout = geometry_layout(lines_);
-    const auto& rows = geometry_rows(rows_);
+    const EntryRowModel* rows = geometry_rows(rows_);
 
     EntryRow selected = entry_or_empty(rows, selected_row_);
     const LevelLine selected_line = level_line_or_empty(layout, selected_row_ >= 0 ? selected.line : -1);
@@ -302,7 +300,11 @@ int LevelGeometry::line_at(double y) const { return kvn::line_at_y(geometry_layo
 
 QVariantMap LevelGeometry::reorder_target(bool names_shown, double column_width, int source_row, double x,
                                           double y) const {
-    const ReorderTarget t = kvn::reorder_target(geometry_layout(lines_), geometry_rows(rows_), names_shown,
+    static const EntryRow none;
+    const EntryRowModel* rows = geometry_rows(rows_);
+    const RowsRead read(rows ? rows->size() : 0,
+                        [rows](std::size_t row) -> const EntryRow& { return rows ? rows->at(row) : none; });
+    const ReorderTarget t = kvn::reorder_target(geometry_layout(lines_), read, names_shown,
                                                 column_width, row_height_, source_row, x, y);
     return {{QStringLiteral("drop_row"), t.drop_row},
             {QStringLiteral("drop_folder_row"), t.drop_folder_row},

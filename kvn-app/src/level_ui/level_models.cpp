@@ -299,13 +299,55 @@ void refill_line_layout(LinesModel& lines, LineStepsModel& steps, LineLayout lay
 
 // --- entry rows ---
 
+namespace {
+
+using RowSlots = std::vector<EntryRow*, ZeroedSlotAllocator<EntryRow*>>;
+
+// The rows a read beyond the made ones makes at once: a view reads a line at a time.
+constexpr std::size_t rows_made_together = 16;
+
+const EntryRow& no_entry_row() {
+    static const EntryRow none;
+    return none;
+}
+
+RowSlots row_slots(std::vector<EntryRow> rows, std::size_t total) {
+    // Fresh room only: its slots are null as calloc gave them.
+    RowSlots slots(std::max(total, rows.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i) slots[i] = new EntryRow(std::move(rows[i]));
+    return slots;
+}
+
+// Tens of thousands of rows take milliseconds to free: a typed letter, or the next opening of
+// the level, must not wait for it. Their names leave holes all over the UI thread's heap; with
+// `give_back` (the menu is hidden, nothing allocates in a hurry) those go back to the system.
+void delete_rows(RowSlots::iterator first, RowSlots::iterator last) {
+    for (auto it = first; it != last; ++it) delete std::exchange(*it, nullptr);
+}
+
+void release_rows(RowSlots old, bool give_back = false) {
+    if (old.size() < 4096) {
+        delete_rows(old.begin(), old.end());
+        return;
+    }
+    auto held = std::make_shared<RowSlots>(std::move(old));
+    start_detached_thread("row-release", [held, give_back] {
+        delete_rows(held->begin(), held->end());
+        held->clear();
+        held->shrink_to_fit();
+        if (give_back) give_back_freed_memory();
+    });
+}
+
+}  // namespace
+
 int EntryRowModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
 QVariant EntryRowModel::data(const QModelIndex& index, int role) const {
     if (!model_row_valid(index, rows_.size())) return {};
-    return entry_row_value(rows_[static_cast<std::size_t>(index.row())], role);
+    return entry_row_value(at(static_cast<std::size_t>(index.row())), role);
 }
 
 QHash<int, QByteArray> EntryRowModel::roleNames() const {
@@ -317,30 +359,49 @@ QHash<int, QByteArray> EntryRowModel::roleNames() const {
     };
 }
 
-namespace {
-
-// Tens of thousands of rows take milliseconds to free: a typed letter, or the next opening of
-// the level, must not wait for it. Their names leave holes all over the UI thread's heap; with
-// `give_back` (the menu is hidden, nothing allocates in a hurry) those go back to the system.
-void release_rows(std::vector<EntryRow> old, bool give_back = false) {
-    if (old.size() < 4096) return;
-    auto held = std::make_shared<std::vector<EntryRow>>(std::move(old));
-    start_detached_thread("row-release", [held, give_back] {
-        held->clear();
-        held->shrink_to_fit();
-        if (give_back) give_back_freed_memory();
-    });
+const EntryRow& EntryRowModel::at(std::size_t row) const {
+    if (row >= rows_.size()) return no_entry_row();
+    if (!rows_[row]) make_from(row);
+    return rows_[row] ? *rows_[row] : no_entry_row();
 }
 
-}  // namespace
+void EntryRowModel::make_from(std::size_t row) const {
+    if (!maker_ || making_) return;
+    if (making_holds_ > 0) {
+        refused_first_ = refused_end_ > refused_first_ ? std::min(refused_first_, row) : row;
+        refused_end_ = std::max(refused_end_, row + 1);
+        return;
+    }
+    std::size_t end = row;
+    while (end < rows_.size() && end - row < rows_made_together && !rows_[end]) ++end;
+    making_ = true;
+    std::vector<EntryRow> made = maker_(*this, row, end - row);
+    making_ = false;
+    for (std::size_t i = 0; i < made.size() && row + i < end; ++i)
+        rows_[row + i] = new EntryRow(std::move(made[i]));
+}
+
+void EntryRowModel::release_making() {
+    if (making_holds_ == 0 || --making_holds_ > 0 || refused_end_ <= refused_first_) return;
+    const std::size_t first = std::exchange(refused_first_, 0);
+    const std::size_t end = std::min(std::exchange(refused_end_, 0), rows_.size());
+    if (first < end) Q_EMIT dataChanged(index(static_cast<int>(first)), index(static_cast<int>(end) - 1));
+}
 
 EntryRowModel::~EntryRowModel() {
     release_rows(std::move(rows_));
 }
 
 void EntryRowModel::reset_rows(std::vector<EntryRow> rows) {
+    const std::size_t total = rows.size();
+    reset_rows(std::move(rows), total, nullptr);
+}
+
+void EntryRowModel::reset_rows(std::vector<EntryRow> made, std::size_t total, RowMaker maker) {
     beginResetModel();
-    std::vector<EntryRow> old = std::exchange(rows_, std::move(rows));
+    RowSlots old = std::exchange(rows_, row_slots(std::move(made), total));
+    maker_ = std::move(maker);
+    refused_first_ = refused_end_ = 0;
     endResetModel();
     release_rows(std::move(old));
 }
@@ -349,9 +410,9 @@ void EntryRowModel::drop_rows_after(std::size_t kept) {
     if (rows_.size() <= kept) return;
     beginRemoveRows({}, static_cast<int>(kept), static_cast<int>(rows_.size()) - 1);
     // Only the kept rows move here; the rest leave with the old vector.
-    std::vector<EntryRow> old = std::exchange(rows_, {});
-    rows_.assign(std::make_move_iterator(old.begin()),
-                 std::make_move_iterator(old.begin() + static_cast<std::ptrdiff_t>(kept)));
+    RowSlots old = std::exchange(rows_, {});
+    rows_.assign(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(kept));
+    std::fill(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(kept), nullptr);
     endRemoveRows();
     release_rows(std::move(old), true);
 }
@@ -360,15 +421,20 @@ void EntryRowModel::append_rows(std::vector<EntryRow> rows) {
     if (rows.empty()) return;
     const auto first = static_cast<int>(rows_.size());
     beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
-    rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    rows_.reserve(rows_.size() + rows.size());
+    for (auto& row : rows) rows_.push_back(new EntryRow(std::move(row)));
     endInsertRows();
 }
 
 bool EntryRowModel::set_row(std::size_t row, EntryRow value) {
     if (row >= rows_.size()) return false;
-    const QList<int> roles = changed_entry_roles(rows_[row], value);
+    const QList<int> roles = changed_entry_roles(rows_[row] ? *rows_[row] : no_entry_row(), value);
+    if (roles.empty() && rows_[row]) return true;
+    if (rows_[row])
+        *rows_[row] = std::move(value);
+    else
+        rows_[row] = new EntryRow(std::move(value));
     if (roles.empty()) return true;
-    rows_[row] = std::move(value);
     const QModelIndex at = index(static_cast<int>(row));
     Q_EMIT dataChanged(at, at, roles);
     return true;
@@ -377,14 +443,16 @@ bool EntryRowModel::set_row(std::size_t row, EntryRow value) {
 void EntryRowModel::insert_row(std::size_t row, EntryRow value) {
     row = std::min(row, rows_.size());
     beginInsertRows({}, static_cast<int>(row), static_cast<int>(row));
-    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(row), std::move(value));
+    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(row), new EntryRow(std::move(value)));
     endInsertRows();
 }
 
 void EntryRowModel::remove_row(std::size_t row) {
     if (row >= rows_.size()) return;
     beginRemoveRows({}, static_cast<int>(row), static_cast<int>(row));
-    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(row));
+    const auto at = rows_.begin() + static_cast<std::ptrdiff_t>(row);
+    delete_rows(at, at + 1);
+    rows_.erase(at);
     endRemoveRows();
 }
 
@@ -392,8 +460,8 @@ void EntryRowModel::insert_rows(std::size_t row, std::vector<EntryRow> values) {
     if (values.empty()) return;
     row = std::min(row, rows_.size());
     beginInsertRows({}, static_cast<int>(row), static_cast<int>(row + values.size()) - 1);
-    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(row), std::make_move_iterator(values.begin()),
-                 std::make_move_iterator(values.end()));
+    RowSlots made = row_slots(std::move(values), 0);
+    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(row), made.begin(), made.end());
     endInsertRows();
 }
 
@@ -402,15 +470,18 @@ void EntryRowModel::remove_rows(std::size_t row, std::size_t count) {
     count = std::min(count, rows_.size() - row);
     beginRemoveRows({}, static_cast<int>(row), static_cast<int>(row + count) - 1);
     const auto first = rows_.begin() + static_cast<std::ptrdiff_t>(row);
+    delete_rows(first, first + static_cast<std::ptrdiff_t>(count));
     rows_.erase(first, first + static_cast<std::ptrdiff_t>(count));
     endRemoveRows();
 }
 
+// A row not made yet takes its place from the layout when it is made.
 void EntryRowModel::set_places(std::size_t first, const std::vector<std::pair<int, int>>& places) {
     std::optional<std::size_t> from;
     std::size_t to = 0;
     for (std::size_t i = 0; i < places.size() && first + i < rows_.size(); ++i) {
-        EntryRow& row = rows_[first + i];
+        if (!rows_[first + i]) continue;
+        EntryRow& row = *rows_[first + i];
         if (row.line == places[i].first && row.column == places[i].second) continue;
         row.line = places[i].first;
         row.column = places[i].second;

@@ -9,7 +9,10 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -19,6 +22,31 @@
 namespace kvn {
 
 class EntryRowModel;
+
+// Room for the row slots of a large level from calloc, its elements left as they came: a
+// large block comes zeroed from the system and its pages are touched only where rows are made,
+// not all of them (hundreds of page faults) at every opening.
+template <class T>
+struct ZeroedSlotAllocator {
+    using value_type = T;
+    ZeroedSlotAllocator() = default;
+    template <class U>
+    ZeroedSlotAllocator(const ZeroedSlotAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        void* room = std::calloc(n, sizeof(T));
+        if (!room) throw std::bad_alloc();
+        return static_cast<T*>(room);
+    }
+    void deallocate(T* room, std::size_t) noexcept { std::free(room); }
+    template <class U>
+    void construct(U*) noexcept {}
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    bool operator==(const ZeroedSlotAllocator<U>&) const noexcept { return true; }
+};
 
 // A level's display lines, read from the shared layout cell. Role `entries` answers the
 // records of the line's entries from the rows model it shows; a changed row notifies its line.
@@ -111,11 +139,15 @@ void set_line_layout(LinesModel& lines, LineStepsModel& steps, LineLayout layout
 // again; the rows' own changes name the lines that changed.
 void refill_line_layout(LinesModel& lines, LineStepsModel& steps, LineLayout layout);
 
-// A level's entry rows; may hold fewer rows than the level shows while the rest is built.
+// A level's entry rows. A row's record may be made only when it is first read: a level of
+// 100,000 entries makes those its view shows and the few asked for beside them, not all.
 // Role `entry` answers the whole record.
 class EntryRowModel : public QAbstractListModel {
     Q_OBJECT
 public:
+    // Makes the records of rows [first, first + count), or none while it cannot yet.
+    using RowMaker = std::function<std::vector<EntryRow>(const EntryRowModel& model, std::size_t first, std::size_t count)>;
+
     EntryRowModel() = default;
     ~EntryRowModel() override;
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -123,16 +155,19 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     std::size_t size() const { return rows_.size(); }
-    const EntryRow& at(std::size_t row) const { return rows_[row]; }
-    const std::vector<EntryRow>& rows() const { return rows_; }
+    // The row's record, made now if it was not; an empty record out of range or while the
+    // maker cannot make it.
+    const EntryRow& at(std::size_t row) const;
+    // Whether the row's record is made: one not made yet reflects any change once it is.
+    bool built(std::size_t row) const { return row < rows_.size() && rows_[row] != nullptr; }
 
     void reset_rows(std::vector<EntryRow> rows);
+    // `made` as the first rows of `total`, the rest made by `maker` when read.
+    void reset_rows(std::vector<EntryRow> made, std::size_t total, RowMaker maker);
     // Keeps the first `kept` rows of a hidden level, whose view may still hold them; the rest
     // are freed on a thread, which then hands the freed memory back to the system.
     void drop_rows_after(std::size_t kept);
     void append_rows(std::vector<EntryRow> rows);
-    // Room for `count` rows, so that appending up to them never moves the rows made before.
-    void reserve_rows(std::size_t count) { rows_.reserve(count); }
     // Replaces one row, notifying the roles whose values changed; false out of range.
     bool set_row(std::size_t row, EntryRow value);
     void insert_row(std::size_t row, EntryRow value);
@@ -143,8 +178,38 @@ public:
     // New display places (line, column) for the rows from `first` on: one signal for them all.
     void set_places(std::size_t first, const std::vector<std::pair<int, int>>& places);
 
+    // While held, rows not made yet read as empty records: the level they come from is being
+    // changed step by step. The last release tells the rows read meanwhile as changed.
+    void hold_making() { ++making_holds_; }
+    void release_making();
+
 private:
-    std::vector<EntryRow> rows_;
+    void make_from(std::size_t row) const;
+
+    // Owned records, null where a row is not made yet.
+    using Slots = std::vector<EntryRow*, ZeroedSlotAllocator<EntryRow*>>;
+    mutable Slots rows_;
+    RowMaker maker_;
+    int making_holds_ = 0;
+    mutable bool making_ = false;
+    mutable std::size_t refused_first_ = 0;
+    mutable std::size_t refused_end_ = 0;
+};
+
+// Holds the making of a model's rows for the scope's life.
+class HeldRowMaking {
+public:
+    explicit HeldRowMaking(std::shared_ptr<EntryRowModel> rows) : rows_(std::move(rows)) {
+        if (rows_) rows_->hold_making();
+    }
+    ~HeldRowMaking() {
+        if (rows_) rows_->release_making();
+    }
+    HeldRowMaking(const HeldRowMaking&) = delete;
+    HeldRowMaking& operator=(const HeldRowMaking&) = delete;
+
+private:
+    std::shared_ptr<EntryRowModel> rows_;
 };
 
 // The open levels, row i describing level i. No role answers the whole record: a view binds

@@ -1,5 +1,6 @@
 #include "levels/entry_rows.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <unicode/uchar.h>
@@ -31,8 +32,6 @@ namespace kvn {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr auto row_slice_budget = std::chrono::milliseconds(4);
 
 QString entry_row_text(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -340,62 +339,29 @@ std::optional<SearchQuery> level_search_terms(const Levels& menu, const MenuLeve
     return prepare_search(level.search_text, folder_search_fuzzy(menu_config(menu), level.path));
 }
 
-// Builds rows from the model's length on, all of them or until the slice's time is up.
-void build_entry_rows_from(Levels& menu, std::size_t index, bool timed) {
-    const auto started = std::chrono::steady_clock::now();
-    auto& level = menu.at(index);
-    auto& model = *level.rows;
-    const std::size_t first = model.size();
-    if (first >= level.visible.size()) return;
-    const auto terms = level_search_terms(menu, level);
-    HideExtensionMemo memo;
-    std::vector<EntryRow> rows;
-    std::vector<std::pair<std::string, std::int32_t>> keyed;
-    std::size_t position = first;
-    do {
-        auto built = build_entry_row(menu, level, position, terms ? &*terms : nullptr, memo);
-        if (built.icon_key)
-            keyed.emplace_back(std::move(*built.icon_key), static_cast<std::int32_t>(position));
-        rows.push_back(std::move(built.row));
-        ++position;
-    } while (position < level.visible.size() && (!timed || std::chrono::steady_clock::now() - started < row_slice_budget));
-    // A level kept from its last showing holds only its first rows: the rest come in slices,
-    // and a growing vector would move every row made so far within one of them.
-    model.reserve_rows(level.visible.size());
-    model.append_rows(std::move(rows));
-    for (auto& [key, row] : keyed) level.icon_waiters[key].push_back(row);
-}
-
-void arm_row_slice(Levels& menu, std::size_t index) {
-    auto& level = menu.at(index);
-    if (level.rows_building) return;
-    level.rows_building = true;
-    // The level is found again by its index and its row model: a replaced level stops the chain.
-    std::weak_ptr<EntryRowModel> rows = level.rows;
-    auto slice = [levels = &menu, index, rows] {
-        if (index >= levels->count()) return;
-        auto& armed = levels->at(index);
-        if (armed.rows != rows.lock()) return;
-        armed.rows_building = false;
-        build_more_entry_rows(*levels, index);
-    };
-    if (menu.activity().waits_for_first_frame) {
-        menu.activity().after_first_frame.push_back(std::move(slice));
-        return;
+// The rows of the level that holds `model`, made when its view or a reader first asks for them.
+std::vector<EntryRow> make_asked_rows(Levels& menu, const EntryRowModel& model, std::size_t first, std::size_t count) {
+    for (std::size_t index = 0; index < menu.count(); ++index) {
+        MenuLevel& level = menu.at(index);
+        if (level.rows.get() != &model) continue;
+        // A level whose entries changed and whose rows are not made anew yet makes none.
+        if (level.visible.size() != model.size() || first >= level.visible.size()) return {};
+        count = std::min(count, level.visible.size() - first);
+        const auto terms = level_search_terms(menu, level);
+        HideExtensionMemo memo;
+        std::vector<EntryRow> rows;
+        rows.reserve(count);
+        for (std::size_t position = first; position < first + count; ++position) {
+            auto built = build_entry_row(menu, level, position, terms ? &*terms : nullptr, memo);
+            if (built.icon_key) level.icon_waiters[*built.icon_key].push_back(static_cast<std::int32_t>(position));
+            rows.push_back(std::move(built.row));
+        }
+        return rows;
     }
-    QTimer::singleShot(0, &menu.post_target(), std::move(slice));
+    return {};
 }
 
 }  // namespace
-
-void build_more_entry_rows(Levels& menu, std::size_t index) {
-    if (index >= menu.count()) return;
-    auto& level = menu.at(index);
-    if (!level.rows || level.rows->size() >= level.visible.size()) return;
-    build_entry_rows_from(menu, index, true);
-    if (level.rows->size() < level.visible.size()) arm_row_slice(menu, index);
-    request_level_icons(menu, index);
-}
 
 void hold_entry_rows_for_frame(Levels& menu) {
     menu.activity().waits_for_first_frame = true;
@@ -426,17 +392,23 @@ void start_entry_rows(Levels& menu, std::size_t index, std::optional<std::size_t
     const auto terms = level_search_terms(menu, level);
     HideExtensionMemo memo;
     std::vector<EntryRow> rows;
-    // Room for the rows the slices add too: growing the vector would move every row made so far
-    // within one slice (tens of thousands of rows, tens of milliseconds).
-    rows.reserve(total);
+    rows.reserve(now);
     for (std::size_t position = 0; position < now; ++position) {
         auto built = build_entry_row(menu, level, position, terms ? &*terms : nullptr, memo);
         if (built.icon_key)
             level.icon_waiters[*built.icon_key].push_back(static_cast<std::int32_t>(position));
         rows.push_back(std::move(built.row));
     }
-    level.rows->reset_rows(std::move(rows));
-    if (now < total) arm_row_slice(menu, index);
+    if (now == total) {
+        level.rows->reset_rows(std::move(rows));
+        return;
+    }
+    // The guard stops a maker that outlives the levels.
+    level.rows->reset_rows(std::move(rows), total,
+                           [levels = &menu, alive = QPointer<QObject>(&menu.post_target())](
+                               const EntryRowModel& model, std::size_t first, std::size_t count) {
+                               return alive ? make_asked_rows(*levels, model, first, count) : std::vector<EntryRow>{};
+                           });
 }
 
 }  // namespace kvn

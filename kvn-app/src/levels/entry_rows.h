@@ -1,7 +1,7 @@
 #pragma once
 
-// The records of a level's visible entries, and building them in slices so that a folder of
-// many thousand entries never holds up the UI thread.
+// The records of a level's visible entries, made as they are read so that a folder of many
+// thousand entries never holds up the UI thread.
 
 #include <QString>
 
@@ -32,15 +32,11 @@ BuiltEntryRow build_entry_row(Levels& menu, const MenuLevel& level, std::size_t 
                               HideExtensionMemo& memo);
 
 // Replaces the level's rows: the first `first_batch` rows now (all without a batch), the rest
-// in slices of at most 4 ms, one per turn of the event loop.
+// when the view or a reader first asks for them.
 void start_entry_rows(Levels& menu, std::size_t index, std::optional<std::size_t> first_batch);
 
-// Appends the next slice of rows and arms the next turn while rows remain.
-void build_more_entry_rows(Levels& menu, std::size_t index);
-
-// From now until resume_entry_rows, slices of rows and the work given to after_first_frame
-// wait: a showing draws its first frame with the first screen of rows before the rest are
-// made. A frame that does not come within 100 ms holds them no longer.
+// From now until resume_entry_rows, the work given to after_first_frame waits: a showing
+// draws its first frame before it. A frame that does not come within 100 ms holds it no longer.
 void hold_entry_rows_for_frame(Levels& menu);
 void resume_entry_rows(Levels& menu);
 // Runs `work` in a later turn of the event loop, once the awaited first frame is out.

@@ -131,6 +131,8 @@ bool level_fill_is_main_root(const Levels& menu, const fs::path& path) {
 // The row's new place after the rows before it changed, written only where it moved.
 void level_fill_replace_places(MenuLevel& level, std::size_t from) {
     for (std::size_t row = from; row < level.rows->size(); ++row) {
+        // A row not made yet takes its place from the layout when it is made.
+        if (!level.rows->built(row)) continue;
         const auto place = layout_row_place(level.layout->layout, row);
         if (!place) break;
         const EntryRow& built = level.rows->at(row);
@@ -217,6 +219,8 @@ bool level_fill_rows_in_place(Levels& menu, std::size_t index, const ShownListin
     level.width = level.column_width + level_scrollbar_allowance(menu, index, level);
 
     EntryRowModel& model = *level.rows;
+    // The level names its new entries while the model still moves from its old rows.
+    const HeldRowMaking making(level.rows);
     std::vector<std::int32_t> old_to_new(before.visible.size(), -1);
     std::vector<std::pair<std::string, std::int32_t>> new_waiters;
     HideExtensionMemo memo;
@@ -605,6 +609,8 @@ bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<fs:
     // Each change shares the untouched blocks with the listing before it.
     SharedEntries entries = level->listing.entries;
     std::optional<HeldLineChanges> held(std::in_place, level->lines_model.get(), true);
+    // Rows not made yet are not made from a listing patched half-way.
+    std::optional<HeldRowMaking> making(std::in_place, level->rows);
     bool widest_may_be_gone = false;
     bool open_row_removed = false;
     float grown_width = level->column_width;
@@ -680,6 +686,7 @@ bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<fs:
     level->listing.entries = entries;
 
     if (!in_place) {
+        making.reset();
         held.reset();
         apply_listing_to_level(menu, index, std::move(remembered));
         return true;
@@ -687,6 +694,7 @@ bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<fs:
 
     drop_row_caches(*level);
     if (level_column_count(menu, index, *level) != 1) {
+        making.reset();
         // The patched rows would need more columns: lay the level out from its listing.
         apply_listing_to_level(menu, index, std::move(remembered));
         return true;
@@ -705,6 +713,7 @@ bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<fs:
                        GridLines{static_cast<std::uint32_t>(level->visible.size()),
                                  std::max<std::uint32_t>(metrics.entries_per_line, 1), metrics.row_height});
     if (first_changed_row) level_fill_replace_places(*level, *first_changed_row);
+    making.reset();
     held.reset();
     if (pending) level->selected_row = level_fill_row_of(*level, pending);
     finish_level_update(menu, index, open_row_removed, level->width != width_before, true);

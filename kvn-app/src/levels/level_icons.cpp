@@ -45,7 +45,7 @@ template <class Visit>
 void for_each_entry_in_view(const MenuLevel& level, Visit&& visit) {
     if (!level.layout) return;
     const LineLayout& layout = level.layout->layout;
-    const std::size_t built_rows = level.rows ? level.rows->size() : 0;
+    const std::size_t rows = level.rows ? level.rows->size() : 0;
     for (const auto& [begin, end] : icon_visit_ranges(level.shown_first_line, level.shown_line_count,
                                                       layout_line_count(layout))) {
         for (std::size_t line_index = begin; line_index < end; ++line_index) {
@@ -53,7 +53,7 @@ void for_each_entry_in_view(const MenuLevel& level, Visit&& visit) {
             if (!line) continue;
             for (std::uint32_t i = 0; i < line->count; ++i) {
                 const std::size_t visible = std::size_t{line->first} + std::size_t{i} * line->stride;
-                if (visible >= built_rows || visible >= level.visible.size()) continue;
+                if (visible >= rows || visible >= level.visible.size()) continue;
                 if (const MenuEntry* entry = level_entry_by_number(level, level.visible[visible])) visit(*entry);
             }
         }

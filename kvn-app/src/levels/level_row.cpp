@@ -167,7 +167,7 @@ void sync_level_rows(Levels& menu) {
 std::optional<LinePlace> row_line_place(const MenuLevel& level, std::int32_t row) {
     if (row < 0 || static_cast<std::size_t>(row) >= level.visible.size()) return std::nullopt;
     const auto at = static_cast<std::size_t>(row);
-    if (level.rows && at < level.rows->size()) {
+    if (level.rows && level.rows->built(at)) {
         const EntryRow& built = level.rows->at(at);
         return LinePlace{static_cast<std::uint32_t>(built.line), static_cast<std::uint32_t>(built.column)};
     }

@@ -140,7 +140,6 @@ struct MenuLevel {
     bool select_first_when_loaded = false;
     bool opens_left = false;
     bool overlapping = false;
-    bool rows_building = false;  // a slice of rows is armed
     // The display lines the window shows now (for the icon loading).
     std::uint32_t shown_first_line = 0;
     std::uint32_t shown_line_count = 0;

@@ -158,6 +158,8 @@ void set_level_marks(Levels& menu, std::size_t index, std::unordered_set<PathKey
     std::swap(level->marked, marks);
     const auto& old = marks;
     for (std::size_t row = 0; row < level->visible.size() && row < level->rows->size(); ++row) {
+        // A row not made yet is made with the marks in force.
+        if (!level->rows->built(row)) continue;
         const MenuEntry* entry = level_entry_at(*level, row);
         if (!entry) continue;
         const PathKey key(entry_path(*entry));

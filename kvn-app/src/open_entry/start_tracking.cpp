@@ -48,6 +48,7 @@ void set_starting_program(Levels& menu, const std::optional<fs::path>& path) {
         MenuLevel& level = menu.at(n);
         if (!level.rows) continue;
         for (std::size_t row = 0; row < level.rows->size(); ++row) {
+            if (!level.rows->built(row)) continue;
             const MenuEntry* entry = level_entry_at(level, row);
             if (!entry) continue;
             const PathKey key(entry_path(*entry));
