@@ -109,6 +109,15 @@ void show_reduced_motion(Levels& levels, bool reduced) {
     look.notify();
 }
 
+// The first frame is drawn into the window's backing store while the window manager maps the
+// window: the expose that follows finds nothing changed and only puts the picture on the screen,
+// instead of polishing, building and drawing the scene after the map. A window never drawn has
+// no scene graph yet and is left to its expose.
+void draw_menu_window_ahead(QQuickWindow& window) {
+    if (window.isExposed() || !window.isVisible() || !window.isSceneGraphInitialized()) return;
+    (void)window.grabWindow();
+}
+
 }  // namespace
 
 Showing::Showing(Levels& levels, Notices& notices, Fade& fade, Placement& placement, ShowAsks& asks)
@@ -424,6 +433,7 @@ void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant
 
     Q_EMIT shown_changed(true);
     mark(open_mark::focus);
+    draw_menu_window_ahead(*window);
 }
 
 void Showing::close_menu() {
