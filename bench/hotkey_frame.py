@@ -2,27 +2,94 @@
 """Times hot key openings from outside the programs, for hotkey_frame.sh.
 
     hotkey_frame.py REGION RUNS LABEL:KEY ...
+    hotkey_frame.py REGION RUNS LABEL:@BUS-NAME ...
 
 REGION is x,y,w,h on the root window, covered by every case's window while it shows and
 bare while none does. Each case is a program that shows its window on Control+Super+KEY and
 hides it on Escape. Per round every case is opened once, the order turned round every round
 so that neither side always follows the other: the region must show its bare picture, then
 Control and Super go down, KEY goes down (the time taken once the server has it, after an
-XSync) and everything up again, all through XTest as xdotool sends it; screen grabs of the
-region are polled until one differs from the bare picture (the first changed pixels: a
-window the X server shows before its program drew it is one colour), until one differs and
-is not one colour (the first drawn picture), then until the picture holds still for 0.4 s;
-Escape hides the window. Prints one line per case: "LABEL<tab>changed-ms ...<tab>drawn-ms
-..." (round by round, the first opening included). With HOTKEY_FRAME_TRACE=FILE the first
+XSync) and everything up again, all through XTest as xdotool sends it; then each report of
+the X DAMAGE extension on the root window that touches the region is answered by one screen
+grab of the region, taken at once (the time is the grab's start), until one differs from the
+bare picture (the first changed pixels: a window the X server shows before its program drew it
+is one colour), until one differs and is not one colour (the first drawn picture), then until no
+report touched the region for 0.4 s; Escape hides the window. Between reports the probe sleeps,
+so it takes no processor from the programs it times (grabs polled without a pause did: about
+one of the two cores). With HOTKEY_FRAME_POLL=1 the grabs are polled as before instead. A case given as @BUS-NAME is opened the way a panel opens a tray
+icon's window on a primary click instead: a StatusNotifierItem Activate call to that name on
+the session bus, sent without waiting for its answer (the time taken once it is written).
+Prints one line per case: "LABEL<tab>changed-ms ...<tab>drawn-ms ..." (round by round, the first opening included). With HOTKEY_FRAME_TRACE=FILE the first
 case's openings are written there as "key-s drawn-ms", the key's time on the monotonic clock,
 the format bench/ping_stalls.py reads.
 """
+import ctypes
+import ctypes.util
 import os
+import select
 import sys
 import time
 import zlib
 
-from x11_bench import display, keycode, keys, region_bytes, x11
+from x11_bench import display, keycode, keys, region_bytes, root, x11
+
+
+class XRectangle(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort), ("height", ctypes.c_ushort)]
+
+
+class DamageNotify(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("drawable", ctypes.c_ulong), ("damage", ctypes.c_ulong),
+                ("level", ctypes.c_int), ("more", ctypes.c_int), ("timestamp", ctypes.c_ulong),
+                ("area", XRectangle), ("geometry", XRectangle)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("damage", DamageNotify), ("pad", ctypes.c_long * 24)]
+
+
+class Damage:
+    """Reports of changed pixels on the root window, raw rectangles, one per drawing."""
+
+    def __init__(self):
+        self.xdamage = ctypes.CDLL(ctypes.util.find_library("Xdamage"))
+        base, error = ctypes.c_int(), ctypes.c_int()
+        self.xdamage.XDamageQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                                       ctypes.POINTER(ctypes.c_int)]
+        if not self.xdamage.XDamageQueryExtension(display, ctypes.byref(base), ctypes.byref(error)):
+            sys.exit("no DAMAGE extension")
+        self.notify = base.value
+        self.xdamage.XDamageCreate.restype = ctypes.c_ulong
+        self.xdamage.XDamageCreate.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int]
+        self.xdamage.XDamageCreate(display, root, 0)
+        x11.XPending.argtypes = [ctypes.c_void_p]
+        x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(XEvent)]
+        x11.XConnectionNumber.argtypes = [ctypes.c_void_p]
+        self.fd = x11.XConnectionNumber(display)
+        x11.XSync(display, 0)
+
+    def drain(self, region):
+        """True when a report since the last call touched the region."""
+        x, y, w, h = region
+        touched, event = False, XEvent()
+        while x11.XPending(display):
+            x11.XNextEvent(display, ctypes.byref(event))
+            if event.type != self.notify:
+                continue
+            a = event.damage.area
+            touched |= a.x < x + w and x < a.x + a.width and a.y < y + h and y < a.y + a.height
+        return touched
+
+    def wait(self, region, until):
+        """Sleeps until a report touches the region (True) or the monotonic time `until` passes."""
+        while True:
+            if self.drain(region):
+                return True
+            left = until - time.monotonic()
+            if left <= 0:
+                return False
+            select.select([self.fd], [], [], left)
 
 
 def grab(region, uniform=None):
@@ -46,12 +113,55 @@ def wait_picture(region, wanted, limit=10.0):
     return False
 
 
+class TrayClick:
+    """Activate calls to one tray item, on a session bus connection made once."""
+
+    def __init__(self, name):
+        import dbus
+        self.dbus, self.bus, self.name = dbus, dbus.SessionBus(), name
+
+    def send(self):
+        call = self.dbus.lowlevel.MethodCallMessage(self.name, "/StatusNotifierItem", "org.kde.StatusNotifierItem",
+                                                    "Activate")
+        call.append(self.dbus.Int32(0), self.dbus.Int32(0))
+        call.set_no_reply(True)
+        self.bus.send_message(call)
+        self.bus.flush()
+        return time.monotonic()
+
+
+def damage_opening(region, bare, t0, limit):
+    """The first changed and first drawn picture's times after t0, as reports come."""
+    first, drawn = None, None
+    while time.monotonic() - t0 < limit:
+        if not damage.wait(region, t0 + limit if drawn is None else time.monotonic() + 0.4):
+            break
+        uniform = []
+        now, shot = time.monotonic(), grab(region, uniform)
+        if shot != bare and first is None:
+            first = now
+        if shot != bare and drawn is None and not uniform[0]:
+            drawn = now
+    ms = lambda t: None if t is None else (t - t0) * 1000.0
+    return ms(first), ms(drawn)
+
+
+damage = None
+
+
 def one_opening(region, bare, key, control, superkey, limit=5.0):
     x11.XSync(display, 0)
-    keys((control, True), (superkey, True))
-    t0 = keys((key, True))
-    keys((key, False), (superkey, False), (control, False))
+    if damage:
+        damage.drain(region)
+    if isinstance(key, TrayClick):
+        t0 = key.send()
+    else:
+        keys((control, True), (superkey, True))
+        t0 = keys((key, True))
+        keys((key, False), (superkey, False), (control, False))
     first, drawn, still_since, last = None, None, None, None
+    if damage:
+        return t0, *damage_opening(region, bare, t0, limit)
     while time.monotonic() - t0 < limit:
         uniform = []
         now, shot = time.monotonic(), grab(region, uniform)
@@ -72,8 +182,12 @@ def one_opening(region, bare, key, control, superkey, limit=5.0):
 def main():
     region = tuple(int(v) for v in sys.argv[1].split(","))
     runs = int(sys.argv[2])
-    cases = [(arg.split(":")[0], keycode(arg.split(":")[1])) for arg in sys.argv[3:]]
+    cases = [(label, TrayClick(key[1:]) if key.startswith("@") else keycode(key))
+             for label, key in (arg.split(":", 1) for arg in sys.argv[3:])]
     control, superkey, escape = keycode("Control_L"), keycode("Super_L"), keycode("Escape")
+    global damage
+    if os.environ.get("HOTKEY_FRAME_POLL") != "1":
+        damage = Damage()
     bare = grab(region)
     times = {label: [] for label, _ in cases}
     trace = open(os.environ["HOTKEY_FRAME_TRACE"], "w") if os.environ.get("HOTKEY_FRAME_TRACE") else None

@@ -10,7 +10,10 @@
 # case: median, min and max over the openings after the first, the first apart; then the
 # medians of the program's own "[timing]" steps over the same openings (from the request
 # reaching the program to the frame it drew), which tell where its share went.
-# Arguments: openings per side (default 9). KVN_EXE names another build of the program.
+# With "tray" as second argument both are opened by a click on their tray icons instead, as a
+# panel sends it (a StatusNotifierItem Activate call through the tests' watcher stand-in, the
+# peer showing an icon of its own that toggles its window the same way).
+# Arguments: openings per side (default 9), "tray". KVN_EXE names another build of the program.
 # KVN_PERF=FOLDER records the program's UI thread with perf during the openings
 # (FOLDER/hotkey-<entries>.data) and the openings' times (FOLDER/hotkey-<entries>.pings):
 # `bench/ping_stalls.py FOLDER/hotkey-200.data FOLDER/hotkey-200.pings 9` shows what ran from
@@ -22,13 +25,29 @@ exe=${KVN_EXE:-$PWD/build/default/bin/korvelin}
 peer=${KVN_PEER:-$PWD/build/default/bench/plain_list_window}
 [[ -x $exe && -x $peer ]] || { echo "build it first: scripts/build default korvelin plain_list_window" >&2; exit 1; }
 runs=${1:-9}
+trigger=${2:-key}
 . kvn-app/tests/run_support.sh
 need_tools Xvfb openbox xdotool xwininfo xprop dbus-daemon
 need_python_xlib
 [ -z "${KVN_PERF:-}" ] || need_tools perf
-own_display hotkey-frame
-window_manager
-own_session_bus
+if [ "$trigger" = tray ]; then
+  . kvn-app/tests/tray_support.sh  # a display and a bus of its own, the watcher stand-in
+  window_manager
+  from="tray click"
+else
+  own_display hotkey-frame
+  window_manager
+  own_session_bus
+  from=key
+fi
+# The bus name of the tray item a process registered.
+item_of() {
+  local name
+  while read -r name _; do
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetConnectionUnixProcessID \
+      "string:$name" 2>/dev/null | grep -q "uint32 $1\$" && { echo "$name"; return; }
+  done <"$items"
+}
 
 desktop="$HOME/Schreibtisch"
 printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
@@ -44,6 +63,7 @@ for entries in 200 100000; do
   rm -rf "$desktop" "$XDG_STATE_HOME/Korvelin"
   python3 bench/fill_folder.py "$desktop" "$entries"
   printf 'log_timing = true\npreload_max_entries = 200000\n' >"$config"
+  [ "$trigger" = tray ] && start_watcher
   start_program
   wait_for_log "$all_stages" || report
   wait_for_log '^Hotkey:        control\+super\+KeyM$' || report
@@ -58,9 +78,16 @@ for entries in 200 100000; do
   xdotool key Escape
   wait_menu hidden || report
   "$peer" "$entries" "$(/usr/bin/python3 -c 'from Xlib import display, XK; d = display.Display(); print(d.keysym_to_keycode(XK.string_to_keysym("p")))')" \
-    "$x" "$y" "$w" "$h" >"$work/peer.out" 2>&1 &
+    "$x" "$y" "$w" "$h" ${trigger/key/} >"$work/peer.out" 2>&1 &
   started_pids+=("$!")
+  peer_pid=$!
   wait_until grep -qs ready "$work/peer.out" || { fail "the peer did not start: $(cat "$work/peer.out")"; report; }
+  cases=("korvelin:m" "Qt Quick list:p")
+  if [ "$trigger" = tray ]; then
+    wait_for_items 2 || report
+    cases=("korvelin:@$(item_of "$pid")" "Qt Quick list:@$(item_of "$peer_pid")")
+    [[ ${cases[0]} != *:@ && ${cases[1]} != *:@ ]] || { fail "no tray item of the program or the peer: $(cat "$items")"; report; }
+  fi
   before=$(grep -c '^\[timing\] Hotkey bis erster Frame: ' "$log")
   perf_pid=""
   if [ -n "${KVN_PERF:-}" ]; then
@@ -69,10 +96,10 @@ for entries in 200 100000; do
     perf_pid=$!
     sleep 0.5
   fi
-  HOTKEY_FRAME_TRACE=${KVN_PERF:+$KVN_PERF/hotkey-$entries.pings} python3 "$bench/hotkey_frame.py" "$x,$y,$w,$h" $((runs + 1)) "korvelin:m" "Qt Quick list:p" >"$work/times" ||
+  HOTKEY_FRAME_TRACE=${KVN_PERF:+$KVN_PERF/hotkey-$entries.pings} /usr/bin/python3 "$bench/hotkey_frame.py" "$x,$y,$w,$h" $((runs + 1)) "${cases[@]}" >"$work/times" ||
     { fail "the openings were not timed"; report; }
   if [ -n "$perf_pid" ]; then kill -INT "$perf_pid"; wait "$perf_pid"; fi
-  echo "$entries entries (window ${w}x$h at $x,$y), ms from the key:"
+  echo "$entries entries (window ${w}x$h at $x,$y), ms from the $from:"
   while IFS=$'\t' read -r label changed drawn; do
     printf '  %-14s first changed pixels %s\n' "$label" "$(stats "$changed")"
     printf '  %-14s first drawn picture  %s\n' "" "$(stats "$drawn")"
@@ -87,8 +114,9 @@ for line in sys.stdin:
     for name, value in re.findall(r"([^,]+?) ([0-9.]+)(?:,|$)", inner):
         steps.setdefault(name.strip(), []).append(float(value))
 print("  its own steps (medians):", ", ".join(f"{k} {statistics.median(v):.1f}" for k, v in steps.items()))'
-  kill -KILL "$pid" "${started_pids[-1]}" 2>/dev/null
+  kill -KILL "$pid" "$peer_pid" 2>/dev/null
   wait "$pid" 2>/dev/null
+  [ "$trigger" = tray ] && stop_watcher
   sleep 0.5
 done
 report

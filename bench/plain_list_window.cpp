@@ -2,20 +2,27 @@
 // hot key the way the menu is, so that the menu's time from the key to its first pixels can be
 // set beside what Qt Quick itself takes. The window and its list are made at start and kept;
 // the key grabbed on the root window (Control+Super and the key code given) shows it, Escape
-// hides it. Software renderer, as the program draws.
+// hides it. Software renderer, as the program draws. With "tray" it also shows a tray icon
+// (a StatusNotifierItem where a watcher runs), whose activation toggles the window the same
+// way: the peer of the tray variant.
 //
-//     plain_list_window ENTRIES KEYCODE X Y WIDTH HEIGHT
+//     plain_list_window ENTRIES KEYCODE X Y WIDTH HEIGHT [tray]
 #include <QAbstractListModel>
 #include <QAbstractNativeEventFilter>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <xcb/xcb.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -71,6 +78,15 @@ private:
     std::vector<QString> names_;
 };
 
+void toggle(QQuickWindow* window) {
+    if (window->isVisible()) {
+        window->hide();
+    } else {
+        window->show();
+        window->requestActivate();
+    }
+}
+
 class HotKey : public QAbstractNativeEventFilter {
 public:
     HotKey(xcb_keycode_t keycode, QQuickWindow* window) : keycode_(keycode), window_(window) {}
@@ -80,12 +96,7 @@ public:
         if ((event->response_type & 0x7f) != XCB_KEY_PRESS) return false;
         const auto* key = static_cast<const xcb_key_press_event_t*>(message);
         if (key->detail != keycode_) return false;
-        if (window_->isVisible()) {
-            window_->hide();
-        } else {
-            window_->show();
-            window_->requestActivate();
-        }
+        toggle(window_);
         return true;
     }
 
@@ -97,12 +108,15 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 7) {
-        std::fprintf(stderr, "usage: plain_list_window ENTRIES KEYCODE X Y WIDTH HEIGHT\n");
+    const bool tray = argc == 8 && std::string_view(argv[7]) == "tray";
+    if (argc != 7 && !tray) {
+        std::fprintf(stderr, "usage: plain_list_window ENTRIES KEYCODE X Y WIDTH HEIGHT [tray]\n");
         return 2;
     }
     qputenv("QT_QUICK_BACKEND", "software");
-    QGuiApplication app(argc, argv);
+    // The tray icon needs the widgets' application; the hot-key peer stays as it was.
+    std::unique_ptr<QGuiApplication> application(tray ? new QApplication(argc, argv) : new QGuiApplication(argc, argv));
+    QGuiApplication& app = *application;
     NamesModel names(std::atoi(argv[1]));
     QQmlApplicationEngine engine;
     engine.setInitialProperties({{QStringLiteral("names"), QVariant::fromValue<QObject*>(&names)}});
@@ -125,6 +139,16 @@ int main(int argc, char** argv) {
     xcb_flush(connection);
     HotKey hot_key(keycode, window);
     app.installNativeEventFilter(&hot_key);
+    QSystemTrayIcon icon;
+    if (tray) {
+        QImage picture(22, 22, QImage::Format_ARGB32);
+        picture.fill(QColor("#4fb4f5"));
+        icon.setIcon(QPixmap::fromImage(picture));
+        QObject::connect(&icon, &QSystemTrayIcon::activated, window, [window](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) toggle(window);
+        });
+        icon.show();
+    }
     std::printf("ready\n");
     std::fflush(stdout);
     return app.exec();

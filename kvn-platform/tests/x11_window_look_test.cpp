@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform_test_support.h"
 
@@ -144,10 +145,11 @@ xcb_window_t look_new_argb_window(const test::X11TestDisplay& display) {
     return window;
 }
 
-std::uint32_t look_pixel(const test::X11TestDisplay& display, xcb_window_t window) {
+std::uint32_t look_pixel(const test::X11TestDisplay& display, xcb_window_t window, std::int16_t x = 20,
+                         std::int16_t y = 15) {
     std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
         xcb_get_image_reply(display.connection,
-                            xcb_get_image(display.connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 20, 15, 1, 1, ~0u),
+                            xcb_get_image(display.connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, x, y, 1, 1, ~0u),
                             nullptr),
         &std::free);
     if (!image || xcb_get_image_data_length(image.get()) < 4) return 0xDEADBEEF;
@@ -174,6 +176,41 @@ TEST(WindowBackground, TheServerFillsWithTheGivenColourOrLeavesWhatWasThere) {
     EXPECT_EQ(look_pixel(*display, window), 0xFFFEDCBAu);
     EXPECT_FALSE(set_window_background_x11(display->link, 0, 0x336699u));
     EXPECT_FALSE(set_window_background_x11(X11Link{}, window, 0x336699u));
+    xcb_destroy_window(display->connection, window);
+    xcb_flush(display->connection);
+}
+
+TEST(WindowBackground, APictureIsWhatTheServerPaints) {
+    auto display = test::open_x11_test_display();
+    if (!display) GTEST_SKIP() << "no X display (scripts/test starts Xvfb)";
+    const xcb_window_t window = look_new_argb_window(*display);
+    if (!window) GTEST_SKIP() << "the display has no 32-bit visual";
+    // Rows packed and rows with room after them; the left third red, the rest blue, the last
+    // row green.
+    for (const std::size_t stride : {std::size_t{40 * 4}, std::size_t{40 * 4 + 12}}) {
+        std::vector<std::uint32_t> pixels(stride / 4 * 30, 0xFF0000FFu);
+        for (std::size_t y = 0; y < 30; ++y)
+            for (std::size_t x = 0; x < 40; ++x)
+                pixels[y * stride / 4 + x] = y == 29 ? 0xFF00FF00u : x < 13 ? 0xFFFF0000u : 0xFF0000FFu;
+        ASSERT_TRUE(set_window_background_picture_x11(display->link, window,
+                                                      reinterpret_cast<const std::uint8_t*>(pixels.data()), 40, 30,
+                                                      stride));
+        xcb_clear_area(display->connection, 0, window, 0, 0, 0, 0);
+        EXPECT_EQ(look_pixel(*display, window, 5, 15), 0xFFFF0000u) << stride;
+        EXPECT_EQ(look_pixel(*display, window, 30, 15), 0xFF0000FFu) << stride;
+        EXPECT_EQ(look_pixel(*display, window, 30, 29), 0xFF00FF00u) << stride;
+        // The colour takes over again.
+        ASSERT_TRUE(set_window_background_x11(display->link, window, 0x336699u));
+        xcb_clear_area(display->connection, 0, window, 0, 0, 0, 0);
+        EXPECT_EQ(look_pixel(*display, window, 5, 15), 0xFF336699u) << stride;
+    }
+    const std::uint32_t one = 0;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&one);
+    EXPECT_FALSE(set_window_background_picture_x11(display->link, window, bytes, 1, 1, 2));
+    EXPECT_FALSE(set_window_background_picture_x11(display->link, window, nullptr, 1, 1, 4));
+    EXPECT_FALSE(set_window_background_picture_x11(display->link, window, bytes, 0, 1, 4));
+    EXPECT_FALSE(set_window_background_picture_x11(display->link, 0, bytes, 1, 1, 4));
+    EXPECT_FALSE(set_window_background_picture_x11(X11Link{}, window, bytes, 1, 1, 4));
     xcb_destroy_window(display->connection, window);
     xcb_flush(display->connection);
 }

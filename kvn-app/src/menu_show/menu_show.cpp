@@ -1,6 +1,7 @@
 #include "menu_show/menu_show.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QMetaObject>
 #include <QPointer>
 #include <QQuickWindow>
@@ -107,6 +108,15 @@ void show_reduced_motion(Levels& levels, bool reduced) {
     if (look.reduce_motion == reduced) return;
     look.reduce_motion = reduced;
     look.notify();
+}
+
+// The first frame is drawn into the window's backing store while the window manager maps the
+// window: the expose that follows finds nothing changed and only puts the picture on the screen,
+// instead of polishing, building and drawing the scene after the map. A window never drawn has
+// no scene graph yet and is left to its expose.
+QImage draw_menu_window_ahead(QQuickWindow& window) {
+    if (window.isExposed() || !window.isVisible() || !window.isSceneGraphInitialized()) return {};
+    return window.grabWindow();
 }
 
 }  // namespace
@@ -245,6 +255,32 @@ void Showing::window_background(std::uint32_t window) {
     if (show_.background_sent == wanted) return;
     const auto link = qt_x11_link();
     if (link && set_window_background_x11(*link, window, rgb)) show_.background_sent = wanted;
+}
+
+// The server fills a mapping window with its background: the opening's first picture there,
+// once it is drawn, rather than the colour. Only where the colour is in use (no compositor) and
+// the picture fits the window; the colour comes back once the window has drawn.
+void Showing::window_picture(std::uint32_t window, const QImage& picture) {
+    const auto& sent = show_.background_sent;
+    const QQuickWindow* quick = show_window(levels_);
+    if (!sent || sent->first != window || !sent->second || !quick || picture.isNull()) return;
+    if (picture.format() != QImage::Format_ARGB32_Premultiplied ||
+        picture.size() != quick->size() * quick->devicePixelRatio() || picture.width() > 0xFFFF ||
+        picture.height() > 0xFFFF)
+        return;
+    const auto link = qt_x11_link();
+    if (!link || !set_window_background_picture_x11(*link, window, picture.constBits(),
+                                                     static_cast<std::uint16_t>(picture.width()),
+                                                     static_cast<std::uint16_t>(picture.height()),
+                                                     static_cast<std::size_t>(picture.bytesPerLine())))
+        return;
+    show_.background_sent.reset();
+    show_.picture_background = true;
+}
+
+void Showing::window_colour_again() {
+    if (!std::exchange(show_.picture_background, false)) return;
+    if (const auto window = menu_x11_window(levels_)) window_background(*window);
 }
 
 void Showing::update_active_look() {
@@ -424,6 +460,8 @@ void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant
 
     Q_EMIT shown_changed(true);
     mark(open_mark::focus);
+    const QImage picture = draw_menu_window_ahead(*window);
+    if (qt_uses_x11()) window_picture(static_cast<std::uint32_t>(window->winId()), picture);
 }
 
 void Showing::close_menu() {
@@ -459,6 +497,7 @@ void Showing::close_menu() {
     show.open_timing.reset();
     show.waiting_for_first_frame = false;
     show.first_frame_drawn = false;
+    window_colour_again();
     if (levels_.activity().waits_for_first_frame) resume_entry_rows(levels_);
 
     show.focus_seen = false;

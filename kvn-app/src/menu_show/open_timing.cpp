@@ -62,6 +62,7 @@ std::string open_timing_line(const OpenTiming& timing, std::chrono::system_clock
 }
 
 void Showing::note_menu_frame() {
+    window_colour_again();
     auto& show = show_;
     if (show.open_timing && show.open_timing->marks[open_mark::focus]) show.open_timing->mark(open_mark::until_drawn);
     if (show.waiting_for_first_frame) {

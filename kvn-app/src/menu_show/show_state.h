@@ -86,6 +86,8 @@ struct MenuShowState {
     bool levels_building = false;
     // The X window and the background colour last given to it (none: the server's own).
     std::optional<std::pair<std::uint32_t, std::optional<std::uint32_t>>> background_sent;
+    // The background is the opening's first picture until the window has drawn.
+    bool picture_background = false;
     std::shared_ptr<QTimer> close_timer;
     std::shared_ptr<QTimer> pointer_watch_timer;
     std::shared_ptr<QTimer> activation_timer;

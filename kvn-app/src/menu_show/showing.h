@@ -15,6 +15,7 @@
 #include "log/timing.h"
 #include "menu_show/show_state.h"
 
+class QImage;
 class QTimer;
 
 namespace kvn {
@@ -158,6 +159,8 @@ private:
     void release_levels();
     void fade_restart();
     void window_background(std::uint32_t window);
+    void window_picture(std::uint32_t window, const QImage& picture);
+    void window_colour_again();
 
     bool prewarm_allowed() const;
     void prewarm_queue(unsigned step);

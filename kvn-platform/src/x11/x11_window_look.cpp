@@ -82,6 +82,32 @@ bool set_window_background_x11(const X11Link& link, std::uint32_t window, std::o
     return xcb_flush(link.connection) > 0;
 }
 
+bool set_window_background_picture_x11(const X11Link& link, std::uint32_t window, const std::uint8_t* pixels,
+                                       std::uint16_t width, std::uint16_t height, std::size_t stride) {
+    if (!x11_link_usable(link) || window == 0 || !pixels || width == 0 || height == 0) return false;
+    xcb_connection_t* const c = link.connection;
+    const std::size_t row_bytes = std::size_t{width} * 4;
+    if (stride < row_bytes) return false;
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_create_pixmap(c, 32, pixmap, window, width, height);
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    xcb_create_gc(c, gc, pixmap, 0, nullptr);
+    // As many rows a request as the server takes (its limit counts 4-byte units).
+    const std::size_t limit = std::size_t{xcb_get_maximum_request_length(c)} * 4;
+    const std::size_t room = limit > sizeof(xcb_put_image_request_t) ? limit - sizeof(xcb_put_image_request_t) : 0;
+    const std::size_t per_request = stride == row_bytes ? std::max<std::size_t>(1, room / row_bytes) : 1;
+    for (std::size_t y = 0; y < height; y += per_request) {
+        const auto rows = static_cast<std::uint16_t>(std::min<std::size_t>(per_request, height - y));
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, width, rows, 0, static_cast<std::int16_t>(y), 0, 32,
+                      static_cast<std::uint32_t>(rows * row_bytes), pixels + y * stride);
+    }
+    // The window holds the pixmap on; the names go now.
+    xcb_change_window_attributes(c, window, XCB_CW_BACK_PIXMAP, &pixmap);
+    xcb_free_gc(c, gc);
+    xcb_free_pixmap(c, pixmap);
+    return xcb_flush(c) > 0;
+}
+
 bool request_window_activation_x11(const X11Link& link, std::uint32_t window) {
     if (!x11_link_usable(link) || window == 0) return false;
     const auto atom = x11_known_atom(link.connection, "_NET_ACTIVE_WINDOW", false);

@@ -3,6 +3,7 @@
 // The two X11 window properties behind the menu's look: the input shape that lets clicks pass
 // through the transparent space around the levels, and the window opacity a compositor fades.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -39,6 +40,13 @@ bool set_window_opacity_x11(const X11Link& link, std::uint32_t window, double op
 // mapping, a resize): an opaque 0xRRGGBB, or none (the server then leaves what was there). A
 // request without an answer; false when it could not be sent.
 bool set_window_background_x11(const X11Link& link, std::uint32_t window, std::optional<std::uint32_t> rgb);
+
+// A picture as the window's background, which the X server paints where the window maps
+// before the program has drawn: `width` x `height` premultiplied 32-bit pixels in the machine's
+// order, rows `stride` bytes apart. Only for a window of depth 32. Requests without an answer;
+// false when they could not be sent.
+bool set_window_background_picture_x11(const X11Link& link, std::uint32_t window, const std::uint8_t* pixels,
+                                       std::uint16_t width, std::uint16_t height, std::size_t stride);
 
 // Asks the window manager to give the window the keyboard focus (_NET_ACTIVE_WINDOW as a
 // direct user action, no timestamp). False when the request could not be made.
