@@ -48,13 +48,7 @@ printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dir
 : >"$config"
 start_program
 started=$SECONDS
-wait_for_log "$all_stages" || report
-wait_for_log '^Hotkey:        control\+super\+KeyM$' || report
-xdotool mousemove 0 0 key ctrl+super+m
-wait_menu shown || report
-sleep 1
-xdotool key Escape
-wait_menu hidden || report
+show_menu_once
 # The first automatic update check runs a minute after the start (its network wait wakes its
 # thread some 30-40 times), then hourly: the rest is measured once it is over.
 update_switches() {

@@ -39,13 +39,7 @@ export XDG_CURRENT_DESKTOP=KDE
 printf 'language = "de"\nlog_timing = true\n' >"$config"
 start_program
 main=$pid
-wait_for_log "$all_stages" || report
-wait_for_log '^Hotkey:        control\+super\+KeyM$' || report
-xdotool mousemove 0 0 key ctrl+super+m
-wait_menu shown || report
-sleep 1
-xdotool key Escape
-wait_menu hidden || report
+show_menu_once
 sleep 2
 resident() { awk '/^VmRSS:/ {printf "%.1f", $2 / 1024}' "/proc/$main/status"; }
 # The part of it that is the process's own memory (the heap, the script engine's), not file pages.

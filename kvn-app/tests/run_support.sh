@@ -243,6 +243,18 @@ wait_menu() {
   return 1
 }
 
+# For the benches: once the started program is ready, its menu shown by the hot key and closed
+# again, so that a measurement starts after the first opening's own work.
+show_menu_once() {
+  wait_for_log "$all_stages" || report
+  wait_for_log '^Hotkey:        control\+super\+KeyM$' || report
+  xdotool mousemove 0 0 key ctrl+super+m
+  wait_menu shown || report
+  sleep 1
+  xdotool key Escape
+  wait_menu hidden || report
+}
+
 # Gives the shown menu window $win the keyboard and waits until it has it.
 focus_menu() {
   xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"

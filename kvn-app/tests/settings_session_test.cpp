@@ -1048,17 +1048,27 @@ TEST(SettingsSession, TheStageFollowsTheEditedSettingsThePageAndThePointer) {
     ASSERT_EQ(stage.settings->session() ? stage.settings->session()->stage.get() : nullptr, shown);
 }
 
+// A Plasma desktop whose applet file names a 1920 x 1080 wallpaper, for as long as it lives.
+struct PlasmaWallpaper {
+    PlasmaWallpaper() {
+        QImage picture(1920, 1080, QImage::Format_RGB32);
+        picture.fill(QColor(0x2a, 0x9d, 0x8f));
+        saved = picture.save(QString::fromStdString((desktop / "wall.png").string()));
+        test::write_file(desktop / "plasma-org.kde.plasma.desktop-appletsrc",
+                         "[Containments][1][Wallpaper][org.kde.image][General]\nImage=file://" +
+                             (desktop / "wall.png").string() + "\n");
+    }
+    test::TempDir desktop{"kvn-wallpaper"};
+    bool saved = false;
+    test::ScopedEnv config_home{"XDG_CONFIG_HOME", desktop.path().string()};
+    test::ScopedEnv current_desktop{"XDG_CURRENT_DESKTOP", "KDE"};
+};
+
 // The desktop's wallpaper, found through Plasma's applet file, reaches the stage off the UI
 // thread, sharp and blurred, at most 153,600 pixels.
 TEST(SettingsSession, TheStageTakesTheDesktopsWallpaper) {
-    test::TempDir desktop{"kvn-wallpaper"};
-    QImage picture(1920, 1080, QImage::Format_RGB32);
-    picture.fill(QColor(0x2a, 0x9d, 0x8f));
-    ASSERT_TRUE(picture.save(QString::fromStdString((desktop / "wall.png").string())));
-    test::write_file(desktop / "plasma-org.kde.plasma.desktop-appletsrc",
-                     "[Containments][1][Wallpaper][org.kde.image][General]\nImage=file://" + (desktop / "wall.png").string() + "\n");
-    test::ScopedEnv config_home("XDG_CONFIG_HOME", desktop.path().string());
-    test::ScopedEnv current_desktop("XDG_CURRENT_DESKTOP", "KDE");
+    const PlasmaWallpaper wallpaper;
+    ASSERT_TRUE(wallpaper.saved);
     SettingsStage stage;
     SettingsWindowModel& m = stage.open();
     ::kvn::SettingsStage* shown = m.stage();
@@ -1072,14 +1082,8 @@ TEST(SettingsSession, TheStageTakesTheDesktopsWallpaper) {
 // The pictures the stage made for its window leave the row pictures' store once the window is
 // closed: every opening kept its wallpaper otherwise. The store keeps what others show.
 TEST(SettingsSession, AClosedWindowsWallpaperLeavesTheRowPictures) {
-    test::TempDir desktop{"kvn-wallpaper"};
-    QImage picture(1920, 1080, QImage::Format_RGB32);
-    picture.fill(QColor(0x2a, 0x9d, 0x8f));
-    ASSERT_TRUE(picture.save(QString::fromStdString((desktop / "wall.png").string())));
-    test::write_file(desktop / "plasma-org.kde.plasma.desktop-appletsrc",
-                     "[Containments][1][Wallpaper][org.kde.image][General]\nImage=file://" + (desktop / "wall.png").string() + "\n");
-    test::ScopedEnv config_home("XDG_CONFIG_HOME", desktop.path().string());
-    test::ScopedEnv current_desktop("XDG_CURRENT_DESKTOP", "KDE");
+    const PlasmaWallpaper wallpaper;
+    ASSERT_TRUE(wallpaper.saved);
     SettingsStage stage;
     ::kvn::SettingsStage* shown = stage.open().stage();
     ASSERT_TRUE(stage.loop.run_until([&] { return shown->stage_wallpaper_shown(); }));
