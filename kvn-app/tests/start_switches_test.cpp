@@ -56,7 +56,9 @@ TEST(StartSwitches, TableAcceptsEveryKnownFormAndNamesTheFault) {
         const auto checked = check_start_switches(c.args);
         if (c.error.empty()) {
             EXPECT_TRUE(checked.has_value()) << c.args.back() << ": " << (checked ? "" : checked.error());
-            if (checked) EXPECT_TRUE(checked->empty()) << c.args.back() << ": " << checked->front();
+            if (checked) {
+                EXPECT_TRUE(checked->empty()) << c.args.back() << ": " << checked->front();
+            }
         } else {
             ASSERT_FALSE(checked.has_value()) << c.error;
             EXPECT_EQ(checked.error(), c.error);

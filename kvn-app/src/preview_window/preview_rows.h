@@ -4,8 +4,8 @@
 // per field, by the field's name, so a delegate takes each field as a required property. A
 // new set of rows of the same length tells only the rows that differ; any other resets.
 // A model given a step takes a long set of rows in by turns: the view makes a delegate for
-// every row that lands in sight at once, so the first screenful comes a step per turn of the
-// event loop, the rest in one go.
+// every row that lands in sight at once, so the first screenful comes a step a frame apart,
+// the rest in one go.
 
 #include <QAbstractItemModel>
 #include <QAbstractListModel>

@@ -77,7 +77,7 @@ bool set_window_opacity_x11(const X11Link& link, std::uint32_t window, double op
 bool set_window_background_x11(const X11Link& link, std::uint32_t window, std::optional<std::uint32_t> rgb) {
     if (!x11_link_usable(link) || window == 0) return false;
     // Opaque in a 32-bit visual's premultiplied pixel; a 24-bit visual ignores the top byte.
-    const std::uint32_t value = rgb ? (0xFF000000u | (*rgb & 0xFFFFFFu)) : XCB_BACK_PIXMAP_NONE;
+    const std::uint32_t value = rgb ? (0xFF000000u | (*rgb & 0xFFFFFFu)) : std::uint32_t{XCB_BACK_PIXMAP_NONE};
     xcb_change_window_attributes(link.connection, window, rgb ? XCB_CW_BACK_PIXEL : XCB_CW_BACK_PIXMAP, &value);
     return xcb_flush(link.connection) > 0;
 }
