@@ -6,7 +6,7 @@
 # 100,000 (warm: the preload has read it, and the menu was opened once). The peer lists as
 # many names in a window of the menu's size and place. Both are opened by turns, the order
 # turned round every round (bench/hotkey_frame.py: keys through XTest as xdotool sends them,
-# screen grabs of the window's area polled until they change, about 1 ms a grab). Printed per
+# a screen grab of the window's area at each X DAMAGE report that touches it). Printed per
 # case: median, min and max over the openings after the first, the first apart; then the
 # medians of the program's own "[timing]" steps over the same openings (from the request
 # reaching the program to the frame it drew), which tell where its share went.
