@@ -131,8 +131,8 @@ TEST_F(PreviewWindowRun, AResizeFromTheLeftKeepsTheRightSideAndIsRemembered) {
     EXPECT_FALSE(window->isVisible());
 }
 
-// A long set of rows comes into the model by turns: a step a turn up to the stepped rows,
-// then the rest at once; a new set drops what had yet to come, one as long diffs in place.
+// A long set of rows comes into the model by turns, the first step too: a step a turn up to
+// the stepped rows, then the rest at once; a new set drops what had yet to come, one as long diffs in place.
 TEST_F(PreviewWindowRun, LongRowSetsComeInByTurns) {
     const auto numbered = [](int count, const QString& prefix) {
         std::vector<QVariantList> rows;
@@ -149,20 +149,20 @@ TEST_F(PreviewWindowRun, LongRowSetsComeInByTurns) {
     QObject::connect(&rows, &QAbstractItemModel::dataChanged, [&] { ++changed; });
 
     rows.set_rows(numbered(20, QStringLiteral("a")));
-    EXPECT_EQ(rows.rowCount(), 3);
-    EXPECT_EQ(rows.waiting(), 17u);
+    EXPECT_EQ(rows.rowCount(), 0);
+    EXPECT_EQ(rows.waiting(), 20u);
     EXPECT_EQ(rows.strings().size(), 20);
     EXPECT_EQ(rows.strings().back(), QStringLiteral("a19"));
     ASSERT_TRUE(loop_.run_until([&] { return rows.waiting() == 0; }));
     EXPECT_EQ(rows.rowCount(), 20);
-    EXPECT_EQ(resets, 1);
-    EXPECT_EQ(inserted, (std::vector<int>{3, 3, 11}));
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(inserted, (std::vector<int>{3, 3, 3, 11}));
     EXPECT_EQ(rows.data(rows.index(19), Qt::UserRole + 1).toString(), QStringLiteral("a19"));
 
     auto again = numbered(20, QStringLiteral("a"));
     again[5] = QVariantList{QStringLiteral("b")};
     rows.set_rows(std::move(again));
-    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(resets, 0);
     EXPECT_EQ(changed, 1);
 
     rows.set_rows(numbered(30, QStringLiteral("c")));

@@ -6,12 +6,15 @@
 
 namespace kvn {
 
+namespace {
+// The view makes an inserted row's delegate when it lays out for its next frame: a frame
+// apart, each step has a frame of its own rather than several piling into one.
+constexpr int step_interval = 16;
+}  // namespace
+
 PreviewRows::PreviewRows(QList<QByteArray> fields, std::size_t step, std::size_t stepped, QObject* parent)
     : QAbstractListModel(parent), fields_(std::move(fields)), step_(step), stepped_(stepped) {
     step_timer_.setSingleShot(true);
-    // The view makes an inserted row's delegate when it lays out for its next frame: a frame
-    // apart, each step has a frame of its own rather than several piling into one.
-    step_timer_.setInterval(16);
     connect(&step_timer_, &QTimer::timeout, this, [this] { take_step(); });
 }
 
@@ -23,11 +26,11 @@ void PreviewRows::set_rows(std::vector<QVariantList> rows) {
         replace_rows(*this, std::move(rows));
         return;
     }
-    waiting_.assign(std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(step_)),
-                    std::make_move_iterator(rows.end()));
-    rows.resize(step_);
-    replace_rows(*this, std::move(rows));
-    step_timer_.start();
+    // Even the first step comes in a turn of its own: the view's first delegates are not made
+    // in the same turn as the rest of the content.
+    replace_rows(*this, {});
+    waiting_ = std::move(rows);
+    step_timer_.start(0);
 }
 
 void PreviewRows::take_step() {
@@ -42,7 +45,7 @@ void PreviewRows::take_step() {
     next_waiting_ += count;
     endInsertRows();
     if (next_waiting_ < waiting_.size()) {
-        step_timer_.start();
+        step_timer_.start(step_interval);
         return;
     }
     waiting_.clear();
