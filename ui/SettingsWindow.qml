@@ -414,8 +414,8 @@ ProgramWindow {
             clip: true
 
             // The current page, laid out 16 px in from either side at the area's width. The page
-            // that went is only hidden until the new one's first frame is drawn: dropping it is
-            // a large part of a switch, and nobody waits for it once the new page shows.
+            // that went is only hidden until the new one's first frame is drawn: its drop takes a
+            // few milliseconds nobody needs to wait for.
             Item {
                 id: page_slot
                 objectName: "page_slot"
