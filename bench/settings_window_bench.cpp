@@ -102,6 +102,9 @@ int main(int argc, char** argv) {
         frames = 0;
         settings->session()->model->set_current_page(page);
         turn = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        // The program's loop hands out posted events, the old page's deleteLater among them,
+        // before the timer that draws the frame: so here too.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (!bench_run_until([&] { return frames > 0; })) return -1;
         return static_cast<double>(clock.nsecsElapsed()) / 1e6;
     };

@@ -64,6 +64,7 @@ ProgramWindow {
     readonly property bool rtl: Look.right_to_left
     readonly property bool dark: Look.dark
     readonly property int current_page: settings.current_page
+    onCurrent_pageChanged: page_slot.make_page()
     readonly property bool page_shown: current_page >= 0 && current_page < page_count
     // The selected entry shows its focus ring after the keyboard was used in the list.
     property bool page_list_focus_visible: false
@@ -412,15 +413,42 @@ ProgramWindow {
             boundsBehavior: Flickable.StopAtBounds
             clip: true
 
-            // The current page, laid out 16 px in from either side at the area's width.
-            Loader {
+            // The current page, laid out 16 px in from either side at the area's width. The page
+            // that went is only hidden until the new one's first frame is drawn: its drop takes a
+            // few milliseconds nobody needs to wait for.
+            Item {
                 id: page_slot
                 objectName: "page_slot"
+                property Item item: null
+                property Item dropped: null
                 x: 16
                 y: 12
                 width: page_scroller.width - 32
-                height: item ? Math.max((item as Item).implicitHeight, 0) : 0
-                sourceComponent: window.page_shown ? window.page_components[window.current_page] : null
+                height: item ? Math.max(item.implicitHeight, 0) : 0
+
+                function drop_hidden() {
+                    if (dropped) dropped.destroy()
+                    dropped = null
+                }
+                function make_page() {
+                    drop_hidden()
+                    if (item) {
+                        item.visible = false
+                        dropped = item
+                    }
+                    // Not page_shown: its binding may not have followed the page yet.
+                    const page = window.current_page
+                    item = page >= 0 && page < window.page_count
+                        ? window.page_components[page].createObject(page_slot, {
+                            width: Qt.binding(() => page_slot.width) }) as Item
+                        : null
+                }
+                Component.onCompleted: make_page()
+                Connections {
+                    target: window
+                    enabled: page_slot.dropped !== null
+                    function onFrameSwapped() { page_slot.drop_hidden() }
+                }
             }
         }
 
