@@ -301,7 +301,7 @@ void refill_line_layout(LinesModel& lines, LineStepsModel& steps, LineLayout lay
 
 namespace {
 
-using RowSlots = std::vector<EntryRow*, ZeroedSlotAllocator<EntryRow*>>;
+using RowSlots = EntryRowModel::Slots;
 
 // The rows a read beyond the made ones makes at once: a view reads a line at a time.
 constexpr std::size_t rows_made_together = 16;

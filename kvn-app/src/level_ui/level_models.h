@@ -25,7 +25,8 @@ class EntryRowModel;
 
 // Room for the row slots of a large level from calloc, its elements left as they came: a
 // large block comes zeroed from the system and its pages are touched only where rows are made,
-// not all of them (hundreds of page faults) at every opening.
+// not all of them (hundreds of page faults) at every opening. A slot made without a value is
+// left as the room holds it: only a vector made at its size may rely on that, never a resize.
 template <class T>
 struct ZeroedSlotAllocator {
     using value_type = T;
@@ -145,6 +146,8 @@ void refill_line_layout(LinesModel& lines, LineStepsModel& steps, LineLayout lay
 class EntryRowModel : public QAbstractListModel {
     Q_OBJECT
 public:
+    // Owned records, null where a row is not made yet.
+    using Slots = std::vector<EntryRow*, ZeroedSlotAllocator<EntryRow*>>;
     // Makes the records of rows [first, first + count), or none while it cannot yet.
     using RowMaker = std::function<std::vector<EntryRow>(const EntryRowModel& model, std::size_t first, std::size_t count)>;
 
@@ -186,8 +189,6 @@ public:
 private:
     void make_from(std::size_t row) const;
 
-    // Owned records, null where a row is not made yet.
-    using Slots = std::vector<EntryRow*, ZeroedSlotAllocator<EntryRow*>>;
     mutable Slots rows_;
     RowMaker maker_;
     int making_holds_ = 0;

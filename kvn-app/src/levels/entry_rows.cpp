@@ -363,15 +363,15 @@ std::vector<EntryRow> make_asked_rows(Levels& menu, const EntryRowModel& model, 
 
 }  // namespace
 
-void hold_entry_rows_for_frame(Levels& menu) {
+void hold_work_for_first_frame(Levels& menu) {
     menu.activity().waits_for_first_frame = true;
-    QTimer::singleShot(std::chrono::milliseconds(100), &menu.post_target(), [levels = &menu] { resume_entry_rows(*levels); });
+    QTimer::singleShot(std::chrono::milliseconds(100), &menu.post_target(), [levels = &menu] { resume_held_work(*levels); });
 }
 
-void resume_entry_rows(Levels& menu) {
+void resume_held_work(Levels& menu) {
     menu.activity().waits_for_first_frame = false;
-    for (auto& slice : std::exchange(menu.activity().after_first_frame, {}))
-        QTimer::singleShot(0, &menu.post_target(), std::move(slice));
+    for (auto& work : std::exchange(menu.activity().after_first_frame, {}))
+        QTimer::singleShot(0, &menu.post_target(), std::move(work));
 }
 
 void after_first_frame(Levels& menu, std::function<void()> work) {

@@ -35,10 +35,10 @@ BuiltEntryRow build_entry_row(Levels& menu, const MenuLevel& level, std::size_t 
 // when the view or a reader first asks for them.
 void start_entry_rows(Levels& menu, std::size_t index, std::optional<std::size_t> first_batch);
 
-// From now until resume_entry_rows, the work given to after_first_frame waits: a showing
+// From now until resume_held_work, the work given to after_first_frame waits: a showing
 // draws its first frame before it. A frame that does not come within 100 ms holds it no longer.
-void hold_entry_rows_for_frame(Levels& menu);
-void resume_entry_rows(Levels& menu);
+void hold_work_for_first_frame(Levels& menu);
+void resume_held_work(Levels& menu);
 // Runs `work` in a later turn of the event loop, once the awaited first frame is out.
 void after_first_frame(Levels& menu, std::function<void()> work);
 

@@ -328,7 +328,7 @@ void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant
     placement_.forget_told_place();
 
     std::shared_ptr<const Config> cfg = asks_.take_menu_config(path);
-    if (!levels_.run().test_mode) hold_entry_rows_for_frame(levels_);
+    if (!levels_.run().test_mode) hold_work_for_first_frame(levels_);
     // Each question to the desktop starts a thread and a child process, which a first frame on
     // a busy machine would wait for: this showing takes the last answers, the next the new ones.
     // They wait a little past the frame too: the X server still has to put it on the screen.
@@ -498,7 +498,7 @@ void Showing::close_menu() {
     show.waiting_for_first_frame = false;
     show.first_frame_drawn = false;
     window_colour_again();
-    if (levels_.activity().waits_for_first_frame) resume_entry_rows(levels_);
+    if (levels_.activity().waits_for_first_frame) resume_held_work(levels_);
 
     show.focus_seen = false;
     show.has_focus = false;

@@ -75,14 +75,13 @@ void Menus::set_pointer_inside(bool inside) {
 }
 
 void Menus::note_window_frame() {
-    // The rows past the first screen are made once a frame of the shown window is out: the
+    // The work held for the first frame runs once a frame of the shown window is out: the
     // frame of an expose is drawn as it is handled, any other once its update request is.
-    // They wait a frame's time more: the X server still has to put the picture on the screen,
-    // and a large level's rows would take its processor.
-    constexpr std::chrono::milliseconds rows_after_frame{16};
+    // It waits a frame's time more: the X server still has to put the picture on the screen.
+    constexpr std::chrono::milliseconds held_work_after_frame{16};
     const QQuickWindow* window = levels_.menu_window() ? levels_.menu_window()->window() : nullptr;
     if (levels_.activity().waits_for_first_frame && window && window->isExposed())
-        QTimer::singleShot(rows_after_frame, &levels_.post_target(), [this] { resume_entry_rows(levels_); });
+        QTimer::singleShot(held_work_after_frame, &levels_.post_target(), [this] { resume_held_work(levels_); });
     Q_EMIT window_framed();
 }
 
