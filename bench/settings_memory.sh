@@ -22,20 +22,7 @@ window_manager
 own_session_bus
 
 sample_desktop Unterordner
-python3 - "$work/wallpaper.png" <<'PY'
-import struct, sys, zlib
-width, height = 1920, 1080
-rows = b"".join(b"\0" + bytes(v for x in range(width) for v in (x * 255 // width, y * 255 // height, 128))
-               for y in range(height))
-def chunk(kind, data):
-    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-with open(sys.argv[1], "wb") as f:
-    f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(rows, 1)) + chunk(b"IEND", b""))
-PY
-printf '[Containments][1][Wallpaper][org.kde.image][General]\nImage=file://%s\n' "$work/wallpaper.png" \
-  >"$XDG_CONFIG_HOME/plasma-org.kde.plasma.desktop-appletsrc"
-export XDG_CURRENT_DESKTOP=KDE
+plasma_wallpaper
 printf 'language = "de"\nlog_timing = true\n' >"$config"
 start_program
 main=$pid

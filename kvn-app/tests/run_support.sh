@@ -331,6 +331,24 @@ sample_desktop() {
   for name in Alpha Beta Gamma; do printf 'x\n' >"$HOME/Schreibtisch/$name.txt"; done
   printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
 }
+# A Plasma desktop's wallpaper, a 1920 × 1080 picture named by its applet file, as the stage's
+# backdrop; the desktop taken for KDE.
+plasma_wallpaper() {
+  python3 - "$work/wallpaper.png" <<'PY'
+import struct, sys, zlib
+width, height = 1920, 1080
+rows = b"".join(b"\0" + bytes(v for x in range(width) for v in (x * 255 // width, y * 255 // height, 128))
+               for y in range(height))
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+with open(sys.argv[1], "wb") as f:
+    f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows, 1)) + chunk(b"IEND", b""))
+PY
+  printf '[Containments][1][Wallpaper][org.kde.image][General]\nImage=file://%s\n' "$work/wallpaper.png" \
+    >"$XDG_CONFIG_HOME/plasma-org.kde.plasma.desktop-appletsrc"
+  export XDG_CURRENT_DESKTOP=KDE
+}
 # The program started on its settings window, open to screen readers; the window in $sw.
 start_settings_window() {
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program --settings

@@ -1101,6 +1101,26 @@ TEST(SettingsSession, AClosedWindowsWallpaperLeavesTheRowPictures) {
     store.forget(other);
 }
 
+// The window's icon and the General page's preview of the program's picture, put in the row
+// pictures' store as the markup asks for them, are the same pictures in every window: the
+// store holds no more of them after the third window than after the first.
+TEST(SettingsSession, EveryWindowShowsTheSameProgramPictures) {
+    SettingsStage stage;
+    RowPictureStore& store = *row_pictures().store();
+    std::vector<std::size_t> held;
+    for (int window = 0; window < 3; ++window) {
+        SettingsWindowModel& m = stage.open();
+        ASSERT_TRUE(stage.loop.run_until([&] { return m.app_icon_loaded(); }));
+        ASSERT_FALSE(m.window_icon().isNull());
+        store.put(m.window_icon());
+        store.put(m.app_icon_image());
+        stage.settings->session()->window.window()->close();
+        ASSERT_TRUE(stage.loop.run_until([&] { return !stage.settings->session(); }));
+        held.push_back(store.size());
+    }
+    EXPECT_EQ(held.front(), held.back());
+}
+
 TEST(SettingsSession, AChangeThatNeedsARestartRestartsTheProgramOnClose) {
     SettingsStage stage;
     SettingsWindowModel& m = stage.open();

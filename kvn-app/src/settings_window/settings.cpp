@@ -26,6 +26,7 @@
 #include "key_input/hotkey_state.h"
 #include "key_input/hotkey_config.h"
 #include "icons/icon_wait.h"
+#include "lib/freed_memory.h"
 #include "lib/home_folder.h"
 #include "lib/install.h"
 #include "lib/path_key.h"
@@ -854,6 +855,9 @@ void Settings::drop_hidden_session(const SettingsSession* closed) {
     if (!session_ || session_.get() != closed) return;
     if (session_->window.shown()) return;
     session_.reset();
+    // What the window freed lies between the kept engine's blocks and would stay with the
+    // process (some 3 MB after the first window); its deferred deletions come first.
+    QTimer::singleShot(0, this, [] { start_detached_thread("give-back", give_back_freed_memory); });
 }
 
 // --- changes from outside ---

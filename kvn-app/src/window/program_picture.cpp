@@ -7,7 +7,9 @@
 
 namespace kvn {
 
-QImage builtin_tray_picture(int edge) {
+namespace {
+
+QImage drawn_tray_picture(int edge) {
     QImage picture(edge, edge, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
@@ -25,6 +27,16 @@ QImage builtin_tray_picture(int edge) {
                          QColor(0x2f, 0x6f, 0xd6));
     }
     return picture;
+}
+
+}  // namespace
+
+// Every window asks for it again (its icon, the settings window's previews): drawn once, it is one
+// picture under one key in the row pictures' store, not one more for each window.
+QImage builtin_tray_picture(int edge) {
+    if (edge != 64) return drawn_tray_picture(edge);
+    static const QImage drawn = drawn_tray_picture(64);
+    return drawn;
 }
 
 }  // namespace kvn
