@@ -73,6 +73,12 @@ std::unique_ptr<kvn::WatchHandlerState> make_handler(const std::shared_ptr<kvn::
         [now] { return *now += std::chrono::seconds(1); });
 }
 
+// What a menu's first layout of the level asks for: every block's widest names. A change
+// then carries the touched block's over.
+void ask_widest_names(const kvn::EntryList& entries) {
+    for (const auto& block : entries.blocks()) benchmark::DoNotOptimize(block->wide_names());
+}
+
 double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -134,6 +140,7 @@ void change_events(benchmark::State& state, Change change, bool menu_holds_listi
     auto cache = make_cache(folder);
     if (!cache->read_folder_cached(folder, kvn::foreground_time_limit, false))
         return state.SkipWithError("read failed");
+    if (menu_holds_listing) ask_widest_names(**cache->lookup_cached_folder(folder));
     auto handler = make_handler(cache);
     const fs::path item = changed_item(folder);
     bool present = false;
@@ -185,6 +192,7 @@ int one_held_event(const fs::path& folder) {
     const double read = seconds_since(read_start);
     auto handler = make_handler(cache);
     const kvn::SharedEntries held = *cache->lookup_cached_folder(folder);
+    ask_widest_names(*held);
     const fs::path item = changed_item(folder);
     bool present = false;
     std::int64_t second = 0;
@@ -248,6 +256,7 @@ void BM_patch_listing_build(benchmark::State& state) {
     auto read = kvn::read_folder_entries(*cache, big_folder(), kvn::foreground_time_limit, false);
     if (!read) return state.SkipWithError("read failed");
     kvn::EntryList entries(std::move(read->entries));
+    ask_widest_names(entries);  // as for a shown level, so that the build carries them over
     const fs::path item = changed_item(big_folder());
     // As an event's entry, it shares the listing's folder path.
     kvn::MenuEntry added = kvn::make_shared_entry(entries.front().parent, item.filename());
@@ -283,6 +292,25 @@ void BM_listing_blocks_from_read(benchmark::State& state) {
     }
 }
 
+// What the menu's first layout of the level adds for its width: every block's widest names
+// estimated, which storing the read left to this first asking.
+void BM_listing_widest_names(benchmark::State& state) {
+    auto cache = make_cache(big_folder());
+    auto read = kvn::read_folder_entries(*cache, big_folder(), kvn::foreground_time_limit, false);
+    if (!read) return state.SkipWithError("read failed");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<kvn::MenuEntry> entries;
+        kvn::append_entry_copies(entries, read->entries);
+        auto list = std::make_unique<kvn::EntryList>(std::move(entries));
+        state.ResumeTiming();
+        ask_widest_names(*list);
+        state.PauseTiming();
+        list.reset();  // freed outside the timing
+        state.ResumeTiming();
+    }
+}
+
 // What a forgotten listing costs instead: the whole folder read again.
 void BM_reread_folder(benchmark::State& state) {
     auto cache = make_cache(big_folder());
@@ -302,6 +330,7 @@ BENCHMARK(BM_change_event_patch)->Unit(benchmark::kMicrosecond)->UseManualTime()
 BENCHMARK(BM_change_event_write)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(BM_patch_listing_build)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_listing_blocks_from_read)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_listing_widest_names)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_reread_folder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

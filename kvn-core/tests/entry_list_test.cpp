@@ -12,6 +12,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kvn {
@@ -180,7 +181,7 @@ TEST(EntryList, TheBlocksKeepTheirWidestNames) {
         for (const bool hidden : {false, true}) {
             std::vector<float> kept;
             for (const auto& block : listing.blocks()) {
-                const BlockWideNames& wide = block->wide_names;
+                const BlockWideNames& wide = block->wide_names();
                 bool divider = false;
                 bool other_folder = false;
                 for (const MenuEntry& entry : block->entries) {
@@ -197,7 +198,7 @@ TEST(EntryList, TheBlocksKeepTheirWidestNames) {
             // Of the blocks the caller need not read, the kept names hold the widest.
             std::vector<float> complete_all;
             for (const auto& block : listing.blocks()) {
-                if (block->wide_names.complete) {
+                if (block->wide_names().complete) {
                     for (const MenuEntry& entry : block->entries) {
                         if (entry.only_in_search) continue;
                         const std::string_view shown = entry.extras && entry.extras->display_name
@@ -216,10 +217,10 @@ TEST(EntryList, TheBlocksKeepTheirWidestNames) {
         }
     };
     check(list);
-    EXPECT_FALSE(list.blocks()[0]->wide_names.complete);  // the divider
-    EXPECT_FALSE(list.blocks()[2]->wide_names.complete);  // the entry of another folder
-    EXPECT_TRUE(list.blocks()[1]->wide_names.complete);   // the link's own name is kept
-    EXPECT_EQ(list.blocks()[1]->wide_names.with_extensions.view().front().at, 1500u - EntryList::block_size);
+    EXPECT_FALSE(list.blocks()[0]->wide_names().complete);  // the divider
+    EXPECT_FALSE(list.blocks()[2]->wide_names().complete);  // the entry of another folder
+    EXPECT_TRUE(list.blocks()[1]->wide_names().complete);   // the link's own name is kept
+    EXPECT_EQ(list.blocks()[1]->wide_names().with_extensions.view().front().at, 1500u - EntryList::block_size);
 
     // Changes build their blocks' summaries anew; blocks copied out of the read keep theirs.
     for (int step = 0; step < 300; ++step) {
@@ -229,6 +230,32 @@ TEST(EntryList, TheBlocksKeepTheirWidestNames) {
         list = list.changed(step % 2 ? std::optional<std::size_t>(at) : std::nullopt, std::move(added), at);
     }
     check(list);
+}
+
+// A block's widest names are estimated when first asked for; threads asking at once all get
+// the one summary, as a block built alone gives it.
+TEST(EntryList, BlocksAskedAtOnceFromManyThreadsAgreeOnTheirWidestNames) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 20 * static_cast<int>(EntryList::block_size); ++i)
+        names.push_back(std::string(1 + i * 7 % 23, "aMiW"[i % 4]) + std::to_string(i) + ".txt");
+    const EntryList list(entries_named(names));
+    std::vector<std::vector<float>> seen(4);
+    std::vector<std::thread> threads;
+    for (auto& got : seen) {
+        threads.emplace_back([&list, &got] {
+            for (const auto& block : list.blocks())
+                for (const auto& named : block->wide_names().with_extensions.view()) got.push_back(named.estimate);
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    std::vector<float> alone;
+    for (const auto& block : list.blocks()) {
+        const auto storage = std::make_shared<const std::vector<MenuEntry>>(block->entries.begin(), block->entries.end());
+        const EntryBlock built(storage, 0, storage->size());
+        for (const auto& named : built.wide_names().with_extensions.view()) alone.push_back(named.estimate);
+    }
+    ASSERT_EQ(alone.size(), list.blocks().size() * BlockWideNames::kept);
+    for (const auto& got : seen) EXPECT_EQ(got, alone);
 }
 
 // A text's estimate is the sum of its characters' estimates, however its ASCII runs fall
@@ -268,16 +295,18 @@ TEST(EntryList, AChangedBlockSummarisesItsEntriesAsARebuiltOneWould) {
     auto entries = entries_named(names);
     for (std::size_t i = 0; i < entries.size(); i += 5) entries[i].kind = DisplayKind::folder;
     EntryList list(std::move(entries));
+    // Asked for, as a shown level's are: only then do changes carry them over.
+    for (const auto& block : list.blocks()) block->wide_names();
     const auto same_summary = [](const EntryBlock& built) {
         const auto storage = std::make_shared<const std::vector<MenuEntry>>(built.entries.begin(), built.entries.end());
         const EntryBlock anew(storage, 0, storage->size());
         EXPECT_EQ(built.name_filter, anew.name_filter);
         EXPECT_EQ(built.plain, anew.plain);
         EXPECT_EQ(built.folders, anew.folders);
-        EXPECT_EQ(built.wide_names.complete, anew.wide_names.complete);
+        EXPECT_EQ(built.wide_names().complete, anew.wide_names().complete);
         for (const auto pick : {&BlockWideNames::with_extensions, &BlockWideNames::without_extensions}) {
-            const auto got = (built.wide_names.*pick).view();
-            const auto want = (anew.wide_names.*pick).view();
+            const auto got = (built.wide_names().*pick).view();
+            const auto want = (anew.wide_names().*pick).view();
             ASSERT_EQ(got.size(), want.size());
             for (std::size_t i = 0; i < got.size(); ++i) {
                 EXPECT_EQ(got[i].estimate, want[i].estimate) << i;

@@ -111,13 +111,13 @@ TEST_F(EntryUpdate, NewFileGoesToItsSortedPlace) {
     // folder's and keeps its widest names for the next change.
     const auto& entries = *slot->entries;
     EXPECT_EQ(entries[1].parent, entries[0].parent);
-    EXPECT_TRUE(entries.blocks().front()->wide_names.complete);
+    EXPECT_TRUE(entries.blocks().front()->wide_names().complete);
 
     write_file(m / "d.txt", "longer");
     ASSERT_TRUE(update_cached_entry(*fx.cache, m / "d.txt"));
     const auto& written = *fx.slot(m)->entries;
     EXPECT_EQ(written[2].parent, written[0].parent);
-    EXPECT_TRUE(written.blocks().front()->wide_names.complete);
+    EXPECT_TRUE(written.blocks().front()->wide_names().complete);
 }
 
 TEST_F(EntryUpdate, DeletedFileAndRename) {

@@ -188,7 +188,7 @@ float widest_name_width(Levels& menu, const MenuLevel& level) {
     // (dividers, mixed folders, renamed entries) is read name by name.
     for (const auto& block : level.listing.entries->blocks()) {
         const std::span<const MenuEntry> entries = block->entries;
-        const BlockWideNames& wide = block->wide_names;
+        const BlockWideNames& wide = block->wide_names();
         bool whole = !wide.complete;
         if (!whole && !menu.run().entry_overrides.empty()) {
             for (const std::uint64_t hash : overridden_name_hashes(menu, entries.front().parent, overridden))

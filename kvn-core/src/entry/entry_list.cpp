@@ -44,9 +44,8 @@ void visit_filter_bits(std::size_t bit_count, std::uint64_t hash, const Visit& v
     }
 }
 
-// The filter, the plainness and the folders, in one pass with what `also` adds per entry.
-template <class Also>
-void index_entries(EntryBlock& block, Also&& also) {
+// The filter, the plainness and the folders, in one pass.
+void index_entries(EntryBlock& block) {
     block.name_filter.assign((block.entries.size() * filter_bits_per_entry + 63) / 64, 0);
     const std::size_t bit_count = block.name_filter.size() * 64;
     // Names lie wherever the heap put them: asking for a few ahead lets those fetches overlap.
@@ -61,7 +60,6 @@ void index_entries(EntryBlock& block, Also&& also) {
                           [&](std::size_t word, std::uint64_t mask) { block.name_filter[word] |= mask; });
         if (entry.only_in_search || entry_may_be_divider(entry)) block.plain = false;
         if (entry.kind == DisplayKind::folder) ++block.folders;
-        also(i, entry);
     }
 }
 
@@ -138,32 +136,64 @@ std::uint64_t EntryBlock::name_hash(std::string_view name) {
 }
 
 void EntryBlock::index_names() {
-    wide_names = {};
+    wide_state_.store(wide_unknown, std::memory_order_relaxed);
+    index_entries(*this);
+}
+
+void EntryBlock::summarise_wide_names() const {
+    std::uint8_t state = wide_unknown;
+    if (!wide_state_.compare_exchange_strong(state, wide_busy, std::memory_order_acquire)) {
+        // Another thread is estimating this block: one block's names, not a whole listing's.
+        while (state != wide_known) {
+            wide_state_.wait(state, std::memory_order_acquire);
+            state = wide_state_.load(std::memory_order_acquire);
+        }
+        return;
+    }
+    BlockWideNames wide;
     const SharedPath folder = entries.empty() ? SharedPath{} : entries.front().parent;
-    index_entries(*this, [&](std::size_t i, const MenuEntry& entry) {
-        if (!entry.parent || entry.parent != folder) wide_names.complete = false;
-        if (entry.only_in_search) return;
+    constexpr std::size_t ahead = 8;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i + ahead < entries.size()) __builtin_prefetch(entries[i + ahead].name.data());
+        const MenuEntry& entry = entries[i];
+        if (!entry.parent || entry.parent != folder) wide.complete = false;
+        if (entry.only_in_search) continue;
         if (entry_opens_like_divider(entry)) {
-            wide_names.complete = false;
-            return;
+            wide.complete = false;
+            continue;
         }
         const NameEstimates estimate = name_estimates(entry);
         const auto at = static_cast<std::uint32_t>(i);
-        wide_names.with_extensions.offer(estimate.with_extensions, at);
-        wide_names.without_extensions.offer(estimate.without_extensions, at);
-    });
+        wide.with_extensions.offer(estimate.with_extensions, at);
+        wide.without_extensions.offer(estimate.without_extensions, at);
+    }
+    wide_names_ = wide;
+    wide_state_.store(wide_known, std::memory_order_release);
+    wide_state_.notify_all();
+}
+
+void EntryBlock::take_wide_names(const EntryBlock& from) {
+    if (from.wide_state_.load(std::memory_order_acquire) != wide_known) return;
+    wide_names_ = from.wide_names_;
+    wide_state_.store(wide_known, std::memory_order_release);
 }
 
 void EntryBlock::index_names_after(const EntryBlock& from, std::optional<std::size_t> removed,
                                    std::optional<std::size_t> inserted) {
-    // Blocks that may hold dividers or entries of other folders are rare: read again whole.
-    bool carried = from.wide_names.complete;
-    wide_names = from.wide_names;
+    // Blocks that may hold dividers or entries of other folders are rare: left to be read
+    // again whole, as are those whose widest names nobody asked for yet.
+    if (from.wide_state_.load(std::memory_order_acquire) != wide_known) {
+        index_names();
+        return;
+    }
+    BlockWideNames& wide = wide_names_;
+    wide = from.wide_names_;
+    bool carried = wide.complete;
     if (carried && removed) {
         const auto at = static_cast<std::uint32_t>(*removed);
-        carried = wide_names.with_extensions.drop(at) && wide_names.without_extensions.drop(at);
-        wide_names.with_extensions.shift(at + 1, -1);
-        wide_names.without_extensions.shift(at + 1, -1);
+        carried = wide.with_extensions.drop(at) && wide.without_extensions.drop(at);
+        wide.with_extensions.shift(at + 1, -1);
+        wide.without_extensions.shift(at + 1, -1);
     }
     if (carried && inserted) {
         const MenuEntry& added = entries[*inserted];
@@ -172,12 +202,12 @@ void EntryBlock::index_names_after(const EntryBlock& from, std::optional<std::si
                   (added.only_in_search || !entry_opens_like_divider(added));
         if (carried) {
             const auto at = static_cast<std::uint32_t>(*inserted);
-            wide_names.with_extensions.shift(at, 1);
-            wide_names.without_extensions.shift(at, 1);
+            wide.with_extensions.shift(at, 1);
+            wide.without_extensions.shift(at, 1);
             if (!added.only_in_search) {
                 const NameEstimates estimate = name_estimates(added);
-                wide_names.with_extensions.offer_at(estimate.with_extensions, at);
-                wide_names.without_extensions.offer_at(estimate.without_extensions, at);
+                wide.with_extensions.offer_at(estimate.with_extensions, at);
+                wide.without_extensions.offer_at(estimate.without_extensions, at);
             }
         }
     }
@@ -185,7 +215,8 @@ void EntryBlock::index_names_after(const EntryBlock& from, std::optional<std::si
         index_names();
         return;
     }
-    index_entries(*this, [](std::size_t, const MenuEntry&) {});
+    index_entries(*this);
+    wide_state_.store(wide_known, std::memory_order_release);
 }
 
 bool EntryBlock::may_hold(std::uint64_t hash) const {
@@ -359,7 +390,7 @@ EntryList EntryList::changed(std::optional<std::size_t> removed_at, std::optiona
         own->name_filter = shared.name_filter;
         own->plain = shared.plain;
         own->folders = shared.folders;
-        own->wide_names = shared.wide_names;
+        own->take_wide_names(shared);
         out.blocks_[i] = std::move(own);
         break;
     }

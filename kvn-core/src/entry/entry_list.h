@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -64,7 +65,6 @@ struct EntryBlock {
     // search: the rows of a folder without dividers need not look at its entries.
     bool plain = true;
     std::uint32_t folders = 0;
-    BlockWideNames wide_names;
 
     EntryBlock() = default;
     // The run of `count` entries from `start`, with its filter built.
@@ -72,16 +72,32 @@ struct EntryBlock {
 
     // Whether the block is all its storage holds: nothing else keeps that storage alive.
     bool owns_storage() const { return entries.size() == storage->size(); }
-    // Builds the filter and the summary above from the entries as they are now.
+    // Builds the filter and the fields above from the entries as they are now; the widest
+    // names are left to their first asking.
     void index_names();
-    // The same, from the summary of `from`, whose entries these are but the one at `removed`
-    // (a place in `from`) and the one at `inserted` (a place in this block): the unchanged
-    // entries' widths are not estimated again.
+    // The same; the widest names are carried over from `from` when it has them, whose
+    // entries these are but the one at `removed` (a place in `from`) and the one at
+    // `inserted` (a place in this block): the unchanged entries are not estimated again.
     void index_names_after(const EntryBlock& from, std::optional<std::size_t> removed,
                            std::optional<std::size_t> inserted);
+    // The widest names, estimated the first time any thread asks (a menu's first layout of
+    // the level), so that a read stored and never shown estimates none.
+    const BlockWideNames& wide_names() const {
+        if (wide_state_.load(std::memory_order_acquire) != wide_known) summarise_wide_names();
+        return wide_names_;
+    }
+    // Takes the widest names of `from`, whose entries these are, if it has them already.
+    void take_wide_names(const EntryBlock& from);
     // False when no entry of the block is named with this hash (name_hash).
     bool may_hold(std::uint64_t hash) const;
     static std::uint64_t name_hash(std::string_view name);
+
+private:
+    enum : std::uint8_t { wide_unknown, wide_busy, wide_known };
+    void summarise_wide_names() const;
+
+    mutable std::atomic<std::uint8_t> wide_state_{wide_unknown};
+    mutable BlockWideNames wide_names_;
 };
 
 // The entries of one listing, in order, kept in shared blocks that are never changed once

@@ -45,6 +45,8 @@ public:
           records_(records) {}
     SortRecord* records() { return reinterpret_cast<SortRecord*>(bytes_.get()); }
     std::size_t size() const { return records_; }
+    // The same room as record positions, eight to a record.
+    std::uint32_t* positions() { return reinterpret_cast<std::uint32_t*>(bytes_.get()); }
 
 private:
     std::unique_ptr<unsigned char[]> bytes_;
@@ -227,35 +229,44 @@ void order_key_records(std::span<SortRecord> records, SortRecord* scratch, const
             i = j;
         }
     };
-    push_ties(0, records.size(), 16);
-    while (!pending.empty()) {
-        const Group g = pending.back();
-        pending.pop_back();
-        // A key that ends within the compared bytes is a prefix of every longer key of the
-        // group: ended keys come first, shorter first, and equal keys by their names' bytes.
-        std::size_t continuing = 0;
-        for (std::size_t i = g.begin; i < g.end; ++i) {
-            if (records[i].key_len > g.compared) {
-                load_chunk(records[i], g.compared);
-                ++continuing;
+    const auto settle = [&](Group first) {
+        pending.push_back(first);
+        while (!pending.empty()) {
+            const Group g = pending.back();
+            pending.pop_back();
+            // A key that ends within the compared bytes is a prefix of every longer key of the
+            // group: ended keys come first, shorter first, and equal keys by their names' bytes.
+            std::size_t continuing = 0;
+            for (std::size_t i = g.begin; i < g.end; ++i) {
+                if (records[i].key_len > g.compared) {
+                    load_chunk(records[i], g.compared);
+                    ++continuing;
+                }
             }
+            stable_run_sort(records.data() + g.begin, g.end - g.begin, scratch, [&](const SortRecord& a, const SortRecord& b) {
+                const bool a_ended = a.key_len <= g.compared, b_ended = b.key_len <= g.compared;
+                if (a_ended != b_ended) return a_ended;
+                if (!a_ended) return chunk_less(a, b);
+                if (a.key_len != b.key_len) return a.key_len < b.key_len;
+                return name_of(a.position) < name_of(b.position);
+            });
+            if (continuing > 1) push_ties(g.end - continuing, g.end, g.compared + 16);
         }
-        stable_run_sort(records.data() + g.begin, g.end - g.begin, scratch, [&](const SortRecord& a, const SortRecord& b) {
-            const bool a_ended = a.key_len <= g.compared, b_ended = b.key_len <= g.compared;
-            if (a_ended != b_ended) return a_ended;
-            if (!a_ended) return chunk_less(a, b);
-            if (a.key_len != b.key_len) return a.key_len < b.key_len;
-            return name_of(a.position) < name_of(b.position);
-        });
-        if (continuing > 1) push_ties(g.end - continuing, g.end, g.compared + 16);
+    };
+    // Each run of ties by the first 16 bytes is settled before the next is looked for: the
+    // pending groups are then those of one run, not of every run in the listing (a million
+    // everyday names held 3 MB of them, the read's peak).
+    for (std::size_t i = 0; i < records.size();) {
+        std::size_t j = i + 1;
+        while (j < records.size() && same_chunk(records[j], records[i])) ++j;
+        if (j - i > 1) settle({i, j, 16});
+        i = j;
     }
 }
 
-// The positions of ordered records, in their order.
-inline std::vector<std::uint32_t> record_positions(const SortRecord* records, std::size_t n) {
-    std::vector<std::uint32_t> positions(n);
-    for (std::size_t i = 0; i < n; ++i) positions[i] = records[i].position;
-    return positions;
+// The positions of ordered records, in their order, written at `out`.
+inline void write_record_positions(const SortRecord* records, std::size_t n, std::uint32_t* out) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = records[i].position;
 }
 
 // Sorts `items` through records. The policy provides
@@ -275,11 +286,12 @@ void sort_by_records(std::span<Item> items, const Policy& policy, std::size_t pa
     // Each part orders itself within its own share of the scratch, so a part's pages are
     // first touched by the thread that sorts it; the final merge then uses all of it.
     const std::size_t share = (part_size + 1) / 2 + 1;
-    std::vector<std::uint32_t> positions;
+    // The ordered positions are written over the scratch (n / 2 records or more, room for 4 n
+    // positions), so that they add nothing to the sort's peak, when its records, scratch and
+    // keys are all held; records and keys are gone before the items move.
+    Storage scratch(parts * share);
     {
-        // Records, scratch and keys are gone before the items move.
         Storage records(n);
-        Storage scratch(parts * share);
         std::vector<KeyArena> keys(parts);
         if (parts < 2) {
             policy.build(0, n, keys[0], records.records());
@@ -313,9 +325,9 @@ void sort_by_records(std::span<Item> items, const Policy& policy, std::size_t pa
             // across parts).
             policy.order(std::span(records.records(), n), scratch.records());
         }
-        positions = record_positions(records.records(), n);
+        write_record_positions(records.records(), n, scratch.positions());
     }
-    apply_permutation(items, std::span(positions.data(), items.size()));
+    apply_permutation(items, std::span(scratch.positions(), n));
 }
 
 }  // namespace kvn::key_sort
