@@ -436,7 +436,11 @@ EntryList::const_iterator& EntryList::const_iterator::operator+=(difference_type
 }
 
 SharedEntries make_shared_entries(std::vector<MenuEntry> entries) {
-    return std::make_shared<const EntryList>(std::move(entries));
+    auto list = std::make_shared<const EntryList>(std::move(entries));
+    // Listings are made on readers' threads: their widths are estimated here, so that a menu's
+    // first layout of the level does not pay them on the UI thread.
+    for (const auto& block : list->blocks()) block->wide_names();
+    return list;
 }
 
 void append_entry_copies(std::vector<MenuEntry>& out, std::span<const MenuEntry> entries) {

@@ -80,8 +80,9 @@ struct EntryBlock {
     // `inserted` (a place in this block): the unchanged entries are not estimated again.
     void index_names_after(const EntryBlock& from, std::optional<std::size_t> removed,
                            std::optional<std::size_t> inserted);
-    // The widest names, estimated the first time any thread asks (a menu's first layout of
-    // the level), so that a read stored and never shown estimates none.
+    // The widest names, estimated the first time any thread asks: a listing the cache hands
+    // out has them already (make_shared_entries), a block changed from one without them waits
+    // for its first asking.
     const BlockWideNames& wide_names() const {
         if (wide_state_.load(std::memory_order_acquire) != wide_known) summarise_wide_names();
         return wide_names_;
@@ -241,6 +242,7 @@ static_assert(std::random_access_iterator<EntryList::const_iterator>);
 // A listing as the cache hands it out: shared, never changed under its holders.
 using SharedEntries = std::shared_ptr<const EntryList>;
 
+// With every block's widest names estimated on the calling thread.
 SharedEntries make_shared_entries(std::vector<MenuEntry> entries = {});
 
 // The sorted, filtered entries of one folder. Copies share `entries`; they are never
