@@ -83,6 +83,8 @@ public:
     }
     void start() {
         longest_ = 0;
+        // From the start itself: a step run right after it counts too.
+        last_ = 0;
         clock_.start();
         timer_.start();
     }
