@@ -83,6 +83,8 @@ public:
     }
     void start() {
         longest_ = 0;
+        // From the start itself: a step run right after it counts too.
+        last_ = 0;
         clock_.start();
         timer_.start();
     }
@@ -103,6 +105,12 @@ private:
     double last_ = 0;
     double longest_ = 0;
 };
+
+// Handles what came, or sleeps until something comes. With a time limit Qt does not wait for
+// events, and a loop around it would keep one of the bench's cores busy.
+void handle_events() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
 
 }  // namespace
 
@@ -153,6 +161,9 @@ int main(int argc, char** argv) {
     timings.release = std::chrono::hours(1);
     NoMenus menus;
     kvn::PreviewControl control(run, menus, nullptr, nullptr, timings);
+    // Every wait for events ends within 5 ms, so the loops below look at their clocks.
+    QTimer wake;
+    wake.start(5);
 
     auto open_once = [&](const fs::path& path) {
         const auto before = control.applied_results();
@@ -160,7 +171,7 @@ int main(int argc, char** argv) {
         clock.start();
         control.show_preview(0, path);
         while (control.applied_results() == before)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+            handle_events();
         const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         control.close_preview();
         return ms;
@@ -174,7 +185,7 @@ int main(int argc, char** argv) {
         clock.start();
         control.show_preview(0, dir / "photo.png");
         while (!control.model()->is_picture())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+            handle_events();
         const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         control.close_preview();
         return ms;
@@ -201,7 +212,7 @@ int main(int argc, char** argv) {
         QElapsedTimer settle;
         settle.start();
         while (settle.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+            handle_events();
     };
     auto stall_once = [&](const fs::path& path) {
         const auto before = control.applied_results();
@@ -210,7 +221,7 @@ int main(int argc, char** argv) {
         pump_for(5);
         control.show_preview(0, path);
         while (control.applied_results() == before)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+            handle_events();
         pump_for(300);
         const double ms = probe.stop();
         control.close_preview();
@@ -225,14 +236,14 @@ int main(int argc, char** argv) {
     auto full_once = [&](bool stall) {
         control.show_preview(0, dir / "large.jpg");
         while (control.model()->picture().isNull() || !control.model()->is_picture())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+            handle_events();
         pump_for(50);
         probe.start();
         QElapsedTimer clock;
         clock.start();
         control.zoom_toggle(0, 0);
         while (control.model()->picture().width() < 4000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+            handle_events();
         const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         const double longest = probe.stop();
         control.close_preview();

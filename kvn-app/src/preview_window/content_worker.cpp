@@ -24,10 +24,6 @@
 
 namespace kvn {
 
-namespace {
-
-namespace fs = std::filesystem;
-
 // Between the UI thread's short wait and the probe thread: the result goes either into the
 // slot while the UI thread still looks, or to the late callback, never both and never lost.
 struct ContentReplySlot {
@@ -49,6 +45,10 @@ struct ContentReplySlot {
         arrived.notify_all();
     }
 };
+
+namespace {
+
+namespace fs = std::filesystem;
 
 ContentResult zip_member_content(const fs::path& path, const fs::path& archive, const std::string& inner,
                                  const ContentHandles& handles, const ContentSizes& sizes,
@@ -218,19 +218,26 @@ void PreviewContentWorker::deliver(std::uint64_t generation, ContentResult resul
 
 void PreviewContentWorker::start(const fs::path& path, ContentSizes sizes, KnownModified known_modified,
                                  bool quick_switch, bool test_mode, std::string language) {
-    const std::uint64_t generation = generation_->fetch_add(1, std::memory_order_acq_rel) + 1;
-    const fs::path normalized = PathKey(path.lexically_normal()).path();
+    finish(launch(path, sizes, known_modified, quick_switch, test_mode, std::move(language)));
+}
+
+PreviewContentWorker::Launch PreviewContentWorker::launch(const fs::path& path, ContentSizes sizes,
+                                                          KnownModified known_modified, bool quick_switch,
+                                                          bool test_mode, std::string language) {
+    Launch started;
+    started.generation = generation_->fetch_add(1, std::memory_order_acq_rel) + 1;
+    started.normalized = PathKey(path.lexically_normal()).path();
+    started.test_mode = test_mode;
+    const fs::path& normalized = started.normalized;
     const PathKey drive(drive_prefix(normalized));
     // A path the hang guard re-checks, or a drive that already holds too many blocked
     // threads, is refused without another thread.
     const bool pending = registry_ && registry_->is_pending(normalized);
     if (!pending && !paths_->started(normalized)) silent_links_.erase(normalized.native());
     if (registry_ && (pending || registry_->stuck_probes(drive.path()) >= registry_->timings().max_stuck_per_prefix)) {
-        if (pending && silent_links_.contains(normalized.native()))
-            sink_.target_silent();
-        else
-            sink_.no_access();
-        return;
+        started.refused = true;
+        started.refused_as_silent = pending && silent_links_.contains(normalized.native());
+        return started;
     }
 
     auto slot = std::make_shared<ContentReplySlot>();
@@ -241,7 +248,7 @@ void PreviewContentWorker::start(const fs::path& path, ContentSizes sizes, Known
     auto link_answered = std::make_shared<std::atomic<bool>>(false);
     PathJob job = [path, sizes, known_modified, quick_switch, language = std::move(language), slot, answered,
                    link_answered, release, ticket,
-                   check = GenerationCheck{generation_, generation}](PathJobGuard guard) mutable {
+                   check = GenerationCheck{generation_, started.generation}](PathJobGuard guard) mutable {
         auto registration = std::make_shared<PathRegistration>();
         registration->guard.emplace(std::move(guard));
         const ContentHandles handles{check, answered, registration, link_answered, ticket};
@@ -250,18 +257,36 @@ void PreviewContentWorker::start(const fs::path& path, ContentSizes sizes, Known
         slot->hand_over(std::move(result));
         release.reset();
     };
-    const bool queued = paths_->started(normalized).has_value();
+    started.queued = paths_->started(normalized).has_value();
+    started.launched = std::chrono::steady_clock::now();
     paths_->start(normalized, std::move(job));
+    started.slot = std::move(slot);
+    started.answered = std::move(answered);
+    started.link_answered = std::move(link_answered);
+    started.ticket = std::move(ticket);
+    return started;
+}
 
+void PreviewContentWorker::finish(Launch launch) {
+    const std::uint64_t generation = launch.generation;
+    const fs::path& normalized = launch.normalized;
+    if (launch.refused) {
+        if (launch.refused_as_silent)
+            sink_.target_silent();
+        else
+            sink_.no_access();
+        return;
+    }
+    const auto& slot = launch.slot;
     std::optional<ContentResult> now;
     {
         std::unique_lock lock(slot->mutex);
-        if (!queued) {
+        if (!launch.queued) {
             const auto ready = [&] { return slot->result.has_value(); };
-            if (test_mode)
+            if (launch.test_mode)
                 slot->arrived.wait(lock, ready);
             else
-                slot->arrived.wait_for(lock, timings_.wait, ready);
+                slot->arrived.wait_until(lock, launch.launched + timings_.wait, ready);
         }
         if (slot->result) {
             now = std::move(slot->result);
@@ -277,12 +302,14 @@ void PreviewContentWorker::start(const fs::path& path, ContentSizes sizes, Known
     }
     if (now) deliver(generation, std::move(*now));
 
-    QTimer::singleShot(timings_.loading, this, [this, generation, answered, ticket] {
+    QTimer::singleShot(timings_.loading, this, [this, generation, answered = launch.answered, ticket = launch.ticket] {
         // Silent this long: the thread counts against its drive's limit until it returns.
         if (ticket && !answered->load()) ticket->abandon();
         if (generation == generation_->load()) sink_.loading_visible();
     });
-    QTimer::singleShot(timings_.no_answer, this, [this, normalized, answered, link_answered, ticket, generation] {
+    QTimer::singleShot(timings_.no_answer, this, [this, normalized, answered = launch.answered,
+                                                  link_answered = launch.link_answered, ticket = launch.ticket,
+                                                  generation] {
         const auto started = paths_->started(normalized);
         // A request queued behind the link's blocked thread has not read the link itself.
         const bool silent_link =

@@ -22,11 +22,13 @@
 
 #include "preview_window/preview_content.h"
 #include "preview_window/preview_pictures.h"
+#include "probe/stuck_probes.h"
 
 namespace kvn {
 
 class BusyPathTable;
 class ProbeRegistry;
+struct ContentReplySlot;
 
 struct ShownTextRows {
     std::vector<QVariantList> text_rows;
@@ -90,10 +92,30 @@ public:
                          QObject* parent = nullptr);
     ~PreviewContentWorker() override;
 
+    // A request whose thread runs while the UI thread goes on; `finish` takes its answer.
+    struct Launch {
+        std::uint64_t generation = 0;
+        std::filesystem::path normalized;
+        bool refused = false;
+        bool refused_as_silent = false;
+        bool queued = false;
+        bool test_mode = false;
+        std::chrono::steady_clock::time_point launched;
+        std::shared_ptr<ContentReplySlot> slot;
+        std::shared_ptr<std::atomic<bool>> answered;
+        std::shared_ptr<std::atomic<bool>> link_answered;
+        std::shared_ptr<StuckProbes::Ticket> ticket;
+    };
+
     // Starts a request for `path`: a new generation. In test mode the wait has no limit.
     // `language` is the one the window shows sizes in.
     void start(const std::filesystem::path& path, ContentSizes sizes, KnownModified known_modified, bool quick_switch,
                bool test_mode = false, std::string language = {});
+    // `start` in two halves: what the UI thread does between them shortens the wait, which
+    // ends that long after the launch. The sink hears of the request only in `finish`.
+    Launch launch(const std::filesystem::path& path, ContentSizes sizes, KnownModified known_modified,
+                  bool quick_switch, bool test_mode = false, std::string language = {});
+    void finish(Launch launch);
 
     const std::shared_ptr<std::atomic<std::uint64_t>>& generation() const { return generation_; }
     // Paths with a running probe thread.

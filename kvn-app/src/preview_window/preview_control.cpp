@@ -410,6 +410,12 @@ void PreviewControl::show_preview(std::size_t level, const fs::path& path) {
     full_picture_requested_ = false;
     requested_content_size_.reset();
 
+    // The content's sizes come from the window's size and look, so they go first; the worker
+    // then reads while the model is cleared and the window shown.
+    if (!moved_by_user_ && (!old || old->level != level)) place_window(level);
+    if (!old && window_ && config()) window_->apply_look(*config());
+    ContentStart content = launch_content(path, quick_switch_);
+
     std::optional<QString> title = host_.title_for(level, path);
     if (!title) title = QString::fromStdString(path.filename().string());
     model_->set_entry_name(*title);
@@ -421,9 +427,7 @@ void PreviewControl::show_preview(std::size_t level, const fs::path& path) {
     // On a quick run over the rows the row's icon stands in until the content comes.
     if (quick_switch_) model_->set_picture(host_.cached_icon(level, path));
 
-    if (!moved_by_user_ && (!old || old->level != level)) place_window(level);
     if (!old) {
-        if (window_ && config()) window_->apply_look(*config());
         mark_trace(open_trace, 1);
         model_->set_shown(true);
         if (window_) {
@@ -438,7 +442,7 @@ void PreviewControl::show_preview(std::size_t level, const fs::path& path) {
         }
         mark_trace(open_trace, 2);
     }
-    start_content(path, quick_switch_);
+    finish_content(std::move(content));
 }
 
 ContentSizes PreviewControl::content_sizes() const {
@@ -456,16 +460,29 @@ ContentSizes PreviewControl::content_sizes() const {
 }
 
 void PreviewControl::start_content(const fs::path& path, bool quick_switch) {
+    finish_content(launch_content(path, quick_switch));
+}
+
+PreviewControl::ContentStart PreviewControl::launch_content(const fs::path& path, bool quick_switch) {
     const ContentSizes sizes = content_sizes();
     KnownModified known;
+    ContentStart start;
     if (const CachedPreviewPicture* kept = pictures_.find(path, sizes.media_width, sizes.media_height)) {
-        model_->set_picture(kept->image);
-        model_->set_is_picture(true);
-        show_pixel_size(kept->pixel_size);
         known.cached = true;
         known.stamp = kept->modified;
+        start.kept = *kept;
     }
-    worker_.start(path, sizes, known, quick_switch, test_mode(), language());
+    start.launch = worker_.launch(path, sizes, known, quick_switch, test_mode(), language());
+    return start;
+}
+
+void PreviewControl::finish_content(ContentStart start) {
+    if (start.kept) {
+        model_->set_picture(start.kept->image);
+        model_->set_is_picture(true);
+        show_pixel_size(start.kept->pixel_size);
+    }
+    worker_.finish(std::move(start.launch));
 }
 
 void PreviewControl::content_arrived(std::uint64_t generation, ContentResult result) {

@@ -143,6 +143,13 @@ private:
     // before it laid them out.
     ContentSizes content_sizes() const;
     void start_content(const std::filesystem::path& path, bool quick_switch);
+    // The worker's request, and the kept picture the window shows once its model is cleared.
+    struct ContentStart {
+        std::optional<CachedPreviewPicture> kept;
+        PreviewContentWorker::Launch launch;
+    };
+    ContentStart launch_content(const std::filesystem::path& path, bool quick_switch);
+    void finish_content(ContentStart start);
     // A drag that the window system ran has ended once the window stays as it is.
     void window_changed_by_drag();
     void finish_drag();

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "lib/unique_fd.h"
+#include "desktop/jpeg_bands.h"
 #include "desktop/thumbnails.h"
+#include "lib/thread_budget.h"
 #include "preview/picture_header.h"
 #include "preview/preview_format.h"
 #include "text/utf8.h"
@@ -90,9 +92,21 @@ std::optional<PicturePixels> decode_picture_to_fit(const fs::path& path, std::ui
     const QSize stored = jpeg ? reader.size() : QSize();
     const bool turned = jpeg && reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
     const QSize shown = turned ? stored.transposed() : stored;
-    if (shown.isValid() && (shown.width() > box_w || shown.height() > box_h)) {
+    const bool fits = shown.isValid() && shown.width() <= box_w && shown.height() <= box_h;
+    if (shown.isValid() && !fits) {
         const QSize fitted = shown.scaled(box_w, box_h, Qt::KeepAspectRatio);
         reader.setScaledSize(turned ? fitted.transposed() : fitted);
+    }
+    // A large JPEG shown at its own size takes most of its time in the decoder: several
+    // threads decode it, each a band of it.
+    if (fits && reader.transformation() == QImageIOHandler::TransformationNone &&
+        std::uint64_t(shown.width()) * std::uint64_t(shown.height()) > preview_worker_pixel_limit) {
+        if (auto banded = decode_jpeg_in_bands(path, helper_thread_budget(),
+                                               std::uint64_t{picture_decode_limit_mib} << 20)) {
+            if (still_current && !still_current()) return std::nullopt;
+            return PicturePixels{std::move(*banded), static_cast<std::uint32_t>(shown.width()),
+                                 static_cast<std::uint32_t>(shown.height())};
+        }
     }
     QImage image = reader.read();
     if (image.isNull()) return std::nullopt;
