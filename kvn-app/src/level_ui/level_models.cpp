@@ -312,7 +312,7 @@ const EntryRow& no_entry_row() {
 }
 
 RowSlots row_slots(std::vector<EntryRow> rows, std::size_t total) {
-    // Fresh room only: its slots are null as calloc gave them.
+    // Fresh room only: its slots are null as the room came.
     RowSlots slots(std::max(total, rows.size()));
     for (std::size_t i = 0; i < rows.size(); ++i) slots[i] = new EntryRow(std::move(rows[i]));
     return slots;

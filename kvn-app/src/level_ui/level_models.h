@@ -9,13 +9,14 @@
 #include <QStringList>
 
 #include <cstddef>
-#include <cstdlib>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <new>
 #include <utility>
 #include <vector>
 
+#include "lib/freed_memory.h"
 #include "level_ui/level_records.h"
 #include "level_ui/line_layout.h"
 
@@ -23,10 +24,10 @@ namespace kvn {
 
 class EntryRowModel;
 
-// Room for the row slots of a large level from calloc, its elements left as they came: a
-// large block comes zeroed from the system and its pages are touched only where rows are made,
-// not all of them (hundreds of page faults) at every opening. A slot made without a value is
-// left as the room holds it: only a vector made at its size may rely on that, never a resize.
+// Room for the row slots of a large level that comes zeroed from the system, its elements left
+// as they came: its pages are touched only where rows are made, not all of them (hundreds of
+// page faults) at every opening. A slot made without a value is left as the room holds it: only
+// a vector made at its size may rely on that, never a resize.
 template <class T>
 struct ZeroedSlotAllocator {
     using value_type = T;
@@ -34,11 +35,12 @@ struct ZeroedSlotAllocator {
     template <class U>
     ZeroedSlotAllocator(const ZeroedSlotAllocator<U>&) noexcept {}
     T* allocate(std::size_t n) {
-        void* room = std::calloc(n, sizeof(T));
+        if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_alloc();
+        void* room = zeroed_room(n * sizeof(T));
         if (!room) throw std::bad_alloc();
         return static_cast<T*>(room);
     }
-    void deallocate(T* room, std::size_t) noexcept { std::free(room); }
+    void deallocate(T* room, std::size_t n) noexcept { free_zeroed_room(room, n * sizeof(T)); }
     template <class U>
     void construct(U*) noexcept {}
     template <class U, class... Args>

@@ -1,6 +1,7 @@
 #include "levels/level_search_work.h"
 
 #include <array>
+#include <ranges>
 #include <utility>
 
 #include "config/config.h"
@@ -64,7 +65,8 @@ UnfilteredRows unfiltered_rows(const EntryList& entries, const PathSet* folded) 
         const auto count = static_cast<std::uint32_t>(block->entries.size());
         if (block->plain && !sections.in_folded_section) {
             // Nothing in it is left out or a divider: its entries are not looked at.
-            for (std::uint32_t i = 0; i < count; ++i) rows.visible.push_back(number + i);
+            const auto numbers = std::views::iota(number, number + count);
+            rows.visible.insert(rows.visible.end(), numbers.begin(), numbers.end());
             rows.entries += count;
             rows.folders += block->folders;
             number += count;

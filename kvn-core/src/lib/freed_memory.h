@@ -16,4 +16,10 @@ inline constexpr std::size_t give_back_after_entries = 50'000;
 // Hands freed memory back to the system (the pages of freed blocks between blocks in use too).
 void give_back_freed_memory();
 
+// Zeroed room whose pages are touched only where it is written: a large block is mapped from
+// the system (calloc would clear a block the heap reuses, touching every page, as the bound
+// above keeps such blocks in the heap). Null when there is no memory. Freed with the same size.
+void* zeroed_room(std::size_t bytes);
+void free_zeroed_room(void* room, std::size_t bytes) noexcept;
+
 }  // namespace kvn
