@@ -4,9 +4,10 @@ import Korvelin.App
 
 // The settings window: the sidebar with the program's header, the menu chooser, the list of
 // the twelve pages and its notes; the page area in the middle, where only the current page
-// exists (made anew at every switch) and scrolls with its own bar; and on the trailing side the
-// stage's place. Mirrored as a whole under a right-to-left language. It holds no settings
-// logic: it shows what its model says and reports what the user does through the model.
+// is shown (made anew at every switch, the Colours page ahead of it) and scrolls with its own
+// bar; and on the trailing side the stage's place. Mirrored as a whole under a right-to-left
+// language. It holds no settings logic: it shows what its model says and reports what the user
+// does through the model.
 ProgramWindow {
     id: window
     objectName: "settingsWindow"
