@@ -4,9 +4,10 @@ import Korvelin.App
 
 // The settings window: the sidebar with the program's header, the menu chooser, the list of
 // the twelve pages and its notes; the page area in the middle, where only the current page
-// exists (made anew at every switch) and scrolls with its own bar; and on the trailing side the
-// stage's place. Mirrored as a whole under a right-to-left language. It holds no settings
-// logic: it shows what its model says and reports what the user does through the model.
+// is shown (made anew at every switch, the Colours page ahead of it) and scrolls with its own
+// bar; and on the trailing side the stage's place. Mirrored as a whole under a right-to-left
+// language. It holds no settings logic: it shows what its model says and reports what the user
+// does through the model.
 ProgramWindow {
     id: window
     objectName: "settingsWindow"
@@ -415,12 +416,23 @@ ProgramWindow {
 
             // The current page, laid out 16 px in from either side at the area's width. The page
             // that went is only hidden until the new one's first frame is drawn: its drop takes a
-            // few milliseconds nobody needs to wait for.
+            // few milliseconds nobody needs to wait for. The Colours page, the slowest to build,
+            // is made ahead after a frame in slices of spare time, outside the window, and taken
+            // at its switch; a page shown is never shown again, so it is as fresh as one made then.
             Item {
                 id: page_slot
                 objectName: "page_slot"
                 property Item item: null
                 property Item dropped: null
+                readonly property int ahead_page: 3
+                property Item ahead: null
+                property var ahead_incubator: null
+                property bool ahead_failed: false
+                // Holds the page made ahead outside the window's items, far from their points: a
+                // key's probe on the shown page never lands on one of its notes.
+                property Item ahead_keeper: Item {
+                    x: -100000
+                }
                 x: 16
                 y: 12
                 width: page_scroller.width - 32
@@ -430,6 +442,27 @@ ProgramWindow {
                     if (dropped) dropped.destroy()
                     dropped = null
                 }
+                // Not while a setting is picked out: a page's note of it would speak for it unseen.
+                function make_ahead() {
+                    if (ahead || ahead_incubator || ahead_failed || window.current_page === ahead_page
+                        || SettingsTarget.selected_key !== "")
+                        return
+                    const incubator = window.page_components[ahead_page].incubateObject(ahead_keeper, {
+                        width: Qt.binding(() => page_slot.width) })
+                    if (!incubator || incubator.status === Component.Error) {
+                        ahead_failed = true
+                    } else if (incubator.status === Component.Ready) {
+                        ahead = incubator.object as Item
+                    } else {
+                        ahead_incubator = incubator
+                        incubator.onStatusChanged = status => {
+                            if (!page_slot || page_slot.ahead_incubator !== incubator) return
+                            page_slot.ahead_incubator = null
+                            if (status === Component.Ready) page_slot.ahead = incubator.object as Item
+                            else page_slot.ahead_failed = true
+                        }
+                    }
+                }
                 function make_page() {
                     drop_hidden()
                     if (item) {
@@ -438,6 +471,13 @@ ProgramWindow {
                     }
                     // Not page_shown: its binding may not have followed the page yet.
                     const page = window.current_page
+                    if (page === ahead_page && ahead_incubator) ahead_incubator.forceCompletion()
+                    if (page === ahead_page && ahead) {
+                        item = ahead
+                        ahead = null
+                        item.parent = page_slot
+                        return
+                    }
                     item = page >= 0 && page < window.page_count
                         ? window.page_components[page].createObject(page_slot, {
                             width: Qt.binding(() => page_slot.width) }) as Item
@@ -448,6 +488,12 @@ ProgramWindow {
                     target: window
                     enabled: page_slot.dropped !== null
                     function onFrameSwapped() { page_slot.drop_hidden() }
+                }
+                Connections {
+                    target: window
+                    enabled: page_slot.ahead === null && page_slot.ahead_incubator === null && !page_slot.ahead_failed
+                             && window.current_page !== page_slot.ahead_page
+                    function onFrameSwapped() { page_slot.make_ahead() }
                 }
             }
         }

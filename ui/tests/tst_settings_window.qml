@@ -137,6 +137,26 @@ Item {
             compare(HoverState.generation, generation + 2, "the same page again changes nothing")
         }
 
+        // The Colours page is made ahead outside the window's items and taken at its switch; a
+        // key's probe on the shown page never reaches the notes of the page made ahead.
+        function test_the_colours_page_made_ahead_is_taken_at_its_switch() {
+            const win = open()
+            const slot = part(win, "page_slot")
+            tryVerify(() => slot.ahead !== null)
+            const ahead = slot.ahead
+            compare(part(win, "presets_section"), null, "not among the window's items")
+            const theme = findChild(ahead, "theme_row").mapToItem(ahead, 5, 5)
+            HoverState.probe_x = theme.x
+            HoverState.probe_y = theme.y
+            verify(HoverState.hovered_text !== LookPageTexts.theme_hint, "the page made ahead says nothing")
+            win.settings.current_page = 3
+            compare(slot.item, ahead)
+            compare(ahead.parent, slot)
+            verify(part(win, "presets_section"))
+            win.settings.current_page = 0
+            tryVerify(() => slot.ahead !== null && slot.ahead !== ahead, 5000, "a fresh one for the next switch")
+        }
+
         function test_no_page_outside_the_list_data() {
             return [{ tag: "minus one", page: -1 }, { tag: "twelve", page: 12 }]
         }

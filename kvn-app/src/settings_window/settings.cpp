@@ -61,6 +61,7 @@
 #include "texts/ui_language.h"
 #include "text/utf8.h"
 #include "window/program_picture.h"
+#include "window/window_build.h"
 #include "settings_window/file_picker.h"
 
 namespace kvn {
@@ -161,7 +162,11 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session() {
     sources.icon_loader = menus_.levels().icons();
     session->stage = std::make_unique<SettingsStage>(std::move(sources), *stage_menu_);
     model.set_stage(session->stage.get());
-    if (!window_engine_) window_engine_ = std::make_shared<QQmlEngine>();
+    if (!window_engine_) {
+        window_engine_ = std::make_shared<QQmlEngine>();
+        window_slices_ = std::make_unique<SliceController>(this, std::chrono::milliseconds(4));
+        window_engine_->setIncubationController(window_slices_.get());
+    }
     if (auto built = session->window.create(setup_.markup, &model, window_engine_); !built) return fail(built.error());
     // The window and its header wear the app icon in use.
     if (QQuickWindow* window = session->window.window()) {

@@ -44,6 +44,7 @@ class GeneralPage;
 class HotkeyState;
 class HotkeysPage;
 class LookPage;
+class SliceController;
 
 class Menus;
 class StageMenuSource;
@@ -222,6 +223,8 @@ private:
     std::unique_ptr<LookPage> look_page_;
     // Made at the first opening and kept: a window built anew in it skips loading its types.
     std::shared_ptr<QQmlEngine> window_engine_;
+    // What the window makes ahead of need (a page) is made in slices; goes before the engine.
+    std::unique_ptr<SliceController> window_slices_;
     std::unique_ptr<SettingsSession> session_;
     // The folder open_folder_rules_for shows once the window has read the files.
     std::optional<std::filesystem::path> rules_folder_wanted_;

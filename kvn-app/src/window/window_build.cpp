@@ -17,28 +17,6 @@ namespace kvn {
 
 namespace {
 
-// Makes objects for at most one slice a turn while any wait to be made.
-class SliceController : public QQmlIncubationController {
-public:
-    SliceController(QObject* owner, std::chrono::milliseconds slice) : slice_(static_cast<int>(slice.count())) {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, owner, [this] { incubateFor(slice_); });
-    }
-
-protected:
-    void incubatingObjectCountChanged(int count) override {
-        if (count > 0) {
-            if (!timer_.isActive()) timer_.start();
-        } else {
-            timer_.stop();
-        }
-    }
-
-private:
-    int slice_;
-    QTimer timer_;
-};
-
 class RootIncubator : public QQmlIncubator {
 public:
     explicit RootIncubator(std::function<void()> settled) : QQmlIncubator(Asynchronous), settled_(std::move(settled)) {}
@@ -62,6 +40,19 @@ QString incubator_errors(const QQmlIncubator& incubator) {
 }
 
 }  // namespace
+
+SliceController::SliceController(QObject* owner, std::chrono::milliseconds slice) : slice_(static_cast<int>(slice.count())) {
+    timer_.setInterval(0);
+    QObject::connect(&timer_, &QTimer::timeout, owner, [this] { incubateFor(slice_); });
+}
+
+void SliceController::incubatingObjectCountChanged(int count) {
+    if (count > 0) {
+        if (!timer_.isActive()) timer_.start();
+    } else {
+        timer_.stop();
+    }
+}
 
 // Destroyed in reverse: the objects under way first, then the component, the controller and
 // the engine that made them.

@@ -4,6 +4,8 @@
 // a turn of the event loop, so that the menu, the hot keys and the other windows go on
 // answering meanwhile. Only the engine itself (a few milliseconds) is made in the caller's step.
 #include <QObject>
+#include <QQmlIncubationController>
+#include <QTimer>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -17,6 +19,20 @@
 namespace kvn {
 
 class UiContext;
+
+// Makes an engine's objects under way for at most one slice a turn while any wait to be made.
+// Set on an engine, it takes itself off again when it goes.
+class SliceController : public QQmlIncubationController {
+public:
+    SliceController(QObject* owner, std::chrono::milliseconds slice);
+
+protected:
+    void incubatingObjectCountChanged(int count) override;
+
+private:
+    int slice_;
+    QTimer timer_;
+};
 
 class WindowRootBuild : public QObject {
 public:
