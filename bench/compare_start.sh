@@ -4,7 +4,8 @@
 # (the tests' StatusNotifierWatcher stand-in), openbox on its own Xvfb; copyq started the same
 # way (`copyq --start-server`) in the same runs, by turns, medians of several starts. Needs
 # root or a relaxed ptrace scope to read a process's current system call. Arguments: runs
-# (default 7). KVN_EXE names the build to time; KVN_OLD_EXE adds another build by turns.
+# (default 7). KVN_EXE names the build to time; KVN_OLD_EXE adds other builds by turns (paths
+# separated by colons).
 # Then the program's own "[start]" line, each stage's median over the starts of each build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,8 +49,10 @@ pids+=("$!")
 for _ in $(seq 1 200); do grep -q ready "$work/watcher.out" && break; sleep 0.05; done
 grep -q ready "$work/watcher.out" || { echo "the tray host did not start: $(cat "$work/watcher.out")" >&2; exit 1; }
 
-cases=(--case "korvelin=$exe")
-[[ -n ${KVN_OLD_EXE:-} ]] && cases+=(--case "korvelin old=$KVN_OLD_EXE")
+builds=("$exe")
+if [[ -n ${KVN_OLD_EXE:-} ]]; then IFS=: read -ra more <<<"$KVN_OLD_EXE"; builds+=("${more[@]}"); fi
+cases=()
+for i in "${!builds[@]}"; do cases+=(--case "korvelin $i=${builds[$i]}"); done
 cases+=(--case "copyq --start-server=copyq --start-server")
 python3 bench/start_probe.py --keep-env --by-turns --runs "$runs" --work "$work" "${cases[@]}"
 
@@ -64,5 +67,4 @@ if rows:
     print(f"  [start] of {len(rows)} starts, medians: " +
           ", ".join(f"{n.strip()} {statistics.median(r.get(n, 0) for r in rows):.1f}" for n in names))'
 }
-echo "korvelin:"; stage_medians "$work/home0"
-if [[ -n ${KVN_OLD_EXE:-} ]]; then echo "korvelin old:"; stage_medians "$work/home1"; fi
+for i in "${!builds[@]}"; do echo "korvelin $i: ${builds[$i]}"; stage_medians "$work/home$i"; done
