@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Time from exec to the event loop and peak memory after the start: korvelin with an empty
-# menu folder and with a menu folder of 100,000 entries, and copyq started the same way
-# (`copyq --start-server`), in one run, medians of several starts. Needs root or a relaxed
-# ptrace scope to read a process's current system call. Arguments: runs (default 7).
+# Time from exec to the event loop and peak memory after the start, the way a desktop starts
+# the program: five menus configured (five_menus.sh's set), a tray host on the session bus
+# (the tests' StatusNotifierWatcher stand-in), openbox on its own Xvfb; copyq started the same
+# way (`copyq --start-server`) in the same runs, by turns, medians of several starts. Needs
+# root or a relaxed ptrace scope to read a process's current system call. Arguments: runs
+# (default 7). KVN_EXE names the build to time; KVN_OLD_EXE adds other builds by turns (paths
+# separated by colons).
+# Then the program's own "[start]" line, each stage's median over the starts of each build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-exe=${KVN_EXE:-build/default/bin/korvelin}
+exe=${KVN_EXE:-$PWD/build/default/bin/korvelin}
 if [[ ! -x $exe ]]; then
   echo "build it first: cmake --build --preset default --target korvelin" >&2
   exit 1
@@ -13,37 +17,54 @@ fi
 command -v copyq >/dev/null || { echo "copyq is missing: scripts/setup installs it" >&2; exit 1; }
 runs=${1:-7}
 work=$(mktemp -d)
-xvfb_pid=""
+pids=()
 cleanup() {
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-if [[ -z ${DISPLAY:-} ]]; then
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 1920x1080x24 >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  exec 3>&-
-  for _ in $(seq 1 100); do [[ -s $work/display ]] && break; sleep 0.05; done
-  export DISPLAY=":$(head -n1 "$work/display")"
-fi
+. bench/five_menus.sh
+five_menus_setup
 
-# The 100,000-entry menu folder: empty files, a folder every twentieth.
-mkdir -p "$work/big"
-python3 - "$work/big" <<'PY'
-import os, sys
-root = sys.argv[1]
-for i in range(100_000):
-    name = os.path.join(root, f"eintrag-{i:06d}")
-    if i % 20 == 0:
-        os.mkdir(name)
-    else:
-        open(name + ".txt", "w").close()
-PY
-mkdir -p "$work/empty"
-# A private session bus, so that neither program starts one of its own.
-dbus-run-session -- python3 bench/start_probe.py --runs "$runs" --work "$work" \
-  --case "korvelin, empty menu folder=$exe" --root "$work/empty" \
-  --case "korvelin, 100,000 entries=$exe" --root "$work/big" \
-  --case "copyq --start-server=copyq --start-server" --root ""
+cat >"$work/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=$work</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default"><allow send_destination="*"/><allow receive_sender="*"/><allow own="*"/></policy>
+</busconfig>
+CONF
+exec 4>"$work/bus.address"
+dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=4 2>/dev/null &
+pids+=("$!")
+exec 4>&-
+for _ in $(seq 1 100); do [[ -s $work/bus.address ]] && break; sleep 0.05; done
+export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus.address")"
+
+/usr/bin/python3 kvn-app/tests/tray_watcher.py serve "$work/items" >"$work/watcher.out" 2>&1 &
+pids+=("$!")
+for _ in $(seq 1 200); do grep -q ready "$work/watcher.out" && break; sleep 0.05; done
+grep -q ready "$work/watcher.out" || { echo "the tray host did not start: $(cat "$work/watcher.out")" >&2; exit 1; }
+
+builds=("$exe")
+if [[ -n ${KVN_OLD_EXE:-} ]]; then IFS=: read -ra more <<<"$KVN_OLD_EXE"; builds+=("${more[@]}"); fi
+cases=()
+for i in "${!builds[@]}"; do cases+=(--case "korvelin $i=${builds[$i]}"); done
+cases+=(--case "copyq --start-server=copyq --start-server")
+python3 bench/start_probe.py --keep-env --by-turns --runs "$runs" --work "$work" "${cases[@]}"
+
+# Each case's log lies in its own state folder (home0, home1, ... in the order above).
+stage_medians() {
+  grep -h '^\[start\] bis Ereignisschleife' "$1"/state/Korvelin/Korvelin.log* 2>/dev/null | python3 -c '
+import re, statistics, sys
+rows = [dict((m[0], float(m[1])) for m in re.findall(r"([^(,]+?) ([0-9.]+)(?=,|\))", line)) |
+        {"gesamt": float(re.search(r": ([0-9.]+) ms", line)[1])} for line in sys.stdin]
+if rows:
+    names = list(rows[0])
+    print(f"  [start] of {len(rows)} starts, medians: " +
+          ", ".join(f"{n.strip()} {statistics.median(r.get(n, 0) for r in rows):.1f}" for n in names))'
+}
+for i in "${!builds[@]}"; do echo "korvelin $i: ${builds[$i]}"; stage_medians "$work/home$i"; done

@@ -3,7 +3,9 @@
 event loop and its peak memory. The event loop counts as reached when the main thread of the
 program's long-lived process first sits in poll for 50 ms on end (Qt's event dispatcher waits
 there; nothing before the loop waits that long). Peak memory is the process's VmHWM then and
-3 s later, and for a program that starts helper processes the sum over them as well."""
+3 s later, and for a program that starts helper processes the sum over them as well. With
+--keep-env the programs share the caller's home and configuration, each case with a state
+folder of its own (its log); with --by-turns the cases take turns, one start each a round."""
 
 import argparse
 import os
@@ -87,11 +89,14 @@ def stop(marker):
             time.sleep(0.05)
 
 
-def run_once(command, home, marker):
+def run_once(command, home, marker, keep_env=False):
     env = dict(os.environ)
-    env.update(HOME=home, XDG_CONFIG_HOME=f"{home}/config", XDG_DATA_HOME=f"{home}/data",
-               XDG_CACHE_HOME=f"{home}/cache", XDG_STATE_HOME=f"{home}/state",
-               XDG_RUNTIME_DIR=f"{home}/runtime", KVN_BENCH_RUN=marker)
+    if keep_env:
+        env.update(XDG_STATE_HOME=f"{home}/state", KVN_BENCH_RUN=marker)
+    else:
+        env.update(HOME=home, XDG_CONFIG_HOME=f"{home}/config", XDG_DATA_HOME=f"{home}/data",
+                   XDG_CACHE_HOME=f"{home}/cache", XDG_STATE_HOME=f"{home}/state",
+                   XDG_RUNTIME_DIR=f"{home}/runtime", KVN_BENCH_RUN=marker)
     start = time.monotonic()
     launcher = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     server = None
@@ -134,15 +139,22 @@ def run_once(command, home, marker):
     return (loop_at - start) * 1000, rss_loop, rss_later, rss_all
 
 
+def load():
+    return (read("/proc/loadavg") or "?").split()[0]
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--work", required=True)
     parser.add_argument("--case", action="append", default=[])
     parser.add_argument("--root", action="append", default=[])
+    parser.add_argument("--keep-env", action="store_true")
+    parser.add_argument("--by-turns", action="store_true")
     args = parser.parse_args()
-    rows = []
-    for index, (case, root) in enumerate(zip(args.case, args.root)):
+    roots = args.root if not args.keep_env else [""] * len(args.case)
+    cases = []
+    for index, (case, root) in enumerate(zip(args.case, roots)):
         name, command = case.split("=", 1)
         home = os.path.join(args.work, f"home{index}")
         for sub in ("config/korvelin", "data", "cache", "state", "runtime"):
@@ -151,20 +163,37 @@ def main():
         if root:
             with open(os.path.join(home, "config/korvelin/config.toml"), "w") as f:
                 f.write(f'root = "{root}"\nsend_error_reports = true\n')
-        argv = command.split()
-        run_once(argv, home, f"{name}-warm")  # fonts, caches, first config
-        samples = []
-        for i in range(args.runs * 2):
-            sample = run_once(argv, home, f"{name}-{i}")
-            if sample is None:
-                print(f"{name}: run {i} reached no event loop within 30 s", file=sys.stderr)
-            else:
-                samples.append(sample)
-            if len(samples) == args.runs:
-                break
-        rows.append((name, samples))
+        cases.append((name, command.split(), home, []))
+
+    def one(case, i):
+        name, argv, home, samples = case
+        sample = run_once(argv, home, f"{name}-{i}", args.keep_env)
+        if sample is None:
+            print(f"{name}: run {i} reached no event loop within 30 s", file=sys.stderr)
+        else:
+            samples.append(sample)
+
+    if args.by_turns:
+        for case in cases:
+            run_once(case[1], case[2], f"{case[0]}-warm", args.keep_env)
+        for i in range(args.runs):
+            loads = []
+            for case in cases:
+                loads.append(load())
+                one(case, i)
+            print(f"round {i + 1}: load " + " ".join(loads), file=sys.stderr, flush=True)
+    else:
+        for case in cases:
+            run_once(case[1], case[2], f"{case[0]}-warm", args.keep_env)  # fonts, caches, first config
+            for i in range(args.runs * 2):
+                one(case, i)
+                if len(case[3]) == args.runs:
+                    break
     print(f"{'program':34} {'to event loop':>14} {'VmHWM at loop':>14} {'VmHWM +3 s':>12} {'all processes':>14}")
-    for name, samples in rows:
+    for name, _, _, samples in cases:
+        if not samples:
+            print(f"{name:34} no start reached the event loop")
+            continue
         ms = statistics.median(s[0] for s in samples)
         spread = f"{min(s[0] for s in samples):.0f}-{max(s[0] for s in samples):.0f}"
         loop = statistics.median(s[1] for s in samples) / 1024

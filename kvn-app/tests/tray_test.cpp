@@ -293,5 +293,38 @@ TEST(TrayClicks, ThePicturesFallBackToTheBuiltInOne) {
     EXPECT_EQ(qAlpha(builtin.pixel(32, 4)), 255);
 }
 
+TEST(TrayMenus, AnArrivingIconShowsOnItsEntryAndStaysThroughARebuild) {
+    test::ui_test_application();
+    const Config config = tray_config({});
+    App app;
+    app.run.test_mode = true;
+    auto main = std::make_shared<MainTray>();
+    app.tray.fill_main_tray(*main, config);
+    auto other = app.tray.build_other_tray(config, 1);
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(Qt::blue);
+    const auto icon_of = [](const QMenu& menu, const std::string& label) {
+        for (const QAction* action : menu.actions())
+            if (action->text().toStdString() == label)
+                return action->icon().isNull() ? QRgb{0} : action->icon().pixmap(16).toImage().pixel(8, 8);
+        ADD_FAILURE() << "no entry " << label;
+        return QRgb{0};
+    };
+    main->set_row_icon(1, icon);
+    other->set_folder_icon(icon);
+    for (int rebuilt = 0; rebuilt < 2; ++rebuilt) {
+        SCOPED_TRACE(rebuilt ? "after a rebuild" : "as it arrived");
+        EXPECT_EQ(icon_of(main->menu(), "Menü „Musik“ öffnen"), QColor(Qt::blue).rgb());
+        EXPECT_EQ(icon_of(main->menu(), "Menü „Bilder“ öffnen"), 0u) << "the other row has none";
+        EXPECT_EQ(icon_of(other->menu(), "Menü „Musik“ öffnen"), QColor(Qt::blue).rgb());
+        main->set_custom_title("neu");
+        other->set_entries(other->entries());
+    }
+    main->set_row_icon(1, QImage());
+    other->set_folder_icon(QImage());
+    EXPECT_EQ(icon_of(main->menu(), "Menü „Musik“ öffnen"), 0u) << "a null picture clears it";
+    EXPECT_EQ(icon_of(other->menu(), "Menü „Musik“ öffnen"), 0u);
+}
+
 }  // namespace
 }  // namespace kvn

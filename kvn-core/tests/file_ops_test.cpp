@@ -177,6 +177,37 @@ TEST(FileOpsPlan, KindsOfWhatTheFolderHolds) {
     EXPECT_EQ(into_itself.error().message, into_itself_text);
 }
 
+TEST(FileOpsPlan, InsideCheckAnswersAsPathIsInside) {
+    TempDir dir;
+    const fs::path src = dir / "src";
+    fs::create_directories(src / "folder" / "deep");
+    write_file(src / "a.txt", "a");
+    write_file(src / "folder" / "b.txt", "b");
+    fs::create_directory_symlink(src, dir / "via");
+    fs::create_symlink(src / "folder", src / "folder-link");
+    const std::vector<fs::path> targets = {
+        dir.path(), src, src / "folder" / "deep", dir / "via" / "folder", dir / "via" / "a.txt", src / "a.txt" / "x",
+        dir / "missing", src / "folder-link" / "deep",
+    };
+    // In a row from one folder and then another, so that the folder resolved once is reused.
+    const std::vector<fs::path> sources = {
+        src / "a.txt",         src / "folder",         dir / "via" / "a.txt", src / "folder" / "b.txt",
+        src / "folder-link",   dir / "via" / "folder", src / "folder" / "",   src / "folder" / "..",
+        dir / "gone.txt",      src / "a.txt",          fs::path("a.txt"),     src / "folder" / "deep",
+    };
+    for (const auto& target : targets) {
+        InsideCheck inside(target);
+        for (const auto& source : sources) {
+            struct stat st{};
+            const mode_t mode = ::lstat(source.c_str(), &st) == 0 ? st.st_mode : 0;
+            const bool checked = inside.named_inside(source) || inside.resolved_inside(source, mode);
+            EXPECT_EQ(checked, path_is_inside(target, source)) << source << " holding " << target;
+        }
+    }
+    InsideCheck through_link(dir / "via" / "a.txt");
+    EXPECT_TRUE(through_link.resolved_inside(src / "a.txt", S_IFREG)) << "a file reached through a linked folder";
+}
+
 TEST(FileOpsPlan, SameContentIsReadOnlyUpTo64MiB) {
     TempDir dir;
     fs::create_directories(dir / "a");

@@ -122,10 +122,23 @@ bool MenuWindow::incubate_for(std::chrono::milliseconds budget) {
     return incubation_.incubatingObjectCount() > 0;
 }
 
-Result<std::shared_ptr<MenuWindow>> build_menu_window() {
+namespace {
+
+QUrl menu_window_url() {
+    return QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/MenuWindow.qml"));
+}
+
+}  // namespace
+
+WindowRootLoad begin_menu_window_load() {
+    return WindowRootLoad(menu_window_url());
+}
+
+Result<std::shared_ptr<MenuWindow>> build_menu_window(std::optional<WindowRootLoad> load) {
     auto menu = std::shared_ptr<MenuWindow>(new MenuWindow);
-    auto root = create_window_root(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/MenuWindow.qml")),
-                                   ui_context(), {{QStringLiteral("window_model"), QVariant::fromValue(&menu->model_)}});
+    const QVariantMap properties = {{QStringLiteral("window_model"), QVariant::fromValue(&menu->model_)}};
+    auto root = load ? create_window_root(std::move(*load), ui_context(), properties)
+                     : create_window_root(menu_window_url(), ui_context(), properties);
     if (!root) return fail("Menüfenster nicht gebaut: " + root.error());
     menu->root_ = std::move(*root);
     menu->window_ = qobject_cast<QQuickWindow*>(menu->root_.root());

@@ -94,7 +94,7 @@ public:
     bool header_footer_changes_allowed = true;
 
 private:
-    friend Result<std::shared_ptr<MenuWindow>> build_menu_window();
+    friend Result<std::shared_ptr<MenuWindow>> build_menu_window(std::optional<WindowRootLoad> load);
     // Before the root: the root's bindings read it until the root is gone.
     MenuWindowModel model_;
     // Before the root as well: the engine lets go of it when it goes.
@@ -104,7 +104,11 @@ private:
     std::unique_ptr<MenuClipboard> clipboard_;  // none: the toolkit's own
 };
 
-Result<std::shared_ptr<MenuWindow>> build_menu_window();
+// The menu window's component loading (window_root.h), begun early in the start.
+WindowRootLoad begin_menu_window_load();
+
+// Built in the engine of `load` when given, else in a fresh one.
+Result<std::shared_ptr<MenuWindow>> build_menu_window(std::optional<WindowRootLoad> load = std::nullopt);
 
 // The flags of the menu window from the settings and the policy.
 void set_menu_window_flags(MenuWindow& window, const Config& config, const Policy& policy);

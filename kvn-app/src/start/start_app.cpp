@@ -303,6 +303,9 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     struct PosterGuard {
         ~PosterGuard() { uninstall_qt_main_thread_poster(); }
     } poster_guard;
+    // The menu window's types load on the engine's thread while the tray and the accessibility
+    // bus are asked (their round trips are waits of the UI thread).
+    std::optional<WindowRootLoad> menu_window_load(begin_menu_window_load());
 
     // The toolkit's accessibility bridge asks the accessibility bus with blocking calls when
     // the first window comes up: found out first, beside the next steps, whether it answers.
@@ -337,7 +340,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
         log_line("Barrierefreiheitsbus (org.a11y.Bus) antwortet nicht, Bildschirmleser erreichen das Menü nicht");
         keep_toolkit_off_a11y_bus();
     }
-    auto menu_window = build_menu_window();
+    auto menu_window = build_menu_window(std::move(menu_window_load));
     if (!menu_window) return std::unexpected(StartError{menu_window.error(), 1});
     set_menu_window_flags(**menu_window, *effective, policy ? *policy : load_policy());
     // A scripted run looks the same on every desktop: the desktop's wishes are not asked for.

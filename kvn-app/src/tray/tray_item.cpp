@@ -61,9 +61,13 @@ void TrayItem::refresh() {
     if (icon_) icon_->setToolTip(QString::fromStdString(tray_title()));
 }
 
+void TrayItem::set_entry_icon(QAction& action, const QImage& icon) {
+    action.setIcon(icon.isNull() ? QIcon() : QIcon(QPixmap::fromImage(icon)));
+}
+
 QAction* TrayItem::add_entry(QMenu& menu, const QString& label, std::function<void()> chosen, const QImage& icon) {
     QAction* action = menu.addAction(label);
-    if (!icon.isNull()) action->setIcon(QIcon(QPixmap::fromImage(icon)));
+    if (!icon.isNull()) set_entry_icon(*action, icon);
     // The choice leaves the menu's own event handling first: the callback may rebuild the menu.
     connect(action, &QAction::triggered, this, [this, chosen = std::move(chosen)] {
         QTimer::singleShot(0, this, [chosen] {
@@ -97,16 +101,21 @@ void MainTray::set_menu_rows(std::vector<TrayMenuRow> rows) {
 void MainTray::set_row_icon(std::size_t row, const QImage& icon) {
     if (row >= rows_.size()) return;
     rows_[row].icon = icon;
+    if (row < row_actions_.size() && row_actions_[row]) {
+        set_entry_icon(*row_actions_[row], icon);
+        return;
+    }
     refresh();
 }
 
 void MainTray::fill_menu(QMenu& menu) {
+    row_actions_.clear();
     if (entries_.open_menu) add_entry(menu, tray_label(txt::open_menu), [this] { Q_EMIT open_menu_chosen(); });
     if (entries_.other_menus) {
         for (std::size_t i = 0; i < rows_.size(); ++i) {
-            add_entry(
+            row_actions_.emplace_back(add_entry(
                 menu, tray_label(txt::open_named_menu, {QString::fromStdString(rows_[i].name)}),
-                [this, row = static_cast<int>(i)] { Q_EMIT open_other_menu_chosen(row); }, rows_[i].icon);
+                [this, row = static_cast<int>(i)] { Q_EMIT open_other_menu_chosen(row); }, rows_[i].icon));
         }
     }
     if (entries_.open_folder)
@@ -128,6 +137,10 @@ OtherTray::OtherTray(std::string display_name, bool has_own_name)
 
 void OtherTray::set_folder_icon(const QImage& icon) {
     folder_icon_ = icon;
+    if (open_action_) {
+        set_entry_icon(*open_action_, icon);
+        return;
+    }
     refresh();
 }
 
@@ -137,9 +150,10 @@ void OtherTray::set_entries(const OtherTrayEntries& entries) {
 }
 
 void OtherTray::fill_menu(QMenu& menu) {
+    open_action_ = nullptr;
     if (entries_.open_menu) {
-        add_entry(menu, tray_label(txt::open_named_menu, {QString::fromStdString(display_name_)}),
-                  [this] { Q_EMIT open_menu_chosen(); }, folder_icon_);
+        open_action_ = add_entry(menu, tray_label(txt::open_named_menu, {QString::fromStdString(display_name_)}),
+                                 [this] { Q_EMIT open_menu_chosen(); }, folder_icon_);
     }
     if (entries_.open_folder)
         add_entry(menu, tray_label(txt::open_folder_in_file_manager), [this] { Q_EMIT open_folder_chosen(); });

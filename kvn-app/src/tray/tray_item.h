@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -60,6 +61,8 @@ protected:
     void refresh();
     // An entry that runs `chosen` when picked, after the menu's own event.
     QAction* add_entry(QMenu& menu, const QString& label, std::function<void()> chosen, const QImage& icon = {});
+    // A null picture clears it, as an entry made without one.
+    static void set_entry_icon(QAction& action, const QImage& icon);
 
 private:
     QIcon picture() const;
@@ -104,6 +107,9 @@ private:
     std::string custom_title_;
     MainTrayEntries entries_;
     std::vector<TrayMenuRow> rows_;
+    // An icon that arrives is set on its row's entry: a rebuilt menu is sent to the desktop
+    // whole again, every icon encoded anew.
+    std::vector<QPointer<QAction>> row_actions_;
 };
 
 class OtherTray final : public TrayItem {
@@ -134,6 +140,7 @@ private:
     bool has_own_name_ = false;
     QImage folder_icon_;
     OtherTrayEntries entries_;
+    QPointer<QAction> open_action_;  // where the folder icon shows
 };
 
 }  // namespace kvn

@@ -109,6 +109,32 @@ Result<WindowRoot> create_window_root(const QUrl& url, UiContext& context, const
     return window;
 }
 
+WindowRootLoad::WindowRootLoad(const QUrl& url) : url_(url), engine_(std::make_unique<QQmlEngine>()) {
+    install_row_pictures(*engine_);
+    loading_ = std::make_unique<QQmlComponent>(engine_.get(), url_, QQmlComponent::Asynchronous);
+}
+
+WindowRootLoad::~WindowRootLoad() {
+    loading_.reset();  // before its engine
+}
+
+WindowRootLoad::WindowRootLoad(WindowRootLoad&&) noexcept = default;
+WindowRootLoad& WindowRootLoad::operator=(WindowRootLoad&&) noexcept = default;
+
+Result<WindowRoot> create_window_root(WindowRootLoad load, UiContext& context, const QVariantMap& initial_properties) {
+    install_accessible_states();
+    WindowRoot window;
+    window.engine_ = std::move(load.engine_);
+    window.globals_ = engine_globals(*window.engine_, context);
+    // A load still under way is completed here, as a first load of the same address would be.
+    QQmlComponent component(window.engine_.get(), load.url_);
+    load.loading_.reset();
+    QObject* root = component.isError() ? nullptr : component.createWithInitialProperties(initial_properties);
+    if (!root) return fail("Oberfläche nicht geladen: " + component.errorString().trimmed().toStdString());
+    window.adopt(root);
+    return window;
+}
+
 Result<WindowRoot> create_window_root_in(const std::shared_ptr<QQmlEngine>& engine, const QUrl& url,
                                          UiContext& context, const QVariantMap& initial_properties) {
     install_accessible_states();

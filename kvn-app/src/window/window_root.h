@@ -13,6 +13,7 @@
 #include "lib/result.h"
 
 class QObject;
+class QQmlComponent;
 class QQmlEngine;
 class QQuickWindow;
 
@@ -24,6 +25,8 @@ class UiContext;
 // The record that the singletons of `engine` answer with: made and initialised with `context`
 // on first use, kept while the engine lives.
 std::shared_ptr<UiGlobals> engine_globals(QQmlEngine& engine, UiContext& context);
+
+class WindowRootLoad;
 
 class WindowRoot {
 public:
@@ -41,6 +44,8 @@ private:
     friend Result<WindowRoot> create_window_root(const QUrl& url, UiContext& context,
                                                  const QVariantMap& initial_properties,
                                                  const std::function<void(QQmlEngine&)>& prepare);
+    friend Result<WindowRoot> create_window_root(WindowRootLoad load, UiContext& context,
+                                                 const QVariantMap& initial_properties);
     friend Result<WindowRoot> create_window_root_in(const std::shared_ptr<QQmlEngine>& engine, const QUrl& url,
                                                     UiContext& context, const QVariantMap& initial_properties);
     void release();
@@ -59,6 +64,27 @@ private:
 Result<WindowRoot> create_window_root(const QUrl& url, UiContext& context,
                                       const QVariantMap& initial_properties = {},
                                       const std::function<void(QQmlEngine&)>& prepare = {});
+
+// A window's component loading in a fresh engine on the engine's loader thread, begun before
+// the start needs it, so that the types load while the start does other things (some of them
+// waits); create_window_root with it waits only for what is still loading.
+class WindowRootLoad {
+public:
+    explicit WindowRootLoad(const QUrl& url);
+    ~WindowRootLoad();
+    WindowRootLoad(WindowRootLoad&&) noexcept;
+    WindowRootLoad& operator=(WindowRootLoad&&) noexcept;
+
+private:
+    friend Result<WindowRoot> create_window_root(WindowRootLoad load, UiContext& context,
+                                                 const QVariantMap& initial_properties);
+    QUrl url_;
+    std::unique_ptr<QQmlEngine> engine_;
+    std::unique_ptr<QQmlComponent> loading_;
+};
+
+// The same as the first create_window_root, in the engine of `load`.
+Result<WindowRoot> create_window_root(WindowRootLoad load, UiContext& context, const QVariantMap& initial_properties);
 
 // The same in `engine`, which the caller keeps for the next root: its loaded types stay, while
 // the record and the singletons are fresh ones for this root and go with it.

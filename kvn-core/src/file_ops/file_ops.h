@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "io/io_error.h"
@@ -82,6 +83,23 @@ std::filesystem::path numbered_name(const std::filesystem::path& name, int n, bo
 
 // True when `path` is `folder` or lies below it, compared as written and then resolved.
 bool path_is_inside(const std::filesystem::path& path, const std::filesystem::path& folder);
+// path_is_inside(target, source) for the many sources of one paste into `target`, in two
+// steps: as written (no call to the system), then resolved with the source's mode from lstat.
+// The target is resolved once; a source that is neither a folder nor a link is resolved
+// through its folder, which is resolved once for sources in a row from the same folder.
+class InsideCheck {
+public:
+    explicit InsideCheck(const std::filesystem::path& target);
+    bool named_inside(const std::filesystem::path& source) const;
+    bool resolved_inside(const std::filesystem::path& source, mode_t source_mode);
+
+private:
+    std::vector<std::string> target_;
+    std::vector<std::string> resolved_target_;
+    std::filesystem::path folder_;
+    std::vector<std::string> resolved_folder_;
+    bool folder_known_ = false;
+};
 // True when `path`'s parent is `folder`, compared as written and then resolved.
 bool lies_directly_in(const std::filesystem::path& folder, const std::filesystem::path& path);
 

@@ -96,6 +96,30 @@ bool path_is_inside(const fs::path& path, const fs::path& folder) {
     return components_start_with(components(resolved_or_plain(path)), components(resolved_or_plain(folder)));
 }
 
+InsideCheck::InsideCheck(const fs::path& target)
+    : target_(components(target)), resolved_target_(components(resolved_or_plain(target))) {}
+
+bool InsideCheck::named_inside(const fs::path& source) const {
+    return components_start_with(target_, components(source));
+}
+
+bool InsideCheck::resolved_inside(const fs::path& source, mode_t source_mode) {
+    const fs::path name = source.filename();
+    const fs::path folder = source.parent_path();
+    // Only a plain last name resolves as its folder does.
+    if (S_ISDIR(source_mode) || S_ISLNK(source_mode) || name.empty() || name == "." || name == ".." ||
+        folder.empty() || !folder.is_absolute())
+        return components_start_with(resolved_target_, components(resolved_or_plain(source)));
+    if (!folder_known_ || folder != folder_) {
+        folder_ = folder;
+        resolved_folder_ = components(resolved_or_plain(folder));
+        folder_known_ = true;
+    }
+    if (resolved_folder_.size() + 1 > resolved_target_.size()) return false;
+    return components_start_with(resolved_target_, resolved_folder_) &&
+           resolved_target_[resolved_folder_.size()] == name.native();
+}
+
 bool lies_directly_in(const fs::path& folder, const fs::path& path) {
     auto parent = parent_of(path);
     if (!parent) return false;
