@@ -273,6 +273,13 @@ void BM_patch_listing_build(benchmark::State& state) {
     }
 }
 
+template <class Entries>
+std::vector<kvn::MenuEntry> copies_of(const Entries& read) {
+    std::vector<kvn::MenuEntry> entries;
+    kvn::append_entry_copies(entries, read);
+    return entries;
+}
+
 // What storing a read listing adds to the read: its entries moved into blocks, and each
 // block's name filter built.
 void BM_listing_blocks_from_read(benchmark::State& state) {
@@ -281,8 +288,7 @@ void BM_listing_blocks_from_read(benchmark::State& state) {
     if (!read) return state.SkipWithError("read failed");
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<kvn::MenuEntry> entries;
-        kvn::append_entry_copies(entries, read->entries);
+        auto entries = copies_of(read->entries);
         state.ResumeTiming();
         kvn::EntryList list(std::move(entries));
         benchmark::DoNotOptimize(list);
@@ -300,9 +306,7 @@ void BM_listing_widest_names(benchmark::State& state) {
     if (!read) return state.SkipWithError("read failed");
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<kvn::MenuEntry> entries;
-        kvn::append_entry_copies(entries, read->entries);
-        auto list = std::make_unique<kvn::EntryList>(std::move(entries));
+        auto list = std::make_unique<kvn::EntryList>(copies_of(read->entries));
         state.ResumeTiming();
         ask_widest_names(*list);
         state.PauseTiming();
