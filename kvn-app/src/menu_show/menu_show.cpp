@@ -380,14 +380,32 @@ void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant
     push_level(levels_, std::move(level));
     set_active_level(levels_, 0);
     load_level(levels_, 0);
-    if (!levels_.empty()) levels_.at(0).row_held = false;
-    refresh_level_row(levels_, 0);
     show.shown_root = path;
     mark(open_mark::folder);
+
+    // The window's views take the new level over (they rebind, 1-2 ms) only once the window is
+    // asked to map: the window manager maps it meanwhile, and no frame is drawn before this turn
+    // ends. Its size and place come from the level itself, not from its views.
+    bool held = !levels_.empty() && levels_.at(0).row_held && !levels_.run().test_mode && show_window(levels_);
+    // The view reports a notice's further lines only when its text or its lines change: the
+    // same notice at the same width keeps the lines it reported; at another width the view
+    // takes the level before its notices, so that it sees the notice come and reports again.
+    QString kept_notice;
+    float kept_extra = 0;
+    if (held) {
+        const LevelRow& kept = levels_model(levels_).at(0);
+        if (!kept.notice_text.isEmpty() && kept.width != levels_.at(0).width) held = false;
+        kept_notice = kept.notice_text;
+        kept_extra = kept.notice_extra;
+    }
+    if (!held) publish_first_level();
 
     notices_.show_opening_notices();
     mark(open_mark::notices);
     show.levels_building = false;
+    if (held && !levels_.empty() && !kept_notice.isEmpty() &&
+        QString::fromStdString(levels_.at(0).notice_text) == kept_notice)
+        levels_.at(0).notice_extra = std::max(levels_.at(0).notice_extra, kept_extra);
 
     if (levels_.run().test_mode) {
         show.menu_shown = true;
@@ -428,6 +446,7 @@ void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant
     const QRect placed = window->geometry();
     const qreal placed_scale = window->devicePixelRatio();
     window->show();
+    if (!levels_.empty() && levels_.at(0).row_held) publish_first_level();
     mark(open_mark::window);
 
     show.menu_shown = true;
@@ -462,6 +481,12 @@ void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant
     mark(open_mark::focus);
     const QImage picture = draw_menu_window_ahead(*window);
     if (qt_uses_x11()) window_picture(static_cast<std::uint32_t>(window->winId()), picture);
+}
+
+void Showing::publish_first_level() {
+    if (levels_.empty()) return;
+    levels_.at(0).row_held = false;
+    refresh_level_row(levels_, 0);
 }
 
 void Showing::close_menu() {

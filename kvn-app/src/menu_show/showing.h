@@ -161,6 +161,8 @@ private:
     void window_background(std::uint32_t window);
     void window_picture(std::uint32_t window, const QImage& picture);
     void window_colour_again();
+    // The new first level reaches the window's views, held since the level was pushed.
+    void publish_first_level();
 
     bool prewarm_allowed() const;
     void prewarm_queue(unsigned step);
