@@ -131,6 +131,25 @@ TEST_F(PreviewWindowRun, AResizeFromTheLeftKeepsTheRightSideAndIsRemembered) {
     EXPECT_FALSE(window->isVisible());
 }
 
+// The window maps in a turn after Space's, when the content is in or a short wait is over; a
+// close before that turn calls it off.
+TEST_F(PreviewWindowRun, TheWindowMapsAfterTheSpaceTurn) {
+    PreviewControl control(run_, host_, nullptr, nullptr);
+    control.show_preview(0, dir_ / "a.txt");
+    ASSERT_NE(control.window(), nullptr);
+    QQuickWindow* window = control.window()->window();
+    EXPECT_FALSE(window->isVisible());
+    control.close_preview();
+    ASSERT_TRUE(loop_.run_until([&] { return control.worker().busy_paths() == 0; }));
+    loop_.settle();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(control.applied_results(), 0u);
+
+    control.show_preview(0, dir_ / "a.txt");
+    ASSERT_TRUE(loop_.run_until([&] { return window->isVisible() && control.applied_results() == 1; }));
+    EXPECT_EQ(control.model()->text_rows(), (QStringList{QStringLiteral("eins"), QStringLiteral("zwei")}));
+}
+
 // A long set of rows comes into the model by turns, the first step too: a step a turn up to
 // the stepped rows, then the rest at once; a new set drops what had yet to come, one as long diffs in place.
 TEST_F(PreviewWindowRun, LongRowSetsComeInByTurns) {

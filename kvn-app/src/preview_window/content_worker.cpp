@@ -281,7 +281,7 @@ void PreviewContentWorker::finish(Launch launch) {
     std::optional<ContentResult> now;
     {
         std::unique_lock lock(slot->mutex);
-        if (!launch.queued) {
+        if (!launch.queued && launch.wait) {
             const auto ready = [&] { return slot->result.has_value(); };
             if (launch.test_mode)
                 slot->arrived.wait(lock, ready);

@@ -100,6 +100,8 @@ public:
         bool refused_as_silent = false;
         bool queued = false;
         bool test_mode = false;
+        // False: `finish` takes the answer only if it is already in; a later one is posted.
+        bool wait = true;
         std::chrono::steady_clock::time_point launched;
         std::shared_ptr<ContentReplySlot> slot;
         std::shared_ptr<std::atomic<bool>> answered;

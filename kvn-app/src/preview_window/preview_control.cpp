@@ -147,11 +147,16 @@ PreviewControl::PreviewControl(RunState& run, PreviewHost& host, std::shared_ptr
       generation_(std::make_shared<std::atomic<std::uint64_t>>(0)),
       worker_(generation_, std::move(registry), *this, timings.content, this) {
     content_delay_.setSingleShot(true);
+    show_window_.setSingleShot(true);
     release_timer_.setSingleShot(true);
     media_tick_.setInterval(250);
     system_drag_settle_.setSingleShot(true);
     system_drag_settle_.setInterval(400);
     connect(&content_delay_, &QTimer::timeout, this, [this] { run_pending(); });
+    connect(&show_window_, &QTimer::timeout, this, [this] {
+        const TimedStep step = open_timed_step();
+        show_window();
+    });
     connect(&release_timer_, &QTimer::timeout, this, [this] { release_idle_window(); });
     connect(&system_drag_settle_, &QTimer::timeout, this, [this] {
         const TimedStep step = open_timed_step();
@@ -411,7 +416,7 @@ void PreviewControl::show_preview(std::size_t level, const fs::path& path) {
     requested_content_size_.reset();
 
     // The content's sizes come from the window's size and look, so they go first; the worker
-    // then reads while the model is cleared and the window shown.
+    // then reads while the model is cleared.
     if (!moved_by_user_ && (!old || old->level != level)) place_window(level);
     if (!old && window_ && config()) window_->apply_look(*config());
     ContentStart content = launch_content(path, quick_switch_);
@@ -431,18 +436,25 @@ void PreviewControl::show_preview(std::size_t level, const fs::path& path) {
         mark_trace(open_trace, 1);
         model_->set_shown(true);
         if (window_) {
-            if (auto shown = window_->show(); !shown) {
-                log_line("Vorschau konnte nicht angezeigt werden: {}", shown.error());
-                model_->set_shown(false);
-                request_.reset();
-                drop_trace(open_trace);
-                host_.set_previewed_title({});
-                return;
-            }
+            // The window maps once the content is in or the worker's wait is over, so a quick
+            // content is in its first frame; the UI thread does not wait for the worker.
+            content.launch.wait = false;
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                timings_.content.wait - (std::chrono::steady_clock::now() - content.launch.launched));
+            show_window_.start(std::max(left, std::chrono::milliseconds(0)));
         }
+        // From here the window is asked for.
         mark_trace(open_trace, 2);
     }
     finish_content(std::move(content));
+}
+
+void PreviewControl::show_window() {
+    if (!request_ || !window_) return;
+    if (auto shown = window_->show(); !shown) {
+        log_line("Vorschau konnte nicht angezeigt werden: {}", shown.error());
+        close_preview();
+    }
 }
 
 ContentSizes PreviewControl::content_sizes() const {
@@ -632,6 +644,8 @@ void PreviewControl::apply_content(std::uint64_t generation, const ContentResult
             start_icon_job(generation, *content.icon_job, icon_size);
         }
     }
+    // The content is in: the window maps in the next turn.
+    if (show_window_.isActive()) show_window_.start(0);
     ++applied_results_;
     last_applied_ = result.path;
     mark_trace(open_trace, 4);
@@ -832,6 +846,7 @@ void PreviewControl::close_preview() {
     placement_.watch_left_edge = false;
     placement_.watch_right_edge = false;
     generation_->fetch_add(1);
+    show_window_.stop();
     pending_.reset();
     media_tick_.stop();
     default_apps_.clear();

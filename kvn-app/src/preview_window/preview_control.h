@@ -150,6 +150,7 @@ private:
     };
     ContentStart launch_content(const std::filesystem::path& path, bool quick_switch);
     void finish_content(ContentStart start);
+    void show_window();
     // A drag that the window system ran has ended once the window stays as it is.
     void window_changed_by_drag();
     void finish_drag();
@@ -207,6 +208,9 @@ private:
     std::unique_ptr<PreviewWindow> window_;
     std::optional<Request> request_;
     QTimer content_delay_;
+    // The first Space maps the window in a turn after its own, which resets the model: the map
+    // waits for the X server. A timer, so that the event loop's other work comes between.
+    QTimer show_window_;
     QTimer release_timer_;
     // Where a media player would follow the playing file; nothing plays in this system.
     QTimer media_tick_;
