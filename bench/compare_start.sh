@@ -16,33 +16,15 @@ if [[ ! -x $exe ]]; then
 fi
 command -v copyq >/dev/null || { echo "copyq is missing: scripts/setup installs it" >&2; exit 1; }
 runs=${1:-7}
-work=$(mktemp -d)
+# The tests' own helpers: a fresh `work` folder and a private session bus.
+. kvn-app/tests/run_support.sh
 pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; cleanup_run' EXIT
 
 . bench/five_menus.sh
 five_menus_setup
 
-cat >"$work/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=$work</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default"><allow send_destination="*"/><allow receive_sender="*"/><allow own="*"/></policy>
-</busconfig>
-CONF
-exec 4>"$work/bus.address"
-dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=4 2>/dev/null &
-pids+=("$!")
-exec 4>&-
-for _ in $(seq 1 100); do [[ -s $work/bus.address ]] && break; sleep 0.05; done
-export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus.address")"
+own_session_bus
 
 /usr/bin/python3 kvn-app/tests/tray_watcher.py serve "$work/items" >"$work/watcher.out" 2>&1 &
 pids+=("$!")
