@@ -26,6 +26,7 @@
 #include "preview_window/mail_rows.h"
 #include "preview/preview_format.h"
 #include "preview_window/preview_picture_source.h"
+#include "lib/thread.h"
 #include "probe/guarded_job.h"
 #include "run/post_to.h"
 #include "run/run_state.h"
@@ -39,6 +40,18 @@ namespace kvn {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Tens of thousands of a large text's lines take the UI thread milliseconds to free; from this
+// many on they are freed on a thread of their own.
+constexpr std::size_t text_lines_freed_apart = 4096;
+
+void free_text_lines(ContentResult& result) {
+    if (!result.content.text) return;
+    PreviewText& text = *result.content.text;
+    if (text.text_lines.size() + text.rich_lines.size() < text_lines_freed_apart) return;
+    auto held = std::make_shared<PreviewText>(std::move(text));
+    start_detached_thread("text-release", [held] { *held = PreviewText{}; });
+}
 
 bool is_media_kind(PreviewKind kind) {
     return kind == PreviewKind::Audio || kind == PreviewKind::Video;
@@ -498,13 +511,17 @@ void PreviewControl::finish_content(ContentStart start) {
 }
 
 void PreviewControl::content_arrived(std::uint64_t generation, ContentResult result) {
-    if (generation != generation_->load()) return;
+    if (generation != generation_->load()) {
+        free_text_lines(result);
+        return;
+    }
     if (quick_switch_ && content_delay_.isActive()) {
         // A quick run over the rows shows only where it stops.
         pending_ = PendingContent{generation, std::move(result)};
         return;
     }
     apply_content(generation, result);
+    free_text_lines(result);
 }
 
 void PreviewControl::run_pending() {
@@ -513,6 +530,7 @@ void PreviewControl::run_pending() {
     mark_trace(switch_trace, 0);
     const TimedStep step = open_timed_step();
     apply_content(pending->generation, pending->result);
+    free_text_lines(pending->result);
 }
 
 void PreviewControl::show_pixel_size(const std::optional<PixelSize>& size) {
@@ -539,7 +557,7 @@ void PreviewControl::show_picture(const fs::path& path, std::uint32_t media_widt
         pictures_.remember(CachedPreviewPicture{path, modified, media_width, media_height, image, picture.pixel_size});
 }
 
-void PreviewControl::apply_content(std::uint64_t generation, const ContentResult& result) {
+void PreviewControl::apply_content(std::uint64_t generation, ContentResult& result) {
     if (!model_ || !request_ || generation != generation_->load()) return;
     mark_trace(open_trace, 3);
     PreviewModel& m = *model_;
@@ -597,7 +615,7 @@ void PreviewControl::apply_content(std::uint64_t generation, const ContentResult
         m.set_cut_line_limit(text.table_cut ? static_cast<int>(preview_table_max_rows) : 0);
         m.set_view_mode(static_cast<int>(text.mode));
         m.set_text_row_list(std::move(made.text_rows));
-        copy_text_ = text.copy_text;
+        copy_text_ = std::move(result.content.text->copy_text);
         if (content.mail && content.mail->kind != MailKind::NotMail) {
             const MailContent& mail = *content.mail;
             const std::string date = mail.kind == MailKind::Dated && mail.date >= 0 ? local_date_time_text(mail.date, lang)

@@ -169,7 +169,8 @@ private:
     void window_pointer_left() override;
     void window_resized() override;
     void window_moved() override;
-    void apply_content(std::uint64_t generation, const ContentResult& result);
+    // Takes the result's rows and its text to copy.
+    void apply_content(std::uint64_t generation, ContentResult& result);
     void start_folder_size(const std::filesystem::path& folder, std::uint64_t generation);
     void apply_folder_size(std::uint64_t generation, const FolderSizeResult& result);
     void apply_signer(std::uint64_t generation, const SignerRequest& request);
