@@ -1,15 +1,10 @@
 #include "desktop/jpeg_bands.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QByteArray>
 #include <QColorSpace>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -21,7 +16,7 @@
 
 #include <jpeglib.h>
 
-#include "lib/unique_fd.h"
+#include "io/whole_file.h"
 
 namespace kvn {
 
@@ -48,24 +43,6 @@ void use_errors(jpeg_decompress_struct& info, DecoderErrors& errors) {
     errors.manager.error_exit = jump_out;
     errors.manager.emit_message = count_warning;
     errors.warnings = 0;
-}
-
-std::optional<std::string> read_regular_file(const std::filesystem::path& path, std::uint64_t limit) {
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat info {};
-    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
-        static_cast<std::uint64_t>(info.st_size) > limit)
-        return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t r = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
-        got += static_cast<std::size_t>(r);
-    }
-    bytes.resize(got);
-    return bytes;
 }
 
 struct Header {
@@ -132,7 +109,7 @@ bool decode_band(const std::string& file, uchar* bits, qsizetype stride, int fir
 
 std::optional<QImage> decode_jpeg_in_bands(const std::filesystem::path& path, std::size_t bands,
                                            std::uint64_t limit_bytes) {
-    const auto file = read_regular_file(path, limit_bytes);
+    const auto file = read_whole_file(path, WholeFileRead{static_cast<std::size_t>(limit_bytes), true, false});
     Header header;
     if (!file || !read_header(*file, header) || header.width <= 0 || header.height <= 0 || header.band_rows <= 0)
         return std::nullopt;
