@@ -94,6 +94,14 @@ void WindowRoot::adopt(QObject* root) {
     globals_->texts->set_window(root);
 }
 
+Result<WindowRoot> WindowRoot::adopt_created(WindowRoot& window, QQmlComponent& component,
+                                             const QVariantMap& initial_properties) {
+    QObject* root = component.isError() ? nullptr : component.createWithInitialProperties(initial_properties);
+    if (!root) return fail("Oberfläche nicht geladen: " + component.errorString().trimmed().toStdString());
+    window.adopt(root);
+    return std::move(window);
+}
+
 Result<WindowRoot> create_window_root(const QUrl& url, UiContext& context, const QVariantMap& initial_properties,
                                       const std::function<void(QQmlEngine&)>& prepare) {
     install_accessible_states();
@@ -103,10 +111,7 @@ Result<WindowRoot> create_window_root(const QUrl& url, UiContext& context, const
     if (prepare) prepare(*window.engine_);
     window.globals_ = engine_globals(*window.engine_, context);
     QQmlComponent component(window.engine_.get(), url);
-    QObject* root = component.isError() ? nullptr : component.createWithInitialProperties(initial_properties);
-    if (!root) return fail("Oberfläche nicht geladen: " + component.errorString().trimmed().toStdString());
-    window.adopt(root);
-    return window;
+    return WindowRoot::adopt_created(window, component, initial_properties);
 }
 
 WindowRootLoad::WindowRootLoad(const QUrl& url) : url_(url), engine_(std::make_unique<QQmlEngine>()) {
@@ -129,10 +134,7 @@ Result<WindowRoot> create_window_root(WindowRootLoad load, UiContext& context, c
     // A load still under way is completed here, as a first load of the same address would be.
     QQmlComponent component(window.engine_.get(), load.url_);
     load.loading_.reset();
-    QObject* root = component.isError() ? nullptr : component.createWithInitialProperties(initial_properties);
-    if (!root) return fail("Oberfläche nicht geladen: " + component.errorString().trimmed().toStdString());
-    window.adopt(root);
-    return window;
+    return WindowRoot::adopt_created(window, component, initial_properties);
 }
 
 Result<WindowRoot> create_window_root_in(const std::shared_ptr<QQmlEngine>& engine, const QUrl& url,
@@ -144,10 +146,7 @@ Result<WindowRoot> create_window_root_in(const std::shared_ptr<QQmlEngine>& engi
     install_row_pictures(*engine);
     window.globals_ = engine_globals(*engine, context);
     QQmlComponent component(engine.get(), url);
-    QObject* root = component.isError() ? nullptr : component.createWithInitialProperties(initial_properties);
-    if (!root) return fail("Oberfläche nicht geladen: " + component.errorString().trimmed().toStdString());
-    window.adopt(root);
-    return window;
+    return WindowRoot::adopt_created(window, component, initial_properties);
 }
 
 Result<QQuickWindow*> create_dialog_root(WindowRoot& root, const char* file, const char* property, QObject* model,

@@ -51,6 +51,10 @@ private:
     void release();
     // Takes `root` as the window's root: owned here, named in the record.
     void adopt(QObject* root);
+    // The component's root made with its first properties, for `window` to hold; `window`
+    // keeps the engine until the caller's component is gone.
+    static Result<WindowRoot> adopt_created(WindowRoot& window, QQmlComponent& component,
+                                            const QVariantMap& initial_properties);
     std::shared_ptr<UiGlobals> globals_;
     std::shared_ptr<QQmlEngine> engine_;
     // The engine outlives this root: its record and singletons go with the root instead.
