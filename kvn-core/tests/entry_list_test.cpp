@@ -155,6 +155,67 @@ TEST(EntryList, FindNamedSkipsNothingItShouldFind) {
     EXPECT_FALSE(without.find_named("name 7", [](const MenuEntry&) { return true; }));
 }
 
+// Names of every length the hash reads its own way (a few bytes, a word, two, many) are all
+// found; a name one byte away from one that is there passes about one block in thirty.
+TEST(EntryList, NameFiltersFindEveryNameAndRefuseMostOthers) {
+    std::mt19937 random(11);
+    const auto random_name = [&](std::size_t length) {
+        std::string name;
+        while (name.size() < length) name += "abcdeXYZ019 ._-\xc3\xbc"[random() % 17];
+        return name;
+    };
+    std::set<std::string> unique;
+    for (std::size_t length = 1; length <= 40; ++length) {
+        for (int i = 0; i < 400; ++i) unique.insert(random_name(length));
+    }
+    const std::vector<std::string> names(unique.begin(), unique.end());
+    const EntryList list(entries_named(names));
+    for (const std::string& name : names) {
+        const auto at = list.find_named(name, [](const MenuEntry&) { return true; });
+        ASSERT_TRUE(at) << name;
+        EXPECT_EQ(list[*at].name, name);
+    }
+    std::size_t asked = 0, passed = 0;
+    for (std::size_t i = 0; i < names.size(); i += 7) {
+        std::string near = names[i];
+        near[random() % near.size()] ^= 0x20;
+        if (unique.contains(near)) continue;
+        const std::uint64_t hash = EntryBlock::name_hash(near);
+        for (const auto& block : list.blocks()) passed += block->may_hold(hash) ? 1 : 0;
+        asked += list.blocks().size();
+    }
+    EXPECT_LT(static_cast<double>(passed) / static_cast<double>(asked), 0.05) << passed << " of " << asked;
+}
+
+// A block is plain unless an entry may open a divider by its first byte (and its folder has
+// dividers) or is shown only in searches; each case among plain names, its neighbours in
+// bytes included.
+TEST(EntryList, ABlockIsPlainUnlessAnEntryMayBeADivider) {
+    struct Case {
+        std::string name;
+        std::uint8_t separator_min;
+        bool only_in_search;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"report.pdf", 3, false, true}, {"", 3, false, true},     {"\xc3\xbc", 3, false, true},
+        {"a---", 3, false, true},       {",", 3, false, true},    {"/", 3, false, true},
+        {":", 3, false, true},          {"^", 3, false, true},    {"`", 3, false, true},
+        {"0", 3, false, false},         {"9 x", 3, false, false}, {" a", 3, false, false},
+        {".a", 3, false, false},        {"_a", 3, false, false},  {"-", 3, false, false},
+        {"---", 0, false, true},        {"a", 3, true, false},
+    };
+    for (const Case& c : cases) {
+        auto entries = entries_named({"a", c.name, "b"});
+        entries[1].separator_min = c.separator_min;
+        entries[1].only_in_search = c.only_in_search;
+        entries[2].kind = DisplayKind::folder;
+        const EntryList list(std::move(entries));
+        EXPECT_EQ(list.blocks().front()->plain, c.plain) << "'" << c.name << "'";
+        EXPECT_EQ(list.blocks().front()->folders, 1u);
+    }
+}
+
 // The widest names of a listing by the estimate are among those its blocks keep, with the
 // extensions shown and hidden, before and after changes; dividers, search-only entries and
 // entries of another folder are the blocks' to leave to the caller.

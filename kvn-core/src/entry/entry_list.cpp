@@ -1,6 +1,7 @@
 #include "entry/entry_list.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -36,6 +37,7 @@ template <class Visit>
 void visit_filter_bits(std::size_t bit_count, std::uint64_t hash, const Visit& visit) {
     const auto first = static_cast<std::uint32_t>(hash);
     const auto step = static_cast<std::uint32_t>(hash >> 32) | 1u;
+#pragma GCC unroll 3
     for (int probe = 0; probe < filter_probes; ++probe) {
         const std::uint32_t mixed = first + static_cast<std::uint32_t>(probe) * step;
         // Scaled into the filter by a multiply, not a division.
@@ -44,23 +46,89 @@ void visit_filter_bits(std::size_t bit_count, std::uint64_t hash, const Visit& v
     }
 }
 
+constexpr std::uint64_t hash_keys[4] = {0x9e3779b97f4a7c15, 0xc2b2ae3d27d4eb4f, 0x165667b19e3779f9,
+                                         0xd6e8feb86659fd93};
+
+__extension__ using uint128 = unsigned __int128;
+
+// The product's halves folded together: every bit of either input reaches most of the result.
+inline std::uint64_t fold_multiply(std::uint64_t a, std::uint64_t b) {
+    const uint128 product = static_cast<uint128>(a) * b;
+    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+}
+
+inline std::uint64_t load_word(const char* at) {
+    std::uint64_t word;
+    __builtin_memcpy(&word, at, sizeof word);
+    return word;
+}
+
+inline std::uint64_t load_half_word(const char* at) {
+    std::uint32_t word;
+    __builtin_memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// Whole words folded by 128-bit multiplies, inlined where filters are built: about a third
+// of std::hash's instructions for a usual name. Words overlap rather than read past the name.
+inline std::uint64_t hash_name(std::string_view name) {
+    const char* at = name.data();
+    std::size_t left = name.size();
+    std::uint64_t state = hash_keys[0];
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    if (left > 16) {
+        do {
+            state = fold_multiply(load_word(at) ^ hash_keys[1], load_word(at + 8) ^ state);
+            at += 16;
+            left -= 16;
+        } while (left > 16);
+        low = load_word(at + left - 16);
+        high = load_word(at + left - 8);
+    } else if (left >= 8) {
+        low = load_word(at);
+        high = load_word(at + left - 8);
+    } else if (left >= 4) {
+        low = load_half_word(at);
+        high = load_half_word(at + left - 4);
+    } else if (left > 0) {
+        const auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(at[i])}; };
+        low = byte(0) << 16 | byte(left / 2) << 8 | byte(left - 1);
+    }
+    return fold_multiply(fold_multiply(low ^ hash_keys[2], high ^ state) ^ name.size(), hash_keys[3]);
+}
+
+// Whether a divider's name may open with a byte (divider_may_open_with), by the byte.
+constexpr std::array<std::uint8_t, 256> divider_openers = [] {
+    std::array<std::uint8_t, 256> opens{};
+    for (unsigned c = 0; c < 256; ++c) opens[c] = divider_may_open_with(static_cast<char>(c)) ? 1 : 0;
+    return opens;
+}();
+
 // The filter, the plainness and the folders, in one pass.
 void index_entries(EntryBlock& block) {
     block.name_filter.assign((block.entries.size() * filter_bits_per_entry + 63) / 64, 0);
+    std::uint64_t* const filter = block.name_filter.data();
     const std::size_t bit_count = block.name_filter.size() * 64;
     // Names lie wherever the heap put them: asking for a few ahead lets those fetches overlap.
     constexpr std::size_t ahead = 8;
-    block.plain = true;
-    block.folders = 0;
+    std::uint8_t not_plain = 0;
+    std::uint32_t folders = 0;
     const std::span<const MenuEntry> entries = block.entries;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (i + ahead < entries.size()) __builtin_prefetch(entries[i + ahead].name.data());
         const MenuEntry& entry = entries[i];
-        visit_filter_bits(bit_count, EntryBlock::name_hash(entry.name),
-                          [&](std::size_t word, std::uint64_t mask) { block.name_filter[word] |= mask; });
-        if (entry.only_in_search || entry_may_be_divider(entry)) block.plain = false;
-        if (entry.kind == DisplayKind::folder) ++block.folders;
+        const std::string_view name = entry.name;
+        visit_filter_bits(bit_count, hash_name(name),
+                          [&](std::size_t word, std::uint64_t mask) { filter[word] |= mask; });
+        // As entry_may_be_divider: an empty name's first byte is its closing zero.
+        const std::uint8_t may_be_divider =
+            divider_openers[static_cast<unsigned char>(*name.data())] & (entry.separator_min != 0 ? 1 : 0);
+        not_plain |= static_cast<std::uint8_t>(entry.only_in_search) | may_be_divider;
+        folders += entry.kind == DisplayKind::folder ? 1 : 0;
     }
+    block.plain = not_plain == 0;
+    block.folders = folders;
 }
 
 struct NameEstimates {
@@ -132,7 +200,7 @@ EntryBlock::EntryBlock(std::shared_ptr<const std::vector<MenuEntry>> from, std::
 }
 
 std::uint64_t EntryBlock::name_hash(std::string_view name) {
-    return std::hash<std::string_view>{}(name);
+    return hash_name(name);
 }
 
 void EntryBlock::index_names() {

@@ -88,12 +88,16 @@ private:
     }
 };
 
+// Whether a divider's name may open with this byte: a digit, space, dot, underscore or dash.
+constexpr bool divider_may_open_with(char c) {
+    return (c >= '0' && c <= '9') || c == ' ' || c == '.' || c == '_' || c == '-';
+}
+
 // False when the entry cannot be a divider: its name does not open with digits, spaces, dots,
 // underscores or a dash. Looks at the first byte only.
 inline bool entry_may_be_divider(const MenuEntry& entry) {
     if (entry.separator_min == 0 || entry.name.empty()) return false;
-    const char first = entry.name.front();
-    return (first >= '0' && first <= '9') || first == ' ' || first == '.' || first == '_' || first == '-';
+    return divider_may_open_with(entry.name.front());
 }
 
 // False when the entry cannot be a divider either: past its leading digits, spaces, dots and
