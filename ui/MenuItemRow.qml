@@ -15,10 +15,14 @@ MenuItemRowBase {
     pressed_look: force_pressed || (pointer.pressed && !dragging && !moved_away
         && pointer.mouseX >= 0 && pointer.mouseX < row_width && pointer.mouseY >= 0 && pointer.mouseY < row_height)
 
-    // The solved row layout: x and width of each cell, in row coordinates.
-    readonly property var cells: solve_cells(row_width, icon_cell_width, names_shown, mirrored, entry.location,
+    // The solved row layout: x and width of each cell, in row coordinates. It reads the entry's
+    // two values it needs through properties of their own: a new entry that keeps them (every
+    // row at each typed letter) solves nothing again and moves none of the cells.
+    readonly property string entry_location: entry.location
+    readonly property bool entry_starting: entry.starting
+    readonly property var cells: solve_cells(row_width, icon_cell_width, names_shown, mirrored, entry_location,
                                              location_part.item ? (location_part.item as ItemLocation).natural_width : 0,
-                                             entry.starting, chevron_shown, content_left)
+                                             entry_starting, chevron_shown, content_left)
 
     function solve_cells(width, icon_width, shown, mirror, location, location_natural, starting, chevron, left) {
         const out = { icon_x: left, name_x: 0, name_w: 0, location_x: 0, location_w: 0,

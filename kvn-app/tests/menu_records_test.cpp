@@ -403,6 +403,51 @@ TEST(MenuLevelModels, ARefillOfAGridTellsOnlyTheLinesFromItsFirstChangedRow) {
     }
 }
 
+// A new layout with its new rows (a search's hits): the lines in view are told once and read
+// the new rows then; a grid of the same shape tells only their entries (a view rebound every row
+// in view twice, first to the old rows, for each typed letter).
+TEST(MenuLevelModels, ANewLayoutWithItsRowsTellsTheLinesInViewOnce) {
+    struct Case {
+        const char* what;
+        GridLines after;
+        std::vector<std::string> seen;
+        bool entries_only;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"the same shape", {6, 1, 24}, {"remove 6-9", "change 0-5"}, true},
+             {"another shape", {6, 2, 24}, {"remove 3-9", "change 0-2"}, false},
+         }) {
+        SCOPED_TRACE(c.what);
+        auto cell = std::make_shared<LineLayoutCell>(LineLayoutCell{GridLines{10, 1, 24}});
+        EntryRowModel rows;
+        rows.reset_rows(std::vector<EntryRow>(10));
+        LinesModel lines(cell, &rows);
+        LineStepsModel steps(cell);
+        ShownLines shown;
+        shown.set_source(&lines);
+        shown.set_view_end(100);
+        std::vector<std::string> seen;
+        record_line_notices(shown, seen);
+        const int entries = shown.roleNames().key("entries");
+        std::vector<QString> read;
+        bool entries_only = true;
+        QObject::connect(&shown, &QAbstractItemModel::dataChanged,
+                         [&](const QModelIndex& a, const QModelIndex&, const QList<int>& roles) {
+                             entries_only = entries_only && roles == QList<int>{entries};
+                             const auto first = shown.data(a, entries).toList();
+                             read.push_back(first.isEmpty() ? QString() : first[0].value<EntryRow>().name);
+                         });
+        refill_line_layout(lines, steps, c.after, [&] {
+            std::vector<EntryRow> hits(6);
+            for (auto& hit : hits) hit.name = QStringLiteral("hit");
+            rows.reset_rows(std::move(hits));
+        });
+        EXPECT_EQ(seen, c.seen);
+        EXPECT_EQ(read, std::vector<QString>{QStringLiteral("hit")});
+        EXPECT_EQ(entries_only, c.entries_only);
+    }
+}
+
 // A hidden level whose rows are made ahead: the view takes only the lines its source lets in,
 // each raise of the limit brings only the new lines and asks the view to lay them out at once,
 // a new layout meanwhile stays within the limit, and lifting it brings the rest.

@@ -276,24 +276,30 @@ QVariant LineStepsModel::data(const QModelIndex& index, int role) const {
 
 QHash<int, QByteArray> LineStepsModel::roleNames() const { return {{line_step_role, "step"}}; }
 
-void set_line_layout(LinesModel& lines, LineStepsModel& steps, LineLayout layout) {
+void set_line_layout(LinesModel& lines, LineStepsModel& steps, LineLayout layout, const std::function<void()>& fill) {
+    lines.hold_row_changes(false);
     lines.begin_reset();
     steps.begin_reset();
     lines.cell()->layout = std::move(layout);
+    if (fill) fill();
     steps.end_reset();
     lines.end_reset();
+    lines.release_row_changes(false);
 }
 
-void refill_line_layout(LinesModel& lines, LineStepsModel& steps, LineLayout layout) {
+void refill_line_layout(LinesModel& lines, LineStepsModel& steps, LineLayout layout,
+                        const std::function<void()>& fill) {
     const auto* before = std::get_if<GridLines>(&lines.cell()->layout);
     const auto* after = std::get_if<GridLines>(&layout);
     if (!before || !after || std::max(before->per_line, 1u) != std::max(after->per_line, 1u) ||
         before->line_height != after->line_height) {
-        set_line_layout(lines, steps, std::move(layout));
+        set_line_layout(lines, steps, std::move(layout), fill);
         return;
     }
+    HeldLineChanges held(&lines, false);
     steps.begin_reset();
     lines.resize_grid(*after);
+    if (fill) fill();
     steps.end_reset();
 }
 

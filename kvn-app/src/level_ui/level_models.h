@@ -135,12 +135,16 @@ private:
     std::shared_ptr<LineLayoutCell> cell_;
 };
 
-// Replaces the layout both models read and resets them.
-void set_line_layout(LinesModel& lines, LineStepsModel& steps, LineLayout layout);
+// Replaces the layout both models read and resets them. `fill` runs on the new layout before
+// the views are told, its row changes held: the rows it makes reach the lines in view with the
+// reset, so that those rebind once, not once for the layout and again for the rows.
+void set_line_layout(LinesModel& lines, LineStepsModel& steps, LineLayout layout,
+                     const std::function<void()>& fill = {});
 // The same for a refill: from a grid to a grid of the same shape the lines model only grows or
 // shrinks at its end, so that a view keeps its rows of unchanged lines without reading them
-// again; the rows' own changes name the lines that changed.
-void refill_line_layout(LinesModel& lines, LineStepsModel& steps, LineLayout layout);
+// again; the rows' own changes name the lines that changed (with `fill`, once for all of them).
+void refill_line_layout(LinesModel& lines, LineStepsModel& steps, LineLayout layout,
+                        const std::function<void()>& fill = {});
 
 // A level's entry rows. A row's record may be made only when it is first read: a level of
 // 100,000 entries makes those its view shows and the few asked for beside them, not all.

@@ -438,8 +438,10 @@ void rebuild_level_rows(Levels& menu, std::size_t index, RowBudget budget) {
             [&](std::size_t row) { return separator(row).has_value(); },
             [&](std::size_t row) { return !separator(row)->empty(); });
     }
-    set_line_layout(*level.lines_model, *level.steps_model, std::move(layout));
-    start_entry_rows(menu, index, level.columns >= 2 ? std::nullopt : budget.first_batch);
+    const auto batch = level.columns >= 2 ? std::nullopt : budget.first_batch;
+    // A grid of the same shape keeps its lines: the rows in view take only their new entries.
+    refill_line_layout(*level.lines_model, *level.steps_model, std::move(layout),
+                       [&] { start_entry_rows(menu, index, batch); });
 }
 
 std::optional<LevelRowHit> point_to_level_row(const Levels& menu, float x, float y) {

@@ -114,7 +114,8 @@ void take_search_result(Levels& menu, MenuLevel& level, const SearchQuery& query
         level.search_hits.push_back(std::move(pass));
 }
 
-// Rows that the menu builds at once for a new search text; the rest follow in slices.
+// Rows that the menu builds at once for a new search text, those a screen shows; the rest are
+// made when read. Each costs its marks, and a typed letter makes them anew.
 std::size_t first_row_batch(const Levels& menu) {
     const MenuMetrics& metrics = menu.metrics();
     const float available = metrics.window_level_height > 0 ? metrics.window_level_height : metrics.workarea_height;
@@ -122,7 +123,7 @@ std::size_t first_row_batch(const Levels& menu) {
     const double lines = std::ceil(std::max(available, 0.0f) / row_height) + 1;
     const double product = lines * std::max<std::uint32_t>(metrics.entries_per_line, 1) *
                            std::max<std::uint32_t>(menu_config(menu).columns_max, 1);
-    return product <= 300 ? 300 : static_cast<std::size_t>(std::min(product, 1e9));
+    return static_cast<std::size_t>(std::min(product, 1e9));
 }
 
 // The count of a level's search hits for the window to announce; -1: none.
