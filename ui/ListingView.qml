@@ -12,6 +12,13 @@ Item {
 
     Accessible.role: Accessible.List
 
+    Text {
+        id: dots
+        visible: false
+        font.pixelSize: 14
+        text: "…"
+    }
+
     ListView {
         id: list
         objectName: "listingList"
@@ -24,7 +31,10 @@ Item {
         reuseItems: true
         boundsBehavior: Flickable.StopAtBounds
         activeFocusOnTab: false
-        delegate: ListingRow { width: list.width }
+        delegate: ListingRow {
+            width: list.width
+            dots_width: dots.implicitWidth
+        }
         ScrollBar.vertical: PreviewScrollBar {
             objectName: "verticalBar"
             parent: view

@@ -548,23 +548,23 @@ ProgramWindow {
                                     Layout.fillHeight: true
                                     Layout.minimumHeight: 96
                                     Layout.preferredHeight: 0
-                                    Repeater {
-                                        model: listing_rows.count > 0 ? 1 : 0
-                                        delegate: ListingView {
-                                            objectName: "listingView"
-                                            preview: win.preview
-                                            width: picture_area.width
-                                            height: picture_area.height
-                                        }
+                                    // Both stay for the window's life: making the listing's view
+                                    // and its scroll bars anew with each archive took a turn of its own.
+                                    ListingView {
+                                        objectName: "listingView"
+                                        preview: win.preview
+                                        width: picture_area.width
+                                        height: picture_area.height
+                                        visible: listing_rows.count > 0
+                                        // The next archive starts at its top.
+                                        onVisibleChanged: if (!visible) list.contentY = list.originY
                                     }
-                                    Repeater {
-                                        model: listing_rows.count > 0 ? 0 : 1
-                                        delegate: PictureView {
-                                            objectName: "pictureView"
-                                            preview: win.preview
-                                            width: picture_area.width
-                                            height: picture_area.height
-                                        }
+                                    PictureView {
+                                        objectName: "pictureView"
+                                        preview: win.preview
+                                        width: picture_area.width
+                                        height: picture_area.height
+                                        visible: listing_rows.count === 0
                                     }
                                 }
                                 Item {

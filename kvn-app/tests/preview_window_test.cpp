@@ -9,6 +9,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTcpServer>
 #include <QVariantMap>
@@ -26,6 +27,7 @@
 #include "run/run_state.h"
 #include "test_support.h"
 #include "ui_loop_support.h"
+#include "zip_test_archive.h"
 
 namespace kvn {
 namespace {
@@ -219,6 +221,42 @@ TEST_F(PreviewWindowRun, MovingOnFromALongTextShowsOnlyTheNextOne) {
     EXPECT_TRUE(control.model()->text_rows().isEmpty());
     control.show_preview(0, dir_ / "long.txt");
     ASSERT_TRUE(loop_.run_until([&] { return shows(dir_ / "long.txt", 3000, long_last); }));
+}
+
+// An archive, a text, then another archive: the listing's view, kept across previews, shows
+// the new archive's own rows from its top, wherever the last one was scrolled to.
+TEST_F(PreviewWindowRun, TheNextArchiveShowsItsOwnRowsFromTheTop) {
+    const auto write_zip = [&](const fs::path& path, int count, const std::string& prefix) {
+        test::TestArchive archive;
+        for (int i = 0; i < count; ++i) archive.members.push_back(test::stored_member(prefix + std::to_string(i), "x"));
+        test::write_file(path, archive.build());
+    };
+    write_zip(dir_ / "many.zip", 200, "datei");
+    write_zip(dir_ / "two.zip", 2, "neu");
+    PreviewControl control(run_, host_, nullptr, nullptr);
+    control.show_preview(0, dir_ / "many.zip");
+    ASSERT_NE(control.window(), nullptr);
+    QQuickWindow* window = control.window()->window();
+    auto* list = window->findChild<QQuickItem*>(QStringLiteral("listingList"));
+    ASSERT_NE(list, nullptr);
+    const auto first_name = [&]() -> QString {
+        QQuickItem* row = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, 0));
+        const auto* name = row ? row->findChild<QObject*>(QStringLiteral("name")) : nullptr;
+        return name ? name->property("text").toString() : QString();
+    };
+    ASSERT_TRUE(loop_.run_until([&] { return window->isVisible() && list->property("count").toInt() == 200; }));
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    ASSERT_TRUE(loop_.run_until([&] { return list->property("contentY").toDouble() > 1000; }));
+
+    control.show_preview(0, dir_ / "a.txt");
+    ASSERT_TRUE(loop_.run_until([&] { return control.last_applied_path() == dir_ / "a.txt"; }));
+    EXPECT_FALSE(list->isVisible());
+    control.show_preview(0, dir_ / "two.zip");
+    ASSERT_TRUE(loop_.run_until([&] { return list->property("count").toInt() == 2 && first_name() == QStringLiteral("neu0"); }))
+        << "first row: " << first_name().toStdString();
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->property("contentY").toDouble(), list->property("originY").toDouble());
 }
 
 TEST_F(PreviewWindowRun, TheButtonsCopyTheTextAndOpenTheEntry) {

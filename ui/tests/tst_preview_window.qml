@@ -233,12 +233,30 @@ Item {
 
         function test_listing_takes_the_picture_area() {
             const win = open_window()
-            verify(part(win, "pictureView") !== null)
-            win.preview.listing = rows([{ name: "a.txt", size_text: "1 B" }])
-            tryVerify(() => part(win, "listingView") !== null)
-            verify(part(win, "pictureView") === null)
-            win.preview.listing = rows([])
-            tryVerify(() => part(win, "pictureView") !== null)
+            verify(shown(win, "pictureView"))
+            verify(!shown(win, "listingView"))
+            // One model whose rows change, as the logic's own.
+            const listing = rows([])
+            win.preview.listing = listing
+            for (let i = 0; i < 60; ++i)
+                listing.append({ name: "datei" + i, size_text: "1 B" })
+            tryVerify(() => shown(win, "listingView"))
+            verify(!shown(win, "pictureView"))
+            const list = part(win, "listingList")
+            list.positionViewAtEnd()
+            verify(list.contentY > list.originY)
+            // Another kind, then another archive: the kept view starts again at its top.
+            listing.clear()
+            tryVerify(() => shown(win, "pictureView"))
+            verify(!shown(win, "listingView"))
+            listing.append({ name: "neu.txt", size_text: "2 B" })
+            listing.append({ name: "zwei.txt", size_text: "3 B" })
+            tryVerify(() => shown(win, "listingView"))
+            tryCompare(list, "count", 2)
+            compare(list.contentY, list.originY)
+            waitForRendering(win.contentItem)
+            compare(inside(list.itemAtIndex(0), "name").text, "neu.txt")
+            compare(inside(list.itemAtIndex(1), "name").text, "zwei.txt")
         }
 
         function test_content_stack_layout() {
