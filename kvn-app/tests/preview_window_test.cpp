@@ -141,14 +141,17 @@ TEST_F(PreviewWindowRun, TheWindowMapsAfterTheSpaceTurn) {
     ASSERT_NE(control.window(), nullptr);
     QQuickWindow* window = control.window()->window();
     EXPECT_FALSE(window->isVisible());
+    // A worker done before the Space turn ends has its content applied in that turn already.
+    const std::uint64_t applied_at_close = control.applied_results();
     control.close_preview();
     ASSERT_TRUE(loop_.run_until([&] { return control.worker().busy_paths() == 0; }));
     loop_.settle();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(control.applied_results(), 0u);
+    EXPECT_EQ(control.applied_results(), applied_at_close);
 
     control.show_preview(0, dir_ / "a.txt");
-    ASSERT_TRUE(loop_.run_until([&] { return window->isVisible() && control.applied_results() == 1; }));
+    ASSERT_TRUE(loop_.run_until(
+        [&] { return window->isVisible() && control.applied_results() == applied_at_close + 1; }));
     EXPECT_EQ(control.model()->text_rows(), (QStringList{QStringLiteral("eins"), QStringLiteral("zwei")}));
 }
 
