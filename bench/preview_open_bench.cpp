@@ -3,7 +3,8 @@
 // window's view-model (the window's first frame is not counted); then the picture reached
 // by an arrow key from the text, until its picture is in the view-model. Warm: each case
 // runs once before the timed rounds. Then the longest UI-thread stall while a large text, a
-// large JPEG and a ZIP of many members open, and the JPEG's full picture after a zoom to 1:1.
+// large JPEG and a ZIP of many members open, and of the next Space after the large text; then
+// the JPEG's full picture after a zoom to 1:1.
 // Draws with the software scene graph, as the program does. Needs a display (run under xvfb-run).
 //   preview_open_bench [ROUNDS]
 
@@ -231,6 +232,28 @@ int main(int argc, char** argv) {
     std::printf("The longest UI-thread stall from Space to 300 ms after the content is in the view-model\n");
     for (const char* name : {"large.txt", "large.jpg", "many.zip"})
         report(name, [&] { return stall_once(dir / name); });
+
+    // The next Space after the large text: the small text's preview replaces its rows.
+    auto next_once = [&] {
+        const auto shown = control.applied_results();
+        control.show_preview(0, dir / "large.txt");
+        while (control.applied_results() == shown)
+            handle_events();
+        pump_for(300);
+        const auto before = control.applied_results();
+        probe.start();
+        pump_for(5);
+        control.show_preview(0, dir / "notes.txt");
+        while (control.applied_results() == before)
+            handle_events();
+        pump_for(300);
+        const double ms = probe.stop();
+        control.close_preview();
+        pump_for(50);
+        return ms;
+    };
+    std::printf("The longest UI-thread stall from the next Space after the large text to 300 ms after its content\n");
+    report("notes.txt", next_once);
 
     // Space, the fitted picture, then a zoom to 1:1 until the full picture is in the view-model.
     auto full_once = [&](bool stall) {

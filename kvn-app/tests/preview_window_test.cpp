@@ -198,10 +198,10 @@ TEST_F(PreviewWindowRun, LongRowSetsComeInByTurns) {
 }
 
 // Moving from a long text to a short one and back, and closing while the long one comes in:
-// each shows its own rows only.
+// each shows its own rows only. The long text's rows are many enough to be freed on a thread.
 TEST_F(PreviewWindowRun, MovingOnFromALongTextShowsOnlyTheNextOne) {
     std::string text;
-    for (int i = 0; i < 3000; ++i) text += "Zeile " + std::to_string(i) + "\n";
+    for (int i = 0; i < 5000; ++i) text += "Zeile " + std::to_string(i) + "\n";
     test::write_file(dir_ / "long.txt", text);
     PreviewControl control(run_, host_, nullptr, nullptr);
     const auto rows = [&] { return control.model()->text_rows_model(); };
@@ -209,9 +209,9 @@ TEST_F(PreviewWindowRun, MovingOnFromALongTextShowsOnlyTheNextOne) {
         return control.last_applied_path() == path && rows()->rowCount() == count &&
                rows()->data(rows()->index(count - 1, 0), Qt::UserRole + 1).toString() == last;
     };
-    const QString long_last = QStringLiteral("Zeile 2999");
+    const QString long_last = QStringLiteral("Zeile 4999");
     control.show_preview(0, dir_ / "long.txt");
-    ASSERT_TRUE(loop_.run_until([&] { return shows(dir_ / "long.txt", 3000, long_last); }));
+    ASSERT_TRUE(loop_.run_until([&] { return shows(dir_ / "long.txt", 5000, long_last); }));
     control.show_preview(0, dir_ / "a.txt");
     control.show_preview(0, dir_ / "long.txt");
     control.show_preview(0, dir_ / "a.txt");
@@ -223,7 +223,7 @@ TEST_F(PreviewWindowRun, MovingOnFromALongTextShowsOnlyTheNextOne) {
     EXPECT_EQ(rows()->rowCount(), 0);
     EXPECT_TRUE(control.model()->text_rows().isEmpty());
     control.show_preview(0, dir_ / "long.txt");
-    ASSERT_TRUE(loop_.run_until([&] { return shows(dir_ / "long.txt", 3000, long_last); }));
+    ASSERT_TRUE(loop_.run_until([&] { return shows(dir_ / "long.txt", 5000, long_last); }));
 }
 
 // An archive, a text, then another archive: the listing's view, kept across previews, shows

@@ -317,7 +317,7 @@ private:
     int view_mode_{0};
     // By turns, so each turn's new delegates stay within a few milliseconds: a formatted
     // line costs several times a text row.
-    PreviewRows own_text_rows_{{"text"}, 12, 120};
+    PreviewRows own_text_rows_{{"text"}, 8, 120};
     PreviewRows own_lines_{{"marker", "text", "kind", "level", "gap_before", "bold", "plain"}, 4, 80};
     PreviewRows own_facts_{{"key", "text"}};
     PreviewRows own_listing_{{"name", "size_text"}, 8, 80};

@@ -2,7 +2,10 @@
 
 #include <QVariantMap>
 
+#include <memory>
 #include <utility>
+
+#include "lib/thread.h"
 
 namespace kvn {
 
@@ -10,6 +13,19 @@ namespace {
 // The view makes an inserted row's delegate when it lays out for its next frame: a frame
 // apart, each step has a frame of its own rather than several piling into one.
 constexpr int step_interval = 16;
+
+// Tens of thousands of rows take the UI thread milliseconds to free (the next Space after a
+// long text): from this many on they are freed on a thread of their own.
+constexpr std::size_t rows_freed_apart = 4096;
+
+void release_rows(std::vector<QVariantList> rows) {
+    if (rows.size() < rows_freed_apart) return;
+    auto held = std::make_shared<std::vector<QVariantList>>(std::move(rows));
+    start_detached_thread("row-release", [held] {
+        held->clear();
+        held->shrink_to_fit();
+    });
+}
 }  // namespace
 
 PreviewRows::PreviewRows(QList<QByteArray> fields, std::size_t step, std::size_t stepped, QObject* parent)
@@ -20,17 +36,28 @@ PreviewRows::PreviewRows(QList<QByteArray> fields, std::size_t step, std::size_t
 
 void PreviewRows::set_rows(std::vector<QVariantList> rows) {
     step_timer_.stop();
-    waiting_.clear();
+    release_rows(std::exchange(waiting_, {}));
     next_waiting_ = 0;
     if (step_ == 0 || rows.size() <= step_ || rows.size() == rows_.size()) {
-        replace_rows(*this, std::move(rows));
+        take_rows(std::move(rows));
         return;
     }
     // Even the first step comes in a turn of its own: the view's first delegates are not made
     // in the same turn as the rest of the content.
-    replace_rows(*this, {});
+    take_rows({});
     waiting_ = std::move(rows);
     step_timer_.start(0);
+}
+
+void PreviewRows::take_rows(std::vector<QVariantList> rows) {
+    if (rows.size() == rows_.size() || rows_.size() < rows_freed_apart) {
+        replace_rows(*this, std::move(rows));
+        return;
+    }
+    beginResetModel();
+    std::vector<QVariantList> old = std::exchange(rows_, std::move(rows));
+    endResetModel();
+    release_rows(std::move(old));
 }
 
 void PreviewRows::take_step() {

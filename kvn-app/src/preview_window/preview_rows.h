@@ -5,7 +5,7 @@
 // new set of rows of the same length tells only the rows that differ; any other resets.
 // A model given a step takes a long set of rows in by turns: the view makes a delegate for
 // every row that lands in sight at once, so the first screenful comes a step a frame apart,
-// the rest in one go.
+// the rest in one go. A long set of rows that goes is freed on a thread.
 
 #include <QAbstractItemModel>
 #include <QAbstractListModel>
@@ -53,6 +53,8 @@ public:
 private:
     friend class RowList<QVariantList>;
     void take_step();
+    // Replaces the rows in the model, as RowList does.
+    void take_rows(std::vector<QVariantList> rows);
     template <class F>
     void each_row(F&& f) const;
 
