@@ -215,9 +215,9 @@ int main(int argc, char** argv) {
         while (settle.elapsed() < ms)
             handle_events();
     };
-    auto stall_once = [&](const fs::path& path) {
+    // From just before Space to 300 ms after its content, then closed.
+    auto probed_open = [&](const fs::path& path) {
         const auto before = control.applied_results();
-        pump_for(20);
         probe.start();
         pump_for(5);
         control.show_preview(0, path);
@@ -228,6 +228,10 @@ int main(int argc, char** argv) {
         control.close_preview();
         pump_for(50);
         return ms;
+    };
+    auto stall_once = [&](const fs::path& path) {
+        pump_for(20);
+        return probed_open(path);
     };
     std::printf("The longest UI-thread stall from Space to 300 ms after the content is in the view-model\n");
     for (const char* name : {"large.txt", "large.jpg", "many.zip"})
@@ -240,17 +244,7 @@ int main(int argc, char** argv) {
         while (control.applied_results() == shown)
             handle_events();
         pump_for(300);
-        const auto before = control.applied_results();
-        probe.start();
-        pump_for(5);
-        control.show_preview(0, dir / "notes.txt");
-        while (control.applied_results() == before)
-            handle_events();
-        pump_for(300);
-        const double ms = probe.stop();
-        control.close_preview();
-        pump_for(50);
-        return ms;
+        return probed_open(dir / "notes.txt");
     };
     std::printf("The longest UI-thread stall from the next Space after the large text to 300 ms after its content\n");
     report("notes.txt", next_once);

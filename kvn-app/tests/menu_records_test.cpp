@@ -271,6 +271,25 @@ void record_line_notices(QAbstractItemModel& model, std::vector<std::string>& se
                      [span](const QModelIndex& a, const QModelIndex& b) { span("change", a.row(), b.row()); });
 }
 
+// A grid's rows, its line models and a view's lines over them, the view's notices recorded.
+struct WatchedGrid {
+    explicit WatchedGrid(const GridLines& layout)
+        // The rows are in before the line models are made over them.
+        : cell((rows.reset_rows(std::vector<EntryRow>(layout.total)),
+                std::make_shared<LineLayoutCell>(LineLayoutCell{layout}))),
+          lines(cell, &rows), steps(cell) {
+        shown.set_source(&lines);
+        shown.set_view_end(100);
+        record_line_notices(shown, seen);
+    }
+    EntryRowModel rows;
+    std::shared_ptr<LineLayoutCell> cell;
+    LinesModel lines;
+    LineStepsModel steps;
+    ShownLines shown;
+    std::vector<std::string> seen;
+};
+
 // A view's lines follow another folder's lines by rows added or taken at the end and the
 // others changed, never by a reset (which would drop the view's rows); a source that goes away
 // leaves no lines.
@@ -382,16 +401,8 @@ TEST(MenuLevelModels, ARefillOfAGridTellsOnlyTheLinesFromItsFirstChangedRow) {
              {"a new shape", {10, 1, 24}, 6, {11, 2, 24}, {"remove 6-9", "change 0-5"}},
          }) {
         SCOPED_TRACE(c.what);
-        auto cell = std::make_shared<LineLayoutCell>(LineLayoutCell{c.before});
-        EntryRowModel rows;
-        rows.reset_rows(std::vector<EntryRow>(c.before.total));
-        LinesModel lines(cell, &rows);
-        LineStepsModel steps(cell);
-        ShownLines shown;
-        shown.set_source(&lines);
-        shown.set_view_end(100);
-        std::vector<std::string> seen;
-        record_line_notices(shown, seen);
+        WatchedGrid grid(c.before);
+        auto& [rows, cell, lines, steps, shown, seen] = grid;
         {
             const HeldLineChanges held(&lines, false);
             rows.insert_rows(c.insert_at, std::vector<EntryRow>(1));
@@ -418,16 +429,8 @@ TEST(MenuLevelModels, ANewLayoutWithItsRowsTellsTheLinesInViewOnce) {
              {"another shape", {6, 2, 24}, {"remove 3-9", "change 0-2"}, false},
          }) {
         SCOPED_TRACE(c.what);
-        auto cell = std::make_shared<LineLayoutCell>(LineLayoutCell{GridLines{10, 1, 24}});
-        EntryRowModel rows;
-        rows.reset_rows(std::vector<EntryRow>(10));
-        LinesModel lines(cell, &rows);
-        LineStepsModel steps(cell);
-        ShownLines shown;
-        shown.set_source(&lines);
-        shown.set_view_end(100);
-        std::vector<std::string> seen;
-        record_line_notices(shown, seen);
+        WatchedGrid grid(GridLines{10, 1, 24});
+        auto& [rows, cell, lines, steps, shown, seen] = grid;
         const int entries = shown.roleNames().key("entries");
         std::vector<QString> read;
         bool entries_only = true;
