@@ -233,7 +233,7 @@ TEST_F(LevelChanges, ANewListingKeepsTheRowsOfUnchangedEntries) {
         std::string selected;
         int inserted;  // rows built anew
         bool reset;
-        int first_told;  // the first line its view is told of again, -1 none (a reset tells all)
+        int first_told;  // the first line its view is told of again, -1 none
     };
     // The level shows a b c d e f with d selected; then its folder is read again.
     const std::vector<Case> cases = {
@@ -243,7 +243,7 @@ TEST_F(LevelChanges, ANewListingKeepsTheRowsOfUnchangedEntries) {
         {"the selected entry gone, one new", {"a", "b", "c", "c1", "e", "f"}, "", 1, false, 3},
         {"nothing changed", {"a", "b", "c", "d", "e", "f"}, "d", 0, false, -1},
         {"mostly new, in two runs", {"p", "q", "r", "s", "t", "d"}, "d", 5, false, 0},
-        {"nothing kept: laid out afresh", {"p", "q"}, "", 0, true, -1},
+        {"nothing kept: laid out afresh", {"p", "q"}, "", 0, true, 0},
     };
     const auto plain = [](std::vector<std::string> names) {
         for (auto& name : names)
@@ -283,10 +283,10 @@ TEST_F(LevelChanges, ANewListingKeepsTheRowsOfUnchangedEntries) {
         if (!c.reset) {
             EXPECT_EQ(inserted, c.inserted);
         }
-        EXPECT_EQ(line_resets > 0, c.reset);
-        if (!c.reset) {
-            EXPECT_EQ(first_told, c.first_told);
-        }
+        // Lines of the same shape are kept even when the rows are laid out afresh: the view is
+        // told of every line instead, and rebinds each once.
+        EXPECT_EQ(line_resets, 0);
+        EXPECT_EQ(first_told, c.first_told);
         for (std::size_t row = 0; row < level(0).rows->size(); ++row) {
             EXPECT_EQ(level(0).rows->at(row).line, static_cast<int>(row)) << "row " << row;
             EXPECT_EQ(level(0).rows->at(row).is_folder, c.names[row].ends_with('/')) << "row " << row;
