@@ -432,13 +432,14 @@ ProgramWindow {
                                     contentWidth: win.text_row_width
                                     flickableDirection: Flickable.AutoFlickIfNeeded
                                     boundsBehavior: Flickable.StopAtBounds
+                                    // Prose shows no numbers and wraps: its rows do not follow the lengths.
                                     delegate: PreviewTextRow {
                                         prose: win.preview.view_mode === 1
                                         view_width: win.text_view_width
-                                        line_number_width: win.line_number_width
+                                        line_number_width: prose ? 0 : win.line_number_width
                                         digit_width: win.digit_width
                                         line_height: win.line_height
-                                        longest_line: win.preview.longest_line
+                                        longest_line: prose ? 0 : win.preview.longest_line
                                         default_family: win.default_family
                                     }
                                     ScrollBar.vertical: PreviewScrollBar {

@@ -212,7 +212,11 @@ TEST_F(PreviewWindowRun, MovingOnFromALongTextShowsOnlyTheNextOne) {
     const QString long_last = QStringLiteral("Zeile 4999");
     control.show_preview(0, dir_ / "long.txt");
     ASSERT_TRUE(loop_.run_until([&] { return shows(dir_ / "long.txt", 5000, long_last); }));
+    EXPECT_EQ(control.model()->line_number_digits(), 4);
     control.show_preview(0, dir_ / "a.txt");
+    // A text after a text: the view keeps its mode, the lengths are the new text's.
+    EXPECT_NE(control.model()->view_mode(), 0);
+    EXPECT_EQ(control.model()->line_number_digits(), 1);
     control.show_preview(0, dir_ / "long.txt");
     control.show_preview(0, dir_ / "a.txt");
     ASSERT_TRUE(loop_.run_until([&] { return shows(dir_ / "a.txt", 2, QStringLiteral("zwei")); }));
@@ -224,6 +228,13 @@ TEST_F(PreviewWindowRun, MovingOnFromALongTextShowsOnlyTheNextOne) {
     EXPECT_TRUE(control.model()->text_rows().isEmpty());
     control.show_preview(0, dir_ / "long.txt");
     ASSERT_TRUE(loop_.run_until([&] { return shows(dir_ / "long.txt", 5000, long_last); }));
+    // What is not a text leaves no text view behind.
+    fs::create_directory(dir_ / "folder");
+    control.show_preview(0, dir_ / "folder");
+    ASSERT_TRUE(loop_.run_until([&] { return control.last_applied_path() == dir_ / "folder"; }));
+    EXPECT_EQ(control.model()->view_mode(), 0);
+    EXPECT_EQ(control.model()->line_number_digits(), 1);
+    EXPECT_EQ(control.model()->longest_line(), 0);
 }
 
 // An archive, a text, then another archive: the listing's view, kept across previews, shows

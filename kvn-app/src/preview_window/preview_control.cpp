@@ -359,6 +359,11 @@ void PreviewControl::menus_changed() {
 }
 
 void PreviewControl::clear_content() {
+    clear_rows();
+    reset_text_view();
+}
+
+void PreviewControl::clear_rows() {
     PreviewModel& m = *model_;
     m.set_page_zoom(0);
     m.set_picture_viewport_x(0);
@@ -367,11 +372,17 @@ void PreviewControl::clear_content() {
     m.set_facts({});
     m.set_lines({});
     m.set_text_rows({});
-    m.set_view_mode(0);
     m.set_cut_line_limit(0);
     m.set_cut_size_text({});
     m.set_text_copied(false);
     copy_text_.clear();
+}
+
+void PreviewControl::reset_text_view() {
+    PreviewModel& m = *model_;
+    m.set_view_mode(0);
+    m.set_line_number_digits(1);
+    m.set_longest_line(0);
 }
 
 void PreviewControl::reset_model(PreviewKind kind, bool media) {
@@ -382,7 +393,7 @@ void PreviewControl::reset_model(PreviewKind kind, bool media) {
     m.set_is_picture(false);
     m.set_picture({});
     show_pixel_size(std::nullopt);
-    clear_content();
+    clear_rows();
     m.set_media_shown(media);
     m.set_playing(false);
     m.set_media_position(0);
@@ -403,8 +414,6 @@ void PreviewControl::reset_model(PreviewKind kind, bool media) {
     m.set_archive_file_count(-1);
     m.set_archive_folder_count(0);
     m.set_archive_unpacked_text({});
-    m.set_line_number_digits(1);
-    m.set_longest_line(0);
     m.set_can_open(true);
 }
 
@@ -459,7 +468,11 @@ void PreviewControl::show_preview(std::size_t level, const fs::path& path) {
         // From here the window is asked for.
         mark_trace(open_trace, 2);
     }
+    const std::uint64_t applied = applied_results_;
     finish_content(std::move(content));
+    // Every change of the text view's mode and lengths reaches each of its rows: a content
+    // that comes in this turn sets them once, without the defaults between.
+    if (applied_results_ == applied) reset_text_view();
 }
 
 void PreviewControl::show_window() {
@@ -625,6 +638,8 @@ void PreviewControl::apply_content(std::uint64_t generation, ContentResult& resu
             copy_text_ = std::move(mail_layout.copy_text);
         }
         m.set_line_rows(std::move(made.lines));
+    } else {
+        reset_text_view();
     }
     m.set_media_shown(content.is_media);
     if (content.is_media) {

@@ -160,6 +160,9 @@ private:
     void place_window(std::size_t level);
     void reset_model(PreviewKind kind, bool media);
     void clear_content();
+    // The rows and what goes with them; the text view's mode and lengths stay.
+    void clear_rows();
+    void reset_text_view();
     void content_arrived(std::uint64_t generation, ContentResult result) override;
     void loading_visible() override;
     void no_access() override;
