@@ -26,7 +26,7 @@
 #include "preview_window/mail_rows.h"
 #include "preview/preview_format.h"
 #include "preview_window/preview_picture_source.h"
-#include "lib/thread.h"
+#include "preview_window/preview_rows.h"
 #include "probe/guarded_job.h"
 #include "run/post_to.h"
 #include "run/run_state.h"
@@ -41,16 +41,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Tens of thousands of a large text's lines take the UI thread milliseconds to free; from this
-// many on they are freed on a thread of their own.
-constexpr std::size_t text_lines_freed_apart = 4096;
-
 void free_text_lines(ContentResult& result) {
     if (!result.content.text) return;
     PreviewText& text = *result.content.text;
-    if (text.text_lines.size() + text.rich_lines.size() < text_lines_freed_apart) return;
-    auto held = std::make_shared<PreviewText>(std::move(text));
-    start_detached_thread("text-release", [held] { *held = PreviewText{}; });
+    if (text.text_lines.size() + text.rich_lines.size() >= preview_rows_freed_apart)
+        free_apart("text-release", std::move(text));
 }
 
 bool is_media_kind(PreviewKind kind) {

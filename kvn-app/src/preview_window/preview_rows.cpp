@@ -2,10 +2,7 @@
 
 #include <QVariantMap>
 
-#include <memory>
 #include <utility>
-
-#include "lib/thread.h"
 
 namespace kvn {
 
@@ -14,17 +11,8 @@ namespace {
 // apart, each step has a frame of its own rather than several piling into one.
 constexpr int step_interval = 16;
 
-// Tens of thousands of rows take the UI thread milliseconds to free (the next Space after a
-// long text): from this many on they are freed on a thread of their own.
-constexpr std::size_t rows_freed_apart = 4096;
-
 void release_rows(std::vector<QVariantList> rows) {
-    if (rows.size() < rows_freed_apart) return;
-    auto held = std::make_shared<std::vector<QVariantList>>(std::move(rows));
-    start_detached_thread("row-release", [held] {
-        held->clear();
-        held->shrink_to_fit();
-    });
+    if (rows.size() >= preview_rows_freed_apart) free_apart("row-release", std::move(rows));
 }
 }  // namespace
 
@@ -50,7 +38,7 @@ void PreviewRows::set_rows(std::vector<QVariantList> rows) {
 }
 
 void PreviewRows::take_rows(std::vector<QVariantList> rows) {
-    if (rows.size() == rows_.size() || rows_.size() < rows_freed_apart) {
+    if (rows.size() == rows_.size() || rows_.size() < preview_rows_freed_apart) {
         replace_rows(*this, std::move(rows));
         return;
     }

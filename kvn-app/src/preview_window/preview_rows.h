@@ -18,12 +18,26 @@
 #include <QVariant>
 #include <QtQml/qqml.h>
 
+#include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "level_ui/row_list.h"
+#include "lib/thread.h"
 
 namespace kvn {
+
+// Tens of thousands of a text's rows or lines take the UI thread milliseconds to free; from
+// this many on, a set that goes is freed on a thread of its own.
+inline constexpr std::size_t preview_rows_freed_apart = 4096;
+
+// Frees `value` on a thread named `name` (here, if none can be started).
+template <class T>
+void free_apart(const char* name, T value) {
+    auto held = std::make_shared<T>(std::move(value));
+    start_detached_thread(name, [held] { *held = T{}; });
+}
 
 class PreviewRows : public QAbstractListModel, public RowList<QVariantList> {
     Q_OBJECT
