@@ -1,6 +1,5 @@
 #include "picture_check.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -10,11 +9,9 @@
 
 PictureCheck::PictureCheck(QString reference_dir, QObject* parent)
     : QObject(parent), reference_dir_(std::move(reference_dir)),
-      grab_dir_(QDir::temp().filePath(QStringLiteral("kvn-picture-grabs-%1").arg(QCoreApplication::applicationPid()))) {
-    QDir().mkpath(grab_dir_);
-}
+      grab_dir_(QDir::temp().filePath(QStringLiteral("kvn-picture-grabs-XXXXXX"))) {}
 
-QString PictureCheck::grab_path(const QString& name) const { return QDir(grab_dir_).filePath(name + QStringLiteral(".png")); }
+QString PictureCheck::grab_path(const QString& name) const { return grab_dir_.filePath(name + QStringLiteral(".png")); }
 
 QString PictureCheck::compare(const QString& name) const {
     const QString grabbed = grab_path(name);
@@ -26,9 +23,10 @@ QString PictureCheck::compare(const QString& name) const {
         return actual.save(reference) ? QString() : QStringLiteral("cannot write %1").arg(reference);
     }
     const QImage expected(reference);
-    if (expected.isNull()) return QStringLiteral("no reference %1 (grab kept at %2)").arg(reference, grabbed);
+    if (expected.isNull()) return QStringLiteral("no reference %1").arg(reference);
     const QString difference = compare_images(actual, expected, 40, 0.004);
-    return difference.isEmpty() ? QString() : difference + QStringLiteral(" (grab kept at %1)").arg(grabbed);
+    if (difference.isEmpty()) return {};
+    return difference + QStringLiteral(" (KVN_UPDATE_PICTURES=1 writes the grab as the reference)");
 }
 
 QImage PictureCheck::test_picture(int width, int height) const {

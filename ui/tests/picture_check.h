@@ -1,10 +1,12 @@
 #pragma once
 // Compares a grabbed picture of the markup with its committed reference, pixel by pixel with a
 // small tolerance, so a change in the look shows up in review. KVN_UPDATE_PICTURES=1 writes the
-// grab as the new reference instead.
+// grab as the new reference instead. The grabs, a mismatch's too, are removed with the check, so
+// a run leaves nothing in the temporary folder.
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <QTemporaryDir>
 
 class PictureCheck : public QObject {
     Q_OBJECT
@@ -14,7 +16,7 @@ public:
 
     // Where the test saves a grab before comparing it.
     Q_INVOKABLE QString grab_path(const QString& name) const;
-    // "" when the grab matches `name`.png; otherwise what differs and where the grab was kept.
+    // "" when the grab matches `name`.png; otherwise what differs.
     Q_INVOKABLE QString compare(const QString& name) const;
 
     // A picture to show in a test: a diagonal colour ramp of `width` × `height` pixels with a
@@ -28,5 +30,5 @@ public:
 
 private:
     QString reference_dir_;
-    QString grab_dir_;
+    QTemporaryDir grab_dir_;
 };

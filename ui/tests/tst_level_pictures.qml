@@ -91,6 +91,20 @@ Item {
             compare(PictureCheck.compare(data.tag), "")
         }
 
+        // The first row dragged to (x, y) of the list and held there, drawn and grabbed as `name`,
+        // with the target [marker shown, line, column, row] before and after the grab. A drag held
+        // by an edge scrolls on a timer and aims afresh, so it rests away from the edges.
+        function grab_drag(level, x, y, name, target) {
+            const body = level.body
+            body.reorder_drag_move(0, x, y)
+            verify(!body.autoscroll_active)
+            const aim = () => [body.drop_marker_shown, body.drop_line, body.drop_column, body.drop_row]
+            compare(aim(), target)
+            waitForRendering(level)
+            grabImage(level).save(PictureCheck.grab_path(name))
+            compare(aim(), target)
+        }
+
         // Where a drop would land: the ring around the folder row under an outside drag, the
         // bar between rows for a reorder, and in a grid the bar at the left edge of a cell.
         function test_drop_markers_match_the_reference_data() {
@@ -109,12 +123,8 @@ Item {
                 rows: list.rows, lines: list.lines, line_steps: list.line_steps, lines_height: list.lines_height,
                 content_height: 220, entry_count: 5, drop_level: 0, window_drop_row: 1 })
             verify(level)
-            level.body.drag_source_row = 0
-            level.body.drop_row = 3
-            verify(level.body.drop_marker_shown)
-            waitForRendering(level)
             const list_name = "drop_list_" + data.tag
-            grabImage(level).save(PictureCheck.grab_path(list_name))
+            grab_drag(level, 10, 3 * 26 + 2, list_name, [true, -1, 0, 3])
             compare(PictureCheck.compare(list_name), "")
             level.destroy()
 
@@ -125,14 +135,8 @@ Item {
                 rows: grid.rows, lines: grid.lines, line_steps: grid.line_steps, lines_height: grid.lines_height,
                 content_height: 180, entry_count: 6 })
             verify(grid_level)
-            grid_level.body.drag_source_row = 0
-            grid_level.body.drop_line = 1
-            grid_level.body.drop_column = 2
-            grid_level.body.drop_row = 5
-            verify(grid_level.body.drop_marker_shown)
-            waitForRendering(grid_level)
             const grid_name = "drop_grid_" + data.tag
-            grabImage(grid_level).save(PictureCheck.grab_path(grid_name))
+            grab_drag(grid_level, 6 + 2 * grid_level.body.column_width, 48 + 24, grid_name, [true, 1, 2, 5])
             compare(PictureCheck.compare(grid_name), "")
         }
     }

@@ -935,8 +935,9 @@ def main():
     log_path = os.path.join(folder.name, "window.log")
     try:
         wait_until(lambda: bus.name_has_owner("org.a11y.Bus"), "the accessibility bus")
+        # The window is ended by a signal, which leaves its temporary folders: they go with ours.
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QUICK_BACKEND="software",
-                   QT_QPA_PLATFORM="xcb", QT_FORCE_STDERR_LOGGING="1")
+                   QT_QPA_PLATFORM="xcb", QT_FORCE_STDERR_LOGGING="1", TMPDIR=folder.name)
         with open(log_path, "a", encoding="utf-8") as log:
             window = subprocess.Popen([sys.argv[1], sys.argv[2]], env=env, stdout=log, stderr=log)
 
