@@ -43,6 +43,9 @@ ProgramWindow {
 
     readonly property int page_count: page_rows.count
     readonly property bool text_view_shown: preview.view_mode !== 0 && preview.view_mode !== 4
+    // The text rows keep the mode of the last text shown: a mode that goes to none until the
+    // next text comes, and back, reaches none of them (nor those still to be destroyed).
+    property bool rows_prose: false
     readonly property bool line_view_shown: preview.view_mode === 4
     readonly property bool page_view_shown: page_count > 0
     readonly property bool stack_shown: preview.view_mode === 0 && page_count === 0
@@ -147,8 +150,16 @@ ProgramWindow {
         }
     }
 
+    function follow_text_mode() {
+        const mode = preview.view_mode
+        if (mode !== 0 && mode !== 4)
+            rows_prose = mode === 1
+    }
+    Component.onCompleted: follow_text_mode()
+
     Connections {
         target: win.preview
+        function onView_modeChanged() { win.follow_text_mode() }
         function onScroll_pages_requested(pages: int) { win.scroll_pages(pages) }
         function onScroll_to_requested(x: real, y: real) { win.scroll_to(x, y) }
     }
@@ -434,7 +445,7 @@ ProgramWindow {
                                     boundsBehavior: Flickable.StopAtBounds
                                     // Prose shows no numbers and wraps: its rows do not follow the lengths.
                                     delegate: PreviewTextRow {
-                                        prose: win.preview.view_mode === 1
+                                        prose: win.rows_prose
                                         view_width: win.text_view_width
                                         line_number_width: prose ? 0 : win.line_number_width
                                         digit_width: win.digit_width

@@ -237,6 +237,37 @@ TEST_F(PreviewWindowRun, MovingOnFromALongTextShowsOnlyTheNextOne) {
     EXPECT_EQ(control.model()->longest_line(), 0);
 }
 
+// A content that comes in the Space turn sets each field once, without the defaults between;
+// one held back by a quick run over the rows leaves nothing of the entry before meanwhile.
+TEST_F(PreviewWindowRun, TheNextEntrySetsEachFieldOnce) {
+    test::write_file(dir_ / "b.txt", "drei vier fünf\n");
+    PreviewTimings timings;
+    timings.content_delay = std::chrono::milliseconds(0);
+    PreviewControl control(run_, host_, nullptr, nullptr, timings);
+    control.show_preview(0, dir_ / "a.txt");
+    ASSERT_TRUE(loop_.run_until([&] { return control.last_applied_path() == dir_ / "a.txt"; }));
+    loop_.settle();
+    PreviewModel& m = *control.model();
+    const QString a_size = m.size_text();
+    ASSERT_FALSE(a_size.isEmpty());
+    int size_changes = 0;
+    int kind_changes = 0;
+    QObject::connect(&m, &PreviewModel::size_text_changed, [&] { ++size_changes; });
+    QObject::connect(&m, &PreviewModel::kind_text_changed, [&] { ++kind_changes; });
+    control.show_preview(0, dir_ / "b.txt");
+    EXPECT_EQ(control.last_applied_path(), dir_ / "b.txt");
+    EXPECT_EQ(size_changes, 1);
+    EXPECT_EQ(kind_changes, 0);
+    EXPECT_NE(m.size_text(), a_size);
+
+    control.show_preview(0, dir_ / "a.txt");
+    EXPECT_EQ(control.last_applied_path(), dir_ / "b.txt");
+    EXPECT_TRUE(m.size_text().isEmpty());
+    EXPECT_TRUE(m.kind_text().isEmpty());
+    ASSERT_TRUE(loop_.run_until([&] { return control.last_applied_path() == dir_ / "a.txt"; }));
+    EXPECT_EQ(m.size_text(), a_size);
+}
+
 // An archive, a text, then another archive: the listing's view, kept across previews, shows
 // the new archive's own rows from its top, wherever the last one was scrolled to.
 TEST_F(PreviewWindowRun, TheNextArchiveShowsItsOwnRowsFromTheTop) {

@@ -336,6 +336,21 @@ Item {
             verify(list.contentY > 0)
         }
 
+        // The rows take the mode of the text shown, through a time without one too.
+        function test_text_rows_follow_the_shown_mode() {
+            const win = open_window({ view_mode: 1 })
+            win.preview.text_rows = text_rows(["eins", "zwei"])
+            const list = part(win, "textList")
+            tryVerify(() => list.itemAtIndex(0) !== null)
+            const row = list.itemAtIndex(0)
+            verify(row.prose)
+            for (const [mode, prose] of [[0, true], [2, false], [0, false], [1, true], [4, true], [3, false]]) {
+                win.preview.view_mode = mode
+                compare(row.prose, prose, "after mode " + mode)
+            }
+            verify(inside(row, "number").visible)
+        }
+
         function test_scroll_pages_on_an_empty_view() {
             const win = open_window({ view_mode: 2 })
             win.scroll_pages(2)

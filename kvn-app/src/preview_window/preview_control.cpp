@@ -110,6 +110,37 @@ constexpr StepKind switch_trace = StepKind::idle_repaint;
 constexpr std::chrono::milliseconds signer_check_delay{300};
 constexpr double full_picture_pixels = 32000000;
 
+// What the information rows and the open button tell of a content.
+struct ContentFields {
+    QString kind_text;
+    QString size_text;
+    QString modified_text;
+    QString target_text;
+    bool target_is_address = false;
+    bool target_is_shortcut = false;
+    QString open_with_text;
+    int entry_count = -1;
+    int archive_file_count = -1;
+    int archive_folder_count = 0;
+    QString archive_unpacked_text;
+    bool can_open = true;
+};
+
+void show_fields(PreviewModel& m, const ContentFields& fields) {
+    m.set_kind_text(fields.kind_text);
+    m.set_size_text(fields.size_text);
+    m.set_modified_text(fields.modified_text);
+    m.set_entry_count(fields.entry_count);
+    m.set_target_text(fields.target_text);
+    m.set_target_is_address(fields.target_is_address);
+    m.set_target_is_shortcut(fields.target_is_shortcut);
+    m.set_open_with_text(fields.open_with_text);
+    m.set_archive_file_count(fields.archive_file_count);
+    m.set_archive_folder_count(fields.archive_folder_count);
+    m.set_archive_unpacked_text(fields.archive_unpacked_text);
+    m.set_can_open(fields.can_open);
+}
+
 int digits_of(std::size_t count) {
     int digits = 1;
     while (count >= 10) {
@@ -394,22 +425,10 @@ void PreviewControl::reset_model(PreviewKind kind, bool media) {
     m.set_media_position(0);
     m.set_media_duration(0);
     m.set_media_time_text(QStringLiteral("0:00 / 0:00"));
-    m.set_kind_text({});
-    m.set_size_text({});
-    m.set_modified_text({});
-    m.set_target_text({});
-    m.set_target_is_address(false);
-    m.set_target_is_shortcut(false);
-    m.set_open_with_text({});
     m.set_size_pending(false);
     m.set_size_incomplete(false);
     m.set_folder_file_count(-1);
     m.set_folder_subfolder_count(0);
-    m.set_entry_count(-1);
-    m.set_archive_file_count(-1);
-    m.set_archive_folder_count(0);
-    m.set_archive_unpacked_text({});
-    m.set_can_open(true);
 }
 
 void PreviewControl::show_preview(std::size_t level, const fs::path& path) {
@@ -465,9 +484,13 @@ void PreviewControl::show_preview(std::size_t level, const fs::path& path) {
     }
     const std::uint64_t applied = applied_results_;
     finish_content(std::move(content));
-    // Every change of the text view's mode and lengths reaches each of its rows: a content
-    // that comes in this turn sets them once, without the defaults between.
-    if (applied_results_ == applied) reset_text_view();
+    // Every change of the text view's mode and lengths reaches each of its rows, and a changed
+    // field makes or drops its row: a content that comes in this turn sets each once, without
+    // the defaults between.
+    if (applied_results_ == applied) {
+        show_fields(*model_, {});
+        reset_text_view();
+    }
 }
 
 void PreviewControl::show_window() {
@@ -575,39 +598,38 @@ void PreviewControl::apply_content(std::uint64_t generation, ContentResult& resu
                    : content.unpacked_path ? *content.unpacked_path
                                            : result.path;
     m.set_kind(static_cast<int>(content.kind));
-    m.set_kind_text(content.mime_description ? QString::fromStdString(*content.mime_description) : QString());
-    m.set_size_text(content.size ? QString::fromStdString(format_byte_size(*content.size, lang)) : QString());
-    m.set_modified_text(modified_text(content.modified, lang));
-    m.set_entry_count(content.entry_count_complete ? clamp_count(content.entry_count) : -1);
-    QString target = content.link_target ? QString::fromStdString(*content.link_target) : QString();
-    if (!content.is_web_link) target.replace(QLatin1Char('\\'), QStringLiteral("\\\u200B"));
-    m.set_target_text(target);
-    m.set_target_is_address(content.is_web_link);
-    m.set_target_is_shortcut(content.followed_target.has_value());
+    ContentFields fields;
+    if (content.mime_description) fields.kind_text = QString::fromStdString(*content.mime_description);
+    if (content.size) fields.size_text = QString::fromStdString(format_byte_size(*content.size, lang));
+    fields.modified_text = modified_text(content.modified, lang);
+    if (content.entry_count_complete) fields.entry_count = clamp_count(content.entry_count);
+    if (content.link_target) fields.target_text = QString::fromStdString(*content.link_target);
+    if (!content.is_web_link) fields.target_text.replace(QLatin1Char('\\'), QStringLiteral("\\\u200B"));
+    fields.target_is_address = content.is_web_link;
+    fields.target_is_shortcut = content.followed_target.has_value();
+    if (content.archive.state == ArchiveState::Complete) {
+        fields.archive_file_count = clamp_count(content.archive.file_count);
+        fields.archive_folder_count = clamp_count(content.archive.folder_count);
+        fields.archive_unpacked_text = QString::fromStdString(format_byte_size(content.archive.unpacked_size, lang));
+    } else if (content.archive.state != ArchiveState::Absent) {
+        fields.entry_count = clamp_count(content.archive.entry_count);
+    }
+    const auto known_app =
+        content.default_app_extension ? default_apps_.find(*content.default_app_extension) : std::nullopt;
+    if (known_app) fields.open_with_text = QString::fromStdString(known_app->value_or(std::string()));
+    fields.can_open = content.notice != PreviewNotice::Gone;
+    show_fields(m, fields);
     if (content.archive.state != ArchiveState::Absent) {
         // The worker's rows are moved in once, when made in the language shown.
         std::vector<QVariantList> rows;
         if (result.listing && result.listing->language == lang) rows = std::exchange(result.listing->rows, {});
         if (rows.size() != content.archive.rows.size()) rows = preview_listing_rows(content.archive.rows, lang);
         m.set_listing_rows(std::move(rows));
-        if (content.archive.state == ArchiveState::Complete) {
-            m.set_archive_file_count(clamp_count(content.archive.file_count));
-            m.set_archive_folder_count(clamp_count(content.archive.folder_count));
-            m.set_archive_unpacked_text(QString::fromStdString(format_byte_size(content.archive.unpacked_size, lang)));
-        } else {
-            m.set_entry_count(clamp_count(content.archive.entry_count));
-        }
     }
     m.set_facts({});
     if (content.signer_request) apply_signer(generation, *content.signer_request);
-    if (content.default_app_extension) {
-        if (const auto known = default_apps_.find(*content.default_app_extension))
-            m.set_open_with_text(QString::fromStdString(known->value_or(std::string())));
-        else
-            start_default_app(generation, *content.default_app_extension);
-    }
+    if (content.default_app_extension && !known_app) start_default_app(generation, *content.default_app_extension);
     if (content.details_path) start_details(generation, *content.details_path);
-    m.set_can_open(content.notice != PreviewNotice::Gone);
     m.set_notice_index(static_cast<int>(content.notice));
     if (content.text) {
         const PreviewText& text = *content.text;
