@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 #include "lib/program_file.h"
 #include "lib/version.h"
 #include "test_support.h"
@@ -130,6 +135,34 @@ TEST(Install, AppImageOnlyWhenBothVariablesAreAbsoluteAndHoldTheExecutable) {
         EXPECT_EQ(appimage_program_file(c.appimage, c.appdir, exe), c.file)
             << (c.appimage ? c.appimage : "-") << " " << (c.appdir ? c.appdir : "-");
     }
+}
+
+std::atomic<int> asks_after_exit{-1};
+
+// A detached worker may still ask for the program's file while the process ends.
+TEST(Install, TheProgramFileStaysReadableWhileTheProcessEnds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Registered before the first ask, so it runs once what that ask kept is torn down.
+            std::atexit([] {
+                asks_after_exit = 0;
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (asks_after_exit < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+            });
+            const fs::path exe = fs::read_symlink("/proc/self/exe");
+            std::atomic<bool> asked{false};
+            std::thread([&] {
+                for (;;) {
+                    if (program_file_path() != exe) std::abort();
+                    if (asks_after_exit >= 0) ++asks_after_exit;
+                    asked = true;
+                }
+            }).detach();
+            while (!asked) std::this_thread::yield();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

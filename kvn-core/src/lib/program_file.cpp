@@ -19,9 +19,10 @@ Result<std::filesystem::path> read_running_executable() {
 
 // Read once: after an update swapped the file in, the link names the moved file with
 // " (deleted)" appended, and restart and roll-back would start nothing.
+// Never destroyed: detached workers may still ask while static destructors run at exit.
 const Result<std::filesystem::path>& running_executable() {
-    static const Result<std::filesystem::path> exe = read_running_executable();
-    return exe;
+    static const auto* exe = new Result<std::filesystem::path>(read_running_executable());
+    return *exe;
 }
 
 // Decided once: an AppImage's mount point only exists while it runs.
@@ -42,8 +43,8 @@ std::optional<std::filesystem::path> appimage_program_file(const char* image, co
 }
 
 std::optional<std::filesystem::path> running_appimage_file() {
-    static const std::optional<std::filesystem::path> appimage = appimage_file_once();
-    return appimage;
+    static const auto* appimage = new std::optional<std::filesystem::path>(appimage_file_once());  // as above
+    return *appimage;
 }
 
 Result<std::filesystem::path> program_file_path() {
