@@ -55,6 +55,8 @@ StageMenuLevelBase {
                 source: sample.backdrop_source
                 fillMode: Image.PreserveAspectCrop
                 horizontalAlignment: sample.rtl ? Image.AlignLeft : Image.AlignRight
+                // The window's own picture, as the wallpaper behind the sample.
+                cache: false
             }
         }
         // qmllint enable unqualified

@@ -284,6 +284,8 @@ Item {
             source: menu.background_image ? RowPictures.icon_source(menu.background_image, "transparent") : ""  // qmllint disable type
             fillMode: Image.PreserveAspectCrop
             horizontalAlignment: menu.rtl ? Image.AlignLeft : Image.AlignRight
+            // Each window prepares its own: kept in Qt Quick's picture cache, it outlives the window.
+            cache: false
         }
     }
 

@@ -1,10 +1,14 @@
 #include "window/window_root.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QtQml/qqml.h>
 #include <QQuickWindow>
+#include <QThread>
+#include <QtQuick/private/qquickwindow_p.h>
+#include <QtQuick/private/qsgcontext_p.h>
 
 #include <unordered_map>
 #include <utility>
@@ -51,6 +55,12 @@ WindowRoot::~WindowRoot() { release(); }
 
 // The root's bindings read the globals: the root goes first, then the engine that made it.
 void WindowRoot::release() {
+    auto* window = qobject_cast<QQuickWindow*>(root_.data());
+    // The software renderer's one scene graph for all windows, drawn on this thread.
+    QPointer<QSGRenderContext> frames;
+    if (const QSGRendererInterface* drawing = window ? window->rendererInterface() : nullptr;
+        drawing && drawing->graphicsApi() == QSGRendererInterface::Software)
+        frames = QQuickWindowPrivate::get(window)->context;
     delete root_.data();
     if (engine_ && engine_kept_) {
         // The next root of the kept engine starts from a fresh record, as in a fresh engine.
@@ -70,6 +80,9 @@ void WindowRoot::release() {
     }
     engine_kept_ = false;
     engine_.reset();
+    // It frees a gone window's textures (its pictures) only at the next frame of another
+    // window, and a program in the tray may draw none for hours.
+    if (frames && frames->thread() == QThread::currentThread()) frames->endSync();
 }
 
 WindowRoot::WindowRoot(WindowRoot&& other) noexcept
