@@ -8,7 +8,7 @@ Image {
     id: icon
     property MenuItemRowBase row
     readonly property bool own: row !== null && row.has_own_icon
-    readonly property bool folder: !own && row !== null && row.entry.is_folder
+    readonly property bool folder: !own && row !== null && row.entry_is_folder
     readonly property bool page: !own && !folder
     visible: row === null || !row.icon_hidden
     objectName: own ? "ItemIcon" : folder ? "FolderPlaceholderIcon" : "FilePlaceholderIcon"
@@ -27,7 +27,7 @@ Image {
     sourceSize.height: Math.max(1, Math.round(height * scale_factor))
     // Qt 6.4 describes no QML type for a picture: qmllint is told so where one is read.
     source: !visible ? "" : own ? (row.icon_image ? RowPictures.icon_source(row.icon_image,  // qmllint disable type
-                                                            row.entry.plain_folder ? Theme.folder_icon_custom
+                                                            row.entry_plain_folder ? Theme.folder_icon_custom
                                                                                    : "transparent") : "")
         : width <= 0 || height <= 0 ? ""
         : folder ? RowPictures.glyph_source("folder", colour, 0)

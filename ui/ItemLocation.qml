@@ -7,7 +7,7 @@ Text {
     id: location
     property MenuItemRowBase row
     readonly property real natural_width: metrics.advanceWidth
-    text: row ? row.entry.location : ""
+    text: row ? row.entry_location : ""
     textFormat: Text.PlainText
     color: row && row.highlighted ? Theme.selected_text : Theme.secondary_text
     font.pixelSize: row ? row.small_font_size : 12

@@ -8,11 +8,11 @@ Text {
     property MenuItemRowBase row
     // Hidden, it lays out no text.
     property bool shown: true
-    readonly property bool marked: row !== null && row.entry.has_marks
+    readonly property bool marked: row !== null && row.entry_has_marks
     readonly property bool cut: row ? width < implicitWidth : implicitWidth > 0
     objectName: marked ? "ItemNameHighlighted" : "ItemName"
     visible: shown
-    text: !row || !shown ? "" : marked ? row.entry.marks : row.entry.name
+    text: !row || !shown ? "" : marked ? row.entry_marks : row.entry_name
     textFormat: marked ? Text.StyledText : Text.PlainText
     linkColor: "#ff0000"
     color: row ? row.name_colour : "black"

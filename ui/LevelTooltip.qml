@@ -23,8 +23,9 @@ Item {
         || LevelParts.row_spans_full_width(level.columns, body.names_shown, entry.separator)
     readonly property real radius: Theme.retro_style ? 0 : 8
 
-    x: LevelParts.tooltip_box_x(body.list_x, LevelParts.row_content_x(level.columns, body.names_shown, entry,
-                                body.column_width), margin, body.level_width, box_width)
+    x: LevelParts.tooltip_box_x(body.list_x, LevelParts.row_content_x(level.columns, body.names_shown, entry.separator,
+                                                                      entry.column, body.column_width),
+                                margin, body.level_width, box_width)
     y: LevelParts.tooltip_box_y(line_top, entry_line.height, box_height, body.height)
     width: box_width
     height: box_height

@@ -11,15 +11,11 @@ MenuItemRowBase {
     width: row_width
     height: row_height
 
-    readonly property bool hover_look: pointer.containsMouse && !pointer.pressed && !entry.separator
+    readonly property bool hover_look: pointer.containsMouse && !pointer.pressed && !entry_separator
     pressed_look: force_pressed || (pointer.pressed && !dragging && !moved_away
         && pointer.mouseX >= 0 && pointer.mouseX < row_width && pointer.mouseY >= 0 && pointer.mouseY < row_height)
 
-    // The solved row layout: x and width of each cell, in row coordinates. It reads the entry's
-    // two values it needs through properties of their own: a new entry that keeps them (every
-    // row at each typed letter) solves nothing again and moves none of the cells.
-    readonly property string entry_location: entry.location
-    readonly property bool entry_starting: entry.starting
+    // The solved row layout: x and width of each cell, in row coordinates.
     readonly property var cells: solve_cells(row_width, icon_cell_width, names_shown, mirrored, entry_location,
                                              location_part.item ? (location_part.item as ItemLocation).natural_width : 0,
                                              entry_starting, chevron_shown, content_left)
@@ -82,7 +78,7 @@ MenuItemRowBase {
     // by, given the advance of the name in the row's font.
     property real name_advance: 0
     implicitWidth: names_shown ? content_left + icon_cell_width + 8 + Math.ceil(name_advance)
-                                 + (entry.starting ? 24 : 0) + (chevron_shown ? 14 : 0) + 13
+                                 + (entry_starting ? 24 : 0) + (chevron_shown ? 14 : 0) + 13
                                : icon_cell_width + 2
 
     Rectangle {
@@ -101,14 +97,14 @@ MenuItemRowBase {
     // component reaches the row through the file's scope, unbound: Qt 6.4's Loader refuses bound
     // components, so qmllint is told so at each of them.
     Loader {
-        active: root.entry.separator
+        active: root.entry_separator
         sourceComponent: SectionHeader { row: root }  // qmllint disable unqualified
     }
     // The marks of a drag, a press, a held folder and a starting program, under the content.
     Loader {
         objectName: "row_marks"
         active: root.drop_before || root.drop_after || root.drop_into || root.arrow_badge || root.pressed_look
-                || root.held || root.entry.starting
+                || root.held || root.entry_starting
         // The parts are named, not their loaders: a part whose group goes is hidden at once.
         // qmllint disable unqualified
         sourceComponent: Item {
@@ -129,7 +125,7 @@ MenuItemRowBase {
                 sourceComponent: PressRing { objectName: "PressRing"; row: root }
             }
             Loader {
-                active: root.entry.starting
+                active: root.entry_starting
                 sourceComponent: BusyOverlay { objectName: "BusyOverlay"; row: root }
             }
             Timer {
@@ -153,7 +149,7 @@ MenuItemRowBase {
                 running: root.hover_look && !root.tip_shown
                 onTriggered: {
                     root.tip_shown = true
-                    root.tip_requested(true, !(root.names_shown && !root.name_elided && root.entry.location === ""))
+                    root.tip_requested(true, !(root.names_shown && !root.name_elided && root.entry_location === ""))
                 }
             }
             Timer {
@@ -272,12 +268,12 @@ MenuItemRowBase {
             objectName: "content_layer"
             width: root.row_width
             height: root.row_height
-            opacity: root.entry.hidden ? 0.5 : 1
+            opacity: root.entry_hidden ? 0.5 : 1
 
             Item {
                 objectName: "content"
                 anchors.fill: parent
-                visible: !root.entry.separator
+                visible: !root.entry_separator
 
                 Item {
                     id: icon_cell
@@ -289,7 +285,7 @@ MenuItemRowBase {
                     // Beside the name while the entry's program starts; in a tile, around the icon.
                     Loader {
                         objectName: root.names_shown ? "RowBusySpinner" : "IconBusySpinner"
-                        active: root.entry.starting
+                        active: root.entry_starting
                         x: root.names_shown ? root.cells.spinner_x - root.cells.icon_x : 0
                         // qmllint disable unqualified
                         sourceComponent: BusySpinner {
@@ -307,7 +303,7 @@ MenuItemRowBase {
                     Loader {
                         readonly property bool picture: MenuGlobals.link_overlay_width > 0
                         objectName: picture ? "LinkBadgeImage" : "LinkBadge"
-                        active: root.entry.symlink && MenuGlobals.show_link_overlay
+                        active: root.entry_symlink && MenuGlobals.show_link_overlay
                         sourceComponent: picture ? link_picture : link_drawn
                         // qmllint disable unqualified
                         Component {
@@ -340,7 +336,7 @@ MenuItemRowBase {
                 Loader {
                     id: location_part
                     objectName: "ItemLocation"
-                    active: root.names_shown && root.entry.location !== ""
+                    active: root.names_shown && root.entry_location !== ""
                     x: root.cells.location_x
                     width: root.cells.location_w
                     height: root.row_height
@@ -365,7 +361,7 @@ MenuItemRowBase {
         SubmenuArrowCompact {
             objectName: "SubmenuArrowCompact"
             row: root
-            shown: !root.names_shown && root.entry.submenu && !Theme.classic_style
+            shown: !root.names_shown && root.entry_submenu && !Theme.classic_style
         }
     }
 }

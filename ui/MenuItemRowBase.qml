@@ -25,10 +25,11 @@ Item {
     // The record with its picture; the widget's entry goes without it.
     readonly property entryRow source_entry: live ? (slot.entries[index] ?? no_entry) : no_entry
     readonly property bool full_width: live && LevelParts.row_spans_full_width(level.columns, body.names_shown,
-                                                                               entry.separator)
+                                                                               entry_separator)
     readonly property bool drop_lines_apply: live && body.drop_marker_shown && body.drop_line < 0 && full_width
 
-    x: live ? LevelParts.row_content_x(level.columns, body.names_shown, entry, body.column_width) : 0
+    x: live ? LevelParts.row_content_x(level.columns, body.names_shown, entry_separator, entry_column,
+                                       body.column_width) : 0
 
     // --- inputs ---
     property var entry: live ? LevelParts.display_entry(source_entry) : ({
@@ -37,6 +38,21 @@ Item {
         other_root: false, in_archive: false, marked: false, plain_folder: false, separator: false,
         submenu: false, target_unanswered: false
     })
+    // The entry's fields the row's parts read, each its own property: every typed letter gives
+    // every row in view a new entry, and a field that keeps its value wakes none of its readers.
+    readonly property bool entry_separator: entry.separator
+    readonly property int entry_column: entry.column
+    readonly property bool entry_starting: entry.starting
+    readonly property string entry_location: entry.location
+    readonly property bool entry_marked: entry.marked
+    readonly property bool entry_has_marks: entry.has_marks
+    readonly property string entry_marks: entry.marks
+    readonly property string entry_name: entry.name
+    readonly property bool entry_hidden: entry.hidden
+    readonly property bool entry_submenu: entry.submenu
+    readonly property bool entry_symlink: entry.symlink
+    readonly property bool entry_is_folder: entry.is_folder
+    readonly property bool entry_plain_folder: entry.plain_folder
     property real row_width: !live ? 0 : full_width ? body.viewport_width : body.column_width
     property real row_height: live ? slot.line.height : 0
     property real icon_cell_width: live ? body.icon_size : 16
@@ -76,11 +92,11 @@ Item {
     // Derived.
     readonly property bool names_shown: MenuGlobals.names_shown
     readonly property bool drag_allowed: MenuInteraction.drag_drop_allowed
-    readonly property bool highlighted: long_pressed || entry.marked || (selected && show_selection && !selection_muted)
-    readonly property bool plain_divider: entry.separator && entry.name === ""
+    readonly property bool highlighted: long_pressed || entry_marked || (selected && show_selection && !selection_muted)
+    readonly property bool plain_divider: entry_separator && entry_name === ""
     // The widget binds it to its pointer.
     property bool pressed_look: false
-    readonly property bool row_context_menu: !entry.separator && MenuInteraction.own_context_menu
+    readonly property bool row_context_menu: !entry_separator && MenuInteraction.own_context_menu
     readonly property color name_colour: highlighted ? Theme.selected_text : Theme.text
     readonly property color dim_colour: highlighted
         ? Qt.rgba(Theme.selected_text.r, Theme.selected_text.g, Theme.selected_text.b, Theme.selected_text.a * 0.65)
@@ -90,8 +106,8 @@ Item {
     readonly property real inset: names_shown ? (Theme.retro_style ? 3 : 6) : 1
     readonly property real content_left: names_shown ? 13 : Math.max(0, (row_width - icon_cell_width) / 2)
     readonly property bool mirrored: Look.right_to_left && names_shown
-    readonly property bool spinner_running: entry.starting && !Look.reduce_motion
-    readonly property bool chevron_shown: names_shown && entry.submenu && !entry.starting && !Theme.classic_style
+    readonly property bool spinner_running: entry_starting && !Look.reduce_motion
+    readonly property bool chevron_shown: names_shown && entry_submenu && !entry_starting && !Theme.classic_style
 
     // State.
     property bool long_pressed: false

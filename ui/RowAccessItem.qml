@@ -20,7 +20,8 @@ Item {
     readonly property bool full_width: body !== null && LevelParts.row_spans_full_width(level.columns, body.names_shown,
                                                                                          entry.separator)
     readonly property real row_width: body ? (full_width ? body.visible_width : body.column_width) : 0
-    readonly property real row_x: body ? body.list_x + LevelParts.row_content_x(level.columns, body.names_shown, entry,
+    readonly property real row_x: body ? body.list_x + LevelParts.row_content_x(level.columns, body.names_shown,
+                                                                                entry.separator, entry.column,
                                                                                 body.column_width) : 0
     readonly property bool untitled_separator: entry.separator && entry.name === ""
 

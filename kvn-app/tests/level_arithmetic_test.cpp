@@ -9,11 +9,10 @@
 namespace kvn {
 namespace {
 
-EntryRow arith_entry(bool folder = false, bool separator = false, int column = 0) {
+EntryRow arith_entry(bool folder = false, bool separator = false) {
     EntryRow row;
     row.is_folder = folder;
     row.separator = separator;
-    row.column = column;
     return row;
 }
 
@@ -34,10 +33,10 @@ TEST(LevelArithmetic, FullWidthAndContentX) {
         EXPECT_EQ(row_spans_full_width(c.columns, c.names, c.separator), c.full)
             << c.columns << " " << c.names << " " << c.separator;
     }
-    EXPECT_EQ(row_content_x(1, false, arith_entry(false, false, 2), 40), 86);
-    EXPECT_EQ(row_content_x(2, true, arith_entry(false, false, 1), 150), 150);
-    EXPECT_EQ(row_content_x(1, false, arith_entry(false, true, 2), 40), 0);
-    EXPECT_EQ(row_content_x(1, true, arith_entry(false, false, 2), 40), 0);
+    EXPECT_EQ(row_content_x(1, false, false, 2, 40), 86);
+    EXPECT_EQ(row_content_x(2, true, false, 1, 150), 150);
+    EXPECT_EQ(row_content_x(1, false, true, 2, 40), 0);
+    EXPECT_EQ(row_content_x(1, true, false, 2, 40), 0);
 }
 
 TEST(LevelArithmetic, LineAtY) {

@@ -21,9 +21,9 @@ bool row_spans_full_width(int columns, bool names_shown, bool separator) {
     return columns < 2 && (names_shown || separator);
 }
 
-double row_content_x(int columns, bool names_shown, const EntryRow& entry, double column_width) {
-    if (row_spans_full_width(columns, names_shown, entry.separator)) return 0;
-    return (columns < 2 ? 6.0 : 0.0) + entry.column * column_width;
+double row_content_x(int columns, bool names_shown, bool separator, int column, double column_width) {
+    if (row_spans_full_width(columns, names_shown, separator)) return 0;
+    return (columns < 2 ? 6.0 : 0.0) + column * column_width;
 }
 
 LevelLine level_line_or_empty(const LineLayout& layout, std::int64_t index) {

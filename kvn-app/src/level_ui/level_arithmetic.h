@@ -21,7 +21,7 @@ std::int32_t level_round(double value);
 // of two or more columns none.
 bool row_spans_full_width(int columns, bool names_shown, bool separator);
 // Grid tiles start 6 px into their column; columns of a multi-column level start at the column.
-double row_content_x(int columns, bool names_shown, const EntryRow& entry, double column_width);
+double row_content_x(int columns, bool names_shown, bool separator, int column, double column_width);
 
 // The line at content height `y`: a start from the steps table, corrected at most twice.
 int line_at_y(const LineLayout& layout, double y, double row_height);

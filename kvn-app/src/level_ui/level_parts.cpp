@@ -17,8 +17,9 @@ bool LevelParts::row_spans_full_width(int columns, bool names_shown, bool separa
     return kvn::row_spans_full_width(columns, names_shown, separator);
 }
 
-double LevelParts::row_content_x(int columns, bool names_shown, const EntryRow& entry, double column_width) const {
-    return kvn::row_content_x(columns, names_shown, entry, column_width);
+double LevelParts::row_content_x(int columns, bool names_shown, bool separator, int column,
+                                 double column_width) const {
+    return kvn::row_content_x(columns, names_shown, separator, column, column_width);
 }
 
 bool LevelParts::drop_marker_shown(int source_row, int drop_folder_row, int drop_row) const {

@@ -18,7 +18,7 @@ public:
     Q_INVOKABLE kvn::EntryRow display_entry(const kvn::EntryRow& entry) const;
 
     Q_INVOKABLE bool row_spans_full_width(int columns, bool names_shown, bool separator) const;
-    Q_INVOKABLE double row_content_x(int columns, bool names_shown, const kvn::EntryRow& entry,
+    Q_INVOKABLE double row_content_x(int columns, bool names_shown, bool separator, int column,
                                      double column_width) const;
     Q_INVOKABLE bool drop_marker_shown(int source_row, int drop_folder_row, int drop_row) const;
     // kind: 0 nothing, 1 move to `target`, 2 into the folder at `target`.
