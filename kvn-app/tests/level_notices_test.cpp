@@ -238,9 +238,14 @@ TEST_F(LevelNotices, ButtonsOpenTheSettingsPageOrTheFolderChooser) {
     EXPECT_EQ(session->model->current_page(), 0);
     EXPECT_TRUE(loop.run_until([&] { return session->window.shown(); }));
 
+    // The closed menu lets its levels go a moment later; in a menu opened again, a test-mode
+    // run only records the choice.
+    ASSERT_TRUE(loop.run_until([&] { return app.menu.levels().empty(); }));
+    test::open_test_level(app, dir.path(), test::menu_listing(dir.path(), {"a"}));
     app.run.test_mode = true;
-    app.menu.notices().run_notice_action(1);
-    EXPECT_EQ(app.run.recorded_actions.back(), "würde Menüordner wählen lassen");
+    app.menu.notices().set_level_notice(0, "x", NoticeAction::choose_menu_folder, 0);
+    app.menu.notices().run_notice_action(0);
+    EXPECT_EQ(app.run.recorded_actions, (std::vector<std::string>{"Meldung: x", "würde Menüordner wählen lassen"}));
     EXPECT_EQ(calls.size(), 3u);
 }
 
