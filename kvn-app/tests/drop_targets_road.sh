@@ -172,6 +172,9 @@ for compositor in none running; do
     /usr/bin/python3 "$tests/compositor_stand_in.py" >"$work/compositor.out" 2>&1 &
     started_pids+=("$!")
     wait_until grep -q ready "$work/compositor.out" || fail "the compositor stand-in did not start"
+    # Off the menu: a menu shown by the tray hovers the row under a resting pointer, and the
+    # last drag left it on Projekte, which would open before a slow test presses.
+    xdotool mousemove --window "$win" 40 -40
     reopen
   fi
   xdotool mousemove --window "$win" 40 "$notiz_y" mousedown 1
