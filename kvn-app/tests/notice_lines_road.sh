@@ -41,22 +41,25 @@ tooltip_box() {
 # The footer's notice (role $1, text $2) shows whole: the element a screen reader finds lies
 # on the screen and shows as many lines as the text needs at its width (the tooltip holds it
 # on one line), and resting the pointer on it shows the whole text as the tooltip. What falls
-# short is told in $why.
+# short is told in $why. The pointer goes onto the notice as soon as its box is known, so a
+# slow machine still sees the tooltip within the notice's time; a notice that passes first
+# ends the look (the caller asks again) instead of a wait for a tooltip that cannot come.
 notice_whole() {
   local role="$1" text="$2" fx fy fw fh tx ty tw th lines needed=2
   why=""
-  reads "$role" "$text" || { why="no $role reads '$text': $(read_out | tail -n 3 | tr '\n' '|')"; return 1; }
   read -r fx fy fw fh < <(/usr/bin/python3 "$tests/atspi_box.py" Korvelin "$role" "$text") ||
-    { why="the notice has no box"; return 1; }
-  [ "$((fy + fh))" -le "$screen_height" ] || why="$why; the footer ends at $((fy + fh)), below the screen"
+    { why="no $role reads '$text': $(read_out | tail -n 3 | tr '\n' '|')"; return 1; }
   python3 "$tests/x11_grab.py" "$work/screen.png" || { why="no picture of the screen"; return 1; }
-  # Within the box, off the level's frame below it.
-  lines=$(python3 "$tests/ink_rows.py" "$work/screen.png" "$fx" $((fy + 2)) "$fw" $((fh - 4)) | cut -d' ' -f1)
   xdotool mousemove $((fx + fw / 2)) $((fy + fh / 2))
   sleep 0.1
   xdotool mousemove $((fx + fw / 2 + 2)) $((fy + fh / 2))
-  if ! wait_until reads "tool tip" "$text"; then
+  tooltip_read=""
+  wait_until tooltip_or_gone "$role" "$text"
+  [ "$((fy + fh))" -le "$screen_height" ] || why="$why; the footer ends at $((fy + fh)), below the screen"
+  if [ -z "$tooltip_read" ]; then
     why="$why; no tooltip reads the whole notice"
+  elif [ "$tooltip_read" = gone ]; then
+    why="$why; the notice passed before its tooltip was read"
   elif ! read -r tx ty tw th < <(tooltip_box); then
     why="$why; no tooltip window shows"
   else
@@ -65,11 +68,22 @@ notice_whole() {
       [ "$((ty + th))" -le "$screen_height" ] || why="$why; the tooltip at $tx,$ty ${tw}x$th leaves the screen"
     needed=$(( (tw - 14 + fw - 1) / fw ))
   fi
+  # Within the box, off the level's frame below it.
+  lines=$(python3 "$tests/ink_rows.py" "$work/screen.png" "$fx" $((fy + 2)) "$fw" $((fh - 4)) | cut -d' ' -f1)
   [ "$lines" -ge "$needed" ] && [ "$lines" -ge 2 ] ||
     why="$why; the footer, ${fw}x$fh, shows $lines lines of text, which needs $needed at that width"
   xdotool mousemove $((screen_width - 10)) 10
   why="${why#; }"
   [ -z "$why" ]
+}
+# For wait_until: the tooltip reads the notice ($tooltip_read "shown"), or the notice has gone.
+tooltip_or_gone() {
+  local out
+  out=$(read_out)
+  if grep -qxF "tool tip	$2	" <<<"$out"; then tooltip_read=shown
+  elif ! grep -qxF "$1	$2	" <<<"$out"; then tooltip_read=gone
+  else return 1
+  fi
 }
 
 start_watcher
@@ -89,10 +103,10 @@ for _ in $(seq 1 20); do sleep 0.1; now=$(window_height); [ "$now" = "$first_hei
 first_hint=$(hint_height)
 
 # Delete on Einkaufsliste.txt asks. The question passes after five seconds (a Delete then asks
-# again instead of moving the file), so a slow reading is tried once more.
+# again instead of moving the file), so a look it cuts short is tried again.
 xdotool key --delay 60 Down
 whole=""
-for _ in 1 2 3; do
+for _ in 1 2 3 4 5; do
   if ! reads label "$question"; then
     xdotool key Delete
     wait_until reads label "$question" || break
