@@ -12,8 +12,10 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTcpServer>
+#include <QTimer>
 #include <QVariantMap>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -195,6 +197,40 @@ TEST_F(PreviewWindowRun, LongRowSetsComeInByTurns) {
     EXPECT_EQ(rows.waiting(), 0u);
     EXPECT_EQ(rows.rowCount(), 2);
     EXPECT_EQ(rows.strings(), (QStringList{QStringLiteral("d0"), QStringLiteral("d1")}));
+}
+
+// With the view's layout, a step lays it out after each row it takes, and ends once its time
+// is spent: at least one row a step, up to the stepped rows, then the rest at once.
+TEST_F(PreviewWindowRun, AStepWithTheViewsLayoutEndsWhenItsTimeIsSpent) {
+    struct Case {
+        std::chrono::microseconds budget;
+        std::vector<int> steps;
+    };
+    for (const Case& c : {Case{std::chrono::microseconds(0), {1, 1, 1, 1, 1, 1, 1, 1, 1, 11}},
+                          Case{std::chrono::hours(1), {9, 11}}}) {
+        PreviewRows rows({"text"}, 3, 9);
+        // Rows inserted in one turn of the event loop are one step.
+        int turn = 0;
+        QTimer turns;
+        QObject::connect(&turns, &QTimer::timeout, [&] { ++turn; });
+        turns.start(0);
+        int last_turn = -1;
+        std::vector<int> steps;
+        std::vector<int> laid_out;
+        QObject::connect(&rows, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int first, int last) {
+            if (turn != last_turn) steps.push_back(0);
+            last_turn = turn;
+            steps.back() += last - first + 1;
+        });
+        rows.lay_out_steps_with([&] { laid_out.push_back(rows.rowCount()); }, c.budget);
+        std::vector<QVariantList> set;
+        for (int i = 0; i < 20; ++i) set.push_back(QVariantList{QString::number(i)});
+        rows.set_rows(std::move(set));
+        ASSERT_TRUE(loop_.run_until([&] { return rows.waiting() == 0; }));
+        EXPECT_EQ(steps, c.steps) << c.budget.count();
+        EXPECT_EQ(laid_out, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9})) << c.budget.count();
+        EXPECT_EQ(rows.rowCount(), 20);
+    }
 }
 
 // Moving from a long text to a short one and back, and closing while the long one comes in:

@@ -2,6 +2,9 @@
 
 #include <QVariantMap>
 
+#include <chrono>
+#include <utility>
+
 #include "preview_window/preview_picture_source.h"
 
 namespace kvn {
@@ -120,6 +123,15 @@ void PreviewModel::set_line_rows(std::vector<QVariantList> rows) {
 void PreviewModel::set_listing_rows(std::vector<QVariantList> rows) {
     own_listing_.set_rows(std::move(rows));
     set_listing_model(&own_listing_);
+}
+
+void PreviewModel::lay_out_steps_with(std::function<void()> text_rows, std::function<void()> lines,
+                                      std::function<void()> listing) {
+    // A step and the frame right after it stay within 8 ms together.
+    constexpr std::chrono::microseconds budget{4000};
+    own_text_rows_.lay_out_steps_with(std::move(text_rows), budget);
+    own_lines_.lay_out_steps_with(std::move(lines), budget);
+    own_listing_.lay_out_steps_with(std::move(listing), budget);
 }
 
 void PreviewModel::set_facts(const QVariantList& value) {

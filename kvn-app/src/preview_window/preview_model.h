@@ -14,6 +14,8 @@
 #include <QVariantList>
 #include <QtQml/qqml.h>
 
+#include <functional>
+
 #include "preview_window/preview_rows.h"
 
 namespace kvn {
@@ -128,6 +130,9 @@ public:
     void set_text_row_list(std::vector<QVariantList> rows);
     void set_line_rows(std::vector<QVariantList> rows);
     void set_listing_rows(std::vector<QVariantList> rows);
+    // The layouts of the text, line and listing views, which their rows' steps run at once.
+    void lay_out_steps_with(std::function<void()> text_rows, std::function<void()> lines,
+                            std::function<void()> listing);
     // Fields: key, text.
     QVariantList facts() const { return own_facts_.maps(); }
     void set_facts(const QVariantList& value);

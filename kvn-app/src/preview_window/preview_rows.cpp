@@ -1,5 +1,6 @@
 #include "preview_window/preview_rows.h"
 
+#include <QElapsedTimer>
 #include <QVariantMap>
 
 #include <utility>
@@ -31,10 +32,10 @@ void PreviewRows::set_rows(std::vector<QVariantList> rows) {
         return;
     }
     // Even the first step comes in a turn of its own: the view's first delegates are not made
-    // in the same turn as the rest of the content.
+    // in the same turn as the rest of the content, nor in the turn of the frame that shows it.
     take_rows({});
     waiting_ = std::move(rows);
-    step_timer_.start(0);
+    step_timer_.start(step_interval);
 }
 
 void PreviewRows::take_rows(std::vector<QVariantList> rows) {
@@ -48,10 +49,37 @@ void PreviewRows::take_rows(std::vector<QVariantList> rows) {
     release_rows(std::move(old));
 }
 
+void PreviewRows::lay_out_steps_with(std::function<void()> lay_out, std::chrono::microseconds budget) {
+    lay_out_ = std::move(lay_out);
+    budget_ = budget;
+}
+
 void PreviewRows::take_step() {
-    const std::size_t left = waiting_.size() - next_waiting_;
-    if (left == 0) return;
-    const std::size_t count = rows_.size() < stepped_ ? std::min(step_, left) : left;
+    if (waiting() == 0) return;
+    if (lay_out_ && rows_.size() < stepped_) {
+        // A further row is taken only if, costing what the rows before it cost on average,
+        // it still ends within the budget: a step that overran it would meet the next frame.
+        const qint64 budget = std::chrono::nanoseconds(budget_).count();
+        QElapsedTimer clock;
+        clock.start();
+        qint64 taken = 0;
+        do {
+            take_waiting(1);
+            lay_out_();
+            ++taken;
+        } while (waiting() > 0 && rows_.size() < stepped_ && clock.nsecsElapsed() * (taken + 1) / taken <= budget);
+    } else {
+        take_waiting(rows_.size() < stepped_ ? std::min(step_, waiting()) : waiting());
+    }
+    if (waiting() > 0) {
+        step_timer_.start(step_interval);
+        return;
+    }
+    waiting_.clear();
+    next_waiting_ = 0;
+}
+
+void PreviewRows::take_waiting(std::size_t count) {
     const int first = static_cast<int>(rows_.size());
     beginInsertRows({}, first, first + static_cast<int>(count) - 1);
     const auto from = waiting_.begin() + static_cast<std::ptrdiff_t>(next_waiting_);
@@ -59,12 +87,6 @@ void PreviewRows::take_step() {
     rows_.insert(rows_.end(), std::make_move_iterator(from), std::make_move_iterator(to));
     next_waiting_ += count;
     endInsertRows();
-    if (next_waiting_ < waiting_.size()) {
-        step_timer_.start(step_interval);
-        return;
-    }
-    waiting_.clear();
-    next_waiting_ = 0;
 }
 
 QVariant PreviewRows::data(const QModelIndex& index, int role) const {

@@ -5,7 +5,8 @@
 // new set of rows of the same length tells only the rows that differ; any other resets.
 // A model given a step takes a long set of rows in by turns: the view makes a delegate for
 // every row that lands in sight at once, so the first screenful comes a step a frame apart,
-// the rest in one go. A long set of rows that goes is freed on a thread.
+// the rest in one go. Given the view's layout, a step lays it out after each row it takes
+// and ends once its time is spent. A long set of rows that goes is freed on a thread.
 
 #include <QAbstractItemModel>
 #include <QAbstractListModel>
@@ -18,7 +19,9 @@
 #include <QVariant>
 #include <QtQml/qqml.h>
 
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -63,10 +66,14 @@ public:
     std::size_t size() const { return rows_.size() + waiting(); }
     // Rows set but not yet in the model.
     std::size_t waiting() const { return waiting_.size() - next_waiting_; }
+    // The view's layout, run at once: its new delegates are made in the step, not in the next
+    // frame, so a step stops after `budget` rather than after a fixed count of rows.
+    void lay_out_steps_with(std::function<void()> lay_out, std::chrono::microseconds budget);
 
 private:
     friend class RowList<QVariantList>;
     void take_step();
+    void take_waiting(std::size_t count);
     // Replaces the rows in the model, as RowList does.
     void take_rows(std::vector<QVariantList> rows);
     template <class F>
@@ -79,6 +86,8 @@ private:
     std::vector<QVariantList> waiting_;
     std::size_t next_waiting_ = 0;
     QTimer step_timer_;
+    std::function<void()> lay_out_;
+    std::chrono::microseconds budget_{0};
 };
 
 // The number of rows of a model, as a property bindings can follow: "none" counts 0.

@@ -15,6 +15,8 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <functional>
+
 #include "config/config.h"
 #include "globals/appearance.h"
 #include "globals/window_globals.h"
@@ -178,6 +180,15 @@ Result<std::unique_ptr<PreviewWindow>> build_preview_window(PreviewModel& model,
     window->installEventFilter(preview.get());
     PreviewWindow* self = preview.get();
     QObject::connect(window, &QQuickWindow::frameSwapped, self, [self] { self->events_.window_frame_drawn(); });
+    // A view laid out at once: a step's new delegates are made and timed in the step.
+    const auto lay_out = [window](const char* name) -> std::function<void()> {
+        QPointer<QObject> view = window->findChild<QObject*>(QLatin1String(name));
+        if (!view) return {};
+        return [view] {
+            if (view) QMetaObject::invokeMethod(view, "forceLayout");
+        };
+    };
+    model.lay_out_steps_with(lay_out("textList"), lay_out("lineList"), lay_out("listingList"));
     const auto follow_scale = [self, model = &model] { model->set_scale(self->scale()); };
     QObject::connect(window, &QWindow::screenChanged, self, follow_scale);
     follow_scale();
