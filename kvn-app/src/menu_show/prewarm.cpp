@@ -106,6 +106,8 @@ Showing::PrewarmTurn Showing::prewarm_run_step(unsigned step) {
             levels_model(levels_).truncate(0);
             MenuLevel level = new_menu_level(root, starting_level_width(levels_));
             set_level_header(level, menu_title_for_folder(cfg, root));
+            // Its view is made without lines, which come in later a few a turn.
+            if (level.lines_model) level.lines_model->set_line_limit(0);
             if (levels_.menu_window()) levels_.menu_window()->begin_level_incubation();
             push_level(levels_, std::move(level));
             return PrewarmTurn::again;
@@ -139,12 +141,14 @@ void Showing::prerender_level0() {
     if (show_.menu_shown) return;
     LevelsModel& model = levels_model(levels_);
     if (model.size() == 0) return;
-    // The level component is built anew from the same record, without its lines: making all
-    // their rows in one step held the UI thread for several frames.
-    LevelRow row = clone_level_row(model.at(0));
-    if (row.lines) row.lines->set_line_limit(0);
-    model.truncate(0);
-    model.push_level(std::move(row));
+    // A view made with all its lines is built anew without them: making all their rows in one
+    // step held the UI thread for several frames.
+    if (!model.at(0).lines || model.at(0).lines->line_limit() < 0) {
+        LevelRow row = clone_level_row(model.at(0));
+        if (row.lines) row.lines->set_line_limit(0);
+        model.truncate(0);
+        model.push_level(std::move(row));
+    }
     if (QQuickWindow* window = levels_.menu_window() ? levels_.menu_window()->window() : nullptr) {
         placement_.sync_menu_window();
         window->contentItem()->polish();
