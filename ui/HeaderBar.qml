@@ -40,9 +40,14 @@ Item {
         width: header.bar_width
         height: header.title_row_height
 
+        // The header's parts that a search swaps, once made, stay and are hidden: making them
+        // anew at a search's first letter and at its clearing stalled those turns.
         Loader {
             id: title_loader
-            active: header.title_shown
+            property bool kept: false
+            active: kept || header.title_shown
+            visible: header.title_shown
+            onLoaded: kept = true
             width: header.bar_width
             y: item ? (header.title_row_height - (item as TitleLine).text_height) / 2 : 0
             // qmllint disable unqualified
@@ -129,7 +134,10 @@ Item {
         }
 
         Loader {
-            active: MenuGlobals.show_search_bar && !header.search_in_header
+            property bool kept: false
+            active: kept || visible
+            visible: MenuGlobals.show_search_bar && !header.search_in_header
+            onLoaded: kept = true
             x: Look.right_to_left ? header.bar_width - 36 : 10
             y: (header.title_row_height - 26) / 2
             // qmllint disable unqualified
@@ -160,13 +168,18 @@ Item {
             visible: header.search_in_header
 
             Loader {
-                active: header.search_in_header
+                property bool kept: false
+                active: kept || header.search_in_header
+                onLoaded: kept = true
                 sourceComponent: HeaderSearchField { level: header.level; header_width: header.bar_width }  // qmllint disable unqualified
             }
         }
 
         Loader {
-            active: header.header_buttons_shown
+            property bool kept: false
+            active: kept || visible
+            visible: header.header_buttons_shown
+            onLoaded: kept = true
             // qmllint disable unqualified
             sourceComponent: HeaderButtons {
                 objectName: "header_buttons"
