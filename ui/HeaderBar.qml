@@ -40,14 +40,9 @@ Item {
         width: header.bar_width
         height: header.title_row_height
 
-        // The header's parts that a search swaps, once made, stay and are hidden: making them
-        // anew at a search's first letter and at its clearing stalled those turns.
-        Loader {
+        KeptLoader {
             id: title_loader
-            property bool kept: false
-            active: kept || header.title_shown
-            visible: header.title_shown
-            onLoaded: kept = true
+            wanted: header.title_shown
             width: header.bar_width
             y: item ? (header.title_row_height - (item as TitleLine).text_height) / 2 : 0
             // qmllint disable unqualified
@@ -133,11 +128,8 @@ Item {
             }
         }
 
-        Loader {
-            property bool kept: false
-            active: kept || visible
-            visible: MenuGlobals.show_search_bar && !header.search_in_header
-            onLoaded: kept = true
+        KeptLoader {
+            wanted: MenuGlobals.show_search_bar && !header.search_in_header
             x: Look.right_to_left ? header.bar_width - 36 : 10
             y: (header.title_row_height - 26) / 2
             // qmllint disable unqualified
@@ -167,19 +159,14 @@ Item {
             height: header.title_row_height
             visible: header.search_in_header
 
-            Loader {
-                property bool kept: false
-                active: kept || header.search_in_header
-                onLoaded: kept = true
+            KeptLoader {
+                wanted: header.search_in_header
                 sourceComponent: HeaderSearchField { level: header.level; header_width: header.bar_width }  // qmllint disable unqualified
             }
         }
 
-        Loader {
-            property bool kept: false
-            active: kept || visible
-            visible: header.header_buttons_shown
-            onLoaded: kept = true
+        KeptLoader {
+            wanted: header.header_buttons_shown
             // qmllint disable unqualified
             sourceComponent: HeaderButtons {
                 objectName: "header_buttons"
