@@ -159,8 +159,9 @@ Item {
             height: header.title_row_height
             visible: header.search_in_header
 
+            // Made ahead, it waits in the hidden cell.
             KeptLoader {
-                wanted: header.search_in_header
+                wanted: header.search_in_header || (header.level !== null && header.level.search_field_ahead)
                 sourceComponent: HeaderSearchField { level: header.level; header_width: header.bar_width }  // qmllint disable unqualified
             }
         }

@@ -323,6 +323,10 @@ Item {
             // The search in the header replaces the title, its tooltip and the search button;
             // clearing it brings them back, each search's parts kept hidden meanwhile.
             const shown = (name) => { const item = findChild(header, name); return item !== null && item.visible }
+            // Made ahead, the field waits hidden.
+            level.search_field_ahead = true
+            verify(findChild(header, "header_search_field"))
+            verify(!shown("header_search_field") && shown("title_text") && shown("search_button"))
             for (let pass = 0; pass < 2; ++pass) {
                 level.search_text = "rech"
                 tryVerify(() => !shown("title_text") && !shown("search_button") && !findChild(header, "title_tooltip_area"))
