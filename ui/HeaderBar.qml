@@ -40,9 +40,9 @@ Item {
         width: header.bar_width
         height: header.title_row_height
 
-        Loader {
+        KeptLoader {
             id: title_loader
-            active: header.title_shown
+            wanted: header.title_shown
             width: header.bar_width
             y: item ? (header.title_row_height - (item as TitleLine).text_height) / 2 : 0
             // qmllint disable unqualified
@@ -128,8 +128,8 @@ Item {
             }
         }
 
-        Loader {
-            active: MenuGlobals.show_search_bar && !header.search_in_header
+        KeptLoader {
+            wanted: MenuGlobals.show_search_bar && !header.search_in_header
             x: Look.right_to_left ? header.bar_width - 36 : 10
             y: (header.title_row_height - 26) / 2
             // qmllint disable unqualified
@@ -159,14 +159,15 @@ Item {
             height: header.title_row_height
             visible: header.search_in_header
 
-            Loader {
-                active: header.search_in_header
+            // Made ahead, it waits in the hidden cell.
+            KeptLoader {
+                wanted: header.search_in_header || (header.level !== null && header.level.search_field_ahead)
                 sourceComponent: HeaderSearchField { level: header.level; header_width: header.bar_width }  // qmllint disable unqualified
             }
         }
 
-        Loader {
-            active: header.header_buttons_shown
+        KeptLoader {
+            wanted: header.header_buttons_shown
             // qmllint disable unqualified
             sourceComponent: HeaderButtons {
                 objectName: "header_buttons"

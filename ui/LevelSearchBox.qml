@@ -10,7 +10,8 @@ SearchField {
     search_text: level ? level.search_text : ""
     composition_text: level ? level.composition_text : ""
     text_selected: level ? level.search_selected : false
-    keyboard_active: level !== null && level.is_active && level.keys_focused
+    // A hidden box, kept for the next search, blinks no caret.
+    keyboard_active: visible && level !== null && level.is_active && level.keys_focused
     window_font_size: level ? level.window_font_size : 0
     scale_factor: level ? level.scale_factor : 1
 

@@ -17,6 +17,7 @@ Loader {
     // The inline component reaches the slot through the file's scope, unbound: qmllint is told so.
     // qmllint disable unqualified
     sourceComponent: LevelView {
+        id: view
         menu_window: slot.win
         level_index: slot.index
         rows: slot.model.rows
@@ -125,6 +126,11 @@ Loader {
         onSearch_cleared: (l) => slot.win.window_model.search_cleared(l)
         onLevel_activated: (l) => slot.win.window_model.level_activated(l)
         onBackground_menu_shown: (s) => slot.win.window_model.background_menu_shown(s)
+
+        Connections {
+            target: slot.win.window_model
+            function onSearch_fields_wanted() { view.search_field_ahead = true }
+        }
     }
     // qmllint enable unqualified
 }

@@ -77,6 +77,8 @@ Item {
     property int drop_seq: DragImage.touch_count
     property real drag_x: DragImage.pointer_x
     property real drag_y: DragImage.pointer_y
+    // Makes the header's search field before the first search, hidden.
+    property bool search_field_ahead: false
     // The header's settings-and-more button while one is shown.
     property Item more_button: null
     // The row widget, a MenuItemRowBase; the program's own (LevelView's default) unless a host

@@ -67,7 +67,7 @@ TEST(ProgramWiring, EverySignalTheProgramEmitsHasAReceiver) {
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
         if (meta->property(i).hasNotifySignal()) notifications.insert(meta->property(i).notifySignal().name().toStdString());
     notifications.insert({"menu_keys_focus_requested", "context_menu_requested", "clipboard_text_requested",
-                          "row_tooltip_arrived"});
+                          "row_tooltip_arrived", "search_fields_wanted"});
     // A secondary click on a row does nothing by design.
     notifications.insert("row_noop");
     EXPECT_EQ(joined(unreceived(model, notifications)), "") << "the menu window's signals";

@@ -320,16 +320,25 @@ Item {
             level.title_tooltip = "/home/anna/Dokumente"
             verify(findChild(header, "title_tooltip_area"))
 
-            // The search in the header replaces the title, its tooltip and the search button.
-            level.search_text = "rech"
-            tryVerify(() => !findChild(header, "title_text") && !findChild(header, "search_button")
-                            && !findChild(header, "title_tooltip_area"))
-            verify(findChild(header, "header_search_cell").visible)
-            level.search_text = ""
+            // The search in the header replaces the title, its tooltip and the search button;
+            // clearing it brings them back, each search's parts kept hidden meanwhile.
+            const shown = (name) => { const item = findChild(header, name); return item !== null && item.visible }
+            // Made ahead, the field waits hidden.
+            level.search_field_ahead = true
+            verify(findChild(header, "header_search_field"))
+            verify(!shown("header_search_field") && shown("title_text") && shown("search_button"))
+            for (let pass = 0; pass < 2; ++pass) {
+                level.search_text = "rech"
+                tryVerify(() => !shown("title_text") && !shown("search_button") && !findChild(header, "title_tooltip_area"))
+                verify(shown("header_search_field"))
+                level.search_text = ""
+                tryVerify(() => shown("title_text") && shown("search_button") && findChild(header, "title_tooltip_area"))
+                verify(!shown("header_search_field"))
+            }
 
             // No title: the header stays for its buttons, at its full height.
             MenuGlobals.show_directory_title = false
-            tryVerify(() => !findChild(header, "title_text"))
+            tryVerify(() => !shown("title_text"))
             compare(header.height, 35)
         }
 

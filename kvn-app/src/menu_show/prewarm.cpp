@@ -1,4 +1,7 @@
 #include <QCoreApplication>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -29,12 +32,13 @@ namespace kvn {
 
 namespace {
 
-constexpr std::array<std::string_view, 7> prewarm_step_names = {"Tastatur", "Ebene", "Zeilen", "Bild",
-                                                                "Ablegen", "Glas", "Spalten"};
+constexpr std::array<std::string_view, 8> prewarm_step_names = {"Tastatur", "Ebene", "Zeilen", "Bild",
+                                                                "Ablegen", "Glas", "Spalten", "Suche"};
 
 // What one turn of the event loop spends on making level 0's rows ahead.
 constexpr auto prewarm_rows_turn = std::chrono::milliseconds(6);
 constexpr unsigned prewarm_rows_step = 6;
+constexpr unsigned prewarm_search_step = 7;
 
 // The lines of level 0 that reach into a window of its greatest height, and the one coming in:
 // past them a view makes no rows.
@@ -133,6 +137,17 @@ Showing::PrewarmTurn Showing::prewarm_run_step(unsigned step) {
                 return levels_model(levels_).size() > 0 ? PrewarmTurn::again : PrewarmTurn::next_step;
             }
             return prewarm_take_lines() ? PrewarmTurn::next_step : PrewarmTurn::again;
+        case prewarm_search_step:
+            // Made at the first letter, the search field and the font of the marks in bold held
+            // the first search's turns.
+            if (levels_.menu_window()) {
+                Q_EMIT levels_.menu_window()->model().search_fields_wanted();
+                QFont bold = QGuiApplication::font();
+                bold.setPixelSize(static_cast<int>(levels_.menu_window()->model().font_size()));
+                bold.setBold(true);
+                (void)QFontMetricsF(bold).horizontalAdvance(QLatin1Char('a'));
+            }
+            return PrewarmTurn::next_step;
         default: return PrewarmTurn::next_step;
     }
 }

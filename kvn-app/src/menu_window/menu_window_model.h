@@ -234,6 +234,8 @@ Q_SIGNALS:
     void header_focus_changed();
     void levels_faded_changed();
     void levels_incubated_changed();
+    // The start asks the level views made so far to make their header search fields ahead.
+    void search_fields_wanted();
     void match_count_changed();
     void preview_title_changed();
     void paste_offered_changed();
