@@ -32,13 +32,12 @@ namespace kvn {
 
 namespace {
 
-constexpr std::array<std::string_view, 8> prewarm_step_names = {"Tastatur", "Ebene", "Zeilen", "Bild",
-                                                                "Ablegen", "Glas", "Spalten", "Suche"};
+constexpr std::array<std::string_view, 7> prewarm_step_names = {"Tastatur", "Ebene", "Zeilen", "Bild",
+                                                                "Ablegen", "Glas", "Spalten"};
 
 // What one turn of the event loop spends on making level 0's rows ahead.
 constexpr auto prewarm_rows_turn = std::chrono::milliseconds(6);
 constexpr unsigned prewarm_rows_step = 6;
-constexpr unsigned prewarm_search_step = 7;
 
 // The lines of level 0 that reach into a window of its greatest height, and the one coming in:
 // past them a view makes no rows.
@@ -131,25 +130,32 @@ Showing::PrewarmTurn Showing::prewarm_run_step(unsigned step) {
                 (void)levels_.menu_window()->globals()->hover_refresh->hover_refresh_count();
             return PrewarmTurn::next_step;
         case prewarm_rows_step:
-            // The rebuild first, then the rows in the turns after it.
+            // The rebuild first, then the rows in the turns after it, then in a turn of its own
+            // the search's parts.
             if (show_.prewarm_durations.size() <= step) {
+                show_.prewarm_lines_taken = false;
                 prerender_level0();
                 return levels_model(levels_).size() > 0 ? PrewarmTurn::again : PrewarmTurn::next_step;
             }
-            return prewarm_take_lines() ? PrewarmTurn::next_step : PrewarmTurn::again;
-        case prewarm_search_step:
-            // Made at the first letter, the search field and the font of the marks in bold held
-            // the first search's turns.
-            if (levels_.menu_window()) {
-                Q_EMIT levels_.menu_window()->model().search_fields_wanted();
-                QFont bold = QGuiApplication::font();
-                bold.setPixelSize(static_cast<int>(levels_.menu_window()->model().font_size()));
-                bold.setBold(true);
-                (void)QFontMetricsF(bold).horizontalAdvance(QLatin1Char('a'));
+            if (!show_.prewarm_lines_taken) {
+                show_.prewarm_lines_taken = prewarm_take_lines();
+                return PrewarmTurn::again;
             }
+            prewarm_search_parts();
             return PrewarmTurn::next_step;
         default: return PrewarmTurn::next_step;
     }
+}
+
+// Made at the first letter, the search field and the font of the marks in bold held the first
+// search's turns.
+void Showing::prewarm_search_parts() {
+    if (!levels_.menu_window()) return;
+    Q_EMIT levels_.menu_window()->model().search_fields_wanted();
+    QFont bold = QGuiApplication::font();
+    bold.setPixelSize(static_cast<int>(levels_.menu_window()->model().font_size()));
+    bold.setBold(true);
+    (void)QFontMetricsF(bold).horizontalAdvance(QLatin1Char('a'));
 }
 
 void Showing::prerender_level0() {

@@ -167,6 +167,7 @@ private:
     bool prewarm_allowed() const;
     void prewarm_queue(unsigned step);
     bool prewarm_take_lines();
+    void prewarm_search_parts();
     enum class PrewarmTurn { next_step, again, stop };
     PrewarmTurn prewarm_run_step(unsigned step);
 
