@@ -130,19 +130,19 @@ Showing::PrewarmTurn Showing::prewarm_run_step(unsigned step) {
                 (void)levels_.menu_window()->globals()->hover_refresh->hover_refresh_count();
             return PrewarmTurn::next_step;
         case prewarm_rows_step:
-            // The rebuild first, then the rows in the turns after it, then in a turn of its own
-            // the search's parts.
+            // The rebuild first, then in a turn of its own the search's parts, then the rows in
+            // the turns after it.
             if (show_.prewarm_durations.size() <= step) {
-                show_.prewarm_lines_taken = false;
+                show_.prewarm_search_made = false;
                 prerender_level0();
                 return levels_model(levels_).size() > 0 ? PrewarmTurn::again : PrewarmTurn::next_step;
             }
-            if (!show_.prewarm_lines_taken) {
-                show_.prewarm_lines_taken = prewarm_take_lines();
+            if (!show_.prewarm_search_made) {
+                show_.prewarm_search_made = true;
+                prewarm_search_parts();
                 return PrewarmTurn::again;
             }
-            prewarm_search_parts();
-            return PrewarmTurn::next_step;
+            return prewarm_take_lines() ? PrewarmTurn::next_step : PrewarmTurn::again;
         default: return PrewarmTurn::next_step;
     }
 }

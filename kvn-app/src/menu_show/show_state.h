@@ -79,8 +79,8 @@ struct MenuShowState {
     // main menu's folder or the first time it is asked for.
     bool prewarm_started = false;
     std::vector<Duration> prewarm_durations;
-    // Level 0's lines are all in; the last turn of the step makes the search's parts ahead.
-    bool prewarm_lines_taken = false;
+    // The rows step has made the search's parts ahead, in a turn of their own.
+    bool prewarm_search_made = false;
     // The start-up id a second start brought: the next show ends the launcher's busy cursor.
     std::optional<std::string> pending_startup_id;
     std::uint32_t activation_attempts = 0;
