@@ -102,15 +102,36 @@ std::vector<std::string> lines_without_slow_steps(std::string_view text) {
     return lines;
 }
 
-int threads_named(std::string_view name) {
-    int count = 0;
-    std::error_code ec;
-    for (const auto& task : fs::directory_iterator("/proc/self/task", ec)) {
-        std::ifstream comm(task.path() / "comm");
-        std::string line;
-        if (std::getline(comm, line) && (name.empty() || line == name)) ++count;
+namespace {
+
+int status_thread_count() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("Threads:")) return std::atoi(line.c_str() + 8);
     }
-    return count;
+    return -1;
+}
+
+}  // namespace
+
+int threads_named(std::string_view name) {
+    // A thread that ends while /proc/self/task is listed can make the listing skip a live
+    // one; a listing is trusted only when it holds as many threads as the process had
+    // before and after it.
+    for (;;) {
+        const int before = status_thread_count();
+        int listed = 0;
+        int count = 0;
+        std::error_code ec;
+        for (const auto& task : fs::directory_iterator("/proc/self/task", ec)) {
+            ++listed;
+            std::ifstream comm(task.path() / "comm");
+            std::string line;
+            if (std::getline(comm, line) && (name.empty() || line == name)) ++count;
+        }
+        if (before < 0 || (listed == before && status_thread_count() == before)) return count;
+    }
 }
 
 int run_in_child(const std::function<int()>& body) {
