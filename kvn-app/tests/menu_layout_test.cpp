@@ -415,5 +415,28 @@ TEST(MenuRelayout, EveryLevelGetsItsWidthAndAllItsRows) {
     EXPECT_EQ(window->width(), static_cast<int>(std::lround(app.menu.levels().at(0).width + app.menu.levels().at(1).width)));
 }
 
+TEST(MenuRelayout, ALargeLevelMakesAScreenfulOfRowsAndTheRestWhenRead) {
+    App app;
+    ASSERT_TRUE(test::placement_menu_window(app));
+    plain_metrics(app);
+    test::set_menu_config(app, plain_config());
+    test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(6000)));
+
+    relayout_levels(app.menu.levels());
+    const EntryRowModel& rows = *app.menu.levels().at(0).rows;
+    ASSERT_EQ(rows.size(), 6000u);
+    EXPECT_TRUE(rows.built(0));
+    EXPECT_TRUE(rows.built(299));
+    EXPECT_FALSE(rows.built(5999));
+    // Rows made when read are the rows a relayout of all of them makes.
+    std::vector<QString> read;
+    for (std::size_t row : {0u, 2999u, 5999u}) read.push_back(rows.at(row).name);
+    EXPECT_TRUE(rows.built(5999));
+    rebuild_level_rows(app.menu.levels(), 0, RowBudget::all());
+    const EntryRowModel& all = *app.menu.levels().at(0).rows;
+    EXPECT_EQ(read, (std::vector<QString>{all.at(0).name, all.at(2999).name, all.at(5999).name}));
+    EXPECT_NE(read[1], read[2]);
+}
+
 }  // namespace
 }  // namespace kvn

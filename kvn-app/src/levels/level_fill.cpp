@@ -51,9 +51,6 @@ constexpr std::size_t max_patched_changes = 64;
 // A level's read that runs longer than this no longer holds back the next one.
 constexpr std::chrono::seconds running_load_patience{1};
 
-// Levels at least this long are built a screenful first, the rest in slices.
-constexpr std::size_t level_fill_large_rows = 5001;
-constexpr std::size_t level_fill_min_batch = 300;
 // The report names the whole wait, the reveal's 100 ms included.
 constexpr int level_fill_report_seconds = 10;
 
@@ -467,15 +464,7 @@ void level_fill_apply_listing(Levels& menu, std::size_t index, RememberedSelecti
         level->marked = std::move(still);
     }
 
-    RowBudget budget = RowBudget::all();
-    if (level->rows->size() == 0 && level->visible.size() >= level_fill_large_rows) {
-        const MenuMetrics& metrics = menu.metrics();
-        const std::size_t per_line = std::max<std::size_t>(metrics.entries_per_line, 1);
-        const std::size_t columns = std::max<std::size_t>(menu_config(menu).columns_max, 1);
-        const float screen_lines = std::ceil(metrics.workarea_height / std::max(metrics.row_height, 1.0f));
-        const std::size_t lines = static_cast<std::size_t>(std::max(screen_lines, 0.0f)) + 1;
-        budget.first_batch = std::max(level_fill_min_batch, per_line * columns * lines);
-    }
+    const RowBudget budget = level->rows->size() == 0 ? screenful_row_budget(menu, *level) : RowBudget::all();
     {
         const HeldLineChanges held(level->lines_model.get(), refill);
         if (!before || !level_fill_rows_in_place(menu, index, *before)) rebuild_level_rows(menu, index, budget);

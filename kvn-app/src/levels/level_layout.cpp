@@ -444,6 +444,18 @@ void rebuild_level_rows(Levels& menu, std::size_t index, RowBudget budget) {
                        [&] { start_entry_rows(menu, index, batch); });
 }
 
+RowBudget screenful_row_budget(const Levels& menu, const MenuLevel& level) {
+    constexpr std::size_t large_rows = 5001;
+    constexpr std::size_t min_batch = 300;
+    if (level.visible.size() < large_rows) return RowBudget::all();
+    const MenuMetrics& metrics = menu.metrics();
+    const std::size_t per_line = std::max<std::size_t>(metrics.entries_per_line, 1);
+    const std::size_t columns = std::max<std::size_t>(menu_config(menu).columns_max, 1);
+    const float screen_lines = std::ceil(metrics.workarea_height / std::max(metrics.row_height, 1.0f));
+    const std::size_t lines = static_cast<std::size_t>(std::max(screen_lines, 0.0f)) + 1;
+    return RowBudget{std::max(min_batch, per_line * columns * lines)};
+}
+
 std::optional<LevelRowHit> point_to_level_row(const Levels& menu, float x, float y) {
     const auto& levels = menu.shown();
     const auto& m = menu.metrics();

@@ -49,11 +49,15 @@ std::string entry_shown_name(Levels& menu, const MenuEntry& entry);
 // entries.
 float entry_name_width(Levels& menu, const MenuEntry& entry);
 
-// All rows at once, or the first `batch` rows with the rest built in slices.
+// All rows at once, or the first `batch` rows with the rest made when read.
 struct RowBudget {
     std::optional<std::size_t> first_batch;
     static RowBudget all() { return {}; }
 };
+
+// A level of 5,001 entries or more makes a screenful of rows at once (at least 300), the rest
+// when read; a shorter one makes all.
+RowBudget screenful_row_budget(const Levels& menu, const MenuLevel& level);
 
 // Columns, width, line layout and rows of the level.
 void rebuild_level_rows(Levels& menu, std::size_t index, RowBudget budget);

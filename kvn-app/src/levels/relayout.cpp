@@ -11,7 +11,8 @@ namespace kvn {
 void relayout_levels(Levels& menu) {
     for (std::size_t i = 0; i < menu.count(); ++i) {
         menu.at(i).column_width = level_column_width(menu, i, menu.at(i));
-        rebuild_level_rows(menu, i, RowBudget::all());
+        // Every row of a large level made again in one step held the UI thread for many frames.
+        rebuild_level_rows(menu, i, screenful_row_budget(menu, menu.at(i)));
     }
     request_all_level_icons(menu);
     refresh_all_level_rows(menu);
