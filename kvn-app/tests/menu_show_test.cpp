@@ -551,9 +551,12 @@ TEST(MenuShow, AnOpeningDuringThePreparedViewsMakingFinishesItAtOnce) {
     ASSERT_NE(viewport, nullptr);
     ASSERT_TRUE(m.loop.run_until([&] { return m.shown(); }));
     EXPECT_EQ(viewport->property("count").toInt(), 42);
+    // Its lines come with the first frame, drawn in a turn after the opening's.
     QQuickItem* first_line = nullptr;
-    ASSERT_TRUE(QMetaObject::invokeMethod(viewport, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, first_line), Q_ARG(int, 0)));
-    ASSERT_NE(first_line, nullptr);
+    ASSERT_TRUE(m.loop.run_until([&] {
+        return QMetaObject::invokeMethod(viewport, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, first_line), Q_ARG(int, 0)) &&
+               first_line != nullptr;
+    }));
     EXPECT_FALSE(first_line->childItems().isEmpty());
 
     // The stopped preparation makes nothing later, and the next opening makes its view at once.

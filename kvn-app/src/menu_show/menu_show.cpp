@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QSurfaceFormat>
 #include <QTimer>
+#include <QtQuick/private/qquickwindow_p.h>
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,7 @@
 #include "notices/level_notices.h"
 #include "notices/notices.h"
 #include "levels/levels.h"
+#include "run/post_to.h"
 #include "run/run_state.h"
 #include "placement/placement.h"
 #include "level_ui/level_frames.h"
@@ -87,6 +89,9 @@ const Config& show_raw_config(const Levels& levels) {
 
 constexpr std::chrono::milliseconds show_desktop_question_delay{150};
 
+// What an opening's turn may have taken and still draw its frame ahead in the same turn.
+constexpr std::chrono::milliseconds show_turn_budget{4};
+
 // More rows than a window of any height shows at the top of a level.
 constexpr std::size_t kept_hidden_rows = 4096;
 
@@ -114,8 +119,12 @@ void show_reduced_motion(Levels& levels, bool reduced) {
 // window: the expose that follows finds nothing changed and only puts the picture on the screen,
 // instead of polishing, building and drawing the scene after the map. A window never drawn has
 // no scene graph yet and is left to its expose.
+bool menu_window_drawn_ahead(const QQuickWindow& window) {
+    return !window.isExposed() && window.isVisible() && window.isSceneGraphInitialized();
+}
+
 QImage draw_menu_window_ahead(QQuickWindow& window) {
-    if (window.isExposed() || !window.isVisible() || !window.isSceneGraphInitialized()) return {};
+    if (!menu_window_drawn_ahead(window)) return {};
     return window.grabWindow();
 }
 
@@ -323,6 +332,7 @@ void create_menu_native_window(QQuickWindow& window) {
 void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant> requested) {
     const Instant began = std::chrono::steady_clock::now();
     auto& show = show_;
+    ++show.show_serial;
     Fade& fade = fade_;
     const KeepWorkareaRead one_workarea_read;
     placement_.forget_told_place();
@@ -479,6 +489,26 @@ void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant
 
     Q_EMIT shown_changed(true);
     mark(open_mark::focus);
+    // After a long turn the frame drawn ahead follows in turns of its own, its layout (new lines
+    // make their rows) apart from its drawing, so that the window's input is answered between
+    // them; the views have the new level already, so an expose before them draws the new
+    // content. After a short one it is drawn at once: a turn between lets the map overtake it.
+    const std::uint64_t serial = show.show_serial;
+    if (std::chrono::steady_clock::now() - began < show_turn_budget ||
+        !post_to(&levels_.post_target(), [this, serial] { lay_out_ahead(serial); }))
+        draw_ahead(serial);
+}
+
+void Showing::lay_out_ahead(std::uint64_t serial) {
+    QQuickWindow* window = show_window(levels_);
+    if (!window || !show_.menu_shown || serial != show_.show_serial || !menu_window_drawn_ahead(*window)) return;
+    QQuickWindowPrivate::get(window)->polishItems();
+    if (!post_to(&levels_.post_target(), [this, serial] { draw_ahead(serial); })) draw_ahead(serial);
+}
+
+void Showing::draw_ahead(std::uint64_t serial) {
+    QQuickWindow* window = show_window(levels_);
+    if (!window || !show_.menu_shown || serial != show_.show_serial) return;
     const QImage picture = draw_menu_window_ahead(*window);
     if (qt_uses_x11()) window_picture(static_cast<std::uint32_t>(window->winId()), picture);
 }
@@ -515,6 +545,7 @@ void Showing::close_menu() {
     show_stop(show.activation_timer);
 
     show.menu_shown = false;
+    ++show.show_serial;
     fade.drop_pending_focus();
     show.closed_at = std::chrono::steady_clock::now();
     show.activation_attempts = 0;

@@ -86,6 +86,8 @@ struct MenuShowState {
     std::uint32_t activation_attempts = 0;
     // While an opening builds its levels: it places and syncs the window itself afterwards.
     bool levels_building = false;
+    // Counts the showings: a step posted by one is dropped once another began or it closed.
+    std::uint64_t show_serial = 0;
     // The X window and the background colour last given to it (none: the server's own).
     std::optional<std::pair<std::uint32_t, std::optional<std::uint32_t>>> background_sent;
     // The background is the opening's first picture until the window has drawn.

@@ -161,6 +161,10 @@ private:
     void window_background(std::uint32_t window);
     void window_picture(std::uint32_t window, const QImage& picture);
     void window_colour_again();
+    // The frame drawn ahead of the map of the showing with this serial, its layout first, if
+    // it is still the one shown and the window has not been exposed meanwhile.
+    void lay_out_ahead(std::uint64_t serial);
+    void draw_ahead(std::uint64_t serial);
     // The new first level reaches the window's views, held since the level was pushed.
     void publish_first_level();
 
