@@ -71,5 +71,23 @@ TEST(MenuSectionFold, FoldingHidesTheSectionClosesDeeperLevelsAndDropsMarks) {
     EXPECT_TRUE(f.saved_folded().empty());
 }
 
+TEST(MenuSectionFold, ALargeLevelMakesAScreenfulOfRowsAndTheRestWhenRead) {
+    FoldFixture f;
+    std::vector<std::string> names = {"--- Oben"};
+    for (std::string& name : test::numbered_names(6000)) names.push_back(std::move(name));
+    names.insert(names.end(), {"--- Teil", "z"});
+    test::open_test_level(f.app, "/m", test::menu_listing("/m", names));
+    const std::size_t level = f.app.menu.levels().count() - 1;
+
+    ASSERT_TRUE(toggle_section_fold(f.app.menu.levels(), level, 6001));
+    const EntryRowModel& rows = *f.app.menu.levels().at(level).rows;
+    ASSERT_EQ(rows.size(), 6002u);
+    EXPECT_TRUE(rows.built(299));
+    EXPECT_FALSE(rows.built(5000));
+    EXPECT_EQ(rows.at(6001).name, "Teil");
+    EXPECT_TRUE(rows.at(6001).folded);
+    EXPECT_EQ(rows.at(5000).name, QString::fromStdString(names[5000]));
+}
+
 }  // namespace
 }  // namespace kvn

@@ -32,7 +32,8 @@ bool toggle_section_fold(Levels& menu, std::size_t level_index, std::int32_t row
     if (level_index >= menu.count()) return true;
     search_levels(menu, level_index, false);
     menu.at(level_index).marked.clear();
-    rebuild_level_rows(menu, level_index, RowBudget::all());
+    // A large level makes its rows a screenful at once, as its listing and a relayout do.
+    rebuild_level_rows(menu, level_index, screenful_row_budget(menu, menu.at(level_index)));
     request_level_icons(menu, level_index);
     refresh_all_level_rows(menu);
     Q_EMIT menu.level_signals().refit_menu_window();
