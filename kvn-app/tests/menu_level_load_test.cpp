@@ -326,6 +326,28 @@ TEST_F(LevelChanges, ANewListingKeepsTheRowsOfUnchangedEntries) {
     EXPECT_EQ(row_names(0), (std::vector<std::string>{"a", "b", "c", "d"}));
 }
 
+TEST_F(LevelChanges, ALargeLevelLaidOutAgainMakesAScreenfulOfRowsAndTheRestWhenRead) {
+    // Every other entry gone: too many runs to patch, so the rows are laid out afresh.
+    std::vector<std::string> many;
+    std::vector<std::string> halved;
+    for (int i = 0; i < 12000; ++i) {
+        many.push_back("n" + std::to_string(100000 + i));
+        if (i % 2 == 0) halved.push_back(many.back());
+    }
+    cache_listing(root_, level_entries(root_, many), 1);
+    open_root();
+    FolderListing listing;
+    listing.entries = level_entries(root_, halved);
+    set_level_listing(app().menu.levels(), 0, std::move(listing));
+
+    const EntryRowModel& rows = *level(0).rows;
+    ASSERT_EQ(rows.size(), halved.size());
+    EXPECT_TRUE(rows.built(299));
+    EXPECT_FALSE(rows.built(5000));
+    EXPECT_EQ(rows.at(5000).name.toStdString(), halved[5000]);
+    EXPECT_EQ(rows.at(5999).line, 5999);
+}
+
 TEST_F(LevelChanges, RemovingTheOpenFolderClosesTheDeeperLevels) {
     cache_listing(root_ / "sub", level_entries(root_ / "sub", {"x"}), 1);
     auto entries = level_entries(root_, {"a", "sub/", "c"});

@@ -464,7 +464,8 @@ void level_fill_apply_listing(Levels& menu, std::size_t index, RememberedSelecti
         level->marked = std::move(still);
     }
 
-    const RowBudget budget = level->rows->size() == 0 ? screenful_row_budget(menu, *level) : RowBudget::all();
+    // A large level laid out again makes its rows a screenful at once, as at its first listing.
+    const RowBudget budget = screenful_row_budget(menu, *level);
     {
         const HeldLineChanges held(level->lines_model.get(), refill);
         if (!before || !level_fill_rows_in_place(menu, index, *before)) rebuild_level_rows(menu, index, budget);
