@@ -6,6 +6,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "fuse_drive.h"
 #include "read/read_step.h"
@@ -170,6 +173,16 @@ protected:
         reload_levels_under(app().menu.levels(), {root_});
     }
 
+    // `count` names of one length, and every other one of them.
+    static std::pair<std::vector<std::string>, std::vector<std::string>> names_and_every_other(int count) {
+        std::pair<std::vector<std::string>, std::vector<std::string>> names;
+        for (int i = 0; i < count; ++i) {
+            names.first.push_back("n" + std::to_string(1000000 + i));
+            if (i % 2 == 0) names.second.push_back(names.first.back());
+        }
+        return names;
+    }
+
     int resets_ = 0;
     float width_before_ = 0;
 };
@@ -296,12 +309,7 @@ TEST_F(LevelChanges, ANewListingKeepsTheRowsOfUnchangedEntries) {
 
     // Every other entry gone: a hundred runs of removed rows make one reset instead.
     app_ = make_app(Config{});
-    std::vector<std::string> many;
-    std::vector<std::string> halved;
-    for (int i = 0; i < 200; ++i) {
-        many.push_back("n" + std::to_string(1000 + i));
-        if (i % 2 == 0) halved.push_back(many.back());
-    }
+    const auto [many, halved] = names_and_every_other(200);
     cache_listing(root_, level_entries(root_, many), 1);
     open_root();
     int many_resets = 0;
@@ -328,12 +336,7 @@ TEST_F(LevelChanges, ANewListingKeepsTheRowsOfUnchangedEntries) {
 
 TEST_F(LevelChanges, ALargeLevelLaidOutAgainMakesAScreenfulOfRowsAndTheRestWhenRead) {
     // Every other entry gone: too many runs to patch, so the rows are laid out afresh.
-    std::vector<std::string> many;
-    std::vector<std::string> halved;
-    for (int i = 0; i < 12000; ++i) {
-        many.push_back("n" + std::to_string(100000 + i));
-        if (i % 2 == 0) halved.push_back(many.back());
-    }
+    const auto [many, halved] = names_and_every_other(12000);
     cache_listing(root_, level_entries(root_, many), 1);
     open_root();
     FolderListing listing;
