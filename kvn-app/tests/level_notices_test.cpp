@@ -46,7 +46,9 @@ protected:
 
     // The saves of a test end before its folder goes.
     ~LevelNotices() override {
-        loop.run_until([] { return test::threads_named("review-save") + test::threads_named("search-hint-save") == 0; });
+        // A save thread names itself only once it runs: waiting for the named threads could
+        // miss one just started.
+        loop.run_until([] { return notice_saves_written(); });
         owner.reset();
         drop_app_state();
     }

@@ -161,6 +161,15 @@ void write_notice_state_file(const std::filesystem::path& target, const std::str
     }
 }
 
+bool notice_saves_written() {
+    for (std::string_view file_name : {rating_file_name, search_hint_file_name}) {
+        NoticeSaveOrder& order = notice_save_order(file_name);
+        std::lock_guard lock(order.mutex);
+        if (order.written < order.requested) return false;
+    }
+    return true;
+}
+
 void Notices::save_rating_state() {
     save_notice_state_file(menu_.run(), rating_file_name, "review-save", rating_state_text(rating_));
 }

@@ -24,4 +24,8 @@ std::string search_hint_state_text(const std::optional<SearchHintCounters>& stat
 // The save threads' body: replaces the file as a whole.
 void write_notice_state_file(const std::filesystem::path& target, const std::string& text);
 
+// Whether every notice save asked for so far has written its file (or a later one has). UI
+// thread only.
+bool notice_saves_written();
+
 }  // namespace kvn
