@@ -464,7 +464,7 @@ void level_fill_apply_listing(Levels& menu, std::size_t index, RememberedSelecti
         level->marked = std::move(still);
     }
 
-    // A large level laid out again makes its rows a screenful at once, as at its first listing.
+    // A large level makes its rows a screenful at once, at its first listing as when laid out again.
     const RowBudget budget = screenful_row_budget(menu, *level);
     {
         const HeldLineChanges held(level->lines_model.get(), refill);

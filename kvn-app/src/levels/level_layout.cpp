@@ -444,16 +444,19 @@ void rebuild_level_rows(Levels& menu, std::size_t index, RowBudget budget) {
                        [&] { start_entry_rows(menu, index, batch); });
 }
 
+std::size_t rows_in_height(const Levels& menu, float height) {
+    const MenuMetrics& metrics = menu.metrics();
+    const double lines = std::ceil(std::max(height, 0.0f) / std::max(metrics.row_height, 1.0f)) + 1;
+    const double product = lines * std::max<std::uint32_t>(metrics.entries_per_line, 1) *
+                           std::max<std::uint32_t>(menu_config(menu).columns_max, 1);
+    return static_cast<std::size_t>(std::min(product, 1e9));
+}
+
 RowBudget screenful_row_budget(const Levels& menu, const MenuLevel& level) {
     constexpr std::size_t large_rows = 5001;
     constexpr std::size_t min_batch = 300;
     if (level.visible.size() < large_rows) return RowBudget::all();
-    const MenuMetrics& metrics = menu.metrics();
-    const std::size_t per_line = std::max<std::size_t>(metrics.entries_per_line, 1);
-    const std::size_t columns = std::max<std::size_t>(menu_config(menu).columns_max, 1);
-    const float screen_lines = std::ceil(metrics.workarea_height / std::max(metrics.row_height, 1.0f));
-    const std::size_t lines = static_cast<std::size_t>(std::max(screen_lines, 0.0f)) + 1;
-    return RowBudget{std::max(min_batch, per_line * columns * lines)};
+    return RowBudget{std::max(min_batch, rows_in_height(menu, menu.metrics().workarea_height))};
 }
 
 std::optional<LevelRowHit> point_to_level_row(const Levels& menu, float x, float y) {

@@ -55,6 +55,9 @@ struct RowBudget {
     static RowBudget all() { return {}; }
 };
 
+// The rows a level shows in `height`, a line more for one cut at its edge, in every column.
+std::size_t rows_in_height(const Levels& menu, float height);
+
 // A level of 5,001 entries or more makes a screenful of rows at once (at least 300), the rest
 // when read; a shorter one makes all.
 RowBudget screenful_row_budget(const Levels& menu, const MenuLevel& level);

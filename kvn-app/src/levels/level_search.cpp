@@ -118,12 +118,7 @@ void take_search_result(Levels& menu, MenuLevel& level, const SearchQuery& query
 // made when read. Each costs its marks, and a typed letter makes them anew.
 std::size_t first_row_batch(const Levels& menu) {
     const MenuMetrics& metrics = menu.metrics();
-    const float available = metrics.window_level_height > 0 ? metrics.window_level_height : metrics.workarea_height;
-    const float row_height = std::max(metrics.row_height, 1.0f);
-    const double lines = std::ceil(std::max(available, 0.0f) / row_height) + 1;
-    const double product = lines * std::max<std::uint32_t>(metrics.entries_per_line, 1) *
-                           std::max<std::uint32_t>(menu_config(menu).columns_max, 1);
-    return static_cast<std::size_t>(std::min(product, 1e9));
+    return rows_in_height(menu, metrics.window_level_height > 0 ? metrics.window_level_height : metrics.workarea_height);
 }
 
 // The count of a level's search hits for the window to announce; -1: none.

@@ -499,16 +499,20 @@ void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant
         draw_ahead(serial);
 }
 
+QQuickWindow* Showing::window_of_showing(std::uint64_t serial) {
+    return show_.menu_shown && serial == show_.show_serial ? show_window(levels_) : nullptr;
+}
+
 void Showing::lay_out_ahead(std::uint64_t serial) {
-    QQuickWindow* window = show_window(levels_);
-    if (!window || !show_.menu_shown || serial != show_.show_serial || !menu_window_drawn_ahead(*window)) return;
+    QQuickWindow* window = window_of_showing(serial);
+    if (!window || !menu_window_drawn_ahead(*window)) return;
     QQuickWindowPrivate::get(window)->polishItems();
     if (!post_to(&levels_.post_target(), [this, serial] { draw_ahead(serial); })) draw_ahead(serial);
 }
 
 void Showing::draw_ahead(std::uint64_t serial) {
-    QQuickWindow* window = show_window(levels_);
-    if (!window || !show_.menu_shown || serial != show_.show_serial) return;
+    QQuickWindow* window = window_of_showing(serial);
+    if (!window) return;
     const QImage picture = draw_menu_window_ahead(*window);
     if (qt_uses_x11()) window_picture(static_cast<std::uint32_t>(window->winId()), picture);
 }

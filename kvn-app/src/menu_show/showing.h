@@ -16,6 +16,7 @@
 #include "menu_show/show_state.h"
 
 class QImage;
+class QQuickWindow;
 class QTimer;
 
 namespace kvn {
@@ -161,6 +162,8 @@ private:
     void window_background(std::uint32_t window);
     void window_picture(std::uint32_t window, const QImage& picture);
     void window_colour_again();
+    // The menu window while the showing with this serial is still the one shown.
+    QQuickWindow* window_of_showing(std::uint64_t serial);
     // The frame drawn ahead of the map of the showing with this serial, its layout first, if
     // it is still the one shown and the window has not been exposed meanwhile.
     void lay_out_ahead(std::uint64_t serial);
