@@ -239,7 +239,11 @@ TEST_F(PreviewWindowRun, MovingOnFromALongTextShowsOnlyTheNextOne) {
     std::string text;
     for (int i = 0; i < 5000; ++i) text += "Zeile " + std::to_string(i) + "\n";
     test::write_file(dir_ / "long.txt", text);
-    PreviewControl control(run_, host_, nullptr, nullptr);
+    // A move on counts as a quick run over the rows until the content delay's timer has run:
+    // a short delay makes each wait below outlast it, however long the long text took.
+    PreviewTimings timings;
+    timings.content_delay = std::chrono::milliseconds(0);
+    PreviewControl control(run_, host_, nullptr, nullptr, timings);
     const auto rows = [&] { return control.model()->text_rows_model(); };
     const auto shows = [&](const fs::path& path, int count, const QString& last) {
         return control.last_applied_path() == path && rows()->rowCount() == count &&
