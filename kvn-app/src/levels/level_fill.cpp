@@ -4,6 +4,7 @@
 #include <bitset>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -121,6 +122,11 @@ public:
     EntryAtPath(const EntryAtPath&) = delete;
     EntryAtPath& operator=(const EntryAtPath&) = delete;
 
+    // The name an entry at the path has, unless its path is its own (a boxed entry).
+    std::optional<std::string_view> name() const {
+        return split_ ? std::optional<std::string_view>(split_->name) : std::nullopt;
+    }
+
     bool matches(const MenuEntry& entry) {
         if (const fs::path* full = entry.full_path()) return PathKey(*full) == key_;
         if (!split_ || !entry.parent || entry.name != split_->name) return false;
@@ -137,6 +143,18 @@ private:
 std::int32_t level_fill_row_of(const MenuLevel& level, const std::optional<fs::path>& path) {
     if (!path || !level.listing.entries) return -1;
     EntryAtPath at(PathKey{*path});
+    // The rows of a level without search hits name its listing's entries in order: the entry is
+    // found through the blocks' name filters, and its row by its place. A path names one entry.
+    const std::vector<std::uint32_t>& visible = level.visible;
+    if (at.name() && level.search_hits.empty() && level.extra_entries->empty() &&
+        std::adjacent_find(visible.begin(), visible.end(), std::greater_equal<>()) == visible.end()) {
+        const auto index =
+            level.listing.entries->find_named(*at.name(), [&at](const MenuEntry& entry) { return at.matches(entry); });
+        if (index) {
+            const auto it = std::lower_bound(visible.begin(), visible.end(), *index);
+            return it != visible.end() && *it == *index ? static_cast<std::int32_t>(it - visible.begin()) : -1;
+        }
+    }
     EntryCursor own(*level.listing.entries);
     for (std::size_t row = 0; row < level.visible.size(); ++row) {
         const MenuEntry* entry = level_fill_entry(level, own, row);
