@@ -6,12 +6,17 @@
 // typed fast (a letter every 40 ms, older results dropped); and, for scale, how long each
 // search would hold the UI thread if it ran there.
 //
+// With --refill, instead: the shown level's folder listed again with one entry added and then
+// removed again by turns, each new listing put into the level as a reload does; per kind, the
+// median and longest UI-thread time of the refill's own turn and of any later task.
+//
 // "task" is the longest single piece of UI-thread work (one event, or the key handler), as wall
 // time and as the thread's own processor time (the wall time also counts other processes that
 // took the processor meanwhile); the timer's gap can be longer, as the loop may run two posted
 // tasks before a timer's turn.
 //
 //   menu_search_bench [--items N] [--query TEXT] [--fast-ms MS]
+//   menu_search_bench --refill [--items N] [--rounds R] [--marks M]
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -31,14 +36,26 @@
 #include "bench_folder.h"
 #include "cache/folder_cache.h"
 #include "config/config.h"
+#include "entry/menu_entry.h"
 #include "lib/main_thread.h"
+#include "lib/path_key.h"
 #include "base/qt_main_thread.h"
+#include "level_ui/level_models.h"
+#include "levels/level_fill.h"
 #include "levels/level_layout.h"
 #include "levels/level_row.h"
 #include "levels/level_search.h"
 #include "levels/level_search_work.h"
 #include "levels/menu_level.h"
+#include "menu_show/showing.h"
 #include "search/search_query.h"
+
+namespace kvn {
+// The refill of a shown level paces its view and refits the window as while the menu shows.
+struct ShowingProbe {
+    static MenuShowState& state(Showing& showing) { return showing.show_; }
+};
+}  // namespace kvn
 
 namespace {
 
@@ -144,16 +161,96 @@ struct StepFigures {
     double task_cpu_ms = 0;
 };
 
+double median_of(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t half = values.size() / 2;
+    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
+// One entry added in the middle of the shown level and removed again, by turns: first as the
+// folder cache's change events make the new listing (every untouched block shared with the
+// shown one), then as a new read of the folder does (every entry a copy). The selection on the
+// entry beside the change, as after a paste where the user looks; `marks` rows marked.
+void run_refills(kvn::App& app, TimedApplication& application, int rounds, int marks) {
+    kvn::Levels& levels = app.menu.levels();
+    kvn::ShowingProbe::state(app.menu.showing()).menu_shown = true;
+    const std::size_t size = levels.at(0).listing.entries->size();
+    const std::size_t middle = size / 2;
+    for (int k = 0; k < marks; ++k) {
+        const std::size_t row = static_cast<std::size_t>(k) * size / static_cast<std::size_t>(marks) + 7;
+        levels.at(0).marked.insert(kvn::PathKey(kvn::entry_path(*kvn::level_entry_at(levels.at(0), row))));
+    }
+    const auto read_again = [](const kvn::SharedEntries& listing) {
+        return kvn::make_shared_entries(listing->copy_entries());
+    };
+    struct Kind {
+        const char* what;
+        std::vector<double> turn, turn_cpu, later, later_cpu;
+    };
+    Kind kinds[4] = {{"added, blocks shared"}, {"removed, blocks shared"}, {"added, read anew"}, {"removed, read anew"}};
+    bool kept = true;
+    for (int round = 0; round < rounds; ++round) {
+        const kvn::SharedEntries shown = levels.at(0).listing.entries;
+        const kvn::MenuEntry& neighbour = (*shown)[middle];
+        const kvn::SharedEntries added = std::make_shared<const kvn::EntryList>(shown->changed(
+            std::nullopt, kvn::make_shared_entry(neighbour.parent, std::string(neighbour.name) + " Kopie"), middle));
+        const kvn::SharedEntries listings[4] = {added, shown, read_again(added), read_again(shown)};
+        for (int step = 0; step < 4; ++step) {
+            Kind& kind = kinds[step];
+            const bool adds = step % 2 == 0;
+            run_until_settled(app, Clock::now() + std::chrono::seconds(5));
+            levels.at(0).selected_row = static_cast<std::int32_t>(adds ? middle : middle + 1);
+            const std::size_t rows_before = levels.at(0).rows->size();
+            const std::size_t marks_before = levels.at(0).marked.size();
+            application.reset();
+            kvn::FolderListing listing;
+            listing.entries = listings[step];
+            const auto start = Clock::now();
+            const double cpu = thread_cpu_ms();
+            kvn::set_level_listing(levels, 0, std::move(listing));
+            kind.turn.push_back(ms_since(start));
+            kind.turn_cpu.push_back(thread_cpu_ms() - cpu);
+            run_until_settled(app, Clock::now() + std::chrono::seconds(5));
+            kind.later.push_back(application.longest());
+            kind.later_cpu.push_back(application.longest_cpu());
+            const kvn::MenuLevel& level = levels.at(0);
+            const std::size_t expected = adds ? rows_before + 1 : rows_before - 1;
+            kept = kept && level.rows->size() == expected && level.selected_row >= 0 &&
+                   level.marked.size() == marks_before;
+        }
+    }
+    std::printf("\nrefills of the shown level of %zu entries, %d rows marked, %d rounds each (turn: "
+                "set_level_listing itself; later: the longest task after it)\n",
+                size, marks, rounds);
+    std::printf("%-24s %12s %12s %12s %12s %12s %13s\n", "one entry", "turn med ms", "turn max ms", "turn cpu med",
+                "turn cpu max", "later max ms", "later cpu max");
+    for (const Kind& kind : kinds) {
+        std::printf("%-24s %12.2f %12.2f %12.2f %12.2f %12.2f %13.2f\n", kind.what, median_of(kind.turn),
+                    *std::max_element(kind.turn.begin(), kind.turn.end()), median_of(kind.turn_cpu),
+                    *std::max_element(kind.turn_cpu.begin(), kind.turn_cpu.end()),
+                    *std::max_element(kind.later.begin(), kind.later.end()),
+                    *std::max_element(kind.later_cpu.begin(), kind.later_cpu.end()));
+    }
+    if (!kept) std::printf("warning: a refill lost its rows, its selection or a mark\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int items = 100'000;
     std::string query = "bericht 12";
     int fast_ms = 40;
+    bool refill = false;
+    int rounds = 15;
+    int marks = 0;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--items") && i + 1 < argc) items = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--query") && i + 1 < argc) query = argv[++i];
         else if (!std::strcmp(argv[i], "--fast-ms") && i + 1 < argc) fast_ms = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--refill")) refill = true;
+        else if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--marks") && i + 1 < argc) marks = std::max(0, std::atoi(argv[++i]));
     }
     TimedApplication application(argc, argv);
     kvn::install_qt_main_thread_poster(&application);
@@ -199,6 +296,14 @@ int main(int argc, char** argv) {
     while (Clock::now() < idle_end) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     std::printf("idle loop: longest gap %.2f ms wall, %.2f ms of work (the machine's noise)\n", watch.longest(),
                 watch.longest_cpu());
+    if (refill) {
+        run_refills(app, application, rounds, marks);
+        kvn::drop_app_state();
+        kvn::uninstall_qt_main_thread_poster();
+        std::error_code ec;
+        fs::remove_all(state, ec);
+        return 0;
+    }
     const auto type_text = [&](const std::string& text) {
         StepFigures step;
         step.text = text;

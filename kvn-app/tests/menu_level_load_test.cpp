@@ -6,7 +6,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -332,6 +334,69 @@ TEST_F(LevelChanges, ANewListingKeepsTheRowsOfUnchangedEntries) {
     set_level_listing(app().menu.levels(), 0, std::move(listing));
     EXPECT_EQ(resets, 1);
     EXPECT_EQ(row_names(0), (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+TEST_F(LevelChanges, ANewListingInAnotherOrderKeepsTheRowsItCanLineUp) {
+    const auto numbered = [](const char* stem, int from, int to) {
+        std::vector<std::string> names;
+        for (int i = from; i < to; ++i) names.push_back(stem + std::to_string(100 + i));
+        return names;
+    };
+    const auto joined = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const std::vector<std::string> ten = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
+    struct Case {
+        const char* what;
+        std::vector<std::string> before;
+        std::vector<std::string> after;
+        std::vector<std::string> made_anew;
+    };
+    const std::vector<Case> cases = {
+        {"renamed, moving to the end", ten, {"b", "c", "d", "e", "f", "g", "h", "i", "j", "z"}, {"z"}},
+        {"moved from the end to the start", ten, {"j", "a", "b", "c", "d", "e", "f", "g", "h", "i"}, {"j"}},
+        {"two swapped", ten, {"a", "b", "d", "c", "e", "f", "g", "h", "i", "j"}, {"c"}},
+        {"renamed in place", ten, {"a", "b", "c2", "d", "e", "f", "g", "h", "i", "j"}, {"c2"}},
+        {"one added at the start, one gone at the end", ten, {"x", "a", "b", "c", "d", "e", "f", "g", "h", "i"}, {"x"}},
+        {"a long run gone and one new in its place", numbered("n", 0, 100), joined({{"x"}, numbered("n", 40, 100)}),
+         {"x"}},
+        {"a long run inserted", numbered("n", 0, 100),
+         joined({numbered("n", 0, 50), numbered("p", 0, 40), numbered("n", 50, 100)}), numbered("p", 0, 40)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app_ = make_app(Config{});
+        cache_listing(root_, level_entries(root_, c.before), 1);
+        open_root();
+        int resets = 0;
+        QObject::connect(level(0).rows.get(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+        // A kept row is the very record it was.
+        std::map<std::string, const EntryRow*> records;
+        for (std::size_t row = 0; row < level(0).rows->size(); ++row) {
+            records[c.before[row]] = &level(0).rows->at(row);
+            level(0).marked.insert(PathKey(root_ / c.before[row]));
+        }
+
+        FolderListing listing;
+        listing.entries = level_entries(root_, c.after);
+        set_level_listing(app().menu.levels(), 0, std::move(listing));
+
+        EXPECT_EQ(resets, 0);
+        EXPECT_EQ(row_names(0), c.after);
+        std::vector<std::string> made_anew;
+        for (std::size_t row = 0; row < level(0).rows->size(); ++row) {
+            const auto found = records.find(c.after[row]);
+            if (found == records.end() || found->second != &level(0).rows->at(row)) made_anew.push_back(c.after[row]);
+            EXPECT_EQ(level(0).rows->at(row).line, static_cast<int>(row)) << "row " << row;
+        }
+        EXPECT_EQ(made_anew, c.made_anew);
+        std::unordered_set<PathKey> still;
+        for (const auto& name : c.after)
+            if (std::find(c.before.begin(), c.before.end(), name) != c.before.end()) still.insert(PathKey(root_ / name));
+        EXPECT_EQ(level(0).marked, still) << "the marks of the entries still shown stay";
+    }
 }
 
 TEST_F(LevelChanges, ALargeLevelLaidOutAgainMakesAScreenfulOfRowsAndTheRestWhenRead) {

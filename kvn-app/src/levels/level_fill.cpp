@@ -1,13 +1,16 @@
 #include "levels/level_fill.h"
 
 #include <algorithm>
+#include <bitset>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 
@@ -18,6 +21,7 @@
 #include "cache/folder_cache.h"
 #include "cache/menu_listing.h"
 #include "lib/ordered_jobs.h"
+#include "lib/parent_name.h"
 #include "lib/path_key.h"
 #include "lib/thread.h"
 #include "log/log.h"
@@ -72,13 +76,129 @@ void level_fill_stamp(Levels& menu, std::size_t index, std::size_t mark) {
     if (timing && timing->level == index) timing->steps.mark(mark);
 }
 
+// Reads a listing's entries in rising order, block after block, without a search for each:
+// a level of 200,000 rows is read whole at every refill.
+class EntryCursor {
+public:
+    explicit EntryCursor(const EntryList& list) : blocks_(list.blocks()) {
+        ends_.reserve(blocks_.size());
+        std::size_t end = 0;
+        for (const auto& block : blocks_) ends_.push_back(end += block->entries.size());
+    }
+
+    // `index` below the listing's size.
+    const MenuEntry& operator[](std::size_t index) {
+        if (index - base_ >= size_) {
+            const std::size_t block = block_ + 1 < ends_.size() && index >= ends_[block_] && index < ends_[block_ + 1]
+                                          ? block_ + 1
+                                          : static_cast<std::size_t>(
+                                                std::upper_bound(ends_.begin(), ends_.end(), index) - ends_.begin());
+            block_ = block;
+            base_ = block == 0 ? 0 : ends_[block - 1];
+            size_ = ends_[block] - base_;
+        }
+        return blocks_[block_]->entries[index - base_];
+    }
+
+private:
+    std::span<const std::shared_ptr<const EntryBlock>> blocks_;
+    std::vector<std::size_t> ends_;
+    std::size_t block_ = 0;
+    std::size_t base_ = 0;
+    std::size_t size_ = 0;  // nothing read yet
+};
+
+// The entry of a level's row, read through `own` for the level's own listing.
+const MenuEntry* level_fill_entry(const MenuLevel& level, EntryCursor& own, std::size_t row) {
+    const std::uint32_t number = level.visible[row];
+    return number < level.listing.entries->size() ? &own[number] : level_entry_by_number(level, number);
+}
+
+// Whether an entry lies at a path, as entry_has_path says, with the path taken apart once: a
+// level of 200,000 rows is searched without a path key made for each of them.
+class EntryAtPath {
+public:
+    explicit EntryAtPath(const PathKey& key) : key_(key), split_(split_parent_name(key_.str())) {}
+    EntryAtPath(const EntryAtPath&) = delete;
+    EntryAtPath& operator=(const EntryAtPath&) = delete;
+
+    // The name an entry at the path has, unless its path is its own (a boxed entry).
+    std::optional<std::string_view> name() const {
+        return split_ ? std::optional<std::string_view>(split_->name) : std::nullopt;
+    }
+
+    bool matches(const MenuEntry& entry) {
+        if (const fs::path* full = entry.full_path()) return PathKey(*full) == key_;
+        if (!split_ || !entry.parent || entry.name != split_->name) return false;
+        if (!parent_) parent_.emplace(split_->parent);
+        return PathKey(*entry.parent) == *parent_;
+    }
+
+private:
+    const PathKey key_;
+    const std::optional<ParentName> split_;  // into key_
+    std::optional<PathKey> parent_;
+};
+
 std::int32_t level_fill_row_of(const MenuLevel& level, const std::optional<fs::path>& path) {
-    if (!path) return -1;
+    if (!path || !level.listing.entries) return -1;
+    EntryAtPath at(PathKey{*path});
+    // The rows of a level without search hits name its listing's entries in order: the entry is
+    // found through the blocks' name filters, and its row by its place. A path names one entry.
+    const std::vector<std::uint32_t>& visible = level.visible;
+    if (at.name() && level.search_hits.empty() && level.extra_entries->empty() &&
+        std::adjacent_find(visible.begin(), visible.end(), std::greater_equal<>()) == visible.end()) {
+        const auto index =
+            level.listing.entries->find_named(*at.name(), [&at](const MenuEntry& entry) { return at.matches(entry); });
+        if (index) {
+            const auto it = std::lower_bound(visible.begin(), visible.end(), *index);
+            return it != visible.end() && *it == *index ? static_cast<std::int32_t>(it - visible.begin()) : -1;
+        }
+    }
+    EntryCursor own(*level.listing.entries);
     for (std::size_t row = 0; row < level.visible.size(); ++row) {
-        const MenuEntry* entry = level_entry_at(level, row);
-        if (entry && entry_has_path(*entry, *path)) return static_cast<std::int32_t>(row);
+        const MenuEntry* entry = level_fill_entry(level, own, row);
+        if (entry && at.matches(*entry)) return static_cast<std::int32_t>(row);
     }
     return -1;
+}
+
+// A cheap sign of a name, its length and its ends: most rows of a large level are passed over
+// without a compare.
+std::size_t level_fill_name_sign(std::string_view name) {
+    if (name.empty()) return 0;
+    return (name.size() * 131 + static_cast<unsigned char>(name.front()) * 31 + static_cast<unsigned char>(name.back())) %
+           4096;
+}
+
+// The marks whose entries the level still shows. Only an entry of a marked name (or one with
+// a path of its own) has its path made and looked up.
+std::unordered_set<PathKey> level_fill_still_marked(const MenuLevel& level) {
+    std::unordered_set<std::string_view> names;
+    std::bitset<4096> signs;
+    bool every_row = !level.listing.entries;
+    for (const PathKey& key : level.marked) {
+        const auto split = split_parent_name(key.str());
+        if (split) {
+            names.insert(split->name);
+            signs.set(level_fill_name_sign(split->name));
+        }
+        every_row = every_row || !split;
+    }
+    std::unordered_set<PathKey> still;
+    std::optional<EntryCursor> own;
+    if (level.listing.entries) own.emplace(*level.listing.entries);
+    for (std::size_t row = 0; row < level.visible.size() && still.size() < level.marked.size(); ++row) {
+        const MenuEntry* entry = own ? level_fill_entry(level, *own, row) : level_entry_at(level, row);
+        if (!entry) continue;
+        if (!every_row && !entry->full_path()) {
+            const std::string_view name = entry->name.view();
+            if (!signs.test(level_fill_name_sign(name)) || !names.contains(name)) continue;
+        }
+        PathKey key(entry_path(*entry));
+        if (level.marked.contains(key)) still.insert(std::move(key));
+    }
+    return still;
 }
 
 void level_fill_reveal(Levels& menu, std::weak_ptr<StepBoard> markers, std::size_t index,
@@ -159,6 +279,107 @@ bool level_fill_rows_reusable(const Levels& menu, const MenuLevel& level) {
            level.rows->size() == level.visible.size();
 }
 
+// Which old row each new row keeps, built_anew for a row made anew; false when the rows cannot
+// be matched or come and go in too many runs. Both listings are normally in one order and
+// nearly equal: a walk over both pairs rows of one name, looking a few rows ahead where they
+// part; only a change it cannot place so near looks the rest of the old rows up by name.
+constexpr std::int64_t built_anew = -1;
+// Rows come and go in runs (a paste, a new sort key far apart): past a few dozen runs one
+// reset costs the view less than their signals.
+constexpr std::size_t most_runs = 64;
+
+bool level_fill_match_rows(const ShownListing& before, const EntryList& new_list,
+                           const std::vector<std::uint32_t>& new_visible, std::vector<std::int64_t>& source,
+                           std::size_t& kept) {
+    const EntryList& old_list = *before.entries;
+    const std::vector<std::uint32_t>& old_visible = before.visible;
+    const std::size_t old_total = old_visible.size();
+    const std::size_t total = new_visible.size();
+    const auto out_of = [](const std::vector<std::uint32_t>& visible, std::size_t size) {
+        return std::any_of(visible.begin(), visible.end(), [size](std::uint32_t v) { return v >= size; });
+    };
+    if (out_of(old_visible, old_list.size()) || out_of(new_visible, new_list.size())) return false;
+    EntryCursor old_walk(old_list);
+    EntryCursor new_walk(new_list);
+    EntryCursor old_ahead_walk(old_list);
+    EntryCursor new_ahead_walk(new_list);
+    const auto old_name = [&](std::size_t row) { return old_ahead_walk[old_visible[row]].name.view(); };
+    const auto new_name = [&](std::size_t row) { return new_ahead_walk[new_visible[row]].name.view(); };
+
+    source.assign(total, built_anew);
+    kept = 0;
+    std::size_t runs = 0;
+    std::int64_t last_kept = -1;
+    std::unordered_map<std::string_view, std::uint32_t> old_rows;
+    bool mapped = false;
+    constexpr std::size_t look_ahead = 32;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    const auto made_anew = [&] {
+        if (j == 0 || source[j - 1] != built_anew) ++runs;
+        ++j;
+    };
+    while (j < total && runs <= most_runs) {
+        if (i >= old_total) {
+            made_anew();
+            continue;
+        }
+        const MenuEntry& old_one = old_walk[old_visible[i]];
+        const MenuEntry& new_one = new_walk[new_visible[j]];
+        // The listings share every block the change left alone: those entries are not read.
+        if (&old_one == &new_one || same_entry(old_one, new_one)) {
+            if (static_cast<std::int64_t>(i) != last_kept + 1) ++runs;  // rows removed in between
+            source[j] = static_cast<std::int64_t>(i);
+            last_kept = static_cast<std::int64_t>(i);
+            ++kept;
+            ++i;
+            ++j;
+            continue;
+        }
+        if (old_one.name == new_one.name.view()) {  // changed in place
+            made_anew();
+            ++i;
+            continue;
+        }
+        std::size_t old_ahead = 0;
+        std::size_t new_ahead = 0;
+        for (std::size_t d = 1; d <= look_ahead && !old_ahead && !new_ahead; ++d) {
+            if (i + d < old_total && old_name(i + d) == new_one.name.view()) old_ahead = d;
+            if (j + d < total && new_name(j + d) == old_one.name.view()) new_ahead = d;
+        }
+        if (old_ahead) {  // old rows gone
+            i += old_ahead;
+            continue;
+        }
+        if (new_ahead) {  // new rows
+            for (std::size_t d = 0; d < new_ahead; ++d) made_anew();
+            continue;
+        }
+        // One entry in place of another (a rename), when the walk lines up again right after.
+        if (i + 1 < old_total && j + 1 < total && old_name(i + 1) == new_name(j + 1)) {
+            made_anew();
+            ++i;
+            continue;
+        }
+        if (!mapped) {
+            mapped = true;
+            old_rows.reserve(old_total - i);
+            for (std::size_t row = i; row < old_total; ++row) {
+                // Two entries of one name (merged folders) would need their paths told apart.
+                if (!old_rows.emplace(old_name(row), static_cast<std::uint32_t>(row)).second) return false;
+            }
+        }
+        const auto found = old_rows.find(new_one.name.view());
+        if (found != old_rows.end() && found->second > i) {
+            i = found->second;
+            continue;
+        }
+        made_anew();
+    }
+    if (old_total != static_cast<std::size_t>(last_kept + 1)) ++runs;  // rows removed at the end
+    return kept > 0 && runs <= most_runs;
+}
+
 // Brings the rows of a level in line with its new listing by removing the rows of entries
 // that are gone or changed and inserting rows for the new ones, in runs; the rest keep their
 // rows. A paste into an open folder re-reads it again and again: rebuilding thousands of
@@ -169,49 +390,13 @@ bool level_fill_rows_in_place(Levels& menu, std::size_t index, const ShownListin
     if (!level.search_text.empty() || !level.extra_entries->empty() || level.has_separators || !level.listing.entries)
         return false;
     if (level_column_count(menu, index, level) != 1) return false;
-    const EntryList& old_list = *before.entries;
-    const EntryList& new_list = *level.listing.entries;
-
-    std::unordered_map<std::string_view, std::uint32_t> old_rows;
-    old_rows.reserve(before.visible.size());
-    for (std::size_t row = 0; row < before.visible.size(); ++row) {
-        if (before.visible[row] >= old_list.size()) return false;
-        // Two entries of one name (merged folders) would need their paths told apart.
-        if (!old_rows.emplace(old_list[before.visible[row]].name, static_cast<std::uint32_t>(row)).second)
-            return false;
-    }
     const std::size_t total = level.visible.size();
-    constexpr std::int64_t built_anew = -1;
-    std::vector<std::int64_t> source(total, built_anew);
+    std::vector<std::int64_t> source;
     std::size_t kept = 0;
-    std::size_t old_next = 0;
-    for (std::size_t row = 0; row < total; ++row) {
-        if (level.visible[row] >= new_list.size()) return false;
-        const MenuEntry& entry = new_list[level.visible[row]];
-        const auto found = old_rows.find(entry.name);
-        if (found == old_rows.end() || found->second < old_next) continue;
-        if (!same_entry(old_list[before.visible[found->second]], entry)) continue;
-        source[row] = found->second;
-        old_next = found->second + 1;
-        ++kept;
-    }
-    // Rows come and go in runs (a paste, a new sort key far apart): past a few dozen runs one
-    // reset costs the view less than their signals.
-    constexpr std::size_t most_runs = 64;
-    std::size_t runs = 0;
-    std::int64_t previous = -1;
-    for (std::size_t row = 0; row <= total; ++row) {
-        const std::int64_t from = row < total ? source[row] : static_cast<std::int64_t>(before.visible.size());
-        if (from == built_anew) {
-            if (row == 0 || source[row - 1] != built_anew) ++runs;
-            continue;
-        }
-        if (from != previous + 1) ++runs;  // rows removed in between
-        previous = from;
-    }
-    if (kept == 0 || runs > most_runs) return false;
+    if (!level_fill_match_rows(before, *level.listing.entries, level.visible, source, kept)) return false;
 
-    drop_row_caches(level);
+    // The rows shown are those search_levels just counted: walking every entry again for
+    // the counts held the UI thread.
     level.columns = 1;
     level.width = level.column_width + level_scrollbar_allowance(menu, index, level);
 
@@ -222,7 +407,7 @@ bool level_fill_rows_in_place(Levels& menu, std::size_t index, const ShownListin
     std::vector<std::pair<std::string, std::int32_t>> new_waiters;
     HideExtensionMemo memo;
     std::size_t at = 0;
-    old_next = 0;
+    std::size_t old_next = 0;
     for (std::size_t row = 0; row < total;) {
         if (source[row] != built_anew) {
             const auto from = static_cast<std::size_t>(source[row]);
@@ -264,15 +449,26 @@ bool level_fill_rows_in_place(Levels& menu, std::size_t index, const ShownListin
     if (kept == total && total == before.visible.size() && shown && shown->total == grid.total &&
         shown->per_line == grid.per_line && shown->line_height == grid.line_height)
         return true;
+    // Rows before the first change keep their places in a grid of the same shape; rows not made
+    // yet take theirs from the layout when made.
+    std::size_t first = 0;
+    if (shown && shown->per_line == grid.per_line && shown->line_height == grid.line_height)
+        while (first < total && source[first] == static_cast<std::int64_t>(first)) ++first;
+    std::size_t end = total;
+    while (end > first && !model.built(end - 1)) --end;
     refill_line_layout(*level.lines_model, *level.steps_model, grid);
     std::vector<std::pair<int, int>> places;
-    places.reserve(total);
-    for (std::size_t row = 0; row < total; ++row) {
+    places.reserve(end - first);
+    for (std::size_t row = first; row < end; ++row) {
+        if (!model.built(row)) {
+            places.emplace_back(0, 0);
+            continue;
+        }
         const auto place = layout_row_place(level.layout->layout, row);
         if (!place) break;
         places.emplace_back(static_cast<int>(place->line), static_cast<int>(place->column));
     }
-    model.set_places(0, places);
+    model.set_places(first, places);
     return true;
 }
 
@@ -453,16 +649,7 @@ void level_fill_apply_listing(Levels& menu, std::size_t index, RememberedSelecti
     level->selected_row = level_fill_row_of(*level, remembered.selected);
     level->open_row = level_fill_row_of(*level, remembered.open);
 
-    if (!level->marked.empty()) {
-        std::unordered_set<PathKey> still;
-        for (std::size_t row = 0; row < level->visible.size(); ++row) {
-            const MenuEntry* entry = level_entry_at(*level, row);
-            if (!entry) continue;
-            PathKey key(entry_path(*entry));
-            if (level->marked.contains(key)) still.insert(std::move(key));
-        }
-        level->marked = std::move(still);
-    }
+    if (!level->marked.empty()) level->marked = level_fill_still_marked(*level);
 
     // A large level makes its rows a screenful at once, at its first listing as when laid out again.
     const RowBudget budget = screenful_row_budget(menu, *level);
