@@ -44,6 +44,7 @@ Item {
         scale: base.scale_factor
         selected_row: base.selected_row
         tooltip_row: base.tooltip_row
+        access_wanted: Look.accessibility_active
     }
     readonly property int line_count: geometry.line_count
     readonly property int entry_count: geometry.entry_count

@@ -219,6 +219,7 @@ TEST(MenuLevelModels, LevelGeometryNotifiesByGroup) {
     geometry.set_list_area_height(244);
     geometry.set_content_height(2400);
     geometry.set_selected_row(45);
+    geometry.set_access_wanted(true);
     EXPECT_EQ(geometry.line_count(), 100);
     EXPECT_EQ(geometry.entry_count(), 100);
     EXPECT_EQ(geometry.rendered_row_count(), 11);
@@ -255,6 +256,32 @@ TEST(MenuLevelModels, LevelGeometryNotifiesByGroup) {
     named.name = "fern";
     rows.set_row(95, named);
     EXPECT_TRUE(seen.empty());
+}
+
+// A search's rows past the first screen are made when read: without a screen reader the
+// geometry reads none of them, with one it reads the 60 around the selection.
+TEST(MenuLevelModels, LevelGeometryReadsTheAccessibleRowsOnlyWhenWanted) {
+    auto cell = std::make_shared<LineLayoutCell>(LineLayoutCell{GridLines{1000, 1, 24}});
+    EntryRowModel rows;
+    std::size_t made = 0;
+    rows.reset_rows(numbered_rows(20), 1000, [&made](const EntryRowModel&, std::size_t first, std::size_t count) {
+        made += count;
+        std::vector<EntryRow> out(count);
+        for (std::size_t i = 0; i < count; ++i) out[i].name = QString::number(first + i);
+        return out;
+    });
+    LinesModel lines(cell, &rows);
+    LevelGeometry geometry;
+    geometry.set_lines(&lines);
+    geometry.set_rows(&rows);
+    geometry.set_selected_row(0);
+    EXPECT_EQ(made, 0u);
+    EXPECT_EQ(geometry.access_entry_count(), 0u);
+
+    geometry.set_access_wanted(true);
+    EXPECT_GE(made, 40u);
+    ASSERT_EQ(geometry.access_entry_count(), static_cast<std::size_t>(LevelGeometry::access_rows));
+    EXPECT_EQ(geometry.access_entry(59).name, "59");
 }
 
 // A model's notices as "reset", "insert a-b", "remove a-b" and "change a-b".

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -147,6 +148,11 @@ TEST_F(LevelSearchTest, LargeFolderSearchesOnAWorkerAndEqualsTheCoreSearch) {
         ASSERT_TRUE(wait_for_search(app, 0)) << step.text;
         const MenuLevel& level = app.menu.levels().at(0);
         EXPECT_EQ(level.visible, expected) << step.text;
+        // The counts the footer shows, taken from the search instead of a walk of the hits.
+        const auto folders = std::count_if(expected.begin(), expected.end(),
+                                           [&](std::uint32_t i) { return (*listing)[i].kind == DisplayKind::folder; });
+        EXPECT_EQ(level.entry_count_cache, expected.size()) << step.text;
+        EXPECT_EQ(level.folder_count_cache, static_cast<std::uint32_t>(folders)) << step.text;
         EXPECT_EQ(level.search_hits.size(), step.passes) << step.text;
         EXPECT_EQ(level.selected_row, expected.empty() ? -1 : 0) << step.text;
         EXPECT_TRUE(level.search_typing);
@@ -306,6 +312,7 @@ TEST_F(LevelSearchTest, SubfolderHitsComeFromAWorkerAfterTheOwnHits) {
         for (std::size_t row = 0; row < app.menu.levels().at(0).visible.size(); ++row)
             names.emplace_back(level_entry_at(app.menu.levels().at(0), row)->name.view());
         EXPECT_EQ(names, c.names) << "depth " << c.depth;
+        EXPECT_EQ(app.menu.levels().at(0).entry_count_cache, c.names.size()) << "depth " << c.depth;
 
         // A longer text narrows the sub-folder hits of the pass before without walking again.
         set_search_text(app.menu.levels(), 0, "notiz t");

@@ -191,6 +191,7 @@ KVN_GEOMETRY_SETTER(reveal, double, update_bar())
 KVN_GEOMETRY_SETTER(scale, double, update_bar())
 KVN_GEOMETRY_SETTER(selected_row, int, update_records())
 KVN_GEOMETRY_SETTER(tooltip_row, int, update_records())
+KVN_GEOMETRY_SETTER(access_wanted, bool, update_records())
 
 #undef KVN_GEOMETRY_SETTER
 
@@ -257,9 +258,10 @@ void LevelGeometry::update_records() {
     const int start = access_window_start(selected_row_);
     std::vector<EntryRow> entries;
     std::vector<LevelLine> lines;
-    entries.reserve(access_rows);
-    lines.reserve(access_rows);
-    for (int i = 0; i < access_rows; ++i) {
+    const int wanted = access_wanted_ ? access_rows : 0;
+    entries.reserve(static_cast<std::size_t>(wanted));
+    lines.reserve(static_cast<std::size_t>(wanted));
+    for (int i = 0; i < wanted; ++i) {
         const int row = static_cast<int>(std::min<std::int64_t>(std::int64_t{start} + i, 2147483647));
         entries.push_back(entry_or_empty(rows, row));
         lines.push_back(level_line_or_empty(layout, entries.back().line));

@@ -85,6 +85,9 @@ class LevelGeometry : public QObject {
     Q_PROPERTY(double scale MEMBER scale_ WRITE set_scale NOTIFY inputs_changed)
     Q_PROPERTY(int selected_row MEMBER selected_row_ WRITE set_selected_row NOTIFY inputs_changed)
     Q_PROPERTY(int tooltip_row MEMBER tooltip_row_ WRITE set_tooltip_row NOTIFY inputs_changed)
+    // Whether the accessible rows exist: their records are read from the rows only then, since
+    // reading makes the rows past the first screen of each new search.
+    Q_PROPERTY(bool access_wanted MEMBER access_wanted_ WRITE set_access_wanted NOTIFY inputs_changed)
 
     Q_PROPERTY(int line_count READ line_count NOTIFY lines_changed)
     Q_PROPERTY(int entry_count READ entry_count NOTIFY entries_changed)
@@ -131,6 +134,7 @@ public:
     void set_scale(double v);
     void set_selected_row(int v);
     void set_tooltip_row(int v);
+    void set_access_wanted(bool v);
 
     int line_count() const { return line_count_; }
     int entry_count() const { return entry_count_; }
@@ -202,6 +206,7 @@ private:
     double scale_ = 1;
     int selected_row_ = -1;
     int tooltip_row_ = -1;
+    bool access_wanted_ = false;
 
     int line_count_ = 0;
     int entry_count_ = 0;

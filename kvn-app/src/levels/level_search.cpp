@@ -107,6 +107,17 @@ void take_search_result(Levels& menu, MenuLevel& level, const SearchQuery& query
     for (std::size_t i = 0; i < level.extra_entries->size(); ++i)
         level.visible.push_back(own + static_cast<std::uint32_t>(i));
     drop_row_caches(level);
+    // The search counted its own hits' folders: the level's hits are not walked again for them.
+    auto entries = static_cast<std::uint32_t>(result.hits.size());
+    std::uint32_t folders = result.hit_folders;
+    for (std::size_t i = 0; i < level.extra_entries->size(); ++i) {
+        const MenuEntry* entry = level_entry_by_number(level, own + static_cast<std::uint32_t>(i));
+        if (!entry) continue;
+        ++entries;
+        if (entry->kind == DisplayKind::folder) ++folders;
+    }
+    level.entry_count_cache = entries;
+    level.folder_count_cache = folders;
 
     if (!level.search_hits.empty() && same_search(level.search_hits.back().query, query))
         level.search_hits.back() = std::move(pass);

@@ -176,6 +176,8 @@ LevelSearchResult run_level_search(const LevelSearchRequest& request) {
     } else {
         result.hits = search_listing(request.query, *result.names);
     }
+    for (const std::size_t position : result.hits)
+        if (entries[position].kind == DisplayKind::folder) ++result.hit_folders;
 
     if (request.narrow_subfolders) {
         SubfolderHits narrowed = *request.narrow_subfolders;

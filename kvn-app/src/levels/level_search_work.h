@@ -108,6 +108,7 @@ struct LevelSearchRequest {
 
 struct LevelSearchResult {
     std::vector<std::size_t> hits;  // listing positions, grade 0 first, each grade in listing order
+    std::uint32_t hit_folders = 0;  // the folders among `hits`, counted where they were found
     std::optional<UnfilteredRows> unfiltered;  // instead of hits, for a request without search
     std::shared_ptr<const SearchTexts> names;
     std::optional<SubfolderHits> subfolders;  // none: no sub-folder search was asked
