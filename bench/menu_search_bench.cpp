@@ -8,7 +8,10 @@
 //
 // With --refill, instead: the shown level's folder listed again with one entry added and then
 // removed again by turns, each new listing put into the level as a reload does; per kind, the
-// median and longest UI-thread time of the refill's own turn and of any later task.
+// median and longest UI-thread time of the refill's own turn and of any later task. With
+// --patch as well, the entry is a file made and deleted in the folder, and the change reaches
+// the level as a watcher's does: patched into the cache, then the level patched from the
+// cache's change events (reload_levels_under).
 //
 // "task" is the longest single piece of UI-thread work (one event, or the key handler), as wall
 // time and as the thread's own processor time (the wall time also counts other processes that
@@ -16,13 +19,15 @@
 // tasks before a timer's turn.
 //
 //   menu_search_bench [--items N] [--query TEXT] [--fast-ms MS]
-//   menu_search_bench --refill [--items N] [--rounds R] [--marks M]
+//   menu_search_bench --refill [--patch] [--items N] [--rounds R] [--marks M]
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,6 +39,7 @@
 
 #include "app/app_state.h"
 #include "bench_folder.h"
+#include "cache/entry_update.h"
 #include "cache/folder_cache.h"
 #include "config/config.h"
 #include "entry/menu_entry.h"
@@ -48,6 +54,7 @@
 #include "levels/level_search_work.h"
 #include "levels/menu_level.h"
 #include "menu_show/showing.h"
+#include "platform/linux_platform.h"
 #include "search/search_query.h"
 
 namespace kvn {
@@ -235,6 +242,72 @@ void run_refills(kvn::App& app, TimedApplication& application, int rounds, int m
     if (!kept) std::printf("warning: a refill lost its rows, its selection or a mark\n");
 }
 
+// A file made beside the middle entry and deleted again, by turns; each change patched into
+// the cache as the watcher's thread does (not timed), then handed to the shown level.
+void run_patches(kvn::App& app, TimedApplication& application, const fs::path& folder, int rounds, int marks) {
+    kvn::Levels& levels = app.menu.levels();
+    kvn::ShowingProbe::state(app.menu.showing()).menu_shown = true;
+    const std::size_t size = levels.at(0).listing.entries->size();
+    const std::size_t middle = size / 2;
+    for (int k = 0; k < marks; ++k) {
+        const std::size_t row = static_cast<std::size_t>(k) * size / static_cast<std::size_t>(marks) + 7;
+        levels.at(0).marked.insert(kvn::PathKey(kvn::entry_path(*kvn::level_entry_at(levels.at(0), row))));
+    }
+    const fs::path made = folder / (std::string((*levels.at(0).listing.entries)[middle].name) + " Kopie");
+    struct Kind {
+        const char* what;
+        std::vector<double> turn{}, turn_cpu{}, later{}, later_cpu{};
+    };
+    Kind kinds[2] = {{"file added"}, {"file removed"}};
+    bool kept = true;
+    for (int round = 0; round < rounds; ++round) {
+        for (int step = 0; step < 2; ++step) {
+            Kind& kind = kinds[step];
+            const bool adds = step == 0;
+            run_until_settled(app, Clock::now() + std::chrono::seconds(5));
+            if (adds) {
+                const int fd = ::open(made.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+                if (fd >= 0) ::close(fd);
+            } else {
+                ::unlink(made.c_str());
+            }
+            if (!kvn::update_cached_entry(*app.menu.levels().folder_cache(), made)) kept = false;
+            // The new file sorts after its neighbour, which stays selected.
+            levels.at(0).selected_row = static_cast<std::int32_t>(middle);
+            const std::size_t rows_before = levels.at(0).rows->size();
+            const std::size_t marks_before = levels.at(0).marked.size();
+            application.reset();
+            const auto start = Clock::now();
+            const double cpu = thread_cpu_ms();
+            kvn::reload_levels_under(levels, {folder});
+            kind.turn.push_back(ms_since(start));
+            kind.turn_cpu.push_back(thread_cpu_ms() - cpu);
+            // A read instead of a patch would change the rows only later.
+            const kvn::MenuLevel& patched = levels.at(0);
+            const std::size_t expected = adds ? rows_before + 1 : rows_before - 1;
+            kept = kept && patched.rows->size() == expected && patched.selected_row == static_cast<std::int32_t>(middle) &&
+                   patched.marked.size() == marks_before;
+            run_until_settled(app, Clock::now() + std::chrono::seconds(5));
+            kind.later.push_back(application.longest());
+            kind.later_cpu.push_back(application.longest_cpu());
+        }
+    }
+    ::unlink(made.c_str());
+    std::printf("\npatches of the shown level of %zu entries, %d rows marked, %d rounds each (turn: "
+                "reload_levels_under itself; later: the longest task after it)\n",
+                size, marks, rounds);
+    std::printf("%-24s %12s %12s %12s %12s %12s %13s\n", "one file", "turn med ms", "turn max ms", "turn cpu med",
+                "turn cpu max", "later max ms", "later cpu max");
+    for (const Kind& kind : kinds) {
+        std::printf("%-24s %12.2f %12.2f %12.2f %12.2f %12.2f %13.2f\n", kind.what, median_of(kind.turn),
+                    *std::max_element(kind.turn.begin(), kind.turn.end()), median_of(kind.turn_cpu),
+                    *std::max_element(kind.turn_cpu.begin(), kind.turn_cpu.end()),
+                    *std::max_element(kind.later.begin(), kind.later.end()),
+                    *std::max_element(kind.later_cpu.begin(), kind.later_cpu.end()));
+    }
+    if (!kept) std::printf("warning: a change was not patched in place, or lost its rows, selection or a mark\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -242,6 +315,7 @@ int main(int argc, char** argv) {
     std::string query = "bericht 12";
     int fast_ms = 40;
     bool refill = false;
+    bool patch = false;
     int rounds = 15;
     int marks = 0;
     for (int i = 1; i < argc; ++i) {
@@ -249,6 +323,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--query") && i + 1 < argc) query = argv[++i];
         else if (!std::strcmp(argv[i], "--fast-ms") && i + 1 < argc) fast_ms = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--refill")) refill = true;
+        else if (!std::strcmp(argv[i], "--patch")) patch = true;
         else if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--marks") && i + 1 < argc) marks = std::max(0, std::atoi(argv[++i]));
     }
@@ -265,6 +340,8 @@ int main(int argc, char** argv) {
     config.log_timing = false;
     kvn::FolderCacheSetup cache_setup;
     cache_setup.config = std::make_shared<const kvn::Config>(kvn::clone_config(config));
+    // Patching a change into the cache looks at the file.
+    cache_setup.platform = std::make_shared<kvn::LinuxPlatform>();
     const auto cache = kvn::FolderCache::create(std::move(cache_setup));
     const auto read_start = Clock::now();
     const auto listing = cache->cached_or_read_listing(folder);
@@ -282,6 +359,7 @@ int main(int argc, char** argv) {
     kvn::App& app = *kvn::build_app_state(std::move(setup));
     kvn::MenuLevel level = kvn::new_menu_level(folder, 300);
     level.listing.entries = *listing;
+    level.listing_version = cache->listing_version(folder, *listing);
     app.menu.levels().append_level(std::move(level));
     // As the level's fill does: the unfiltered rows, the level's widths and its record.
     kvn::search_levels(app.menu.levels(), 0, false);
@@ -297,7 +375,8 @@ int main(int argc, char** argv) {
     std::printf("idle loop: longest gap %.2f ms wall, %.2f ms of work (the machine's noise)\n", watch.longest(),
                 watch.longest_cpu());
     if (refill) {
-        run_refills(app, application, rounds, marks);
+        if (patch) run_patches(app, application, folder, rounds, marks);
+        else run_refills(app, application, rounds, marks);
         kvn::drop_app_state();
         kvn::uninstall_qt_main_thread_poster();
         std::error_code ec;
