@@ -241,6 +241,31 @@ TEST_F(LevelChanges, TheLevelFollowsItsWidestName) {
     EXPECT_EQ(row_names(0), (std::vector<std::string>{"a", wide, "b"}));
 }
 
+TEST_F(LevelChanges, ThePatchedLevelCountsItsEntriesAndFolders) {
+    struct Case {
+        const char* what;
+        std::vector<Change> changes;
+        int entries;
+        int folders;
+    };
+    // The rows show a b/ c d: four entries, one folder; "h" is listed but not shown.
+    const std::vector<Case> cases = {
+        {"a file removed, a folder added", {{3, {}}, {{}, std::pair<std::size_t, std::string>{1, "x/"}}}, 4, 2},
+        {"the folder and the hidden entry removed", {{2, {}}, {1, {}}}, 3, 0},
+        {"a search-only folder added", {{{}, std::pair<std::size_t, std::string>{0, "?s/"}}}, 4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app_ = make_app(Config{});
+        resets_ = 0;
+        show_then_change({"a", "?h", "b/", "c", "d"}, c.changes, "a");
+        ASSERT_EQ(resets_, 0) << "patched in place";
+        const auto& record = levels_model(app().menu.levels()).at(0);
+        EXPECT_EQ(record.entry_count, c.entries);
+        EXPECT_EQ(record.folder_count, c.folders);
+    }
+}
+
 TEST_F(LevelChanges, ANewListingKeepsTheRowsOfUnchangedEntries) {
     struct Case {
         const char* what;

@@ -792,6 +792,14 @@ bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<fs:
     bool open_row_removed = false;
     float grown_width = level->column_width;
     std::optional<std::size_t> first_changed_row;
+    // The shown rows' counts follow each change instead of a walk over every row afterwards.
+    struct Counts {
+        std::uint32_t entries;
+        std::uint32_t folders;
+    };
+    std::optional<Counts> counts;
+    if (level->entry_count_cache && level->folder_count_cache)
+        counts = Counts{*level->entry_count_cache, *level->folder_count_cache};
     const auto note_changed = [&](std::size_t row) {
         first_changed_row = std::min(first_changed_row.value_or(row), row);
     };
@@ -808,10 +816,26 @@ bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<fs:
             entries = std::make_shared<const EntryList>(before->changed(at, std::nullopt, 0));
             if (entry_separator_text(removed)) in_place = false;
             if (in_place) {
-                const auto it = std::find(level->visible.begin(), level->visible.end(), static_cast<std::uint32_t>(at));
-                if (it != level->visible.end()) {
-                    const auto row = static_cast<std::int32_t>(it - level->visible.begin());
-                    level->visible.erase(it);
+                // Every later entry moves up by one, shown or not: the rows must keep naming
+                // the same entries.
+                std::optional<std::size_t> gone;
+                std::size_t kept = 0;
+                std::vector<std::uint32_t>& visible = level->visible;
+                for (std::size_t i = 0; i < visible.size(); ++i) {
+                    const std::uint32_t value = visible[i];
+                    if (value == at) {
+                        gone = i;
+                        continue;
+                    }
+                    visible[kept++] = value > at ? value - 1 : value;
+                }
+                visible.resize(kept);
+                if (gone) {
+                    const auto row = static_cast<std::int32_t>(*gone);
+                    if (counts) {
+                        --counts->entries;
+                        if (removed.kind == DisplayKind::folder) --counts->folders;
+                    }
                     level->rows->remove_row(static_cast<std::size_t>(row));
                     shift_icon_waiters(level->icon_waiters, row, false);
                     if (level->selected_row == row) level->selected_row = -1;
@@ -827,10 +851,6 @@ bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<fs:
                         widest_may_be_gone = true;
                     note_changed(static_cast<std::size_t>(row));
                 }
-                // Every later entry moved up by one, shown or not: the rows must keep naming
-                // the same entries.
-                for (auto& value : level->visible)
-                    if (value > at) --value;
             }
         }
         if (event.inserted) {
@@ -847,6 +867,10 @@ bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<fs:
             if (added.only_in_search) continue;
             level->visible.insert(level->visible.begin() + static_cast<std::ptrdiff_t>(h), static_cast<std::uint32_t>(at));
             const auto row = static_cast<std::int32_t>(h);
+            if (counts) {
+                ++counts->entries;
+                if (added.kind == DisplayKind::folder) ++counts->folders;
+            }
             shift_icon_waiters(level->icon_waiters, row, true);
             if (level->selected_row >= row) ++level->selected_row;
             if (level->open_row >= row) ++level->open_row;
@@ -870,6 +894,10 @@ bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<fs:
     }
 
     drop_row_caches(*level);
+    if (counts) {
+        level->entry_count_cache = counts->entries;
+        level->folder_count_cache = counts->folders;
+    }
     if (level_column_count(menu, index, *level) != 1) {
         making.reset();
         // The patched rows would need more columns: lay the level out from its listing.
