@@ -175,6 +175,34 @@ double median_of(std::vector<double> values) {
     return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
 }
 
+// Marks `marks` rows of level 0 spread over it, the first one 7 rows in.
+void mark_rows(kvn::Levels& levels, int marks) {
+    const std::size_t size = levels.at(0).listing.entries->size();
+    for (int k = 0; k < marks; ++k) {
+        const std::size_t row = static_cast<std::size_t>(k) * size / static_cast<std::size_t>(marks) + 7;
+        levels.at(0).marked.insert(kvn::PathKey(kvn::entry_path(*kvn::level_entry_at(levels.at(0), row))));
+    }
+}
+
+// One kind of change's timed turns and the longest task after each.
+struct TurnFigures {
+    const char* what;
+    std::vector<double> turn{}, turn_cpu{}, later{}, later_cpu{};
+};
+
+template <std::size_t N>
+void print_turns(const char* change, const TurnFigures (&kinds)[N]) {
+    std::printf("%-24s %12s %12s %12s %12s %12s %13s\n", change, "turn med ms", "turn max ms", "turn cpu med",
+                "turn cpu max", "later max ms", "later cpu max");
+    for (const TurnFigures& kind : kinds) {
+        std::printf("%-24s %12.2f %12.2f %12.2f %12.2f %12.2f %13.2f\n", kind.what, median_of(kind.turn),
+                    *std::max_element(kind.turn.begin(), kind.turn.end()), median_of(kind.turn_cpu),
+                    *std::max_element(kind.turn_cpu.begin(), kind.turn_cpu.end()),
+                    *std::max_element(kind.later.begin(), kind.later.end()),
+                    *std::max_element(kind.later_cpu.begin(), kind.later_cpu.end()));
+    }
+}
+
 // One entry added in the middle of the shown level and removed again, by turns: first as the
 // folder cache's change events make the new listing (every untouched block shared with the
 // shown one), then as a new read of the folder does (every entry a copy). The selection on the
@@ -184,18 +212,11 @@ void run_refills(kvn::App& app, TimedApplication& application, int rounds, int m
     kvn::ShowingProbe::state(app.menu.showing()).menu_shown = true;
     const std::size_t size = levels.at(0).listing.entries->size();
     const std::size_t middle = size / 2;
-    for (int k = 0; k < marks; ++k) {
-        const std::size_t row = static_cast<std::size_t>(k) * size / static_cast<std::size_t>(marks) + 7;
-        levels.at(0).marked.insert(kvn::PathKey(kvn::entry_path(*kvn::level_entry_at(levels.at(0), row))));
-    }
+    mark_rows(levels, marks);
     const auto read_again = [](const kvn::SharedEntries& listing) {
         return kvn::make_shared_entries(listing->copy_entries());
     };
-    struct Kind {
-        const char* what;
-        std::vector<double> turn, turn_cpu, later, later_cpu;
-    };
-    Kind kinds[4] = {{"added, blocks shared"}, {"removed, blocks shared"}, {"added, read anew"}, {"removed, read anew"}};
+    TurnFigures kinds[4] = {{"added, blocks shared"}, {"removed, blocks shared"}, {"added, read anew"}, {"removed, read anew"}};
     bool kept = true;
     for (int round = 0; round < rounds; ++round) {
         const kvn::SharedEntries shown = levels.at(0).listing.entries;
@@ -204,7 +225,7 @@ void run_refills(kvn::App& app, TimedApplication& application, int rounds, int m
             std::nullopt, kvn::make_shared_entry(neighbour.parent, std::string(neighbour.name) + " Kopie"), middle));
         const kvn::SharedEntries listings[4] = {added, shown, read_again(added), read_again(shown)};
         for (int step = 0; step < 4; ++step) {
-            Kind& kind = kinds[step];
+            TurnFigures& kind = kinds[step];
             const bool adds = step % 2 == 0;
             run_until_settled(app, Clock::now() + std::chrono::seconds(5));
             levels.at(0).selected_row = static_cast<std::int32_t>(adds ? middle : middle + 1);
@@ -230,15 +251,7 @@ void run_refills(kvn::App& app, TimedApplication& application, int rounds, int m
     std::printf("\nrefills of the shown level of %zu entries, %d rows marked, %d rounds each (turn: "
                 "set_level_listing itself; later: the longest task after it)\n",
                 size, marks, rounds);
-    std::printf("%-24s %12s %12s %12s %12s %12s %13s\n", "one entry", "turn med ms", "turn max ms", "turn cpu med",
-                "turn cpu max", "later max ms", "later cpu max");
-    for (const Kind& kind : kinds) {
-        std::printf("%-24s %12.2f %12.2f %12.2f %12.2f %12.2f %13.2f\n", kind.what, median_of(kind.turn),
-                    *std::max_element(kind.turn.begin(), kind.turn.end()), median_of(kind.turn_cpu),
-                    *std::max_element(kind.turn_cpu.begin(), kind.turn_cpu.end()),
-                    *std::max_element(kind.later.begin(), kind.later.end()),
-                    *std::max_element(kind.later_cpu.begin(), kind.later_cpu.end()));
-    }
+    print_turns("one entry", kinds);
     if (!kept) std::printf("warning: a refill lost its rows, its selection or a mark\n");
 }
 
@@ -249,20 +262,13 @@ void run_patches(kvn::App& app, TimedApplication& application, const fs::path& f
     kvn::ShowingProbe::state(app.menu.showing()).menu_shown = true;
     const std::size_t size = levels.at(0).listing.entries->size();
     const std::size_t middle = size / 2;
-    for (int k = 0; k < marks; ++k) {
-        const std::size_t row = static_cast<std::size_t>(k) * size / static_cast<std::size_t>(marks) + 7;
-        levels.at(0).marked.insert(kvn::PathKey(kvn::entry_path(*kvn::level_entry_at(levels.at(0), row))));
-    }
+    mark_rows(levels, marks);
     const fs::path made = folder / (std::string((*levels.at(0).listing.entries)[middle].name) + " Kopie");
-    struct Kind {
-        const char* what;
-        std::vector<double> turn{}, turn_cpu{}, later{}, later_cpu{};
-    };
-    Kind kinds[2] = {{"file added"}, {"file removed"}};
+    TurnFigures kinds[2] = {{"file added"}, {"file removed"}};
     bool kept = true;
     for (int round = 0; round < rounds; ++round) {
         for (int step = 0; step < 2; ++step) {
-            Kind& kind = kinds[step];
+            TurnFigures& kind = kinds[step];
             const bool adds = step == 0;
             run_until_settled(app, Clock::now() + std::chrono::seconds(5));
             if (adds) {
@@ -296,15 +302,7 @@ void run_patches(kvn::App& app, TimedApplication& application, const fs::path& f
     std::printf("\npatches of the shown level of %zu entries, %d rows marked, %d rounds each (turn: "
                 "reload_levels_under itself; later: the longest task after it)\n",
                 size, marks, rounds);
-    std::printf("%-24s %12s %12s %12s %12s %12s %13s\n", "one file", "turn med ms", "turn max ms", "turn cpu med",
-                "turn cpu max", "later max ms", "later cpu max");
-    for (const Kind& kind : kinds) {
-        std::printf("%-24s %12.2f %12.2f %12.2f %12.2f %12.2f %13.2f\n", kind.what, median_of(kind.turn),
-                    *std::max_element(kind.turn.begin(), kind.turn.end()), median_of(kind.turn_cpu),
-                    *std::max_element(kind.turn_cpu.begin(), kind.turn_cpu.end()),
-                    *std::max_element(kind.later.begin(), kind.later.end()),
-                    *std::max_element(kind.later_cpu.begin(), kind.later_cpu.end()));
-    }
+    print_turns("one file", kinds);
     if (!kept) std::printf("warning: a change was not patched in place, or lost its rows, selection or a mark\n");
 }
 
