@@ -75,13 +75,16 @@ printf 'eins\n' >"$src/Eins.txt"
 printf 'zwei\n' >"$src/Zwei.txt"
 clip=""
 offer() {
-  [ -n "$clip" ] && kill "$clip" 2>/dev/null
+  # The last owner ends before the next one takes the clipboard.
+  [ -n "$clip" ] && kill "$clip" 2>/dev/null && wait "$clip" 2>/dev/null
   printf '%s' "$2" | xclip -quiet -selection clipboard -t "$1" -i >/dev/null 2>&1 &
   clip=$!
   wait_until clipboard_has "$1" || fail "xclip does not offer $1"
 }
-clipboard_has() { xclip -selection clipboard -o -t TARGETS 2>/dev/null | grep -qx "$1"; }
-clipboard_empty() { ! xclip -selection clipboard -o -t TARGETS >/dev/null 2>&1; }
+clipboard_empty() {
+  clipboard_out TARGETS >/dev/null 2>&1
+  [ "$?" -eq 1 ]
+}
 both_at() { [ -f "$1/Eins.txt" ] && [ -f "$1/Zwei.txt" ]; }
 neither_at() { [ ! -e "$1/Eins.txt" ] && [ ! -e "$1/Zwei.txt" ]; }
 copied_back_to_trash() { neither_at "$desktop" && [ -f "$XDG_DATA_HOME/Trash/files/Eins.txt" ]; }

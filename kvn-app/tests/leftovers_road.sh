@@ -25,12 +25,12 @@ printf 'klein\n' >"$src/Klein.txt"
 press() { xdotool key --delay 60 "$@"; }
 clip=""
 offer() {
-  [ -n "$clip" ] && kill "$clip" 2>/dev/null
+  # The last owner ends before the next one takes the clipboard.
+  [ -n "$clip" ] && kill "$clip" 2>/dev/null && wait "$clip" 2>/dev/null
   printf '%s' "$2" | xclip -quiet -selection clipboard -t "$1" -i >/dev/null 2>&1 &
   clip=$!
   wait_until clipboard_has "$1" || fail "xclip does not offer $1"
 }
-clipboard_has() { xclip -selection clipboard -o -t TARGETS 2>/dev/null | grep -qx "$1"; }
 open_menu() {
   tray activate "$(tray_item 1)"
   wait_menu shown || report

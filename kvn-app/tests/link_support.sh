@@ -53,7 +53,7 @@ offer_text() {
   started_pids+=("$clip")
   wait_until clipboard_offers "$1" || fail "xclip does not offer $1"
 }
-clipboard_offers() { [ "$(xclip -selection clipboard -o -t UTF8_STRING 2>/dev/null)" = "$1" ]; }
+clipboard_offers() { [ "$(clipboard_out UTF8_STRING 2>/dev/null)" = "$1" ]; }
 
 # The URL a ".url" file holds, as Python's INI reader sees it.
 url_of() {

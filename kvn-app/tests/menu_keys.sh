@@ -85,7 +85,7 @@ grep -qxF "$menu_folder/Alpha" "$work/shown-folder" 2>/dev/null ||
 # Ctrl+C offers the selected entry to file managers on the clipboard; Ctrl+V reads it back and
 # pastes a numbered copy beside it.
 press ctrl+c
-clip() { xclip -o -selection clipboard -t "$1" 2>/dev/null; }
+clip() { clipboard_out "$1" 2>/dev/null; }
 uri_copied() { clip text/uri-list | grep -q "^file://$menu_folder/Alpha/[a-z]*\.txt"$'\r'"\$"; }
 wait_until uri_copied || fail "Ctrl+C put no URI list on the clipboard: $(clip text/uri-list)"
 [ "$(clip x-special/gnome-copied-files | head -n 1)" = copy ] ||

@@ -123,7 +123,7 @@ printf 'x\n' >"$work/quelle/Paste Test.txt"
 printf 'copy\nfile://%s' "$work/quelle/Paste%20Test.txt" |
   xclip -quiet -selection clipboard -t x-special/gnome-copied-files -i >/dev/null 2>&1 &
 started_pids+=("$!")
-wait_until sh -c 'xclip -selection clipboard -o -t TARGETS 2>/dev/null | grep -qx x-special/gnome-copied-files' ||
+wait_until clipboard_has x-special/gnome-copied-files ||
   fail "xclip does not offer the copied file"
 xdotool key ctrl+v
 wait_until test -f "$desktop/Paste Test.txt" || fail "Ctrl+V did not paste the copied file"

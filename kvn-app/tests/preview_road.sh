@@ -50,8 +50,9 @@ read -r px py pw ph <<<"$(geometry "$preview")"
 
 # Its copy button, left of the close button in the header: the text is on the clipboard.
 xdotool mousemove --window "$preview" $((pw - 60)) 24 click 1
-wait_until sh -c '[ "$(xclip -o -selection clipboard 2>/dev/null)" = "$(printf "eins\nzwei")" ]' ||
-  fail "copy text gave: $(xclip -o -selection clipboard 2>&1)"
+copied_text() { [ "$(clipboard_out 2>/dev/null)" = "$(printf 'eins\nzwei')" ]; }
+wait_until copied_text ||
+  fail "copy text gave: $(clipboard_out 2>&1)"
 
 # Down takes the preview to Berta, in the same window.
 focus_menu

@@ -68,6 +68,12 @@ wait_for_log() {
   return 1
 }
 
+# The clipboard's content, of one type when named. xclip waits without a limit for the
+# owner's answer, which an owner that ends meanwhile never sends: a read that long is given up
+# (status 124), so a wait asks again. With no owner xclip ends with status 1.
+clipboard_out() { timeout 5 xclip -selection clipboard -o ${1:+-t "$1"}; }
+clipboard_has() { clipboard_out TARGETS 2>/dev/null | grep -qx "$1"; }
+
 # Runs a check until it holds, a minute at most (a loaded machine is slow); gives its last status.
 wait_until() {
   local deadline=$((SECONDS + 60))
