@@ -76,36 +76,20 @@ void level_fill_stamp(Levels& menu, std::size_t index, std::size_t mark) {
     if (timing && timing->level == index) timing->steps.mark(mark);
 }
 
-// Reads a listing's entries in rising order, block after block, without a search for each:
-// a level of 200,000 rows is read whole at every refill.
+// Reads a listing's entries in rising order, within a block without a search for each: a
+// level of 200,000 rows is read whole at every refill.
 class EntryCursor {
 public:
-    explicit EntryCursor(const EntryList& list) : blocks_(list.blocks()) {
-        ends_.reserve(blocks_.size());
-        std::size_t end = 0;
-        for (const auto& block : blocks_) ends_.push_back(end += block->entries.size());
-    }
+    explicit EntryCursor(const EntryList& list) : at_(list.begin()) {}
 
     // `index` below the listing's size.
     const MenuEntry& operator[](std::size_t index) {
-        if (index - base_ >= size_) {
-            const std::size_t block = block_ + 1 < ends_.size() && index >= ends_[block_] && index < ends_[block_ + 1]
-                                          ? block_ + 1
-                                          : static_cast<std::size_t>(
-                                                std::upper_bound(ends_.begin(), ends_.end(), index) - ends_.begin());
-            block_ = block;
-            base_ = block == 0 ? 0 : ends_[block - 1];
-            size_ = ends_[block] - base_;
-        }
-        return blocks_[block_]->entries[index - base_];
+        at_ += static_cast<std::ptrdiff_t>(index) - static_cast<std::ptrdiff_t>(at_.index());
+        return *at_;
     }
 
 private:
-    std::span<const std::shared_ptr<const EntryBlock>> blocks_;
-    std::vector<std::size_t> ends_;
-    std::size_t block_ = 0;
-    std::size_t base_ = 0;
-    std::size_t size_ = 0;  // nothing read yet
+    EntryList::const_iterator at_;
 };
 
 // The entry of a level's row, read through `own` for the level's own listing.
@@ -113,32 +97,6 @@ const MenuEntry* level_fill_entry(const MenuLevel& level, EntryCursor& own, std:
     const std::uint32_t number = level.visible[row];
     return number < level.listing.entries->size() ? &own[number] : level_entry_by_number(level, number);
 }
-
-// Whether an entry lies at a path, as entry_has_path says, with the path taken apart once: a
-// level of 200,000 rows is searched without a path key made for each of them.
-class EntryAtPath {
-public:
-    explicit EntryAtPath(const PathKey& key) : key_(key), split_(split_parent_name(key_.str())) {}
-    EntryAtPath(const EntryAtPath&) = delete;
-    EntryAtPath& operator=(const EntryAtPath&) = delete;
-
-    // The name an entry at the path has, unless its path is its own (a boxed entry).
-    std::optional<std::string_view> name() const {
-        return split_ ? std::optional<std::string_view>(split_->name) : std::nullopt;
-    }
-
-    bool matches(const MenuEntry& entry) {
-        if (const fs::path* full = entry.full_path()) return PathKey(*full) == key_;
-        if (!split_ || !entry.parent || entry.name != split_->name) return false;
-        if (!parent_) parent_.emplace(split_->parent);
-        return PathKey(*entry.parent) == *parent_;
-    }
-
-private:
-    const PathKey key_;
-    const std::optional<ParentName> split_;  // into key_
-    std::optional<PathKey> parent_;
-};
 
 std::int32_t level_fill_row_of(const MenuLevel& level, const std::optional<fs::path>& path) {
     if (!path || !level.listing.entries) return -1;

@@ -434,12 +434,14 @@ fs::path resolve_known_links(const FolderCache& cache, const fs::path& path) {
 }
 
 bool entry_has_path(const MenuEntry& entry, const fs::path& path) {
-    if (const fs::path* full = entry.full_path()) return PathKey(*full) == PathKey(path);
-    if (!entry.parent) return false;
-    const PathKey key(path);
-    const auto split = split_parent_name(key.str());
-    if (!split || split->name != entry.name) return false;
-    return PathKey(split->parent) == PathKey(*entry.parent);
+    return EntryAtPath(PathKey(path)).matches(entry);
+}
+
+bool EntryAtPath::matches(const MenuEntry& entry) {
+    if (const fs::path* full = entry.full_path()) return PathKey(*full) == key_;
+    if (!split_ || !entry.parent || entry.name != split_->name) return false;
+    if (!parent_) parent_.emplace(split_->parent);
+    return PathKey(*entry.parent) == *parent_;
 }
 
 bool same_entry(const MenuEntry& a, const MenuEntry& b) {

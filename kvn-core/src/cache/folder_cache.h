@@ -17,6 +17,7 @@
 
 #include "lib/guarded.h"
 #include "entry/entry_list.h"
+#include "lib/parent_name.h"
 #include "lib/path_key.h"
 #include "read/folder_read.h"
 #include "sort/order_stores.h"
@@ -227,6 +228,27 @@ std::filesystem::path resolve_known_links(const FolderCache& cache, const std::f
 
 // Whether the entry's own path is `path`, without building the entry's path.
 bool entry_has_path(const MenuEntry& entry, const std::filesystem::path& path);
+
+// Whether entries lie at one path, as entry_has_path says, with the path taken apart once: a
+// level of 200,000 rows is searched without a path key made for each of them.
+class EntryAtPath {
+public:
+    explicit EntryAtPath(const PathKey& key) : key_(key), split_(split_parent_name(key_.str())) {}
+    EntryAtPath(const EntryAtPath&) = delete;
+    EntryAtPath& operator=(const EntryAtPath&) = delete;
+
+    // The name an entry at the path has, unless its path is its own (a boxed entry).
+    std::optional<std::string_view> name() const {
+        return split_ ? std::optional<std::string_view>(split_->name) : std::nullopt;
+    }
+
+    bool matches(const MenuEntry& entry);
+
+private:
+    const PathKey key_;
+    const std::optional<ParentName> split_;  // into key_
+    std::optional<PathKey> parent_;
+};
 
 // Two entries equal in every field (the shared parent compared by its path).
 bool same_entry(const MenuEntry& a, const MenuEntry& b);
