@@ -1,5 +1,8 @@
 #include "icons/icon_wait.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
 #include <QObject>
 #include <QTimer>
 
@@ -27,6 +30,20 @@ IconAnswer icon_wait_theme(const std::filesystem::path& folder, std::uint32_t ed
     if (!file) return {};
     std::string error;
     return load_icon_file(*file, edge, error);
+}
+
+// The toolkit hands a menu row's icon to the desktop's tray as PNG, and its first PNG write
+// loads every picture plugin of the system: that loading happens here, on a worker, before the
+// row's icon reaches the UI thread.
+void warm_png_writer() {
+    static std::once_flag warmed;
+    std::call_once(warmed, [] {
+        QImage dot(1, 1, QImage::Format_ARGB32);
+        dot.fill(Qt::transparent);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        (void)QImageWriter(&buffer, "PNG").write(dot);
+    });
 }
 
 }  // namespace
@@ -132,7 +149,12 @@ bool load_root_icon(const OtherRoot& menu, QObject* context, IconWaitDone done) 
 
 bool load_icon_with_timeout(const std::filesystem::path& folder, std::uint32_t edge, QObject* context,
                             IconWaitDone done) {
-    return start_icon_wait(context, [folder, edge] { return icon_wait_theme(folder, edge); },
+    return start_icon_wait(context,
+                           [folder, edge] {
+                               IconAnswer answer = icon_wait_theme(folder, edge);
+                               if (!answer.image.isNull() || answer.svg_on_ui) warm_png_writer();
+                               return answer;
+                           },
                            {.edge = edge, .square = false}, std::move(done));
 }
 
