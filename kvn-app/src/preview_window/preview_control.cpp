@@ -414,8 +414,10 @@ void PreviewControl::reset_text_view() {
 void PreviewControl::reset_model(PreviewKind kind, bool media) {
     PreviewModel& m = *model_;
     m.set_kind(static_cast<int>(kind));
-    m.set_notice_index(static_cast<int>(PreviewNotice::Loading));
+    // The last content's loading time may have passed: its flag goes first, or the loading
+    // notice's row is made here and dropped at the next line.
     m.set_show_loading_notice(false);
+    m.set_notice_index(static_cast<int>(PreviewNotice::Loading));
     m.set_is_picture(false);
     m.set_picture({});
     show_pixel_size(std::nullopt);
