@@ -14,7 +14,8 @@ def main():
     delete = shown.intern_atom("WM_DELETE_WINDOW")
     message = event.ClientMessage(window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
     window.send_event(message, event_mask=X.NoEventMask)
-    shown.flush()
+    # A round trip, not a flush: the server drops what it has not read yet once a client hangs up.
+    shown.sync()
     return 0
 
 
