@@ -151,7 +151,8 @@ public:
     explicit RootPropertyBatch(const X11Link& link) : link_(link) {}
 
     std::size_t ask(std::string name) {
-        Asked asked{std::move(name)};
+        Asked asked;
+        asked.name = std::move(name);
         if (const auto atom = known_x11_atoms().find(link_.connection, asked.name)) {
             asked.property = property_request(*atom);
         } else {
