@@ -255,8 +255,12 @@ IconLoader::~IconLoader() {
     gate_->close(icon_worker_grace);
 }
 
+bool IconLoader::cached_or_loading(const std::string& key) {
+    return icon_cache_touch(state_, key) || state_.icons_in_flight.contains(key);
+}
+
 bool IconLoader::request(IconRequest request) {
-    if (icon_cache_touch(state_, request.key) || state_.icons_in_flight.contains(request.key)) return false;
+    if (cached_or_loading(request.key)) return false;
     if (!icon_retry_due(state_, request.key, IconClock::now())) {
         retry_pending_ = true;
         if (!poll_timer_.isActive()) poll_timer_.start();

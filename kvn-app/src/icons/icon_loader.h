@@ -86,6 +86,9 @@ public:
 
     // Queues the request unless its key is cached, loading or held back; true when queued.
     bool request(IconRequest request);
+    // Whether the key's picture is cached (kept as just used) or loading: a request for it would
+    // queue nothing, so its caller need not make one.
+    bool cached_or_loading(const std::string& key);
 
     // Starts the "link-overlay" worker for `generation`; false when it could not start.
     bool start_link_overlay(std::uint32_t generation);

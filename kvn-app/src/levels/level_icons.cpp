@@ -141,6 +141,8 @@ void request_level_icons(Levels& menu, std::size_t index) {
     if (index >= menu.count()) return;
     for_each_entry_in_view(menu.at(index), [&](const MenuEntry& entry) {
         const IconKeyResult key = menu_entry_icon_key(menu, entry);
+        // Most rows share a cached picture: the request's paths are made only for one to load.
+        if (loader.cached_or_loading(key.key)) return;
         loader.request(menu_icon_request(entry, key, edge));
     });
 }
