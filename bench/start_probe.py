@@ -3,7 +3,9 @@
 event loop and its peak memory. The event loop counts as reached when the main thread of the
 program's long-lived process first sits in poll for 50 ms on end (Qt's event dispatcher waits
 there; nothing before the loop waits that long). Peak memory is the process's VmHWM then and
-3 s later, and for a program that starts helper processes the sum over them as well. With
+3 s later, and for a program that starts helper processes the sum over them as well; the
+resident set at rest is VmRSS 3 s later, summed the same way (a peak the start passed
+through counts in VmHWM only). With
 --keep-env the programs share the caller's home and configuration, each case with a state
 folder of its own (its log); with --by-turns the cases take turns, one start each a round."""
 
@@ -134,9 +136,11 @@ def run_once(command, home, marker, keep_env=False):
     family = processes_with(marker)
     rss_later = status_kb(server, "VmHWM")
     rss_all = sum(status_kb(p, "VmHWM") for p in family)
+    rest = status_kb(server, "VmRSS")
+    rest_all = sum(status_kb(p, "VmRSS") for p in family)
     stop(marker)
     launcher.wait()
-    return (loop_at - start) * 1000, rss_loop, rss_later, rss_all
+    return (loop_at - start) * 1000, rss_loop, rss_later, rss_all, rest, rest_all
 
 
 def load():
@@ -189,7 +193,8 @@ def main():
                 one(case, i)
                 if len(case[3]) == args.runs:
                     break
-    print(f"{'program':34} {'to event loop':>14} {'VmHWM at loop':>14} {'VmHWM +3 s':>12} {'all processes':>14}")
+    print(f"{'program':34} {'to event loop':>14} {'VmHWM at loop':>14} {'VmHWM +3 s':>12} {'all processes':>14}"
+          f" {'VmRSS +3 s':>11} {'all processes':>14}")
     for name, _, _, samples in cases:
         if not samples:
             print(f"{name:34} no start reached the event loop")
@@ -199,7 +204,10 @@ def main():
         loop = statistics.median(s[1] for s in samples) / 1024
         later = statistics.median(s[2] for s in samples) / 1024
         total = statistics.median(s[3] for s in samples) / 1024
-        print(f"{name:34} {ms:8.0f} ms ({spread}) {loop:9.1f} MB {later:9.1f} MB {total:11.1f} MB")
+        rest = statistics.median(s[4] for s in samples) / 1024
+        rest_total = statistics.median(s[5] for s in samples) / 1024
+        print(f"{name:34} {ms:8.0f} ms ({spread}) {loop:9.1f} MB {later:9.1f} MB {total:11.1f} MB"
+              f" {rest:8.1f} MB {rest_total:11.1f} MB")
 
 
 if __name__ == "__main__":

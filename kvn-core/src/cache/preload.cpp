@@ -5,6 +5,7 @@
 
 #include "cache/folder_cache.h"
 #include "cache/pool_workers.h"
+#include "lib/freed_memory.h"
 #include "lib/thread.h"
 #include "log/log.h"
 #include "pool/reader_pool.h"
@@ -84,6 +85,9 @@ PreloadSummary run_preload(const std::shared_ptr<FolderCache>& cache, const std:
     summary.shortcut_time =
         std::chrono::nanoseconds(shortcut_resolve_nanos.load(std::memory_order_relaxed) - nanos_before);
     if (hooks.log_timing) log_summary(summary);
+    // What the reads' threads freed stays in their heaps after they end, and smaller reads
+    // give nothing back themselves; the preload's end follows the last of those frees.
+    give_back_freed_memory();
     if (hooks.finished) hooks.finished();
     return summary;
 }

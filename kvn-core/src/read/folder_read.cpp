@@ -246,6 +246,9 @@ FolderReadResult read_folder_now(FolderReadHost& host, const fs::path& path, std
     } else {
         completed = read_disk_folder(host, *config, path, time_limit, answered);
     }
+    // What the scan freed would stay resident beside the sort's records and keys, at the
+    // read's peak, since those take fresh room.
+    if (completed && completed->entries.size() >= give_back_after_entries) give_back_freed_memory();
     if (completed) sort_in_mode_order(host, completed->entries, *config, path);
     idle.restore();
     if (!completed) return std::unexpected(std::move(completed.error()));
