@@ -295,6 +295,11 @@ bool toml_whitespace_test_undefined(char32_t c) {
 }
 
 GuardedToml guard_toml_text(std::string_view text) {
+    // Only letters beyond ASCII can need a change, and the lenient reader guards its text
+    // again for every attempt: a plain text is told in one pass the compiler can widen.
+    unsigned char beyond_ascii = 0;
+    for (const char c : text) beyond_ascii |= static_cast<unsigned char>(c);
+    if (beyond_ascii < 0x80) return {};
     return Guard(text).run();
 }
 
