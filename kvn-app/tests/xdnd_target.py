@@ -75,9 +75,11 @@ while time.monotonic() < deadline:
             d.flush()
     elif e.type == X.SelectionNotify:
         got = win.get_full_property(atom("DROPPED"), X.AnyPropertyType) if e.property != X.NONE else None
-        # Finished goes out before OUT appears: the test may end this program once it sees OUT.
+        # Finished is taken by the server (a round trip) before OUT appears: the test may end
+        # this program once it sees OUT, and the server drops what it has not read by then.
         if not hostile:
             reply("XdndFinished", source, [1, atom("XdndActionCopy"), 0, 0])
+            d.sync()
         with open(out + ".part", "wb") as f:
             f.write(got.value if got else b"")
         os.rename(out + ".part", out)
