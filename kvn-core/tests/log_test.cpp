@@ -178,6 +178,33 @@ TEST(LogFile, SetUpWritesBannerAndLinesThroughOneWriter) {
     }
 }
 
+// A destructor at a thread's end logs after that thread's line buffer is gone, as objects
+// that outlive it do in the program's end.
+struct LogsWhenGone {
+    ~LogsWhenGone() { log_line("spät {}", std::string(600, 'x')); }
+};
+
+TEST(LogFile, ALineLoggedAfterTheThreadsLineBufferIsGoneArrives) {
+    TempDir dir;
+    int rc = run_in_child([&] {
+        ::setenv("XDG_STATE_HOME", dir.path().c_str(), 1);
+        detach_stderr_from_terminal();
+        set_up_log_file();
+        std::thread([] {
+            thread_local LogsWhenGone late;  // made before the line buffer, so it goes after it
+            (void)&late;
+            log_line("früh {}", 1);
+        }).join();
+        flush_log_queue(main_log_queue(), steady_clock::now() + 10s);
+        return 0;
+    });
+    ASSERT_EQ(rc, 0);
+    auto lines = split_lines(read_file(dir / "Korvelin/Korvelin.log"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "früh 1");
+    EXPECT_EQ(lines[2], "spät " + std::string(600, 'x'));
+}
+
 TEST(LogFile, OldLogMovesAsideOnlyAboveOneMebibyte) {
     for (std::uintmax_t size : {1'048'576u, 1'048'577u}) {
         TempDir dir;

@@ -129,9 +129,17 @@ void log_message(std::string_view message) {
 
 namespace {
 
+// Set when this thread's line buffer is destroyed: a destructor that logs later in the
+// thread's or the process's end formats into a buffer of its own.
+thread_local bool line_buffer_gone = false;
+
 struct LineBuffer {
     fmt::memory_buffer text;
     bool in_use = false;
+    LineBuffer() = default;
+    LineBuffer(const LineBuffer&) = delete;
+    LineBuffer& operator=(const LineBuffer&) = delete;
+    ~LineBuffer() { line_buffer_gone = true; }
 };
 
 LineBuffer& thread_line_buffer() {
@@ -152,14 +160,14 @@ void release_large_line_buffer(LineBuffer& buffer) {
 namespace detail {
 
 void log_formatted(fmt::string_view format, fmt::format_args args) {
-    auto& line = thread_line_buffer();
-    if (line.in_use) {
-        // A formatted value that logs while this thread formats a line.
+    if (line_buffer_gone || thread_line_buffer().in_use) {
+        // A formatted value that logs while this thread formats a line, or a late destructor.
         fmt::memory_buffer nested;
         fmt::vformat_to(std::back_inserter(nested), format, args);
         log_message(std::string_view(nested.data(), nested.size()));
         return;
     }
+    auto& line = thread_line_buffer();
     line.in_use = true;
     line.text.clear();
     try {
