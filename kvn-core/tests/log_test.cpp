@@ -52,6 +52,13 @@ void detach_stderr_from_terminal() {
     ::close(fd);
 }
 
+// In a child: the log file set up below `dir` as the program sets up its own.
+void log_into(const TempDir& dir) {
+    ::setenv("XDG_STATE_HOME", dir.path().c_str(), 1);
+    detach_stderr_from_terminal();
+    set_up_log_file();
+}
+
 TEST(LogFormat, UtcTimeText) {
     const std::pair<std::int64_t, const char*> cases[] = {
         {0, "1970-01-01 00:00:00"},          {-5, "1970-01-01 00:00:00"},
@@ -147,9 +154,7 @@ TEST(LogQueue, FlushWithoutWriterReturnsAtOnceAndEmptyMessageIsAnEmptyLine) {
 TEST(LogFile, SetUpWritesBannerAndLinesThroughOneWriter) {
     TempDir dir;
     int rc = run_in_child([&] {
-        ::setenv("XDG_STATE_HOME", dir.path().c_str(), 1);
-        detach_stderr_from_terminal();
-        set_up_log_file();
+        log_into(dir);
         set_up_log_file();  // a second call: another banner, the same writer
         std::vector<std::thread> workers;
         for (int t = 0; t < 4; ++t) {
@@ -187,9 +192,7 @@ struct LogsWhenGone {
 TEST(LogFile, ALineLoggedAfterTheThreadsLineBufferIsGoneArrives) {
     TempDir dir;
     int rc = run_in_child([&] {
-        ::setenv("XDG_STATE_HOME", dir.path().c_str(), 1);
-        detach_stderr_from_terminal();
-        set_up_log_file();
+        log_into(dir);
         std::thread([] {
             thread_local LogsWhenGone late;  // made before the line buffer, so it goes after it
             (void)&late;
@@ -211,9 +214,7 @@ TEST(LogFile, OldLogMovesAsideOnlyAboveOneMebibyte) {
         const fs::path log_path = dir / "Korvelin/Korvelin.log";
         write_file(log_path, std::string(size, 'o'));
         int rc = run_in_child([&] {
-            ::setenv("XDG_STATE_HOME", dir.path().c_str(), 1);
-            detach_stderr_from_terminal();
-            set_up_log_file();
+            log_into(dir);
             log_line("neu");
             flush_log_queue(main_log_queue(), steady_clock::now() + 5s);
             return 0;
@@ -235,9 +236,7 @@ TEST(LogFile, RotationWhileRunningContinuesInAFreshFile) {
     const std::string payload(1000, 'p');
     constexpr int total = 1200;  // about 1.2 MB, so the file passes 1 MiB once
     int rc = run_in_child([&] {
-        ::setenv("XDG_STATE_HOME", dir.path().c_str(), 1);
-        detach_stderr_from_terminal();
-        set_up_log_file();
+        log_into(dir);
         for (int i = 0; i < total; ++i) {
             log_line("{:05} {}", i, payload);
             if (i % 100 == 99) flush_log_queue(main_log_queue(), steady_clock::now() + 5s);
@@ -274,9 +273,7 @@ TEST(LogFile, LogIsForTheUserOnly) {
         }
         int rc = run_in_child([&] {
             ::umask(022);
-            ::setenv("XDG_STATE_HOME", dir.path().c_str(), 1);
-            detach_stderr_from_terminal();
-            set_up_log_file();
+            log_into(dir);
             return 0;
         });
         ASSERT_EQ(rc, 0);
@@ -300,9 +297,7 @@ TEST(LogFile, EmptiedLogSaysItsOlderLinesWereDropped) {
 
     const std::string payload(1000, 'p');
     int rc = run_in_child([&] {
-        ::setenv("XDG_STATE_HOME", dir.path().c_str(), 1);
-        detach_stderr_from_terminal();
-        set_up_log_file();
+        log_into(dir);
         for (int i = 0; i < 1200; ++i) {
             log_line("{:05} {}", i, payload);
             if (i % 100 == 99) flush_log_queue(main_log_queue(), steady_clock::now() + 5s);
