@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Time from exec to the event loop and peak memory after the start, the way a desktop starts
+# Time from exec to the event loop (entered, and the first rest of 50 ms) and peak memory after the start, the way a desktop starts
 # the program: five menus configured (five_menus.sh's set), a tray host on the session bus
 # (the tests' StatusNotifierWatcher stand-in), openbox on its own Xvfb; copyq started the same
 # way (`copyq --start-server`) in the same runs, by turns, medians of several starts. Needs
@@ -36,7 +36,11 @@ if [[ -n ${KVN_OLD_EXE:-} ]]; then IFS=: read -ra more <<<"$KVN_OLD_EXE"; builds
 cases=()
 for i in "${!builds[@]}"; do cases+=(--case "korvelin $i=${builds[$i]}"); done
 cases+=(--case "copyq --start-server=copyq --start-server")
-python3 bench/start_probe.py --keep-env --by-turns --runs "$runs" --work "$work" "${cases[@]}"
+# The preloaded mark of each program's entry into its event loop (bench/loop_mark.c).
+mark=${KVN_LOOP_MARK:-$PWD/build/default/bench/libloop_mark.so}
+mark_args=()
+[[ -f $mark ]] && mark_args=(--loop-mark "$mark")
+python3 bench/start_probe.py --keep-env --by-turns --runs "$runs" --work "$work" "${mark_args[@]}" "${cases[@]}"
 
 # Each case's log lies in its own state folder (home0, home1, ... in the order above).
 stage_medians() {

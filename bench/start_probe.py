@@ -5,7 +5,10 @@ program's long-lived process first sits in poll for 50 ms on end (Qt's event dis
 there; nothing before the loop waits that long). Peak memory is the process's VmHWM then and
 3 s later, and for a program that starts helper processes the sum over them as well; the
 resident set at rest is VmRSS 3 s later, summed the same way (a peak the start passed
-through counts in VmHWM only). With
+through counts in VmHWM only). With --loop-mark LIB (bench/loop_mark.c, preloaded) it also
+reports when the main thread entered QCoreApplication::exec(), the event loop itself: a program
+that works in short turns after that (a warm-up, icons arriving) reaches its first rest later.
+With
 --keep-env the programs share the caller's home and configuration, each case with a state
 folder of its own (its log); with --by-turns the cases take turns, one start each a round."""
 
@@ -91,8 +94,22 @@ def stop(marker):
             time.sleep(0.05)
 
 
-def run_once(command, home, marker, keep_env=False):
+def loop_entered(marks, pid, start):
+    """Milliseconds from the start to the process's entry into its event loop, if it noted one."""
+    text = read(os.path.join(marks, str(pid))) if marks else None
+    return (int(text) / 1e9 - start) * 1000 if text and text.strip().isdigit() else None
+
+
+def run_once(command, home, marker, keep_env=False, loop_mark=None):
     env = dict(os.environ)
+    marks = None
+    if loop_mark:
+        marks = os.path.join(home, "marks")
+        os.makedirs(marks, exist_ok=True)
+        for old in os.listdir(marks):
+            os.remove(os.path.join(marks, old))
+        env.update(KVN_LOOP_MARK_DIR=marks,
+                   LD_PRELOAD=" ".join(filter(None, [loop_mark, env.get("LD_PRELOAD")])))
     if keep_env:
         env.update(XDG_STATE_HOME=f"{home}/state", KVN_BENCH_RUN=marker)
     else:
@@ -138,9 +155,10 @@ def run_once(command, home, marker, keep_env=False):
     rss_all = sum(status_kb(p, "VmHWM") for p in family)
     rest = status_kb(server, "VmRSS")
     rest_all = sum(status_kb(p, "VmRSS") for p in family)
+    entered = loop_entered(marks, server, start)
     stop(marker)
     launcher.wait()
-    return (loop_at - start) * 1000, rss_loop, rss_later, rss_all, rest, rest_all
+    return (loop_at - start) * 1000, rss_loop, rss_later, rss_all, rest, rest_all, entered
 
 
 def load():
@@ -155,6 +173,7 @@ def main():
     parser.add_argument("--root", action="append", default=[])
     parser.add_argument("--keep-env", action="store_true")
     parser.add_argument("--by-turns", action="store_true")
+    parser.add_argument("--loop-mark")
     args = parser.parse_args()
     roots = args.root if not args.keep_env else [""] * len(args.case)
     cases = []
@@ -171,7 +190,7 @@ def main():
 
     def one(case, i):
         name, argv, home, samples = case
-        sample = run_once(argv, home, f"{name}-{i}", args.keep_env)
+        sample = run_once(argv, home, f"{name}-{i}", args.keep_env, args.loop_mark)
         if sample is None:
             print(f"{name}: run {i} reached no event loop within 30 s", file=sys.stderr)
         else:
@@ -179,7 +198,7 @@ def main():
 
     if args.by_turns:
         for case in cases:
-            run_once(case[1], case[2], f"{case[0]}-warm", args.keep_env)
+            run_once(case[1], case[2], f"{case[0]}-warm", args.keep_env, args.loop_mark)
         for i in range(args.runs):
             loads = []
             for case in cases:
@@ -188,12 +207,12 @@ def main():
             print(f"round {i + 1}: load " + " ".join(loads), file=sys.stderr, flush=True)
     else:
         for case in cases:
-            run_once(case[1], case[2], f"{case[0]}-warm", args.keep_env)  # fonts, caches, first config
+            run_once(case[1], case[2], f"{case[0]}-warm", args.keep_env, args.loop_mark)  # fonts, caches, first config
             for i in range(args.runs * 2):
                 one(case, i)
                 if len(case[3]) == args.runs:
                     break
-    print(f"{'program':34} {'to event loop':>14} {'VmHWM at loop':>14} {'VmHWM +3 s':>12} {'all processes':>14}"
+    print(f"{'program':34} {'to a 50 ms rest':>16} {'loop entered':>13} {'VmHWM at loop':>14} {'VmHWM +3 s':>12} {'all processes':>14}"
           f" {'VmRSS +3 s':>11} {'all processes':>14}")
     for name, _, _, samples in cases:
         if not samples:
@@ -206,7 +225,10 @@ def main():
         total = statistics.median(s[3] for s in samples) / 1024
         rest = statistics.median(s[4] for s in samples) / 1024
         rest_total = statistics.median(s[5] for s in samples) / 1024
-        print(f"{name:34} {ms:8.0f} ms ({spread}) {loop:9.1f} MB {later:9.1f} MB {total:11.1f} MB"
+        entries = [s[6] for s in samples if s[6] is not None]
+        entered = (f"{statistics.median(entries):6.0f} ms ({min(entries):.0f}-{max(entries):.0f})"
+                   if entries else f"{'-':>6}")
+        print(f"{name:34} {ms:8.0f} ms ({spread}) {entered:>16} {loop:9.1f} MB {later:9.1f} MB {total:11.1f} MB"
               f" {rest:8.1f} MB {rest_total:11.1f} MB")
 
 
