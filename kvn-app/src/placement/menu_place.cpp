@@ -64,7 +64,8 @@ std::optional<MenuPlan> plan_menu_place(const MenuPlaceInput& in, float window_h
     plan.from_saved = in.saved.has_value() && !in.pointer;
     std::optional<std::size_t> index;
     const auto& pointer = in.pointer;
-    const std::optional<MenuPosition> saved = pointer ? std::nullopt : in.saved;
+    std::optional<MenuPosition> saved;
+    if (!pointer) saved = in.saved;
     if (pointer) {
         index = monitor_index_at_point(rects, pointer->first, pointer->second);
     } else if (saved) {
