@@ -56,8 +56,11 @@ Item {
     property real row_width: !live ? 0 : full_width ? body.viewport_width : body.column_width
     property real row_height: live ? slot.line.height : 0
     property real icon_cell_width: live ? body.icon_size : 16
+    // Compared before it is set: a picture read from each new record would wake the icon of
+    // every row in view at every typed letter.
+    readonly property entryPicture entry_picture: source_entry.picture
     // Qt 6.4 describes no QML type for a picture: qmllint is told so where one is read.
-    property var icon_image: live ? source_entry.icon : entry.icon  // qmllint disable type
+    property var icon_image: live ? entry_picture.image : entry.icon  // qmllint disable type
     property bool has_own_icon: live ? source_entry.has_icon : !!entry.has_icon
     // Draws no icon at all, not even the placeholder: the settings stage's picture rows show a
     // thumbnail there.

@@ -268,6 +268,27 @@ Item {
             verify(!cell.entry.has_icon)
         }
 
+        function test_row_tells_its_picture_only_when_the_picture_changes() {
+            const fixture = LevelFixture.level(3, 24)
+            const first = PictureCheck.test_picture(16, 16)
+            fixture.set_row(1, { icon: first, has_icon: true })
+            const level = make_level(fixture, { content_height: 400 })
+            const cell = slots_of(level).find(s => s.line_index === 1).cells.itemAt(0)
+            verify(cell.has_own_icon)
+            compare(RowPictures.icon_source(cell.icon_image, "transparent"), RowPictures.icon_source(first, "transparent"))
+            spy.clear()
+            spy.target = cell
+            spy.signalName = "icon_imageChanged"
+            // A search's new record of the same entry: its marks change, its picture does not.
+            fixture.set_row(1, { has_marks: true, marks: "<b>Ein</b>trag 1" })
+            compare(cell.entry_marks, "<b>Ein</b>trag 1")
+            compare(spy.count, 0)
+            const second = PictureCheck.test_picture(20, 20)
+            fixture.set_row(1, { icon: second })
+            compare(spy.count, 1)
+            compare(RowPictures.icon_source(cell.icon_image, "transparent"), RowPictures.icon_source(second, "transparent"))
+        }
+
         // A stand-in window that numbers the questions and keeps them for the test to answer.
         function tooltip_window() {
             return Qt.createQmlObject(`import QtQuick; QtObject {

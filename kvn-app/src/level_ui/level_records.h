@@ -41,6 +41,18 @@ public:
     bool operator==(const LevelLine&) const = default;
 };
 
+// An entry's picture as a row holds it: equal while it is the same picture, so that a row given
+// a new record with the same picture leaves its icon alone.
+struct EntryPicture {
+    Q_GADGET
+    Q_PROPERTY(QImage image MEMBER image)
+
+public:
+    QImage image;
+
+    bool operator==(const EntryPicture& other) const { return image.cacheKey() == other.image.cacheKey(); }
+};
+
 // One visible entry of a level, fields in their declared order (consumers set them by name).
 struct EntryRow {
     Q_GADGET
@@ -64,6 +76,7 @@ struct EntryRow {
     Q_PROPERTY(bool separator MEMBER separator)
     Q_PROPERTY(bool submenu MEMBER submenu)
     Q_PROPERTY(bool target_unanswered MEMBER target_unanswered)
+    Q_PROPERTY(kvn::EntryPicture picture READ picture)
 
 public:
     std::int32_t column = 0;
@@ -86,6 +99,8 @@ public:
     bool separator = false;     // `name` holds the label
     bool submenu = false;       // opens as a level
     bool target_unanswered = false;  // the link's target did not answer in time
+
+    EntryPicture picture() const { return {icon}; }
 
     bool operator==(const EntryRow&) const = default;
 };
@@ -197,5 +212,6 @@ EntryRow clone_menu_row(const EntryRow& row);
 }  // namespace kvn
 
 Q_DECLARE_METATYPE(kvn::LevelLine)
+Q_DECLARE_METATYPE(kvn::EntryPicture)
 Q_DECLARE_METATYPE(kvn::EntryRow)
 Q_DECLARE_METATYPE(kvn::LevelRow)

@@ -350,6 +350,12 @@ struct EntryRowType {
     QML_VALUE_TYPE(entryRow)
 };
 
+struct EntryPictureType {
+    Q_GADGET
+    QML_FOREIGN(kvn::EntryPicture)
+    QML_VALUE_TYPE(entryPicture)
+};
+
 struct LevelRowType {
     Q_GADGET
     QML_FOREIGN(kvn::LevelRow)
