@@ -9,6 +9,10 @@
 #include <QSurfaceFormat>
 #include <QTimer>
 #include <QtQuick/private/qquickwindow_p.h>
+#include <QtQuick/private/qsgsoftwarerenderer_p.h>
+#include <QtQuick/private/qsgsoftwarerenderloop_p.h>
+#include <QBackingStore>
+#include <qpa/qplatformbackingstore.h>
 
 #include <algorithm>
 #include <cmath>
@@ -123,9 +127,33 @@ bool menu_window_drawn_ahead(const QQuickWindow& window) {
     return !window.isExposed() && window.isVisible() && window.isSceneGraphInitialized();
 }
 
+// The backing store the software render loop draws the window into; none under another loop.
+QBackingStore* menu_window_store(QQuickWindow& window) {
+    QQuickWindowPrivate* d = QQuickWindowPrivate::get(&window);
+    if (!d->windowManager || !d->renderer || !d->context ||
+        qstrcmp(d->windowManager->metaObject()->className(), "QSGSoftwareRenderLoop") != 0)
+        return nullptr;
+    return static_cast<QSGSoftwareRenderLoop*>(d->windowManager)->m_backingStores.value(&window);
+}
+
+// Drawn into the backing store as a grab draws it, and sent from there: the grab hands back a
+// copy of the whole window (400 KB copied, faulted in and freed at every opening).
 QImage draw_menu_window_ahead(QQuickWindow& window) {
     if (!menu_window_drawn_ahead(window)) return {};
-    return window.grabWindow();
+    QBackingStore* store = menu_window_store(window);
+    if (!store || !store->handle()) return window.grabWindow();
+    if (store->size() != window.size()) store->resize(window.size());
+    QQuickWindowPrivate* d = QQuickWindowPrivate::get(&window);
+    d->polishItems();
+    Q_EMIT window.afterAnimating();
+    Q_EMIT window.beforeFrameBegin();
+    d->syncSceneGraph();
+    d->context->endSync();
+    static_cast<QSGSoftwareRenderer*>(d->renderer)->setBackingStore(store);
+    d->renderSceneGraph(window.size());
+    Q_EMIT window.afterFrameEnd();
+    // Shares the store's pixels: let go before the window draws again, or that frame copies them.
+    return store->handle()->toImage();
 }
 
 }  // namespace
