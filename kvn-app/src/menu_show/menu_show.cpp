@@ -128,7 +128,8 @@ bool menu_window_drawn_ahead(const QQuickWindow& window) {
 }
 
 // The backing store the software render loop draws the window into; none under another loop.
-QBackingStore* menu_window_store(QQuickWindow& window) {
+// Qt exports no type information for its render loop, which the sanitizer's type check needs.
+__attribute__((no_sanitize("vptr"))) QBackingStore* menu_window_store(QQuickWindow& window) {
     QQuickWindowPrivate* d = QQuickWindowPrivate::get(&window);
     if (!d->windowManager || !d->renderer || !d->context ||
         qstrcmp(d->windowManager->metaObject()->className(), "QSGSoftwareRenderLoop") != 0)
