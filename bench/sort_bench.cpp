@@ -1,6 +1,6 @@
 // The menu sort: menu entries of 10,000, 100,000 and 1,000,000 generated names sorted the way
 // a menu's listing is (the mode's order, then the usage and manual order), on one thread and
-// in "sort-part" parts; the natural order of the million names as plain texts; and a plain
+// in "sort-part" slices; the natural order of the million names as plain texts; and a plain
 // comparison sort with natural_compare for scale. With --write-names and --sort-lines the
 // program also serves bench/compare_sort.sh.
 #include <benchmark/benchmark.h>
@@ -137,7 +137,7 @@ void run_text_sort(benchmark::State& state, Sort sort) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(names.size()));
 }
 
-// The natural order of a million names as texts, on the calling thread alone and in parts.
+// The natural order of a million names as texts, on the calling thread alone and in slices.
 void BM_natural_sort_1m_names(benchmark::State& state) {
     run_text_sort(state, [](auto& texts) { kvn::natural_sort(texts, 1); });
 }
@@ -194,7 +194,7 @@ void BM_sort_folder_entries(benchmark::State& state) {
     run_entry_sort(state, it->second, [mode](auto& e) { menu_sort(e, mode, 1); });
 }
 
-// The same in "sort-part" parts, as many as helper_thread_budget allows.
+// The same in "sort-part" slices, as many as helper_thread_budget allows.
 void BM_sort_entries_parallel(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     const auto mode = static_cast<kvn::SortMode>(state.range(1));

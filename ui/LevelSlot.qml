@@ -2,7 +2,7 @@ import QtQuick
 
 // One level's place in the menu window: the window's level repeater makes a slot for each level
 // record, the slot its view. While the start prepares the first opening (the window model's
-// levels_incubated) the view is made in parts over several turns of the event loop; every other
+// levels_incubated) the view is made in steps over several turns of the event loop; every other
 // time at once. A file of its own: Qt 6.4's Loader refuses the window's bound components.
 Loader {
     id: slot

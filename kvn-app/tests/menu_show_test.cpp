@@ -529,7 +529,7 @@ TEST(MenuShow, ThePreparationMakesTheFirstLevelsRowsWhileTheWindowIsHidden) {
     EXPECT_EQ(app.menu.levels().at(0).lines_model->line_limit(), -1);
 }
 
-// The first level's view is made in parts while the start prepares it; a menu opened before
+// The first level's view is made in steps while the start prepares it; a menu opened before
 // it is whole finishes it in the opening's own turn and shows its rows.
 TEST(MenuShow, AnOpeningDuringThePreparedViewsMakingFinishesItAtOnce) {
     ShowStage m([](Config& config) {

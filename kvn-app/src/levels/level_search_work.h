@@ -114,7 +114,7 @@ struct LevelSearchResult {
     std::optional<SubfolderHits> subfolders;  // none: no sub-folder search was asked
 };
 
-// Grades the level's candidates in parts (parallel from 8192 on) and runs the sub-folder
+// Grades the level's candidates in slices (parallel from 8192 on) and runs the sub-folder
 // part of the request.
 LevelSearchResult run_level_search(const LevelSearchRequest& request);
 

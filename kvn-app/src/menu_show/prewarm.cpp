@@ -98,7 +98,7 @@ bool Showing::prewarm_take_lines() {
 Showing::PrewarmTurn Showing::prewarm_run_step(unsigned step) {
     switch (step) {
         case 1: {
-            // The level first, then its view in parts in the turns after it.
+            // The level first, then its view in steps in the turns after it.
             if (show_.prewarm_durations.size() > step)
                 return prewarm_incubate_view(levels_) ? PrewarmTurn::again : PrewarmTurn::next_step;
             const Config& cfg = menu_config(levels_);

@@ -75,7 +75,7 @@ public:
     bool clipboard_usable() const;
     void set_clipboard(std::unique_ptr<MenuClipboard> clipboard) { clipboard_ = std::move(clipboard); }
 
-    // From begin to end, a level's view made meanwhile is made in parts, by the caller's calls
+    // From begin to end, a level's view made meanwhile is made in steps, by the caller's calls
     // of `incubate_for` in turns of the event loop of its own; ending finishes a view still being
     // made at once, so that an opening always finds its level whole. Elsewhere the window's
     // engine makes every object at once.

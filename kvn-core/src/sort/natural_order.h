@@ -17,7 +17,7 @@ std::strong_ordering natural_compare(std::string_view a, std::string_view b);
 // byte tie-break. Sorting by keys built once is much cheaper than natural_compare per pair.
 void append_natural_key(std::string& key, std::string_view name);
 
-// Sorts texts by the natural order, stably; many texts are sorted in parts on "sort-part"
+// Sorts texts by the natural order, stably; many texts are sorted in slices on "sort-part"
 // threads, as many as helper_thread_budget allows (or `thread_budget`).
 void natural_sort(std::span<std::string_view> texts);
 void natural_sort(std::span<std::string_view> texts, std::size_t thread_budget);
