@@ -3,11 +3,12 @@
 # sorted the way a menu's listing is ("name" mode, through sort_bench --sort-lines), against
 # `sort -V` on the same file, by turns. Each run of either is a process of its own; our
 # stages (loading the entries, the sort, writing) are shown once more with the first sort of
-# a process beside repeated sorts in the same process. Argument: name count.
+# a process beside repeated sorts in the same process. Argument: name count. KVN_SORT_BENCH
+# names another build's sort_bench.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bench=build/default/bench/sort_bench
+bench=${KVN_SORT_BENCH:-build/default/bench/sort_bench}
 if [[ ! -x $bench ]]; then
   echo "build it first: cmake --build build/default --target sort_bench" >&2
   exit 1
