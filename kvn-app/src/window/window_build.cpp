@@ -61,7 +61,7 @@ struct WindowRootBuild::Parts {
     QVariantMap initial_properties;
     std::unique_ptr<SliceController> slices;
     std::unique_ptr<QQmlComponent> component;
-    std::unique_ptr<RootIncubator> incubator;
+    std::unique_ptr<QQmlIncubator> incubator;  // a RootIncubator
 
     ~Parts() {
         if (incubator) incubator->clear();
@@ -124,7 +124,7 @@ void WindowRootBuild::loaded() {
 
 void WindowRootBuild::made() {
     if (!parts_ || !parts_->incubator) return;
-    RootIncubator& incubator = *parts_->incubator;
+    QQmlIncubator& incubator = *parts_->incubator;
     if (!incubator.isReady() || !incubator.object()) {
         finish(fail(failure(incubator_errors(incubator))));
         return;
