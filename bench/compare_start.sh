@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Time from exec to the event loop (entered, and the first rest of 50 ms) and peak memory after the start, the way a desktop starts
-# the program: five menus configured (five_menus.sh's set), a tray host on the session bus
-# (the tests' StatusNotifierWatcher stand-in), openbox on its own Xvfb; copyq started the same
-# way (`copyq --start-server`) in the same runs, by turns, medians of several starts. Needs
-# root or a relaxed ptrace scope to read a process's current system call. Arguments: runs
-# (default 7). KVN_EXE names the build to time; KVN_OLD_EXE adds other builds by turns (paths
-# separated by colons).
+# Time from exec to the event loop (its entry, and the first rest of 50 ms) and peak memory
+# after the start, the way a desktop starts the program: five menus configured (five_menus.sh's
+# set), a tray host on the session bus (the tests' StatusNotifierWatcher stand-in), openbox on
+# its own Xvfb; copyq started the same way (`copyq --start-server`) in the same runs, by turns,
+# medians of several starts. Needs root or a relaxed ptrace scope to read a process's current
+# system call. Arguments: runs (default 7). KVN_EXE names the build to time; KVN_OLD_EXE adds
+# other builds by turns (paths separated by colons).
 # Then the program's own "[start]" line, each stage's median over the starts of each build.
 set -euo pipefail
 cd "$(dirname "$0")/.."

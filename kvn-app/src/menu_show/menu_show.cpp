@@ -129,8 +129,8 @@ bool menu_window_drawn_ahead(const QQuickWindow& window) {
 
 // The backing store the software render loop draws the window into; none under another loop.
 // Qt exports no type information for its render loop, which the sanitizer's type check needs.
-__attribute__((no_sanitize("vptr"))) QBackingStore* menu_window_store(QQuickWindow& window) {
-    QQuickWindowPrivate* d = QQuickWindowPrivate::get(&window);
+__attribute__((no_sanitize("vptr"))) QBackingStore* menu_window_store(QQuickWindow& window,
+                                                                      const QQuickWindowPrivate* d) {
     if (!d->windowManager || !d->renderer || !d->context ||
         qstrcmp(d->windowManager->metaObject()->className(), "QSGSoftwareRenderLoop") != 0)
         return nullptr;
@@ -141,10 +141,10 @@ __attribute__((no_sanitize("vptr"))) QBackingStore* menu_window_store(QQuickWind
 // copy of the whole window (400 KB copied, faulted in and freed at every opening).
 QImage draw_menu_window_ahead(QQuickWindow& window) {
     if (!menu_window_drawn_ahead(window)) return {};
-    QBackingStore* store = menu_window_store(window);
+    QQuickWindowPrivate* d = QQuickWindowPrivate::get(&window);
+    QBackingStore* store = menu_window_store(window, d);
     if (!store || !store->handle()) return window.grabWindow();
     if (store->size() != window.size()) store->resize(window.size());
-    QQuickWindowPrivate* d = QQuickWindowPrivate::get(&window);
     d->polishItems();
     Q_EMIT window.afterAnimating();
     Q_EMIT window.beforeFrameBegin();

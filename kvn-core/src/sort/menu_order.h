@@ -29,8 +29,8 @@ std::uint64_t entry_date_key(const MenuEntry& entry, SortMode mode);
 // Sorts the entries in place into the order of `mode`; stable.
 void sort_entries_by_key(std::span<MenuEntry> entries, SortMode mode);
 
-// The same order; large slices are sorted in slices on "sort-part" threads first, as many as
-// helper_thread_budget allows (or `thread_budget`), then merged.
+// The same order; a large slice is shared out to "sort-part" threads, as many as
+// helper_thread_budget allows (or `thread_budget`), each sorting its share, then merged.
 void sort_part_parallel(std::span<MenuEntry> entries, SortMode mode);
 void sort_part_parallel(std::span<MenuEntry> entries, SortMode mode, std::size_t thread_budget);
 
