@@ -113,8 +113,15 @@ struct SettingsStage {
     // Opens the window and waits until it shows the files' state.
     SettingsWindowModel& open() {
         settings->open();
-        EXPECT_TRUE(loop.run_until([&] { return settings->session() && settings->session()->window.shown(); }));
+        EXPECT_TRUE(loop.run_until([&] { return settings->session() && settings->session()->window.shown(); }))
+            << state();
         return *settings->session()->model;
+    }
+    // What a wait that ran out found, so a rare failure tells its cause.
+    std::string state() {
+        std::string told = settings->session() ? "a session" : "no session";
+        if (settings->session()) told += settings->session()->window.shown() ? ", shown" : ", not shown";
+        return told + ", " + std::to_string(test::threads_named("settings-open")) + " file readers running";
     }
     SettingsWindowModel& model() { return *settings->session()->model; }
     Config on_disk() {
@@ -166,7 +173,8 @@ TEST(SettingsSession, OpensWithTheFilesStateAndThePolicysLocks) {
     file.size_percent = 90;
     ASSERT_TRUE(save_config(file, stage.dir / "config.toml"));
     stage.settings->open();
-    EXPECT_TRUE(stage.loop.run_until([&] { return stage.model().size_percent() == 90; }));
+    EXPECT_TRUE(stage.loop.run_until([&] { return stage.model().size_percent() == 90; }))
+        << stage.model().size_percent() << "; " << stage.state();
     EXPECT_EQ(stage.settings->session()->window.window(), window);
 }
 
