@@ -21,6 +21,7 @@
 #include "config/save_queue.h"
 #include "entry/menu_entry.h"
 #include "dbus/previewer_link.h"
+#include "lib/thread.h"
 #include "log/log.h"
 #include "log/timing.h"
 #include "preview_window/mail_rows.h"
@@ -869,9 +870,13 @@ void PreviewControl::request_full_picture() {
     QPointer<PreviewControl> self(this);
     run_guarded_job<QImage>(
         [path = *target_path_, check, box_width, box_height]() -> std::optional<QImage> {
+            // Its decoder threads would hold the cores the frames of the zoomed picture draw on.
+            lower_current_thread_priority(5);
             return full_picture_job_main(path, check, box_width, box_height);
         },
-        job_wait(job_wait_short), [this, generation](QImage image) { apply_full_picture(generation, image); },
+        // A decode past the fitted size never ends within the short wait: the fitted picture
+        // stands at the new size until the full one comes.
+        job_wait(job_wait_none), [this, generation](QImage image) { apply_full_picture(generation, image); },
         [self, generation](QImage image) {
             if (self) self->apply_full_picture(generation, image);
         });
