@@ -68,7 +68,7 @@ grab_settled || fail "the import window's picture does not settle"
 difference=$(python3 "$tests/picture_compare.py" "$work/grab.png" "$tests/pictures/v1_import_start.png" \
   --ignore 140,62,410,22) ||
   { fail "the import window differs from its picture: $difference"; cp "$work/grab.png" "/tmp/v1_import_start-$$.png"; }
-wait_until grep -qx 'v1_offer = true' "$places" || fail "the first start did not keep the offer: $(cat "$places" 2>/dev/null)"
+wait_until grep -sqx 'v1_offer = true' "$places" || fail "the first start did not keep the offer: $(cat "$places" 2>/dev/null)"
 type_into Return
 
 pid=$first; wait_for_end

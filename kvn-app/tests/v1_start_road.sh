@@ -54,7 +54,7 @@ first_start() {
   reads "push button" "Datei wählen …" || fail "no \"Datei wählen …\" in the face for no files: $(read_out)"
   grep -q '^v1-Einstellungen gefunden' "$log" && fail "a file was found: $(grep '^v1-Einstellungen gefunden' "$log")"
   # Saved on the program's save thread: the window may show before the file is written.
-  wait_until grep -qx 'v1_offer = true' "$places" || fail "the offer was not recorded: $(cat "$places" 2>/dev/null)"
+  wait_until grep -sqx 'v1_offer = true' "$places" || fail "the offer was not recorded: $(cat "$places" 2>/dev/null)"
   local win
   win=$(shown_of_width 560)
   if [ "$answer" = close ]; then
@@ -99,7 +99,7 @@ v1_settings_file "$v1" 'PathDirectory=D:\Menü'
 start_program
 wait_for_log "v1-Einstellungen gefunden: $v1"
 wait_until import_shown || fail "no import window once a settings file was there"
-wait_until grep -qx 'v1_offer = true' "$places" || fail "the offer was not recorded: $(cat "$places" 2>/dev/null)"
+wait_until grep -sqx 'v1_offer = true' "$places" || fail "the offer was not recorded: $(cat "$places" 2>/dev/null)"
 second_start --task quit
 wait_for_end
 report
