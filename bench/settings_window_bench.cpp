@@ -1,13 +1,13 @@
 // The settings window's two waits: a request to open it until the window's first drawn
 // frame (the files read on their thread, the window built, filled, shown and drawn), and a
 // page switch until the first frame that shows the new page, each taken when that frame is
-// swapped (what the loop does after it, such as the old page's drop, is not waited for). Warm: the window is opened and
-// closed once, and every page shown once, before the timed rounds; each opening after a
-// close builds the window anew, as in the program. The program's own markup with the
-// software renderer. Ends with each page's switches: its first build in the process, the
-// median and the longest, and of them the switch's own turn (the page made and bound, before
-// the frame), and the resident set at rest and after each of ten closes. Needs a
-// display (run under xvfb-run).
+// swapped (what the loop does after it, such as the old page's drop, is not waited for).
+// Warm: the window is opened and closed once, and every page shown once, before the timed
+// rounds; each opening after a close builds the window anew, as in the program. The
+// program's own markup with the software renderer. Ends with each page's switches: its first
+// build in the process, the median and the longest, and of them the switch's own turn (the
+// page made and bound, before the frame), and the resident set at rest and after each of ten
+// closes. Needs a display (run under xvfb-run).
 //   settings_window_bench [ROUNDS]
 
 #include <QCoreApplication>
