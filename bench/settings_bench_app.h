@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -89,14 +90,18 @@ struct SettingsBenchApp {
     }
 };
 
-// Runs the event loop until `done` holds; false after `limit_ms`.
+// Runs the event loop until `done` holds; false after `limit_ms`. It sleeps while nothing is
+// due, as the program's loop does: a loop that polls takes a core from the threads and the X
+// server beside it (a timer wakes it to test `done`).
 template <typename Done>
 bool bench_run_until(Done done, int limit_ms = 20000) {
     QElapsedTimer limit;
     limit.start();
+    QTimer wake;
+    wake.start(5);
     while (!done()) {
         if (limit.elapsed() > limit_ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         // Outside a running event loop the objects handed to deleteLater (a page that went, a
         // closed window's parts) would live on, as the program's loop never lets them.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

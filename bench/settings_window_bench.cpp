@@ -1,12 +1,13 @@
 // The settings window's two waits: a request to open it until the window's first drawn
 // frame (the files read on their thread, the window built, filled, shown and drawn), and a
-// page switch until the first frame that shows the new page. Warm: the window is opened and
-// closed once, and every page shown once, before the timed rounds; each opening after a
-// close builds the window anew, as in the program. The program's own markup with the
-// software renderer. Ends with each page's switches: its first build in the process, the
-// median and the longest, and of them the switch's own turn (the page made and bound, before
-// the frame), and the resident set at rest and after each of ten closes. Needs a
-// display (run under xvfb-run).
+// page switch until the first frame that shows the new page, each taken when that frame is
+// swapped (what the loop does after it, such as the old page's drop, is not waited for).
+// Warm: the window is opened and closed once, and every page shown once, before the timed
+// rounds; each opening after a close builds the window anew, as in the program. The
+// program's own markup with the software renderer. Ends with each page's switches: its first
+// build in the process, the median and the longest, and of them the switch's own turn (the
+// page made and bound, before the frame), and the resident set at rest and after each of ten
+// closes. Needs a display (run under xvfb-run).
 //   settings_window_bench [ROUNDS]
 
 #include <QCoreApplication>
@@ -64,6 +65,9 @@ int main(int argc, char** argv) {
     kvn::Settings* settings = bench.settings.get();
 
     int frames = 0;
+    QElapsedTimer since_start;
+    since_start.start();
+    qint64 first_swap_ns = 0;
     QMetaObject::Connection counting;
     auto window = [&]() -> QQuickWindow* {
         return settings->session() ? settings->session()->window.window() : nullptr;
@@ -71,15 +75,16 @@ int main(int argc, char** argv) {
 
     // From the request until the built window has drawn its first frame.
     auto open_once = [&]() -> double {
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 start_ns = since_start.nsecsElapsed();
         settings->open();
         QQuickWindow* shown = window();
         if (!shown) return -1;
         frames = 0;
-        counting = QObject::connect(shown, &QQuickWindow::frameSwapped, [&frames] { ++frames; });
+        counting = QObject::connect(shown, &QQuickWindow::frameSwapped, [&] {
+            if (frames++ == 0) first_swap_ns = since_start.nsecsElapsed();
+        });
         if (!bench_run_until([&] { return frames > 0; })) return -1;
-        return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        return static_cast<double>(first_swap_ns - start_ns) / 1e6;
     };
     auto close_once = [&] {
         QObject::disconnect(counting);
@@ -97,16 +102,15 @@ int main(int argc, char** argv) {
     // page made and bound), the rest is the frame after it.
     double turn = 0;
     auto switch_once = [&](int page) -> double {
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 start_ns = since_start.nsecsElapsed();
         frames = 0;
         settings->session()->model->set_current_page(page);
-        turn = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        turn = static_cast<double>(since_start.nsecsElapsed() - start_ns) / 1e6;
         // The program's loop hands out posted events, the old page's deleteLater among them,
         // before the timer that draws the frame: so here too.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (!bench_run_until([&] { return frames > 0; })) return -1;
-        return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        return static_cast<double>(first_swap_ns - start_ns) / 1e6;
     };
 
     settle();
