@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -29,6 +30,32 @@ TEST(NamedThread, CarriesItsNameTruncatedToTheKernelLimit) {
         t->join();
         EXPECT_EQ(seen, c.expected);
     }
+}
+
+// A thread is waited for by its name (tests and the program's own end): it must carry it from
+// its start on, even before it first runs. One core for both makes the new thread wait.
+TEST(NamedThread, CarriesItsNameAsSoonAsItIsStarted) {
+    cpu_set_t all, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    for (int i = 0; i < 20; ++i) {
+        std::atomic<bool> release{false};
+        auto t = start_named_thread("named-at-start", [&] { release.wait(false); });
+        ASSERT_TRUE(t.has_value());
+        const int seen = test::threads_named("named-at-start");
+        release = true;
+        release.notify_one();
+        t->join();
+        EXPECT_EQ(seen, 1) << "start " << i;
+    }
+    sched_setaffinity(0, sizeof all, &all);
 }
 
 TEST(NamedThread, DetachedThreadRuns) {

@@ -39,10 +39,14 @@ void lower_current_thread_priority(int steps) {
 
 std::optional<std::thread> start_named_thread(std::string name, std::function<void()> body) {
     try {
-        return std::thread([name, body = std::move(body)]() mutable {
+        std::thread thread([name, body = std::move(body)]() mutable {
             set_current_thread_name(name);
             body();
         });
+        // Named from this side too: a thread not yet run would otherwise carry its starter's
+        // name, and whoever waits for it by name would take it for ended.
+        pthread_setname_np(thread.native_handle(), name.substr(0, 15).c_str());
+        return thread;
     } catch (const std::system_error& e) {
         if (const ThreadRefusalReport report = refusal_report.load(std::memory_order_acquire)) report(name, e.what());
         return std::nullopt;
