@@ -61,9 +61,12 @@ protected:
     LinkDialogModel& body() { return links().dialog->body(); }
     bool dialog_shown() { return links().dialog_visible(); }
     std::string link_in(const fs::path& path) { return read_web_link(path).value_or("<none>"); }
+    // A save's temporary file is hidden until its rename: counted, it would stand for the link.
     std::size_t files_in(const fs::path& folder) {
         std::size_t count = 0;
-        for (const auto& entry : fs::directory_iterator(folder)) count += entry.is_regular_file() ? 1 : 0;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            count += entry.is_regular_file() && !entry.path().filename().native().starts_with('.') ? 1 : 0;
+        }
         return count;
     }
     // Opens the dialog for `address` and waits for its lookups.
