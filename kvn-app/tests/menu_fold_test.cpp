@@ -21,6 +21,8 @@ struct FoldFixture {
         app.run.places_path = dir.path() / "position.toml";
         test::open_test_level(app, "/m", test::menu_listing("/m", {"a", "--- Teil", "b", "c/", "---", "d"}));
     }
+    // A fold's save still on its way would make the removed test folder again.
+    ~FoldFixture() { wait_for_all_saves(); }
 
     std::vector<QString> names(std::size_t level = 0) {
         std::vector<QString> out;
