@@ -16,17 +16,18 @@ namespace {
 
 std::atomic<ThreadRefusalReport> refusal_report{nullptr};
 
+void name_thread(pthread_t thread, const std::string& name) {
+    // The kernel keeps 15 bytes and a NUL; a longer name would make the call fail.
+    pthread_setname_np(thread, name.substr(0, 15).c_str());
+}
+
 }  // namespace
 
 void set_thread_refusal_report(ThreadRefusalReport report) {
     refusal_report.store(report, std::memory_order_release);
 }
 
-void set_current_thread_name(const std::string& name) {
-    // The kernel keeps 15 bytes and a NUL; a longer name would make the call fail.
-    std::string short_name = name.substr(0, 15);
-    pthread_setname_np(pthread_self(), short_name.c_str());
-}
+void set_current_thread_name(const std::string& name) { name_thread(pthread_self(), name); }
 
 void lower_current_thread_priority(int steps) {
     // On Linux a nice value belongs to the thread, named by its kernel id.
@@ -45,7 +46,7 @@ std::optional<std::thread> start_named_thread(std::string name, std::function<vo
         });
         // Named from this side too: a thread not yet run would otherwise carry its starter's
         // name, and whoever waits for it by name would take it for ended.
-        pthread_setname_np(thread.native_handle(), name.substr(0, 15).c_str());
+        name_thread(thread.native_handle(), name);
         return thread;
     } catch (const std::system_error& e) {
         if (const ThreadRefusalReport report = refusal_report.load(std::memory_order_acquire)) report(name, e.what());
