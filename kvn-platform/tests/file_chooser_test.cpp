@@ -221,12 +221,12 @@ TEST_F(FileChooserPortal, ADialogLeftOpenPastItsLimitIsClosedAndChoosesNothing) 
     ASSERT_TRUE(portal.started());
     std::promise<PortalPick> promise;
     auto outcome = promise.get_future();
-    std::string log;
-    std::thread([&log, promise = std::move(promise)]() mutable {
-        log = test::logged([&] {
+    // Joined, not detached: its log line is written after the answer, which must not outlive the test.
+    std::jthread worker([promise = std::move(promise)]() mutable {
+        test::logged([&] {
             promise.set_value(portal_choose_file("t", "/", {}, std::nullopt, false, std::chrono::milliseconds(300)));
         });
-    }).detach();
+    });
     ASSERT_TRUE(answered(outcome));
     EXPECT_EQ(describe(outcome.get()), "cancelled");
     ASSERT_TRUE(run_loop_until([&] {
