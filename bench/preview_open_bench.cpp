@@ -111,6 +111,9 @@ private:
 // events, and a loop around it would keep one of the bench's cores busy.
 void handle_events() {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    // Outside a running event loop the objects handed to deleteLater (the views a content
+    // replaced) would live on and grow the script heap, as the program's loop never lets them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace
