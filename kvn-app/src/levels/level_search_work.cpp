@@ -1,7 +1,7 @@
 #include "levels/level_search_work.h"
 
 #include <array>
-#include <ranges>
+#include <numeric>
 #include <utility>
 
 #include "config/config.h"
@@ -64,9 +64,11 @@ UnfilteredRows unfiltered_rows(const EntryList& entries, const PathSet* folded) 
     for (const auto& block : entries.blocks()) {
         const auto count = static_cast<std::uint32_t>(block->entries.size());
         if (block->plain && !sections.in_folded_section) {
-            // Nothing in it is left out or a divider: its entries are not looked at.
-            const auto numbers = std::views::iota(number, number + count);
-            rows.visible.insert(rows.visible.end(), numbers.begin(), numbers.end());
+            // Nothing in it is left out or a divider: its entries are not looked at. Filled in
+            // place: an inserted range of numbers went in one element at a time.
+            const std::size_t at = rows.visible.size();
+            rows.visible.resize(at + count);
+            std::iota(rows.visible.begin() + static_cast<std::ptrdiff_t>(at), rows.visible.end(), number);
             rows.entries += count;
             rows.folders += block->folders;
             number += count;
