@@ -7,8 +7,10 @@
 // program's own markup with the software renderer. Ends with each page's switches: its first
 // build in the process, the median and the longest, and of them the switch's own turn (the
 // page made and bound, before the frame), and the resident set at rest and after each of ten
-// closes. Needs a display (run under xvfb-run).
-//   settings_window_bench [ROUNDS]
+// closes. PAUSE_MS (default 0: back to back) waits that long between the timed switches, as a
+// user's clicks come, so that the pages made ahead in spare time are made. Needs a display (run
+// under xvfb-run).
+//   settings_window_bench [ROUNDS [PAUSE_MS]]
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -58,6 +60,7 @@ double resident_mb() {
 int main(int argc, char** argv) {
     SettingsBenchGui gui(argc, argv, 20);
     const int rounds = gui.rounds;
+    const int pause_ms = argc > 2 ? std::max(0, std::atoi(argv[2])) : 0;
 
     kvn::Config file = settings_bench_config();
     SettingsBenchApp bench;
@@ -145,6 +148,7 @@ int main(int argc, char** argv) {
     std::vector<std::vector<double>> turns(12);
     for (int i = 0; i < rounds; ++i) {
         for (int page = 1; page <= 12; ++page) {
+            if (pause_ms > 0) bench_run_until([] { return false; }, pause_ms);
             const double ms = switch_once(page % 12);
             if (ms < 0) {
                 std::fprintf(stderr, "page %d was not drawn\n", page % 12);
@@ -159,6 +163,7 @@ int main(int argc, char** argv) {
 
     std::printf("The settings window, %d warm rounds (goal: opening under 100 ms, page switch under 50 ms)\n",
                 rounds);
+    if (pause_ms > 0) std::printf("switches %d ms apart\n", pause_ms);
     std::printf("%-26s %10s %10s %10s\n", "", "median ms", "p90 ms", "max ms");
     settings_bench_print("request to first frame", openings);
     settings_bench_print("page switch to next frame", switches);
