@@ -461,7 +461,17 @@ ProgramWindow {
                     else changed[page] = value
                     return changed
                 }
-                function keep_ahead(page: int, made: Item) { ahead_made = with_page(ahead_made, page, made) }
+                function keep_ahead(page: int, made: Item) {
+                    ahead_made = with_page(ahead_made, page, made)
+                    next_ahead_turn.start()
+                }
+                // The next page follows in a turn of its own: an idle window draws no frame that
+                // would start it.
+                Timer {
+                    id: next_ahead_turn
+                    interval: 0
+                    onTriggered: page_slot.make_ahead()
+                }
                 function ahead_not_made(page: int) { ahead_failed = with_page(ahead_failed, page, true) }
                 // Not while a setting is picked out: a page's note of it would speak for it unseen.
                 function make_ahead() {
