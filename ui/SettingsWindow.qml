@@ -4,7 +4,7 @@ import Korvelin.App
 
 // The settings window: the sidebar with the program's header, the menu chooser, the list of
 // the twelve pages and its notes; the page area in the middle, where only the current page
-// is shown (made anew at every switch, the slowest pages ahead of it) and scrolls with its own
+// is shown (made anew at every switch, the Colours page ahead of it) and scrolls with its own
 // bar; and on the trailing side the stage's place. Mirrored as a whole under a right-to-left
 // language. It holds no settings logic: it shows what its model says and reports what the user
 // does through the model.
@@ -416,26 +416,20 @@ ProgramWindow {
 
             // The current page, laid out 16 px in from either side at the area's width. The page
             // that went is only hidden until the new one's first frame is drawn: its drop takes a
-            // few milliseconds nobody needs to wait for. The slowest pages to build (Colours,
-            // Position and size, Content) are made ahead after a frame, one at a time in slices
-            // of spare time, outside the window, and taken at their switch; a page shown is never
-            // shown again, so it is as fresh as one made then.
+            // few milliseconds nobody needs to wait for. The Colours page, the slowest to build,
+            // is made ahead after a frame in slices of spare time, outside the window, and taken
+            // at its switch; a page shown is never shown again, so it is as fresh as one made then.
             Item {
                 id: page_slot
                 objectName: "page_slot"
                 property Item item: null
                 property Item dropped: null
-                readonly property var ahead_pages: [3, 4, 5]
-                // The pages made ahead, and those that could not be, by their number; each change
-                // is a new map (a map held by a property is read as a copy).
-                property var ahead_made: ({})
-                property var ahead_failed: ({})
+                readonly property int ahead_page: 3
+                property Item ahead: null
                 property var ahead_incubator: null
-                property int ahead_incubated: -1
-                // The Colours page made ahead, or null.
-                readonly property Item ahead: ahead_made[3] ?? null
-                // Holds the pages made ahead outside the window's items, far from their points: a
-                // key's probe on the shown page never lands on one of their notes.
+                property bool ahead_failed: false
+                // Holds the page made ahead outside the window's items, far from their points: a
+                // key's probe on the shown page never lands on one of its notes.
                 property Item ahead_keeper: Item {
                     x: -100000
                 }
@@ -448,51 +442,24 @@ ProgramWindow {
                     if (dropped) dropped.destroy()
                     dropped = null
                 }
-                // The next page to make ahead, or -1.
-                function next_ahead(current: int, made: var, failed: var): int {
-                    for (const page of ahead_pages) {
-                        if (page !== current && !made[page] && !failed[page]) return page
-                    }
-                    return -1
-                }
-                function with_page(map: var, page: int, value: var): var {
-                    const changed = Object.assign({}, map)
-                    if (value === undefined) delete changed[page]
-                    else changed[page] = value
-                    return changed
-                }
-                function keep_ahead(page: int, made: Item) {
-                    ahead_made = with_page(ahead_made, page, made)
-                    next_ahead_turn.start()
-                }
-                // The next page follows in a turn of its own: an idle window draws no frame that
-                // would start it.
-                Timer {
-                    id: next_ahead_turn
-                    interval: 0
-                    onTriggered: page_slot.make_ahead()
-                }
-                function ahead_not_made(page: int) { ahead_failed = with_page(ahead_failed, page, true) }
                 // Not while a setting is picked out: a page's note of it would speak for it unseen.
                 function make_ahead() {
-                    if (ahead_incubator || SettingsTarget.selected_key !== "") return
-                    const page = next_ahead(window.current_page, ahead_made, ahead_failed)
-                    if (page < 0) return
-                    const incubator = window.page_components[page].incubateObject(ahead_keeper, {
+                    if (ahead || ahead_incubator || ahead_failed || window.current_page === ahead_page
+                        || SettingsTarget.selected_key !== "")
+                        return
+                    const incubator = window.page_components[ahead_page].incubateObject(ahead_keeper, {
                         width: Qt.binding(() => page_slot.width) })
                     if (!incubator || incubator.status === Component.Error) {
-                        ahead_not_made(page)
+                        ahead_failed = true
                     } else if (incubator.status === Component.Ready) {
-                        keep_ahead(page, incubator.object as Item)
+                        ahead = incubator.object as Item
                     } else {
                         ahead_incubator = incubator
-                        ahead_incubated = page
                         incubator.onStatusChanged = status => {
                             if (!page_slot || page_slot.ahead_incubator !== incubator) return
                             page_slot.ahead_incubator = null
-                            page_slot.ahead_incubated = -1
-                            if (status === Component.Ready) page_slot.keep_ahead(page, incubator.object as Item)
-                            else page_slot.ahead_not_made(page)
+                            if (status === Component.Ready) page_slot.ahead = incubator.object as Item
+                            else page_slot.ahead_failed = true
                         }
                     }
                 }
@@ -504,11 +471,10 @@ ProgramWindow {
                     }
                     // Not page_shown: its binding may not have followed the page yet.
                     const page = window.current_page
-                    if (page === ahead_incubated && ahead_incubator) ahead_incubator.forceCompletion()
-                    const made = ahead_made[page] ?? null
-                    if (made) {
-                        ahead_made = with_page(ahead_made, page, undefined)
-                        item = made
+                    if (page === ahead_page && ahead_incubator) ahead_incubator.forceCompletion()
+                    if (page === ahead_page && ahead) {
+                        item = ahead
+                        ahead = null
                         item.parent = page_slot
                         return
                     }
@@ -525,8 +491,8 @@ ProgramWindow {
                 }
                 Connections {
                     target: window
-                    enabled: page_slot.ahead_incubator === null
-                             && page_slot.next_ahead(window.current_page, page_slot.ahead_made, page_slot.ahead_failed) >= 0
+                    enabled: page_slot.ahead === null && page_slot.ahead_incubator === null && !page_slot.ahead_failed
+                             && window.current_page !== page_slot.ahead_page
                     function onFrameSwapped() { page_slot.make_ahead() }
                 }
             }

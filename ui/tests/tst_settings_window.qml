@@ -157,25 +157,6 @@ Item {
             tryVerify(() => slot.ahead !== null && slot.ahead !== ahead, 5000, "a fresh one for the next switch")
         }
 
-        // Position and size and Content are made ahead as well, after the Colours page, and
-        // each is taken at its switch and made again for the next one.
-        function test_the_slowest_pages_are_made_ahead_and_taken_at_their_switch_data() {
-            return [{ tag: "position and size", page: 4 }, { tag: "content", page: 5 }]
-        }
-        function test_the_slowest_pages_are_made_ahead_and_taken_at_their_switch(data) {
-            const win = open()
-            const slot = part(win, "page_slot")
-            tryVerify(() => slot.ahead_made[3] && slot.ahead_made[4] && slot.ahead_made[5], 5000, "made ahead one by one")
-            const ahead = slot.ahead_made[data.page]
-            win.settings.current_page = data.page
-            compare(slot.item, ahead)
-            compare(ahead.parent, slot)
-            compare(slot.ahead_made[data.page], undefined, "taken, not kept twice")
-            win.settings.current_page = 0
-            tryVerify(() => slot.ahead_made[data.page] && slot.ahead_made[data.page] !== ahead, 5000,
-                      "a fresh one for the next switch")
-        }
-
         function test_no_page_outside_the_list_data() {
             return [{ tag: "minus one", page: -1 }, { tag: "twelve", page: 12 }]
         }
