@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "base/qt_main_thread.h"
+#include "bench_loop.h"
 #include "preview_window/preview_control.h"
 #include "run/run_state.h"
 
@@ -107,15 +108,6 @@ private:
     double longest_ = 0;
 };
 
-// Handles what came, or sleeps until something comes. With a time limit Qt does not wait for
-// events, and a loop around it would keep one of the bench's cores busy.
-void handle_events() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    // Outside a running event loop the objects handed to deleteLater (the views a content
-    // replaced) would live on and grow the script heap, as the program's loop never lets them.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,7 +167,7 @@ int main(int argc, char** argv) {
         clock.start();
         control.show_preview(0, path);
         while (control.applied_results() == before)
-            handle_events();
+            bench_handle_events();
         const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         control.close_preview();
         return ms;
@@ -189,7 +181,7 @@ int main(int argc, char** argv) {
         clock.start();
         control.show_preview(0, dir / "photo.png");
         while (!control.model()->is_picture())
-            handle_events();
+            bench_handle_events();
         const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         control.close_preview();
         return ms;
@@ -216,7 +208,7 @@ int main(int argc, char** argv) {
         QElapsedTimer settle;
         settle.start();
         while (settle.elapsed() < ms)
-            handle_events();
+            bench_handle_events();
     };
     // From just before Space to 300 ms after its content, then closed.
     auto probed_open = [&](const fs::path& path) {
@@ -225,7 +217,7 @@ int main(int argc, char** argv) {
         pump_for(5);
         control.show_preview(0, path);
         while (control.applied_results() == before)
-            handle_events();
+            bench_handle_events();
         pump_for(300);
         const double ms = probe.stop();
         control.close_preview();
@@ -245,7 +237,7 @@ int main(int argc, char** argv) {
         const auto shown = control.applied_results();
         control.show_preview(0, dir / "large.txt");
         while (control.applied_results() == shown)
-            handle_events();
+            bench_handle_events();
         pump_for(300);
         return probed_open(dir / "notes.txt");
     };
@@ -256,14 +248,14 @@ int main(int argc, char** argv) {
     auto full_once = [&](bool stall) {
         control.show_preview(0, dir / "large.jpg");
         while (control.model()->picture().isNull() || !control.model()->is_picture())
-            handle_events();
+            bench_handle_events();
         pump_for(50);
         probe.start();
         QElapsedTimer clock;
         clock.start();
         control.zoom_toggle(0, 0);
         while (control.model()->picture().width() < 4000)
-            handle_events();
+            bench_handle_events();
         const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         const double longest = probe.stop();
         control.close_preview();

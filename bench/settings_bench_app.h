@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "app/app_state.h"
+#include "bench_loop.h"
 #include "config/config_save.h"
 #include "base/qt_main_thread.h"
 #include "settings_window/settings.h"
@@ -101,10 +102,7 @@ bool bench_run_until(Done done, int limit_ms = 20000) {
     wake.start(5);
     while (!done()) {
         if (limit.elapsed() > limit_ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        // Outside a running event loop the objects handed to deleteLater (a page that went, a
-        // closed window's parts) would live on, as the program's loop never lets them.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        bench_handle_events();
     }
     return true;
 }
