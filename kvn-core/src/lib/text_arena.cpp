@@ -64,6 +64,10 @@ void TextArena::free_spare_blocks() {
     std::vector<std::unique_ptr<unsigned char[]>>().swap(spare_blocks());
 }
 
+std::size_t TextArena::spare_bytes() {
+    return spare_blocks().size() * block_size;
+}
+
 void TextArena::next_block(std::size_t bytes) {
     std::unique_ptr<unsigned char[]> block;
     std::size_t size = block_size;

@@ -38,6 +38,8 @@ public:
 
     // Frees the spare blocks the calling thread keeps for its next arenas.
     static void free_spare_blocks();
+    // The bytes of the spare blocks the calling thread keeps.
+    static std::size_t spare_bytes();
 
 private:
     void next_block(std::size_t bytes);

@@ -305,9 +305,11 @@ void sort_by_records(std::span<Item> items, const Policy& policy, std::size_t pa
                 policy.reload(std::span(part, end - begin));
             };
             // The parts' keys start in blocks this thread has spare (a read's names leave some),
-            // as many as keys of a usual length need.
+            // as many as keys of a usual length need, but no part more than its even share: a
+            // part holding blocks it never fills made the calling thread's part take new ones.
             constexpr std::size_t usual_key_bytes = 32;
-            for (std::size_t p = 1; p < parts; ++p) keys[p].take_spare_blocks(part_size * usual_key_bytes);
+            const std::size_t taken = std::min(part_size * usual_key_bytes, KeyArena::spare_bytes() / parts);
+            for (std::size_t p = 1; p < parts; ++p) keys[p].take_spare_blocks(taken);
             std::vector<std::thread> threads;
             std::vector<std::size_t> left_over;
             for (std::size_t p = 1; p < parts && p * part_size < n; ++p) {
