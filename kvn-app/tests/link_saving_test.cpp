@@ -123,14 +123,17 @@ TEST_F(LinkSavingTest, AnAddressOnAPrivateHostIsNotFetched) {
     fetch.address_allowed = site_address_is_public;
     for (const char* host : {"127.0.0.1", "intranet.local"}) {
         const std::size_t before = files_in(root_);
+        bool saved = false;
+        bool quiet = false;
         const std::string log = test::logged([&] {
             open_link_dialog(app().menu.levels(), notices(), showing(), links(), root_, site_.url(host, "/page"), std::nullopt);
-            ASSERT_TRUE(spin_until([&] { return files_in(root_) == before + 1; })) << host;
+            saved = spin_until([&] { return files_in(root_) == before + 1; });
             // The lookups that log their refusal may still be on their way out.
-            ASSERT_TRUE(spin_until([] {
+            quiet = spin_until([] {
                 return test::threads_named("link-title") == 0 && test::threads_named("site-icon") == 0;
-            })) << host;
+            });
         });
+        ASSERT_TRUE(saved && quiet) << host << " saved " << saved << " quiet " << quiet << "\n" << log;
         EXPECT_FALSE(fs::exists(root_ / "Tagesnews.url")) << host;
         EXPECT_NE(log.find("Abruf verweigert"), std::string::npos) << log;
     }
