@@ -205,7 +205,8 @@ TEST(RegisterHotkeys, WithoutAWaylandRouteTheKeysAreGrabbedOnX11) {
     test::UiLoop loop;
     auto app = test::build_test_app(dir / "config.toml");
     Config config;
-    config.hotkey = "control+alt+shift+super+KeyE";
+    // Its own combination: the other tests grab theirs on the same display at the same time.
+    config.hotkey = "control+alt+shift+super+KeyU";
     bool result = false;
     const std::string log = test::logged([&] {
         result = app->hotkeys->register_hotkeys(false, config);
@@ -214,7 +215,7 @@ TEST(RegisterHotkeys, WithoutAWaylandRouteTheKeysAreGrabbedOnX11) {
     // Handed to the route's thread; the grabs come after it failed.
     EXPECT_TRUE(result);
     EXPECT_NE(log.find("Hotkeys unter Wayland nicht möglich: "), std::string::npos) << log;
-    EXPECT_NE(log.find("Hotkey:        control+alt+shift+super+KeyE\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Hotkey:        control+alt+shift+super+KeyU\n"), std::string::npos) << log;
     app.reset();
     drop_app_state();
 }
