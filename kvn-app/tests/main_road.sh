@@ -91,6 +91,9 @@ wait_menu hidden "after the second Escape"
 # The settings, from the tray.
 menu=$(tray menu "$(tray_item 1)")
 grep -qx 'Einstellungen …' <<<"$menu" || fail "the tray menu offers no settings: $menu"
+# The pointer comes to the entry, leaves it and comes back before the click, as a user's may.
+tray hover "$(tray_item 1)" 'Einstellungen …' || fail "no settings entry to point at in the tray menu"
+tray hover "$(tray_item 1)" 'Einstellungen …' || fail "no settings entry to point at again"
 tray click "$(tray_item 1)" 'Einstellungen …' || fail "no settings entry in the tray menu"
 settings_windows() { xdotool search --onlyvisible --pid "$pid" --name '^Einstellungen$' 2>/dev/null; }
 for _ in $(seq 1 300); do sw=$(settings_windows | head -n1); [ -n "$sw" ] && break; sleep 0.1; done

@@ -209,6 +209,33 @@ TEST(SettingsSession, LockedSettingsDoNotOpenAndABrokenWindowIsNoSession) {
     EXPECT_NE(log.find("Einstellungsfenster nicht verfügbar: "), std::string::npos) << log;
 }
 
+// The types asked for ahead (a pointer on a settings entry) serve an opening that comes while
+// they still load; a locked window loads nothing, a broken one still says so when it opens.
+TEST(SettingsSession, TypesAskedForAheadServeAnOpeningWhileTheyLoad) {
+    {
+        Config locked = default_config();
+        locked.settings_locked = true;
+        SettingsStage stage(locked);
+        stage.app->run.effective_config = std::make_shared<const Config>(locked);
+        stage.settings->prepare_window_types();
+        EXPECT_FALSE(stage.settings->window_types_asked());
+    }
+    SettingsStage stage;
+    stage.settings->prepare_window_types();
+    stage.settings->prepare_window_types();
+    ASSERT_TRUE(stage.settings->window_types_asked());
+    EXPECT_EQ(stage.open().current_page(), 0);
+
+    SettingsSetup broken;
+    broken.markup = QUrl(QStringLiteral("qrc:/no/such/Window.qml"));
+    Settings settings(stage.app->run, stage.app->menu, nullptr, broken);
+    settings.prepare_window_types();
+    stage.loop.settle();
+    const std::string log = test::logged([&] { settings.open(); });
+    EXPECT_FALSE(settings.session());
+    EXPECT_NE(log.find("Einstellungsfenster nicht verfügbar: "), std::string::npos) << log;
+}
+
 TEST(SettingsSession, AChangeIsAppliedAndSavedAtOnceWithoutThePinnedValues) {
     SettingsStage stage;
     test::write_file(stage.dir / "policy.toml", "language = \"fr\"\n");

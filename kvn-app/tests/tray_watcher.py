@@ -7,6 +7,7 @@
     tray_watcher.py menu NAME [PATH]               the item's menu: one line per entry,
         "label" for shown entries, "-" for a shown separator (hidden ones are left out)
     tray_watcher.py click NAME LABEL [PATH]        chooses the menu entry with that label
+    tray_watcher.py hover NAME LABEL [PATH]        puts the pointer on that entry
     tray_watcher.py title NAME [PATH]              the item's Title and tool-tip title
 """
 import sys
@@ -126,11 +127,12 @@ def main():
         path = args[1] if len(args) > 1 else "/StatusNotifierItem"
         for _, label in entries(bus, name, path):
             print(label)
-    elif command == "click":
+    elif command in ("click", "hover"):
         path = args[2] if len(args) > 2 else "/StatusNotifierItem"
+        event = "clicked" if command == "click" else "hovered"
         for number, label in entries(bus, name, path):
             if label == args[1]:
-                item_menu(bus, name, path).Event(number, "clicked", dbus.Int32(0, variant_level=1),
+                item_menu(bus, name, path).Event(number, event, dbus.Int32(0, variant_level=1),
                                                  dbus.UInt32(0), dbus_interface=MENU)
                 return
         sys.exit(f"no entry {args[1]!r}")

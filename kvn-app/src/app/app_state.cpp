@@ -182,6 +182,10 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     };
     QObject::connect(&app->app_menu, &AppMenu::request_made, instance, run_request);
     QObject::connect(&app->tray, &Tray::request_made, instance, run_request);
+    // A pointer on a settings entry: the window's types load while the user clicks.
+    QObject::connect(&app->tray, &Tray::settings_pointed, &app->windows->settings(), &Settings::prepare_window_types);
+    QObject::connect(&app->app_menu, &AppMenu::settings_pointed, &app->windows->settings(),
+                     &Settings::prepare_window_types);
     // The notices' settings buttons open the settings window.
     QObject::connect(&app->menu, &Menus::settings_page_requested, app->windows.get(),
                      [windows = app->windows.get()](int page) { windows->open_settings_at(page, std::nullopt); });

@@ -116,6 +116,8 @@ Q_SIGNALS:
     // A part menu's option, new entry, hiding, size reset, header place or part settings, for
     // the level it was opened on.
     void part_action_chosen(AppMenuItem item, std::size_t level);
+    // The settings row is pointed at: the window is likely asked for next.
+    void settings_pointed();
 
 private:
     struct AnchorFrame;

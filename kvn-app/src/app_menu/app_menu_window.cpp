@@ -132,6 +132,15 @@ bool AppMenu::create_window() {
             choose_row(-2);
         }
     });
+    connect(view_.get(), &AppMenuView::highlighted_changed, this, [this] {
+        const int shown = view_->highlighted();
+        const auto& rows = rows_model_->rows();
+        if (shown < 0 || static_cast<std::size_t>(shown) >= rows.size()) return;
+        const auto item = static_cast<std::size_t>(rows[static_cast<std::size_t>(shown)].index);
+        if (item < open_items_.size() && open_items_[item].kind == AppMenuItem::Kind::command &&
+            open_items_[item].request.kind == InstanceRequest::Kind::settings)
+            Q_EMIT settings_pointed();
+    });
     return true;
 }
 

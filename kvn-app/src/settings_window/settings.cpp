@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QIcon>
 #include <QPixmap>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTimer>
@@ -162,11 +163,7 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session() {
     sources.icon_loader = menus_.levels().icons();
     session->stage = std::make_unique<SettingsStage>(std::move(sources), *stage_menu_);
     model.set_stage(session->stage.get());
-    if (!window_engine_) {
-        window_engine_ = std::make_shared<QQmlEngine>();
-        window_slices_ = std::make_unique<SliceController>(this, std::chrono::milliseconds(4));
-        window_engine_->setIncubationController(window_slices_.get());
-    }
+    make_window_engine();
     if (auto built = session->window.create(setup_.markup, &model, window_engine_); !built) return fail(built.error());
     // The window and its header wear the app icon in use.
     if (QQuickWindow* window = session->window.window()) {
@@ -203,6 +200,21 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session() {
         if (session_->icons->stage_key == key) session_->model->set_stage_file_manager_icon(image);
     });
     return session;
+}
+
+void Settings::make_window_engine() {
+    if (window_engine_) return;
+    window_engine_ = std::make_shared<QQmlEngine>();
+    window_slices_ = std::make_unique<SliceController>(this, std::chrono::milliseconds(4));
+    window_engine_->setIncubationController(window_slices_.get());
+}
+
+void Settings::prepare_window_types() {
+    const Config* running = run_.effective_config ? run_.effective_config.get() : run_.raw_config.get();
+    if (window_types_ || session_ || !running || running->settings_locked) return;
+    make_window_engine();
+    // An opening meanwhile waits only for what is still loading.
+    window_types_ = std::make_unique<QQmlComponent>(window_engine_.get(), setup_.markup, QQmlComponent::Asynchronous);
 }
 
 void Settings::open(std::optional<std::int32_t> page, std::optional<std::string> key) {

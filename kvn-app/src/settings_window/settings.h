@@ -34,6 +34,7 @@
 #include "v1import/v1_search.h"
 #include "texts/text_id.h"
 
+class QQmlComponent;
 class QQmlEngine;
 
 namespace kvn {
@@ -73,6 +74,11 @@ public:
     // Opens the window, or raises it and refills it from config.toml; on `page` when given,
     // with the rows of `key` marked. Does nothing while the policy locks the settings.
     void open(std::optional<std::int32_t> page = std::nullopt, std::optional<std::string> key = std::nullopt);
+    // The window's types start loading on the engine's loader thread, for an opening the user
+    // is about to ask for (the pointer rests on its entry): the first window then skips most of
+    // its build. Once loaded they stay, as after a first opening.
+    void prepare_window_types();
+    bool window_types_asked() const { return window_types_ != nullptr; }
     // Opens the window on the Folder rules page with `folder` made a separate menu (unless it is
     // the menu folder or one already) and selected, the main menu edited.
     void open_folder_rules_for(const std::filesystem::path& folder);
@@ -185,6 +191,7 @@ Q_SIGNALS:
 
 private:
     Result<std::unique_ptr<SettingsSession>> create_session();
+    void make_window_engine();
     void apply_opened_files(std::optional<Policy> policy, std::optional<Config> config);
     void show_wanted_folder_rules();
     void place_window(const std::optional<WindowPlace>& stored);
@@ -225,6 +232,8 @@ private:
     std::shared_ptr<QQmlEngine> window_engine_;
     // What the window makes ahead of need (a page) is made in slices; goes before the engine.
     std::unique_ptr<SliceController> window_slices_;
+    // The window's markup loading ahead of its first opening; goes before the engine.
+    std::unique_ptr<QQmlComponent> window_types_;
     std::unique_ptr<SettingsSession> session_;
     // The folder open_folder_rules_for shows once the window has read the files.
     std::optional<std::filesystem::path> rules_folder_wanted_;

@@ -80,6 +80,8 @@ public:
 Q_SIGNALS:
     // Settings, reset, feedback or restart, asked for in an icon's menu.
     void request_made(InstanceRequest request, RequestOrigin origin);
+    // An icon's settings entry is pointed at: the window is likely asked for next.
+    void settings_pointed();
 
 private:
     bool take_swallowed_click(Clock::time_point now);

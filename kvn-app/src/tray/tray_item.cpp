@@ -78,6 +78,11 @@ QAction* TrayItem::add_entry(QMenu& menu, const QString& label, std::function<vo
     return action;
 }
 
+void TrayItem::add_settings_entry(QMenu& menu, std::function<void()> chosen) {
+    QAction* action = add_entry(menu, tray_label(txt::settings_ellipsis), std::move(chosen));
+    connect(action, &QAction::hovered, this, &TrayItem::settings_pointed);
+}
+
 MainTray::MainTray() {
     refresh();
 }
@@ -120,7 +125,7 @@ void MainTray::fill_menu(QMenu& menu) {
     }
     if (entries_.open_folder)
         add_entry(menu, tray_label(txt::open_folder_in_file_manager), [this] { Q_EMIT open_folder_chosen(); });
-    if (entries_.settings) add_entry(menu, tray_label(txt::settings_ellipsis), [this] { Q_EMIT settings_chosen(); });
+    if (entries_.settings) add_settings_entry(menu, [this] { Q_EMIT settings_chosen(); });
     if (entries_.reset_position)
         add_entry(menu, tray_label(txt::reset_menu_position), [this] { Q_EMIT reset_position_chosen(); });
     if (entries_.feedback)
@@ -157,7 +162,7 @@ void OtherTray::fill_menu(QMenu& menu) {
     }
     if (entries_.open_folder)
         add_entry(menu, tray_label(txt::open_folder_in_file_manager), [this] { Q_EMIT open_folder_chosen(); });
-    if (entries_.settings) add_entry(menu, tray_label(txt::settings_ellipsis), [this] { Q_EMIT settings_chosen(); });
+    if (entries_.settings) add_settings_entry(menu, [this] { Q_EMIT settings_chosen(); });
     if (entries_.separator()) menu.addSeparator();
     if (entries_.quit) add_entry(menu, tray_label(txt::quit), [this] { Q_EMIT quit_chosen(); });
 }

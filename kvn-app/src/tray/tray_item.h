@@ -53,6 +53,8 @@ public:
 Q_SIGNALS:
     // The primary click.
     void activated();
+    // The pointer (or the keyboard) is on the menu's settings entry.
+    void settings_pointed();
 
 protected:
     TrayItem();
@@ -61,6 +63,8 @@ protected:
     void refresh();
     // An entry that runs `chosen` when picked, after the menu's own event.
     QAction* add_entry(QMenu& menu, const QString& label, std::function<void()> chosen, const QImage& icon = {});
+    // The settings entry, which also tells when it is pointed at.
+    void add_settings_entry(QMenu& menu, std::function<void()> chosen);
     // A null picture clears it, as an entry made without one.
     static void set_entry_icon(QAction& action, const QImage& icon);
 
