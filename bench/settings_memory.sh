@@ -7,19 +7,28 @@
 # pages of program files). The three longest UI-thread steps the program's slow-step
 # log names (16 ms and more) follow, with their places. The desktop has a wallpaper (a Plasma
 # desktop's, a 1920 × 1080 picture) for the stage's backdrop, as a user's desktop does.
-# `bash bench/settings_memory.sh [CYCLES]`; KVN_EXE names another build of the program.
+# The first opening's own "[timing]" line follows. With "tray" as second argument each window
+# is asked for in the tray icon's menu instead (the tests' watcher stand-in as the panel): the
+# pointer on the settings entry, a user's 0.3 s, then the click.
+# `bash bench/settings_memory.sh [CYCLES] [tray]`; KVN_EXE names another build of the program.
 set -u
 cd "$(dirname "$0")/.."
 exe=${KVN_EXE:-$PWD/build/default/bin/korvelin}
 [[ -x $exe ]] || { echo "build it first: cmake --build --preset default --target korvelin" >&2; exit 1; }
 cycles=${1:-10}
+by=${2:-second-start}
 . kvn-app/tests/run_support.sh
 tests=$PWD/kvn-app/tests
 need_tools Xvfb openbox xdotool
 need_python_xlib
-own_display settings-memory
+if [ "$by" = tray ]; then
+  . "$tests/tray_support.sh"
+  start_watcher
+else
+  own_display settings-memory
+  own_session_bus
+fi
 window_manager
-own_session_bus
 
 sample_desktop Unterordner
 plasma_wallpaper
@@ -36,7 +45,14 @@ no_settings_window() { [ -z "$(settings_windows)" ]; }
 line="rest $(resident) MB | after each close"
 own="of it anonymous: rest $(anonymous) MB | after each close"
 for ((i = 0; i < cycles; i++)); do
-  "$exe" --settings 2>>"$work/stderr.second" || fail "the second start's request failed"
+  if [ "$by" = tray ]; then
+    [ "$i" -gt 0 ] || wait_for_items 1
+    tray hover "$(tray_item 1)" 'Einstellungen …' || fail "no settings entry in the tray menu"
+    sleep 0.3
+    tray click "$(tray_item 1)" 'Einstellungen …' || fail "no settings entry in the tray menu"
+  else
+    "$exe" --settings 2>>"$work/stderr.second" || fail "the second start's request failed"
+  fi
   sw=
   for _ in $(seq 1 300); do sw=$(settings_windows | head -n1); [ -n "$sw" ] && break; sleep 0.1; done
   [ -n "$sw" ] || { fail "the settings window did not show"; report; }
@@ -51,5 +67,6 @@ echo "$line MB"
 echo "$own MB"
 grep -E '^\[langsam\]' "$log" | sed -E 's/.*UI-Thread ([^ ]+) .*längstens ([0-9.]+) ms\)/\2 \1/' |
   awk '!($2 in best) || $1 > best[$2] { best[$2] = $1 } END { for (s in best) print best[s], "ms", s }' | sort -rn | head -n 3
+grep -m1 -E '^\[timing\] Einstellungen offen' "$log" | sed 's/^/first opening: /'
 kill "$main"
 report
