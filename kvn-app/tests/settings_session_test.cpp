@@ -190,50 +190,42 @@ TEST(SettingsSession, OpenedAtAPageAndASettingTheRowsOfThatSettingStandOutForAWh
     EXPECT_TRUE(m.highlighted_keys().isEmpty());
 }
 
+// Asked for ahead (a pointer on a settings entry) or not: a locked window neither opens nor
+// loads anything, a broken one says so when it opens.
 TEST(SettingsSession, LockedSettingsDoNotOpenAndABrokenWindowIsNoSession) {
     {
         Config locked = default_config();
         locked.settings_locked = true;
         SettingsStage stage(locked);
         stage.app->run.effective_config = std::make_shared<const Config>(locked);
+        stage.settings->prepare_window_types();
         stage.settings->open();
         stage.loop.settle();
         EXPECT_FALSE(stage.settings->session());
-    }
-    SettingsStage stage;
-    SettingsSetup broken;
-    broken.markup = QUrl(QStringLiteral("qrc:/no/such/Window.qml"));
-    Settings settings(stage.app->run, stage.app->menu, nullptr, broken);
-    const std::string log = test::logged([&] { settings.open(); });
-    EXPECT_FALSE(settings.session());
-    EXPECT_NE(log.find("Einstellungsfenster nicht verfügbar: "), std::string::npos) << log;
-}
-
-// The types asked for ahead (a pointer on a settings entry) serve an opening that comes while
-// they still load; a locked window loads nothing, a broken one still says so when it opens.
-TEST(SettingsSession, TypesAskedForAheadServeAnOpeningWhileTheyLoad) {
-    {
-        Config locked = default_config();
-        locked.settings_locked = true;
-        SettingsStage stage(locked);
-        stage.app->run.effective_config = std::make_shared<const Config>(locked);
-        stage.settings->prepare_window_types();
         EXPECT_FALSE(stage.settings->window_types_asked());
     }
+    SettingsStage stage;
+    for (const bool ahead : {false, true}) {
+        SettingsSetup broken;
+        broken.markup = QUrl(QStringLiteral("qrc:/no/such/Window.qml"));
+        Settings settings(stage.app->run, stage.app->menu, nullptr, broken);
+        if (ahead) {
+            settings.prepare_window_types();
+            stage.loop.settle();
+        }
+        const std::string log = test::logged([&] { settings.open(); });
+        EXPECT_FALSE(settings.session()) << ahead;
+        EXPECT_NE(log.find("Einstellungsfenster nicht verfügbar: "), std::string::npos) << ahead << log;
+    }
+}
+
+// The types asked for ahead serve an opening that comes while they still load.
+TEST(SettingsSession, TypesAskedForAheadServeAnOpeningWhileTheyLoad) {
     SettingsStage stage;
     stage.settings->prepare_window_types();
     stage.settings->prepare_window_types();
     ASSERT_TRUE(stage.settings->window_types_asked());
     EXPECT_EQ(stage.open().current_page(), 0);
-
-    SettingsSetup broken;
-    broken.markup = QUrl(QStringLiteral("qrc:/no/such/Window.qml"));
-    Settings settings(stage.app->run, stage.app->menu, nullptr, broken);
-    settings.prepare_window_types();
-    stage.loop.settle();
-    const std::string log = test::logged([&] { settings.open(); });
-    EXPECT_FALSE(settings.session());
-    EXPECT_NE(log.find("Einstellungsfenster nicht verfügbar: "), std::string::npos) << log;
 }
 
 TEST(SettingsSession, AChangeIsAppliedAndSavedAtOnceWithoutThePinnedValues) {
