@@ -235,10 +235,12 @@ TEST_F(LevelNotices, ButtonsOpenTheSettingsPageOrTheFolderChooser) {
     // The App hands the pages to the settings window: one window, on the page asked for last.
     // (Building it may be a slow step of the UI thread, which is logged.)
     for (const std::string& line : test::split_lines(log)) EXPECT_TRUE(line.starts_with("[langsam] ")) << line;
-    const SettingsSession* session = app.windows->settings().session();
-    ASSERT_TRUE(session);
-    EXPECT_EQ(session->model->current_page(), 0);
-    EXPECT_TRUE(loop.run_until([&] { return session->window.shown(); }));
+    // The window comes once its types are in.
+    ASSERT_TRUE(loop.run_until([&] {
+        const SettingsSession* session = app.windows->settings().session();
+        return session && session->window.shown();
+    }));
+    EXPECT_EQ(app.windows->settings().session()->model->current_page(), 0);
 
     // The closed menu lets its levels go a moment later; in a menu opened again, a test-mode
     // run only records the choice.

@@ -90,9 +90,12 @@ TEST_F(RequestsTest, HeadCommandsRunTheEntryWithExactlyTheirId) {
     std::erase_if(lines, [](const std::string& line) { return line.starts_with("[langsam] "); });
     EXPECT_EQ(lines, (std::vector<std::string>{"würde öffnen: /m/other", "Beendet: Beenden im App-Menü"}));
     EXPECT_FALSE(take_restart_wish());
-    // "settings" opened the settings window; it reads its files on a thread of its own.
-    ASSERT_TRUE(app->windows->settings().session());
-    EXPECT_TRUE(loop.run_until([&] { return app->windows->settings().session()->window.shown(); }));
+    // "settings" opened the settings window once its types were in; it reads its files on a
+    // thread of its own.
+    EXPECT_TRUE(loop.run_until([&] {
+        const SettingsSession* session = app->windows->settings().session();
+        return session && session->window.shown();
+    }));
 }
 
 }  // namespace

@@ -228,6 +228,30 @@ TEST(SettingsSession, TypesAskedForAheadServeAnOpeningWhileTheyLoad) {
     EXPECT_EQ(stage.open().current_page(), 0);
 }
 
+// Asked for before the first window's types are in, the opening waits for them off the UI
+// thread: the last ask meanwhile is the one that opens, and a close request drops it.
+TEST(SettingsSession, AnOpeningWaitsForTheFirstWindowsTypesAndTheLastAskWins) {
+    {
+        SettingsStage stage;
+        stage.settings->open_when_loaded();
+        ASSERT_FALSE(stage.settings->session()) << "the types load first";
+        stage.settings->open_when_loaded(6, std::string("title_mode"));
+        ASSERT_TRUE(stage.loop.run_until([&] { return stage.settings->session() && stage.settings->session()->window.shown(); }))
+            << stage.state();
+        EXPECT_EQ(stage.model().current_page(), 6);
+        EXPECT_EQ(stage.model().selected_key(), QStringLiteral("title_mode"));
+        // Open now: another ask goes to the window at once.
+        stage.settings->open_when_loaded(2);
+        EXPECT_EQ(stage.model().current_page(), 2);
+    }
+    SettingsStage stage;
+    stage.settings->open_when_loaded();
+    stage.settings->close_requested();
+    ASSERT_TRUE(stage.loop.run_until([&] { return !stage.settings->window_types_loading(); }));
+    stage.loop.settle();
+    EXPECT_FALSE(stage.settings->session()) << "the close came before the types";
+}
+
 TEST(SettingsSession, AChangeIsAppliedAndSavedAtOnceWithoutThePinnedValues) {
     SettingsStage stage;
     test::write_file(stage.dir / "policy.toml", "language = \"fr\"\n");

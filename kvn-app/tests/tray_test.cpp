@@ -272,9 +272,11 @@ TEST(TrayClicks, TheEntriesReachTheMenusOnTheNextTurnOfTheLoop) {
     // settings window opens in place of the menu shown.
     EXPECT_EQ(shown, (std::vector<std::string>{"Desktop", "Fotos", "Fotos", "Musik", "-", "-", "Musik", "-"}));
     EXPECT_EQ(stage.requests, (std::vector<std::string>{"reset", "feedback", "settings"}));
-    const SettingsSession* settings = app.windows->settings().session();
-    ASSERT_TRUE(settings);
-    EXPECT_TRUE(stage.loop.run_until([&] { return settings->window.shown(); }));
+    // The window comes once its types are in.
+    EXPECT_TRUE(stage.loop.run_until([&] {
+        const SettingsSession* settings = app.windows->settings().session();
+        return settings && settings->window.shown();
+    }));
 }
 
 TEST(TrayClicks, ThePicturesFallBackToTheBuiltInOne) {

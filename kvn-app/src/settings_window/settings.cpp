@@ -217,14 +217,50 @@ void Settings::prepare_window_types() {
     window_types_ = std::make_unique<QQmlComponent>(window_engine_.get(), setup_.markup, QQmlComponent::Asynchronous);
 }
 
+bool Settings::window_types_loading() const { return window_types_ && window_types_->isLoading(); }
+
+void Settings::open_when_loaded(std::optional<std::int32_t> page, std::optional<std::string> key) {
+    if (!session_) prepare_window_types();
+    if (session_ || !window_types_loading()) {
+        open(page, std::move(key));
+        return;
+    }
+    auto step = open_timed_step();
+    // The ask is taken now: which menu showed, the menu closed, its moment for the timing.
+    const std::optional<std::size_t> menu_index = run_.raw_config ? shown_menu_index(*run_.raw_config, menus_) : std::nullopt;
+    if (menus_.menu_shown()) menus_.close_menu();
+    const bool waiting = waiting_open_.has_value();
+    WaitingOpen ask{page, std::move(key), menu_index, std::chrono::steady_clock::now()};
+    if (waiting) {
+        ask.asked = waiting_open_->asked;
+        if (!ask.menu_index) ask.menu_index = waiting_open_->menu_index;
+    }
+    waiting_open_ = std::move(ask);
+    if (waiting) return;
+    // The next change of the markup's state is its end, loaded or failed.
+    connect(
+        window_types_.get(), &QQmlComponent::statusChanged, this,
+        [this] {
+            auto opening = open_timed_step();
+            auto waited = std::exchange(waiting_open_, std::nullopt);
+            if (waited) open_asked(waited->page, std::move(waited->key), waited->menu_index, waited->asked);
+        },
+        Qt::SingleShotConnection);
+}
+
 void Settings::open(std::optional<std::int32_t> page, std::optional<std::string> key) {
     auto step = open_timed_step();
-    const Config& running = run_.effective_config ? *run_.effective_config : *run_.raw_config;
-    if (running.settings_locked) return;
-    if (running.log_timing) start_trace(StepKind::settings);
-
     std::optional<std::size_t> menu_index;
     if (run_.raw_config) menu_index = shown_menu_index(*run_.raw_config, menus_);
+    open_asked(page, std::move(key), menu_index, std::chrono::steady_clock::now());
+}
+
+void Settings::open_asked(std::optional<std::int32_t> page, std::optional<std::string> key,
+                          std::optional<std::size_t> menu_index, std::chrono::steady_clock::time_point asked) {
+    const Config& running = run_.effective_config ? *run_.effective_config : *run_.raw_config;
+    if (running.settings_locked) return;
+    if (running.log_timing) start_trace(StepKind::settings, asked);
+
     if (!session_) {
         auto created = create_session();
         if (!created) {
@@ -852,6 +888,7 @@ void Settings::drag_window() {
 
 void Settings::close_requested() {
     auto step = open_timed_step();
+    waiting_open_.reset();
     if (!session_) return;
     SettingsSession& s = *session_;
     ++closes_;

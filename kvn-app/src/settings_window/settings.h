@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -79,6 +80,10 @@ public:
     // its build. Once loaded they stay, as after a first opening.
     void prepare_window_types();
     bool window_types_asked() const { return window_types_ != nullptr; }
+    bool window_types_loading() const;
+    // As open(), but a first window whose types are still loading waits for them off the UI
+    // thread; an ask meanwhile takes the waiting one's place, a close request drops it.
+    void open_when_loaded(std::optional<std::int32_t> page = std::nullopt, std::optional<std::string> key = std::nullopt);
     // Opens the window on the Folder rules page with `folder` made a separate menu (unless it is
     // the menu folder or one already) and selected, the main menu edited.
     void open_folder_rules_for(const std::filesystem::path& folder);
@@ -192,6 +197,9 @@ Q_SIGNALS:
 private:
     Result<std::unique_ptr<SettingsSession>> create_session();
     void make_window_engine();
+    // The opening of open() once its ask is taken: the menu that showed, the moment asked.
+    void open_asked(std::optional<std::int32_t> page, std::optional<std::string> key,
+                    std::optional<std::size_t> menu_index, std::chrono::steady_clock::time_point asked);
     void apply_opened_files(std::optional<Policy> policy, std::optional<Config> config);
     void show_wanted_folder_rules();
     void place_window(const std::optional<WindowPlace>& stored);
@@ -234,6 +242,14 @@ private:
     std::unique_ptr<SliceController> window_slices_;
     // The window's markup loading ahead of its first opening; goes before the engine.
     std::unique_ptr<QQmlComponent> window_types_;
+    // An opening waiting for those types, and when it was asked for (its timing counts from then).
+    struct WaitingOpen {
+        std::optional<std::int32_t> page;
+        std::optional<std::string> key;
+        std::optional<std::size_t> menu_index;  // the other menu shown when it was asked for
+        std::chrono::steady_clock::time_point asked;
+    };
+    std::optional<WaitingOpen> waiting_open_;
     std::unique_ptr<SettingsSession> session_;
     // The folder open_folder_rules_for shows once the window has read the files.
     std::optional<std::filesystem::path> rules_folder_wanted_;

@@ -28,7 +28,7 @@ Windows::Windows(RunState& run, Menus& menus, const HotkeyState* hotkeys, Settin
 Windows::~Windows() = default;
 
 void Windows::open_settings_at(std::optional<std::int32_t> page, std::optional<std::string> row) {
-    settings_.open(page, std::move(row));
+    settings_.open_when_loaded(page, std::move(row));
 }
 
 void Windows::settings_close_requested() { settings_.close_requested(); }
