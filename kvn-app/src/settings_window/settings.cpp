@@ -229,14 +229,14 @@ void Settings::open_when_loaded(std::optional<std::int32_t> page, std::optional<
     // The ask is taken now: which menu showed, the menu closed, its moment for the timing.
     const std::optional<std::size_t> menu_index = run_.raw_config ? shown_menu_index(*run_.raw_config, menus_) : std::nullopt;
     if (menus_.menu_shown()) menus_.close_menu();
-    const bool waiting = waiting_open_.has_value();
-    WaitingOpen ask{page, std::move(key), menu_index, std::chrono::steady_clock::now()};
-    if (waiting) {
-        ask.asked = waiting_open_->asked;
-        if (!ask.menu_index) ask.menu_index = waiting_open_->menu_index;
+    if (waiting_open_) {
+        // The first ask's moment and menu stay; the page and rows are the latest.
+        waiting_open_->page = page;
+        waiting_open_->key = std::move(key);
+        if (menu_index) waiting_open_->menu_index = menu_index;
+        return;
     }
-    waiting_open_ = std::move(ask);
-    if (waiting) return;
+    waiting_open_ = WaitingOpen{page, std::move(key), menu_index, std::chrono::steady_clock::now()};
     // The next change of the markup's state is its end, loaded or failed.
     connect(
         window_types_.get(), &QQmlComponent::statusChanged, this,
