@@ -42,25 +42,30 @@ ProgramWindow {
     // `settings` and is as high as its content (its implicit height) at the width it is given;
     // it may set `settings.current_page` to show another page. A page is built when it becomes
     // the current page and goes when another does.
+    // Each page's types are loaded when first asked for, not with the window: the program loads
+    // the first page's with the window's off the UI thread, the others' after its first frame.
+    property var page_types: []
+    function page_type(page, asynchronous) {
+        let type = page_types[page]
+        if (!type || type.status === Component.Error) {
+            type = Qt.createComponent(settings.page_markup(page),
+                                      asynchronous ? Component.Asynchronous : Component.PreferSynchronous)
+            page_types[page] = type
+        } else if (!asynchronous && type.status === Component.Loading) {
+            // Asked for at once: the load started off the UI thread is finished here.
+            type = Qt.createComponent(settings.page_markup(page), Component.PreferSynchronous)
+            page_types[page] = type
+        }
+        return type
+    }
+    function page_properties(page) {
+        const properties = { settings: window.settings, width: Qt.binding(() => page_slot.width) }
+        // The first four pages name themselves.
+        if (page >= 4) properties.title = Qt.binding(() => window.page_names[page])
+        return properties
+    }
     // The inline components of the Loaders and Repeaters reach the window through the file's
     // scope, unbound: Qt 6.4's Loader refuses bound components, so qmllint is told so at each.
-    readonly property list<Component> page_components: [general_page, folder_page, appearance_page, colours_page,
-        position_page, content_page, header_footer_page, folder_rules_page, opening_closing_page, interaction_page,
-        advanced_page, about_page]
-    // qmllint disable unqualified
-    Component { id: general_page; GeneralPage { settings: window.settings } }
-    Component { id: folder_page; FoldersPage { settings: window.settings } }
-    Component { id: appearance_page; AppearancePage { settings: window.settings } }
-    Component { id: colours_page; ColoursPage { settings: window.settings } }
-    Component { id: position_page; PositionSizePage { settings: window.settings; title: window.page_names[4] } }
-    Component { id: content_page; ContentPage { settings: window.settings; title: window.page_names[5] } }
-    Component { id: header_footer_page; HeaderFooterPage { settings: window.settings; title: window.page_names[6] } }
-    Component { id: folder_rules_page; SettingsFolderRulesPage { settings: window.settings; title: window.page_names[7] } }
-    Component { id: opening_closing_page; OpenClosePage { settings: window.settings; title: window.page_names[8] } }
-    Component { id: interaction_page; InteractionPage { settings: window.settings; title: window.page_names[9] } }
-    Component { id: advanced_page; AdvancedPage { settings: window.settings; title: window.page_names[10] } }
-    Component { id: about_page; AboutPage { settings: window.settings; title: window.page_names[11] } }
-    // qmllint enable unqualified
 
     readonly property bool rtl: Look.right_to_left
     readonly property bool dark: Look.dark
@@ -89,10 +94,12 @@ ProgramWindow {
     // Never so low that the notes at the sidebar's foot would cover the page list.
     minimumHeight: Math.max(520, sidebar_panel.y + page_list.y + page_list.height + 1
                             + (notes.height > 0 ? notes.height + 1 : 0) + 8 + 8)
-    // Opens at its preferred size; from then on the user and the window system decide.
+    // Opens at its preferred size; from then on the user and the window system decide. The
+    // first page is built at that size, not laid out once more for it.
     Component.onCompleted: {
         width = sidebar_width + 864
         height = 640
+        page_slot.make_page()
     }
 
     // Every page starts at its top and with nothing under the pointer.
@@ -428,6 +435,8 @@ ProgramWindow {
                 property Item ahead: null
                 property var ahead_incubator: null
                 property bool ahead_failed: false
+                // The type of the page made ahead while its load runs off the UI thread.
+                property var ahead_loading: null
                 // Holds the page made ahead outside the window's items, far from their points: a
                 // key's probe on the shown page never lands on one of its notes.
                 property Item ahead_keeper: Item {
@@ -447,8 +456,15 @@ ProgramWindow {
                     if (ahead || ahead_incubator || ahead_failed || window.current_page === ahead_page
                         || SettingsTarget.selected_key !== "")
                         return
-                    const incubator = window.page_components[ahead_page].incubateObject(ahead_keeper, {
-                        width: Qt.binding(() => page_slot.width) })
+                    if (ahead_loading) return
+                    const type = window.page_type(ahead_page, true)
+                    if (type.status === Component.Loading) {
+                        ahead_loading = type
+                        type.statusChanged.connect(page_slot.ahead_type_loaded)
+                        return
+                    }
+                    const incubator = type.status === Component.Ready
+                        ? type.incubateObject(ahead_keeper, window.page_properties(ahead_page)) : null
                     if (!incubator || incubator.status === Component.Error) {
                         ahead_failed = true
                     } else if (incubator.status === Component.Ready) {
@@ -462,6 +478,11 @@ ProgramWindow {
                             else page_slot.ahead_failed = true
                         }
                     }
+                }
+                function ahead_type_loaded() {
+                    ahead_loading.statusChanged.disconnect(page_slot.ahead_type_loaded)
+                    ahead_loading = null
+                    make_ahead()
                 }
                 function make_page() {
                     drop_hidden()
@@ -479,11 +500,9 @@ ProgramWindow {
                         return
                     }
                     item = page >= 0 && page < window.page_count
-                        ? window.page_components[page].createObject(page_slot, {
-                            width: Qt.binding(() => page_slot.width) }) as Item
+                        ? window.page_type(page, false).createObject(page_slot, window.page_properties(page)) as Item
                         : null
                 }
-                Component.onCompleted: make_page()
                 Connections {
                     target: window
                     enabled: page_slot.dropped !== null

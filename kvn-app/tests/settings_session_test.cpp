@@ -78,13 +78,13 @@ struct SettingsStage {
         return c;
     }
 
-    explicit SettingsStage(Config file = german()) {
+    explicit SettingsStage(Config file = german(), QUrl markup = test_window()) {
         if (file.language.empty()) file.language = "de";
         EXPECT_TRUE(save_config(file, dir / "config.toml"));
         app = test::build_test_app(dir / "config.toml");
         app->run.policy_path = dir / "policy.toml";
         SettingsSetup setup;
-        setup.markup = test_window();
+        setup.markup = std::move(markup);
         setup.program_file = [this]() -> Result<fs::path> { return program; };
         setup.wayland = [this] { return wayland; };
         setup.start_update_thread = [this](std::string name, std::function<void()> body) {
@@ -250,6 +250,53 @@ TEST(SettingsSession, AnOpeningWaitsForTheFirstWindowsTypesAndTheLastAskWins) {
     ASSERT_TRUE(stage.loop.run_until([&] { return !stage.settings->window_types_loading(); }));
     stage.loop.settle();
     EXPECT_FALSE(stage.settings->session()) << "the close came before the types";
+}
+
+// The program's own window: it builds the page it opens on and no other first (asked for, or
+// the one it was closed on), and loads the other pages' types after its first frame; a page
+// asked for while they still load is shown at once.
+TEST(SettingsSession, TheWindowBuildsOnlyThePageItOpensOnAndTheOthersTypesLater) {
+    SettingsStage stage(SettingsStage::german(), settings_window_markup());
+    auto page_slot = [&] { return stage.settings->session()->window.window()->findChild<QObject*>("page_slot"); };
+    auto shown_type = [&] {
+        const auto* page = page_slot()->property("item").value<QObject*>();
+        return page ? std::string(page->metaObject()->className()) : std::string("none");
+    };
+    auto opens_on_alone = [&](std::optional<std::int32_t> page, std::string_view type) {
+        stage.settings->open(page);
+        ASSERT_TRUE(stage.settings->session());
+        // Before any frame: a page built first and replaced would wait hidden for its drop.
+        EXPECT_FALSE(page_slot()->property("dropped").value<QObject*>()) << type;
+        EXPECT_EQ(shown_type().rfind(type, 0), 0U) << shown_type();
+    };
+    opens_on_alone(6, "HeaderFooterPage");
+    QQuickWindow* window = stage.settings->session()->window.window();
+    bool loading_at_first_frame = false;
+    std::string shown_while_loading;
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&] {
+            loading_at_first_frame = stage.settings->window_types_loading();
+            stage.model().set_current_page(11);
+            shown_while_loading = shown_type();
+        },
+        Qt::SingleShotConnection);
+    ASSERT_TRUE(stage.loop.run_until([&] { return !shown_while_loading.empty(); })) << stage.state();
+    EXPECT_TRUE(loading_at_first_frame);
+    EXPECT_EQ(shown_while_loading.rfind("AboutPage", 0), 0U) << shown_while_loading;
+    ASSERT_TRUE(stage.loop.run_until([&] { return !stage.settings->window_types_loading(); }));
+    // Every entry of the list reaches its own page.
+    const char* types[] = {"GeneralPage", "FoldersPage", "AppearancePage", "ColoursPage", "PositionSizePage",
+                           "ContentPage", "HeaderFooterPage", "SettingsFolderRulesPage", "OpenClosePage",
+                           "InteractionPage", "AdvancedPage", "AboutPage"};
+    for (std::int32_t page = 0; page < settings_page_count; ++page) {
+        stage.model().set_current_page(page);
+        EXPECT_EQ(shown_type().rfind(types[page], 0), 0U) << page << " " << shown_type();
+    }
+    stage.model().set_current_page(4);
+    window->close();
+    ASSERT_TRUE(stage.loop.run_until([&] { return !stage.settings->session(); }));
+    opens_on_alone(std::nullopt, "PositionSizePage");
 }
 
 TEST(SettingsSession, AChangeIsAppliedAndSavedAtOnceWithoutThePinnedValues) {

@@ -143,10 +143,12 @@ Settings::~Settings() = default;
 
 // --- opening ---
 
-Result<std::unique_ptr<SettingsSession>> Settings::create_session() {
+Result<std::unique_ptr<SettingsSession>> Settings::create_session(std::int32_t page) {
     auto session = std::make_unique<SettingsSession>();
     session->model = std::make_unique<SettingsWindowModel>();
     SettingsWindowModel& model = *session->model;
+    // No page while the window is made: the page it opens on is then its only one built.
+    model.set_current_page(-1);
     model.set_app_version(QString::fromUtf8(program_version().data(), static_cast<qsizetype>(program_version().size())));
     model.set_config_file_location(QString::fromStdString(lossy_utf8(run_.config_path.native())));
     model.set_mouse_section_shown(!setup_.wayland());
@@ -173,6 +175,8 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session() {
     }
     if (const auto& globals = session->window.root().globals()) model.attach_globals(*globals);
     session->window.install_events(this);
+    // Before the stage follows the page: the stage is built once, when the window is filled.
+    model.set_current_page(page);
     connect_stage(*session);
     // The desktop's wallpaper behind the sample, prepared once per window for the stage's share
     // of it (45 % of the width, the full height, in physical pixels).
@@ -211,17 +215,46 @@ void Settings::make_window_engine() {
 
 void Settings::prepare_window_types() {
     const Config* running = run_.effective_config ? run_.effective_config.get() : run_.raw_config.get();
-    if (window_types_ || session_ || !running || running->settings_locked) return;
+    if (session_ || !running || running->settings_locked) return;
     make_window_engine();
     // An opening meanwhile waits only for what is still loading.
-    window_types_ = std::make_unique<QQmlComponent>(window_engine_.get(), setup_.markup, QQmlComponent::Asynchronous);
+    if (!window_types_) {
+        window_types_ = std::make_unique<QQmlComponent>(window_engine_.get(), setup_.markup, QQmlComponent::Asynchronous);
+        connect(window_types_.get(), &QQmlComponent::statusChanged, this, &Settings::open_waiting_when_loaded);
+    }
+    prepare_page_types(first_page(std::nullopt));
 }
 
-bool Settings::window_types_loading() const { return window_types_ && window_types_->isLoading(); }
+std::int32_t Settings::first_page(std::optional<std::int32_t> page) const {
+    return page.value_or(last_page_.value_or(0));
+}
+
+void Settings::prepare_page_types(std::int32_t page) {
+    if (!window_engine_ || page < 0 || page >= settings_page_count) return;
+    auto& types = page_types_[static_cast<std::size_t>(page)];
+    if (types) return;
+    types = std::make_unique<QQmlComponent>(window_engine_.get(), settings_page_markup(page), QQmlComponent::Asynchronous);
+    connect(types.get(), &QQmlComponent::statusChanged, this, &Settings::open_waiting_when_loaded);
+}
+
+bool Settings::window_types_loading() const {
+    return (window_types_ && window_types_->isLoading()) ||
+           std::any_of(page_types_.begin(), page_types_.end(), [](const auto& types) { return types && types->isLoading(); });
+}
+
+bool Settings::types_loading_for(std::int32_t page) const {
+    if (window_types_ && window_types_->isLoading()) return true;
+    if (page < 0 || page >= settings_page_count) return false;
+    const auto& types = page_types_[static_cast<std::size_t>(page)];
+    return types && types->isLoading();
+}
 
 void Settings::open_when_loaded(std::optional<std::int32_t> page, std::optional<std::string> key) {
-    if (!session_) prepare_window_types();
-    if (session_ || !window_types_loading()) {
+    if (!session_) {
+        prepare_window_types();
+        prepare_page_types(first_page(page));
+    }
+    if (session_ || !types_loading_for(first_page(page))) {
         open(page, std::move(key));
         return;
     }
@@ -237,15 +270,14 @@ void Settings::open_when_loaded(std::optional<std::int32_t> page, std::optional<
         return;
     }
     waiting_open_ = WaitingOpen{page, std::move(key), menu_index, std::chrono::steady_clock::now()};
-    // The next change of the markup's state is its end, loaded or failed.
-    connect(
-        window_types_.get(), &QQmlComponent::statusChanged, this,
-        [this] {
-            auto opening = open_timed_step();
-            auto waited = std::exchange(waiting_open_, std::nullopt);
-            if (waited) open_asked(waited->page, std::move(waited->key), waited->menu_index, waited->asked);
-        },
-        Qt::SingleShotConnection);
+}
+
+// Each end of a load, loaded or failed, may be the last one a waiting opening needs.
+void Settings::open_waiting_when_loaded() {
+    if (!waiting_open_ || types_loading_for(first_page(waiting_open_->page))) return;
+    auto opening = open_timed_step();
+    auto waited = std::exchange(waiting_open_, std::nullopt);
+    open_asked(waited->page, std::move(waited->key), waited->menu_index, waited->asked);
 }
 
 void Settings::open(std::optional<std::int32_t> page, std::optional<std::string> key) {
@@ -262,13 +294,12 @@ void Settings::open_asked(std::optional<std::int32_t> page, std::optional<std::s
     if (running.log_timing) start_trace(StepKind::settings, asked);
 
     if (!session_) {
-        auto created = create_session();
+        auto created = create_session(first_page(page));
         if (!created) {
             log_line("Einstellungsfenster nicht verfügbar: {}", created.error());
             return;
         }
         session_ = std::move(*created);
-        session_->model->set_current_page(last_page_.value_or(0));
         look_for_v1_files();
         show_known_update();
     }
@@ -797,6 +828,10 @@ void Settings::focus_changed(bool focused) {
 }
 
 void Settings::frame_drawn() {
+    if (!other_page_types_asked_) {
+        other_page_types_asked_ = true;
+        for (std::int32_t page = 0; page < settings_page_count; ++page) prepare_page_types(page);
+    }
     const StepRecord* trace = current_trace(StepKind::settings);
     if (!trace) return;
     mark_trace(StepKind::settings, 4);

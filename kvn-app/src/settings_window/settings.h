@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -75,11 +76,13 @@ public:
     // Opens the window, or raises it and refills it from config.toml; on `page` when given,
     // with the rows of `key` marked. Does nothing while the policy locks the settings.
     void open(std::optional<std::int32_t> page = std::nullopt, std::optional<std::string> key = std::nullopt);
-    // The window's types start loading on the engine's loader thread, for an opening the user
-    // is about to ask for (the pointer rests on its entry): the first window then skips most of
-    // its build. Once loaded they stay, as after a first opening.
+    // The window's types start loading on the engine's loader thread, with those of the page it
+    // would open on, for an opening the user is about to ask for (the pointer rests on its
+    // entry): the first window then skips most of its build. The other pages' follow the first
+    // window's first frame. Once loaded they stay, as after a first opening.
     void prepare_window_types();
     bool window_types_asked() const { return window_types_ != nullptr; }
+    // Whether any of those types still load.
     bool window_types_loading() const;
     // As open(), but a first window whose types are still loading waits for them off the UI
     // thread; an ask meanwhile takes the waiting one's place, a close request drops it.
@@ -195,8 +198,13 @@ Q_SIGNALS:
     void v1_import_requested(const std::vector<FoundV1File>& found);
 
 private:
-    Result<std::unique_ptr<SettingsSession>> create_session();
+    Result<std::unique_ptr<SettingsSession>> create_session(std::int32_t page);
     void make_window_engine();
+    // The page an opening asked for `page` shows first.
+    std::int32_t first_page(std::optional<std::int32_t> page) const;
+    void prepare_page_types(std::int32_t page);
+    bool types_loading_for(std::int32_t page) const;
+    void open_waiting_when_loaded();
     // The opening of open() once its ask is taken: the menu that showed, the moment asked.
     void open_asked(std::optional<std::int32_t> page, std::optional<std::string> key,
                     std::optional<std::size_t> menu_index, std::chrono::steady_clock::time_point asked);
@@ -242,6 +250,9 @@ private:
     std::unique_ptr<SliceController> window_slices_;
     // The window's markup loading ahead of its first opening; goes before the engine.
     std::unique_ptr<QQmlComponent> window_types_;
+    // Each page's markup, loading or loaded ahead of its use; null until asked for.
+    std::array<std::unique_ptr<QQmlComponent>, settings_page_count> page_types_;
+    bool other_page_types_asked_ = false;
     // An opening waiting for those types, and when it was asked for (its timing counts from then).
     struct WaitingOpen {
         std::optional<std::int32_t> page;

@@ -1,5 +1,7 @@
 #include "settings_window/settings_window_model.h"
 
+#include <array>
+
 #include "config/menu_settings.h"
 #include "filter/name_pattern.h"
 #include "globals/window_globals.h"
@@ -13,6 +15,18 @@ namespace {
 QString text_of(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
+
+QUrl settings_page_markup(int page) {
+    static constexpr std::array<const char*, settings_page_count> files{
+        "settings/GeneralPage.qml", "settings/FoldersPage.qml", "settings/pages/AppearancePage.qml",
+        "settings/pages/ColoursPage.qml", "settings/pages/PositionSizePage.qml", "settings/pages/ContentPage.qml",
+        "settings/pages/HeaderFooterPage.qml", "settings/pages/SettingsFolderRulesPage.qml",
+        "settings/pages/OpenClosePage.qml", "settings/pages/InteractionPage.qml", "settings/pages/AdvancedPage.qml",
+        "settings/pages/AboutPage.qml"};
+    if (page < 0 || page >= settings_page_count) return {};
+    return QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/") +
+                QLatin1String(files[static_cast<std::size_t>(page)]));
+}
 
 SettingsWindowModel::SettingsWindowModel(QObject* parent)
     : QObject(parent),

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqml.h>
 
@@ -221,6 +222,10 @@ public:
     X(bool, colour_picker_dark, false)                                                       \
     X(bool, colour_picker_popup, false)
 
+// The markup of each page of the window, in list order (twelve pages).
+inline constexpr int settings_page_count = 12;
+QUrl settings_page_markup(int page);
+
 class SettingsWindowModel : public QObject, public ColourCodes {
     Q_OBJECT
     QML_ELEMENT
@@ -270,6 +275,8 @@ public:
     SettingsValues values() const;
     // The header and footer rows and their eight values alone.
     void set_header_footer(const SettingsValues& values);
+
+    Q_INVOKABLE QUrl page_markup(int page) const { return settings_page_markup(page); }
 
     // The window's callbacks.
     Q_INVOKABLE void setting_changed();
