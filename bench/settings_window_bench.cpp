@@ -9,8 +9,9 @@
 // page made and bound, before the frame), and the resident set at rest and after each of ten
 // closes. PAUSE_MS (default 0: back to back) waits that long between the timed switches, as a
 // user's clicks come, so that the pages made ahead in spare time are made. Needs a display (run
-// under xvfb-run).
-//   settings_window_bench [ROUNDS [PAUSE_MS]]
+// under xvfb-run). PAGE (default 0) is the page every timed opening asks for, as a window
+// closed on that page opens on it again.
+//   settings_window_bench [ROUNDS [PAUSE_MS [PAGE]]]
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +63,7 @@ int main(int argc, char** argv) {
     SettingsBenchGui gui(argc, argv, 20);
     const int rounds = gui.rounds;
     const int pause_ms = argc > 2 ? std::max(0, std::atoi(argv[2])) : 0;
+    const std::int32_t open_page = argc > 3 ? std::clamp(std::atoi(argv[3]), 0, 11) : 0;
 
     kvn::Config file = settings_bench_config();
     SettingsBenchApp bench;
@@ -79,7 +82,7 @@ int main(int argc, char** argv) {
     // From the request until the built window has drawn its first frame.
     auto open_once = [&]() -> double {
         const qint64 start_ns = since_start.nsecsElapsed();
-        settings->open();
+        settings->open(open_page);
         QQuickWindow* shown = window();
         if (!shown) return -1;
         frames = 0;
@@ -139,7 +142,7 @@ int main(int argc, char** argv) {
         close_once();
     }
 
-    // The first switch to each page in the process: its markup's types are loaded then.
+    // The first switch to each page in the process: its first build.
     open_once();
     std::vector<double> first_to(12, 0.0);
     for (int page = 1; page <= 12; ++page) first_to[static_cast<std::size_t>(page % 12)] = switch_once(page % 12);
@@ -164,6 +167,7 @@ int main(int argc, char** argv) {
     std::printf("The settings window, %d warm rounds (goal: opening under 100 ms, page switch under 50 ms)\n",
                 rounds);
     if (pause_ms > 0) std::printf("switches %d ms apart\n", pause_ms);
+    if (open_page > 0) std::printf("openings on page %d\n", open_page);
     std::printf("%-26s %10s %10s %10s\n", "", "median ms", "p90 ms", "max ms");
     settings_bench_print("request to first frame", openings);
     settings_bench_print("page switch to next frame", switches);
