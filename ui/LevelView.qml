@@ -8,6 +8,7 @@ LevelViewBase {
     id: view
 
     readonly property alias body: body
+    level_body: body
     // Declared, not made by Qt.createComponent: the garbage collector takes such a component at its
     // next run, and every row slot made after that (a search, a scroll) would stay empty.
     default_row_component: MenuItemRow {}

@@ -46,6 +46,9 @@ Item {
     property string title: ""
     property string title_tooltip: ""
     property var title_variants: []
+    // The body (a LevelBodyBase), as the menu window reads it without the view's own types;
+    // untyped, as the body's type names this one.
+    property var level_body: null
 
     // --- the window's values ---
     // Answers can_paste and request_row_tooltip, takes row_tooltip_arrived; holds hovered_level.

@@ -51,10 +51,10 @@ Window {
 
     // --- derived ---
     readonly property int level_count: levels_revision, levels ? levels.rowCount() : 0
-    readonly property LevelView active_level_view: (levels_revision, level_repeater.count, level_view(active_level))
+    readonly property LevelViewBase active_level_view: (levels_revision, level_repeater.count, level_view(active_level))
     readonly property string active_title: active_level_view ? active_level_view.title : ""
     readonly property string active_search_text: active_level_view ? active_level_view.search_text : ""
-    readonly property int active_entry_count: active_level_view ? active_level_view.body.entry_count : 0
+    readonly property int active_entry_count: active_level_view && active_level_view.level_body ? active_level_view.level_body.entry_count : 0
     readonly property int active_selected_row: active_level_view ? active_level_view.selected_row : -1
     readonly property string search_label: Texts.search_label, Texts.text_search_input_label(active_search_text)
     readonly property string preview_announcement: Texts.search_label, Texts.text_preview_announcement(preview_title)
@@ -83,14 +83,14 @@ Window {
     // The answer to a request_row_tooltip question, for the level that asked.
     function row_tooltip_arrived(request, level, row, comment, path, wanted) {
         const view = level_view(level)
-        if (view) view.body.tooltip_arrived(request, row, comment, path, wanted)
+        if (view && view.level_body) view.level_body.tooltip_arrived(request, row, comment, path, wanted)
     }
 
     // The view of level `level` once it is made, else null. Untyped: Qt 6.4's compiled form of the
     // typed function answered null for a made view.
     function level_view(level) {
         const slot = level >= 0 && level < level_repeater.count ? level_repeater.itemAt(level) as LevelSlot : null
-        return slot ? slot.item as LevelView : null
+        return slot ? slot.item as LevelViewBase : null
     }
 
     // Passes a key to the model; true when it was consumed.

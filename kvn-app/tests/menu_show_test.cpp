@@ -529,6 +529,33 @@ TEST(MenuShow, ThePreparationMakesTheFirstLevelsRowsWhileTheWindowIsHidden) {
     EXPECT_EQ(app.menu.levels().at(0).lines_model->line_limit(), -1);
 }
 
+// The menu window is made without the level view's types, which load on the engine's loader
+// thread: the preparation's level waits for them, and an opening while they load shows its rows.
+TEST(MenuShow, TheLevelViewsTypesLoadingAfterTheWindowDelayNeitherThePreparationNorAnOpening) {
+    for (const bool preparation : {true, false}) {
+        ShowStage m([](Config& config) {
+            for (int i = 0; i < 40; ++i) test::write_file(config.root / ("f" + std::to_string(i) + ".txt"), "");
+        });
+        App& app = m.a();
+        ASSERT_TRUE(app.menu.levels().menu_window()->level_types_loading()) << "begun now";
+        QQuickItem* content = app.menu.levels().menu_window()->window()->contentItem();
+        if (preparation) {
+            // Its level step asked for twice while it waits: still one level, made in steps.
+            app.menu.showing().prewarm_first_open(0);
+            app.menu.showing().prewarm_first_open(1);
+            EXPECT_TRUE(app.menu.levels().empty()) << "the level waits for the view's types";
+            ASSERT_TRUE(m.loop.run_until([&] { return show_state(app.menu.showing()).level0_prepared; }));
+            EXPECT_EQ(app.menu.levels().count(), 1u);
+        } else {
+            app.menu.showing().open_main_menu();
+            ASSERT_TRUE(m.loop.run_until([&] { return m.shown(); }));
+        }
+        QQuickItem* viewport = show_test_find_item(content, "viewport");
+        ASSERT_NE(viewport, nullptr) << preparation;
+        EXPECT_EQ(viewport->property("count").toInt(), 42) << preparation;
+    }
+}
+
 // The first level's view is made in steps while the start prepares it; a menu opened before
 // it is whole finishes it in the opening's own turn and shows its rows.
 TEST(MenuShow, AnOpeningDuringThePreparedViewsMakingFinishesItAtOnce) {
@@ -538,8 +565,9 @@ TEST(MenuShow, AnOpeningDuringThePreparedViewsMakingFinishesItAtOnce) {
     App& app = m.a();
     MenuWindowModel& model = app.menu.levels().menu_window()->model();
     QQuickItem* content = app.menu.levels().menu_window()->window()->contentItem();
-    // The first step, then the level's own at once, without the loop's turns between them: its
-    // view is begun, not made.
+    // The level view's types in first (see below), then the first step and the level's own at
+    // once, without the loop's turns between them: its view is begun, not made.
+    ASSERT_TRUE(m.loop.run_until([&] { return !app.menu.levels().menu_window()->level_types_loading(); }));
     app.menu.showing().prewarm_first_open(0);
     app.menu.showing().prewarm_first_open(1);
     ASSERT_TRUE(model.levels_incubated());

@@ -180,6 +180,18 @@ void Showing::prewarm_first_open(unsigned step) {
     auto& show = show_;
     if (!prewarm_allowed() || step >= prewarm_step_names.size()) return;
     if (step == 0) show.prewarm_durations.clear();
+    // Level 0's view waits for its types, still loading off the UI thread after the start.
+    if (step == 1 && show.prewarm_durations.size() <= step) {
+        if (show.prewarm_waits_for_types) return;
+        if (levels_.menu_window() && levels_.menu_window()->level_types_loading()) {
+            show.prewarm_waits_for_types = true;
+            levels_.menu_window()->when_level_types_loaded(&levels_.post_target(), [step, this] {
+                show_.prewarm_waits_for_types = false;
+                prewarm_queue(step);
+            });
+            return;
+        }
+    }
     const Instant began = std::chrono::steady_clock::now();
     const PrewarmTurn turn = prewarm_run_step(step);
     const auto took = std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - began);

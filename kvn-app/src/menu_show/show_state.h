@@ -81,6 +81,8 @@ struct MenuShowState {
     std::vector<Duration> prewarm_durations;
     // The rows step has made the search's parts ahead, in a turn of their own.
     bool prewarm_search_made = false;
+    // The preparation's level step waits for the level view's types (one wait at a time).
+    bool prewarm_waits_for_types = false;
     // The start-up id a second start brought: the next show ends the launcher's busy cursor.
     std::optional<std::string> pending_startup_id;
     std::uint32_t activation_attempts = 0;

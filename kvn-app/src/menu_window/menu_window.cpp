@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QUrl>
 #include <QVariant>
 
@@ -15,6 +16,7 @@
 #include "config/menu_settings.h"
 #include "globals/window_globals.h"
 #include "level_ui/input_method_keys.h"
+#include "log/log.h"
 #include "x11/qt_x11_link.h"
 #include "texts/ui_context.h"
 #include "window/program_picture.h"
@@ -112,12 +114,44 @@ void MenuWindow::end_level_incubation() {
     engine->setIncubationController(nullptr);
 }
 
+namespace {
+
+// What each level slot of the window loads by its URL.
+QUrl level_view_url() { return QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/LevelSlotView.qml")); }
+
+}  // namespace
+
+bool MenuWindow::level_types_loading() {
+    QQmlEngine* engine = root_.engine();
+    if (!level_types_ && engine) {
+        level_types_ = std::make_unique<QQmlComponent>(engine, level_view_url(), QQmlComponent::Asynchronous);
+        const auto told = [types = level_types_.get()] {
+            if (types->isError())
+                log_line("Menüebenen nicht geladen: {}", types->errorString().trimmed().toStdString());
+        };
+        if (level_types_->isLoading()) QObject::connect(level_types_.get(), &QQmlComponent::statusChanged, told);
+        else told();
+    }
+    return level_types_ && level_types_->isLoading();
+}
+
+void MenuWindow::when_level_types_loaded(QObject* context, std::function<void()> loaded) {
+    if (!level_types_loading()) {
+        loaded();
+        return;
+    }
+    QObject::connect(level_types_.get(), &QQmlComponent::statusChanged, context, std::move(loaded),
+                     Qt::SingleShotConnection);
+}
+
 void MenuWindow::collect_script_garbage() {
     if (QQmlEngine* engine = root_.engine()) engine->collectGarbage();
 }
 
 bool MenuWindow::incubate_for(std::chrono::milliseconds budget) {
-    if (!incubation_.engine()) return false;
+    // Not through the controller's engine(), which a detached controller cannot answer.
+    QQmlEngine* engine = root_.engine();
+    if (!engine || engine->incubationController() != &incubation_) return false;
     incubation_.incubateFor(static_cast<int>(budget.count()));
     return incubation_.incubatingObjectCount() > 0;
 }
@@ -143,6 +177,10 @@ Result<std::shared_ptr<MenuWindow>> build_menu_window(std::optional<WindowRootLo
     menu->root_ = std::move(*root);
     menu->window_ = qobject_cast<QQuickWindow*>(menu->root_.root());
     if (!menu->window_) return fail("Menüfenster nicht gebaut: kein Fenster");
+    // Not before the loop: the rest of the start does not share the cores with it.
+    QTimer::singleShot(0, menu->window_, [kept = std::weak_ptr<MenuWindow>(menu)] {
+        if (auto window = kept.lock()) (void)window->level_types_loading();
+    });
     menu->root_.globals()->menu_interaction->set_own_context_menu(true);
     // Task switchers and window lists show the program's own picture for the menu.
     menu->window_->setIcon(QIcon(QPixmap::fromImage(builtin_tray_picture())));

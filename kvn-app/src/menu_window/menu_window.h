@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlIncubationController>
 #include <QRectF>
 #include <QString>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,6 +85,11 @@ public:
     void end_level_incubation();
     // Makes pending parts for at most `budget`; true while some are still pending.
     bool incubate_for(std::chrono::milliseconds budget);
+    // The level view's types load on the engine's loader thread from the first turn of the event
+    // loop, or when first asked for: the window is made without them. Whether they still load;
+    // `loaded` runs once they are in (or failed), on the UI thread, unless `context` is gone.
+    bool level_types_loading();
+    void when_level_types_loaded(QObject* context, std::function<void()> loaded);
     // Frees what the script heap holds that nothing reaches any more; a short pause of the UI
     // thread, for moments nobody waits for the menu.
     void collect_script_garbage();
@@ -100,6 +107,8 @@ private:
     // Before the root as well: the engine lets go of it when it goes.
     QQmlIncubationController incubation_;
     WindowRoot root_;
+    // After the root: goes before its engine.
+    std::unique_ptr<QQmlComponent> level_types_;
     QPointer<QQuickWindow> window_;
     std::unique_ptr<MenuClipboard> clipboard_;  // none: the toolkit's own
 };
