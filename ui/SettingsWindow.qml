@@ -47,13 +47,10 @@ ProgramWindow {
     property var page_types: []
     function page_type(page, asynchronous) {
         let type = page_types[page]
-        if (!type || type.status === Component.Error) {
+        // Asked for at once, a load begun off the UI thread is finished here.
+        if (!type || type.status === Component.Error || (!asynchronous && type.status === Component.Loading)) {
             type = Qt.createComponent(settings.page_markup(page),
                                       asynchronous ? Component.Asynchronous : Component.PreferSynchronous)
-            page_types[page] = type
-        } else if (!asynchronous && type.status === Component.Loading) {
-            // Asked for at once: the load started off the UI thread is finished here.
-            type = Qt.createComponent(settings.page_markup(page), Component.PreferSynchronous)
             page_types[page] = type
         }
         return type
@@ -453,10 +450,9 @@ ProgramWindow {
                 }
                 // Not while a setting is picked out: a page's note of it would speak for it unseen.
                 function make_ahead() {
-                    if (ahead || ahead_incubator || ahead_failed || window.current_page === ahead_page
+                    if (ahead || ahead_incubator || ahead_loading || ahead_failed || window.current_page === ahead_page
                         || SettingsTarget.selected_key !== "")
                         return
-                    if (ahead_loading) return
                     const type = window.page_type(ahead_page, true)
                     if (type.status === Component.Loading) {
                         ahead_loading = type

@@ -183,14 +183,12 @@ void Showing::prewarm_first_open(unsigned step) {
     // Level 0's view waits for its types, still loading off the UI thread after the start.
     if (step == 1 && show.prewarm_durations.size() <= step) {
         if (show.prewarm_waits_for_types) return;
-        if (levels_.menu_window() && levels_.menu_window()->level_types_loading()) {
-            show.prewarm_waits_for_types = true;
-            levels_.menu_window()->when_level_types_loaded(&levels_.post_target(), [step, this] {
+        show.prewarm_waits_for_types =
+            levels_.menu_window() && levels_.menu_window()->wait_for_level_types(&levels_.post_target(), [step, this] {
                 show_.prewarm_waits_for_types = false;
                 prewarm_queue(step);
             });
-            return;
-        }
+        if (show.prewarm_waits_for_types) return;
     }
     const Instant began = std::chrono::steady_clock::now();
     const PrewarmTurn turn = prewarm_run_step(step);

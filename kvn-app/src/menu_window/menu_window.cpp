@@ -135,13 +135,11 @@ bool MenuWindow::level_types_loading() {
     return level_types_ && level_types_->isLoading();
 }
 
-void MenuWindow::when_level_types_loaded(QObject* context, std::function<void()> loaded) {
-    if (!level_types_loading()) {
-        loaded();
-        return;
-    }
+bool MenuWindow::wait_for_level_types(QObject* context, std::function<void()> loaded) {
+    if (!level_types_loading()) return false;
     QObject::connect(level_types_.get(), &QQmlComponent::statusChanged, context, std::move(loaded),
                      Qt::SingleShotConnection);
+    return true;
 }
 
 void MenuWindow::collect_script_garbage() {

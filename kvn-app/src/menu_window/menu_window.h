@@ -86,10 +86,11 @@ public:
     // Makes pending parts for at most `budget`; true while some are still pending.
     bool incubate_for(std::chrono::milliseconds budget);
     // The level view's types load on the engine's loader thread from the first turn of the event
-    // loop, or when first asked for: the window is made without them. Whether they still load;
-    // `loaded` runs once they are in (or failed), on the UI thread, unless `context` is gone.
+    // loop, or when first asked for: the window is made without them. Whether they still load.
     bool level_types_loading();
-    void when_level_types_loaded(QObject* context, std::function<void()> loaded);
+    // While they load, `loaded` runs once they are in (or failed), on the UI thread unless
+    // `context` is gone, and the answer is true; false when there is nothing to wait for.
+    bool wait_for_level_types(QObject* context, std::function<void()> loaded);
     // Frees what the script heap holds that nothing reaches any more; a short pause of the UI
     // thread, for moments nobody waits for the menu.
     void collect_script_garbage();

@@ -213,7 +213,9 @@ void Settings::make_window_engine() {
     window_engine_->setIncubationController(window_slices_.get());
 }
 
-void Settings::prepare_window_types() {
+void Settings::prepare_window_types() { prepare_types_for(first_page(std::nullopt)); }
+
+void Settings::prepare_types_for(std::int32_t page) {
     const Config* running = run_.effective_config ? run_.effective_config.get() : run_.raw_config.get();
     if (session_ || !running || running->settings_locked) return;
     make_window_engine();
@@ -222,7 +224,7 @@ void Settings::prepare_window_types() {
         window_types_ = std::make_unique<QQmlComponent>(window_engine_.get(), setup_.markup, QQmlComponent::Asynchronous);
         connect(window_types_.get(), &QQmlComponent::statusChanged, this, &Settings::open_waiting_when_loaded);
     }
-    prepare_page_types(first_page(std::nullopt));
+    prepare_page_types(page);
 }
 
 std::int32_t Settings::first_page(std::optional<std::int32_t> page) const {
@@ -237,23 +239,23 @@ void Settings::prepare_page_types(std::int32_t page) {
     connect(types.get(), &QQmlComponent::statusChanged, this, &Settings::open_waiting_when_loaded);
 }
 
+namespace {
+
+bool still_loading(const std::unique_ptr<QQmlComponent>& types) { return types && types->isLoading(); }
+
+}  // namespace
+
 bool Settings::window_types_loading() const {
-    return (window_types_ && window_types_->isLoading()) ||
-           std::any_of(page_types_.begin(), page_types_.end(), [](const auto& types) { return types && types->isLoading(); });
+    return still_loading(window_types_) || std::any_of(page_types_.begin(), page_types_.end(), still_loading);
 }
 
 bool Settings::types_loading_for(std::int32_t page) const {
-    if (window_types_ && window_types_->isLoading()) return true;
-    if (page < 0 || page >= settings_page_count) return false;
-    const auto& types = page_types_[static_cast<std::size_t>(page)];
-    return types && types->isLoading();
+    return still_loading(window_types_) ||
+           (page >= 0 && page < settings_page_count && still_loading(page_types_[static_cast<std::size_t>(page)]));
 }
 
 void Settings::open_when_loaded(std::optional<std::int32_t> page, std::optional<std::string> key) {
-    if (!session_) {
-        prepare_window_types();
-        prepare_page_types(first_page(page));
-    }
+    if (!session_) prepare_types_for(first_page(page));
     if (session_ || !types_loading_for(first_page(page))) {
         open(page, std::move(key));
         return;

@@ -202,6 +202,8 @@ private:
     void make_window_engine();
     // The page an opening asked for `page` shows first.
     std::int32_t first_page(std::optional<std::int32_t> page) const;
+    // The window's types and those of `page` (unless the window is open or locked).
+    void prepare_types_for(std::int32_t page);
     void prepare_page_types(std::int32_t page);
     bool types_loading_for(std::int32_t page) const;
     void open_waiting_when_loaded();
