@@ -3,6 +3,8 @@
 # own: on the Interaction page, resting the pointer on asking at file drops, asking at link
 # drops and dragging entries out each brings its own demo onto the stage (a picture of the
 # stage against the one before and against each other), and leaving the row takes it away.
+# The toolkit's controls, of which only the demos' dialog copies are built, load with the first
+# demo that shows one, not with the window.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -51,6 +53,8 @@ wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "page tab" Bedienen
 wait_until reads "Bei Dateien nachfragen" || fail "the Interaction page did not show"
 rest_pointer
 still_picture rest || fail "the stage does not stand still"
+controls_loaded() { grep -q 'libQt6QuickControls2\.so' "/proc/$pid/maps"; }
+controls_loaded && fail "the settings window loaded the toolkit's controls before a demo showed a dialog"
 
 demo=0
 for label in "Bei Dateien nachfragen" "Bei Links nachfragen" "Einträge ziehen"; do
@@ -80,6 +84,7 @@ for label in "Bei Dateien nachfragen" "Bei Links nachfragen" "Einträge ziehen";
     sleep 0.1
   done
   [ "$gone" = 1 ] || fail "the demo of '$label' stays after the pointer left"
+  [ "$demo" = 1 ] && { controls_loaded || fail "the file drop demo showed no copy of its question"; }
 done
 same demo1 demo2 && fail "the file and link drop demos look alike"
 same demo1 demo3 && fail "the file drop and drag-out demos look alike"

@@ -447,6 +447,35 @@ Item {
             verify(demo.dropped)
         }
 
+        // The copies are loaded by their URL: nothing of them while their demo cannot show
+        // them, their types from the moment it may, and the demo's values once they show.
+        function test_dialog_copies_load_with_the_demo_that_shows_them_data() {
+            return [
+                { tag: "file drop", key: "ask_on_file_drop", demo: "file_drop_demo", card: "copy_move_card", p: 0.5,
+                  values: { item_name: "file_name", source_name: "folder_title", target_name: "target_name",
+                            move_default: "moves", demo_width: "demo_width" } },
+                { tag: "link drop", key: "ask_on_link_drop", demo: "link_drop_demo", card: "link_dialog_card", p: 0.6,
+                  values: { address: "address", folder_name: "folder_name", demo_height: "demo_height" } },
+            ]
+        }
+        function test_dialog_copies_load_with_the_demo_that_shows_them(data) {
+            const settings = {}
+            settings[data.key] = false
+            const scene = make_scene(data.key, settings)
+            const demo = findChild(scene.groups, data.demo)
+            const card = findChild(demo, data.card)
+            verify(demo.active)
+            compare(card.card_type, null, "not asking: no copy to load")
+            scene.values[data.key] = true
+            verify(card.card_type !== null, "asking: the copy's types load")
+            scene.demo_cycle = 1
+            scene.progress = data.p
+            verify(card.item, "the copy shows at the question")
+            for (const own in data.values) compare(card.item[own], demo[data.values[own]], own)
+            scene.progress = 0.9
+            compare(card.item, null)
+        }
+
         function test_drag_items_drop_point_and_moved_entry() {
             const scene = make_scene("drag_drop_items", { drag_drop_items: true, drop_action: 2 })
             const demo = findChild(scene.groups, "drag_items_demo")

@@ -343,13 +343,15 @@ void Settings::open_asked(std::optional<std::int32_t> page, std::optional<std::s
                 if (!self->session_) return;
                 // Closed while the files were read: the user's close wins over this opening.
                 if (self->closes_ != closes_before) return;
+                // Mapped before it is filled, in the same turn: the window manager frames it
+                // meanwhile, and its first frame, drawn after this turn, is the filled window.
+                if (!self->session_->window.native()) self->place_window(stored);
+                if (QQuickWindow* window = self->session_->window.window()) window->show();
                 self->apply_opened_files(std::move(policy),
                                          self->session_->saves_queued == saves_before ? config : std::nullopt);
                 if (self->rules_folder_wanted_) self->show_wanted_folder_rules();
                 else if (menu_index) self->select_menu_for_editing(*menu_index);
                 self->hotkeys_page_->show_rows();
-                if (!self->session_->window.native()) self->place_window(stored);
-                if (QQuickWindow* window = self->session_->window.window()) window->show();
                 self->menus_.set_settings_window_shown(true);
                 self->show_window(0);
                 mark_trace(StepKind::settings, 3);

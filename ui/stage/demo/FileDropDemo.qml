@@ -82,19 +82,12 @@ Item {
         }
         // qmllint enable unqualified
     }
-    Loader {
+    StageCardLoader {
         objectName: "copy_move_card"
+        demo_item: demo
+        card_url: Qt.resolvedUrl("StageCopyMoveCard.qml")
+        possible: demo.active && demo.ask
         active: demo.dialog_shown
-        // qmllint disable unqualified
-        sourceComponent: StageCopyMoveCard {
-            demo_width: demo.demo_width
-            demo_height: demo.demo_height
-            item_name: demo.file_name
-            source_name: demo.folder_title
-            target_name: demo.target_name
-            move_default: demo.moves
-        }
-        // qmllint enable unqualified
     }
     Loader {
         objectName: "return_key"

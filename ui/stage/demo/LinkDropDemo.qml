@@ -94,18 +94,12 @@ Item {
         }
         // qmllint enable unqualified
     }
-    Loader {
+    StageCardLoader {
         objectName: "link_dialog_card"
+        demo_item: demo
+        card_url: Qt.resolvedUrl("StageLinkDialogCard.qml")
+        possible: demo.active && demo.ask
         active: demo.dialog_shown
-        // qmllint disable unqualified
-        sourceComponent: StageLinkDialogCard {
-            demo_width: demo.demo_width
-            demo_height: demo.demo_height
-            site_icon: demo.site_icon
-            address: demo.address
-            folder_name: demo.folder_name
-        }
-        // qmllint enable unqualified
     }
     Loader {
         objectName: "link_keys"

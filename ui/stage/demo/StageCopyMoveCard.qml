@@ -5,16 +5,17 @@ import Korvelin.App
 
 // The copy/move question as the stage shows it while a file drop is demonstrated: the
 // dialog's question, its source line and its three buttons, still and out of the pointer's
-// reach, centred over the demo's area.
+// reach, centred over the demo's area. Loaded by its URL (`StageCardLoader`).
 Item {
     id: card
 
-    property real demo_width: 0
-    property real demo_height: 0
-    property string item_name: ""
-    property string source_name: "Downloads"
-    property string target_name: ""
-    property bool move_default: true
+    required property FileDropDemo demo
+    readonly property real demo_width: demo.demo_width
+    readonly property real demo_height: demo.demo_height
+    readonly property string item_name: demo.file_name
+    readonly property string source_name: demo.folder_title
+    readonly property string target_name: demo.target_name
+    readonly property bool move_default: demo.moves
     readonly property bool rtl: Look.right_to_left
     readonly property color text_colour: Look.dark ? "#f2f2f7" : "#1c1c1e"
 

@@ -6,15 +6,17 @@ import Korvelin.App
 
 // The link save dialog as the stage shows it while a link drop is demonstrated: its title, the
 // site's icon, the name "Dornbeck", the sample address, the one target folder and the
-// buttons with Save first; still and out of the pointer's reach.
+// buttons with Save first; still and out of the pointer's reach. Loaded by its URL
+// (`StageCardLoader`).
 Item {
     id: card
 
-    property real demo_width: 0
-    property real demo_height: 0
-    property var site_icon: undefined
-    property string address: ""
-    property string folder_name: ""
+    required property LinkDropDemo demo
+    readonly property real demo_width: demo.demo_width
+    readonly property real demo_height: demo.demo_height
+    readonly property var site_icon: demo.site_icon
+    readonly property string address: demo.address
+    readonly property string folder_name: demo.folder_name
     readonly property bool rtl: Look.right_to_left
     readonly property color text_colour: Look.dark ? "#f2f2f7" : "#1c1c1e"
 
