@@ -438,6 +438,29 @@ TEST_F(DesktopWallpaper, TheWorkerHandsBothPicturesToItsOwner) {
     uninstall_qt_main_thread_poster();
 }
 
+// It runs while the settings window is built: below the caller's priority. The desktop's
+// answer, a child of the worker, names the picture only when it runs below the caller.
+TEST_F(DesktopWallpaper, TheWorkerRunsBelowTheCallersPriority) {
+    const int caller = test::own_thread_nice();
+    if (caller >= 19) GTEST_SKIP() << "the tests already run at the lowest priority";
+    install_qt_main_thread_poster(QCoreApplication::instance());
+    save(halves(64, 64, false, red, blue), dir / "light.png");
+    const fs::path bin = dir / "nice-gsettings";
+    write_file(bin / "gsettings", "#!/bin/sh\n[ \"$(nice)\" -gt " + std::to_string(caller) + " ] && echo \"'" +
+                                      (dir / "light.png").string() + "'\" || echo \"''\"\n");
+    fs::permissions(bin / "gsettings", fs::perms::owner_all);
+    const ScopedEnv path("PATH", bin.string() + ":/usr/bin:/bin");
+    const ScopedEnv desktop("XDG_CURRENT_DESKTOP", "GNOME");
+
+    QObject owner;
+    bool taken = false;
+    WallpaperRequest request{std::this_thread::get_id(), &owner, [&](const WallpaperPictures&) { taken = true; },
+                             1.0f, 64, 64, 64};
+    ASSERT_TRUE(start_desktop_wallpaper(request));
+    EXPECT_TRUE(test::run_loop_until([&] { return taken; }));
+    uninstall_qt_main_thread_poster();
+}
+
 TEST(ApplyDesktopWallpaper, OnlyTheAskingThreadAndALiveOwnerTakePictures) {
     QImage sharp(4, 4, QImage::Format_RGBA8888_Premultiplied);
     sharp.fill(Qt::red);

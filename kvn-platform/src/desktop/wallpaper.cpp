@@ -262,7 +262,12 @@ void load_desktop_wallpaper(WallpaperRequest request) {
 }
 
 bool start_desktop_wallpaper(WallpaperRequest request) {
-    return start_detached_thread("wallpaper", [request = std::move(request)] { load_desktop_wallpaper(request); });
+    return start_detached_thread("wallpaper", [request = std::move(request)] {
+        // The window the backdrop is for is built meanwhile: on two cores its decoding and blur
+        // would take turns with that, so they yield to it.
+        lower_current_thread_priority(10);
+        load_desktop_wallpaper(request);
+    });
 }
 
 void apply_desktop_wallpaper(const WallpaperRequest& request, std::optional<WallpaperPictures> pictures) {
