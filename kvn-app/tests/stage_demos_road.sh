@@ -49,11 +49,13 @@ still_picture() {
 # The pointer on the page's sidebar, away from every setting.
 rest_pointer() { xdotool mousemove $((win_x + 40)) $((win_y + win_h - 40)); }
 
+# Away from the page's rows before it shows: a row passed on the way would start its demo.
+rest_pointer
 wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "page tab" Bedienen || fail "no Interaction page to choose"
 wait_until reads "Bei Dateien nachfragen" || fail "the Interaction page did not show"
-rest_pointer
 still_picture rest || fail "the stage does not stand still"
-controls_loaded() { grep -q 'libQt6QuickControls2\.so' "/proc/$pid/maps"; }
+# Their import's plugin: a build may link the library itself from the start.
+controls_loaded() { grep -q 'QtQuick/Controls/libqtquickcontrols2plugin\.so' "/proc/$pid/maps"; }
 controls_loaded && fail "the settings window loaded the toolkit's controls before a demo showed a dialog"
 
 demo=0
