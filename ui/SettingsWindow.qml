@@ -726,41 +726,11 @@ ProgramWindow {
         }
     }
 
-    // The colour picker, made anew at every opening the model asks for and centred over the
-    // page column. However it closes, the model hears of it and the focus goes back to where it
-    // was, the colour entry that opened it.
+    // The colour picker (`ColourPickerHost`), made anew at every opening the model asks for.
     Loader {
         id: picker_slot
         objectName: "colour_picker_slot"
         active: window.settings.colour_picker_popup
-        // qmllint disable unqualified
-        sourceComponent: Item {
-            id: picker_host
-            property Item focus_before: null
-            readonly property ColourPickerPopup popup: picker_popup
-            ColourPickerPopup {
-                id: picker_popup
-                objectName: "colour_picker"
-                target: window.settings.colour_picker_target
-                dark: window.settings.colour_picker_dark
-                current_code: window.picker_code(target, dark)
-                page_column_x: window.page_area_x
-                page_column_width: window.page_area_width
-                onApply_colour_code: (target, dark, code) => window.settings.colour_picked(target, dark, code)
-                onPreview_colour: (target, dark, colour) => window.settings.colour_preview(target, dark, colour)
-                onReload_requested: load(window.picker_start_colour(target))
-                onClosed: {
-                    const back = picker_host.focus_before
-                    window.settings.colour_picker_popup = false
-                    if (back) back.forceActiveFocus(Qt.PopupFocusReason)
-                }
-                Component.onCompleted: {
-                    picker_host.focus_before = window.activeFocusItem
-                    load(window.picker_start_colour(target))
-                    open()
-                }
-            }
-        }
-        // qmllint enable unqualified
+        Component.onCompleted: setSource(Qt.resolvedUrl("settings/ColourPickerHost.qml"), { window: window })
     }
 }

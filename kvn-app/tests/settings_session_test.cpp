@@ -253,8 +253,9 @@ TEST(SettingsSession, AnOpeningWaitsForTheFirstWindowsTypesAndTheLastAskWins) {
 }
 
 // The program's own window: it builds the page it opens on and no other first (asked for, or
-// the one it was closed on), and loads the other pages' types after its first frame; a page
-// asked for while they still load is shown at once.
+// the one it was closed on), and loads the other pages' types and its popups' after its first
+// frame; a page, an option list or the colour picker asked for while they still load is shown
+// at once.
 TEST(SettingsSession, TheWindowBuildsOnlyThePageItOpensOnAndTheOthersTypesLater) {
     SettingsStage stage(SettingsStage::german(), settings_window_markup());
     auto page_slot = [&] { return stage.settings->session()->window.window()->findChild<QObject*>("page_slot"); };
@@ -269,20 +270,34 @@ TEST(SettingsSession, TheWindowBuildsOnlyThePageItOpensOnAndTheOthersTypesLater)
         EXPECT_FALSE(page_slot()->property("dropped").value<QObject*>()) << type;
         EXPECT_EQ(shown_type().rfind(type, 0), 0U) << shown_type();
     };
-    opens_on_alone(6, "HeaderFooterPage");
+    opens_on_alone(9, "InteractionPage");
     QQuickWindow* window = stage.settings->session()->window.window();
     bool loading_at_first_frame = false;
+    bool list_while_loading = false;
+    bool picker_while_loading = false;
     std::string shown_while_loading;
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
         [&] {
             loading_at_first_frame = stage.settings->window_types_loading();
+            auto* dropdown = page_slot()->findChild<QObject*>("dropdown");
+            if (dropdown && QMetaObject::invokeMethod(dropdown, "open_list")) {
+                QVariant list;
+                QMetaObject::invokeMethod(dropdown, "open_list_item", Q_RETURN_ARG(QVariant, list));
+                list_while_loading = list.value<QObject*>() && list.value<QObject*>()->property("opened").toBool();
+            }
+            stage.model().set_colour_picker_popup(true);
+            const auto* picker = window->findChild<QObject*>("colour_picker_slot")->property("item").value<QObject*>();
+            picker_while_loading = picker && picker->property("popup").value<QObject*>();
             stage.model().set_current_page(11);
             shown_while_loading = shown_type();
         },
         Qt::SingleShotConnection);
     ASSERT_TRUE(stage.loop.run_until([&] { return !shown_while_loading.empty(); })) << stage.state();
     EXPECT_TRUE(loading_at_first_frame);
+    EXPECT_TRUE(list_while_loading) << "an option list opened at the first frame";
+    EXPECT_TRUE(picker_while_loading) << "the colour picker opened at the first frame";
+    stage.model().set_colour_picker_popup(false);
     EXPECT_EQ(shown_while_loading.rfind("AboutPage", 0), 0U) << shown_while_loading;
     ASSERT_TRUE(stage.loop.run_until([&] { return !stage.settings->window_types_loading(); }));
     // Every entry of the list reaches its own page.

@@ -27,6 +27,8 @@ Item {
     readonly property bool rtl: Look.right_to_left
     property int last_handle: 0
     property var open_lists: ({})
+    // The option list's type (`DropdownList`), made at the first opening.
+    property Component list_type: null
 
     signal selected(int index)
 
@@ -38,7 +40,8 @@ Item {
         highlighted_index = current_index
         first_visible_row = SettingsParts.dropdown_first_row(count, current_index)
         if (list_handle !== 0) close_list(list_handle)
-        const list = list_component.createObject(dropdown)
+        if (!list_type) list_type = Qt.createComponent(Qt.resolvedUrl("DropdownList.qml"), dropdown)
+        const list = list_type.createObject(dropdown, { dropdown: dropdown })
         if (!list) return
         last_handle += 1
         const handle = last_handle
@@ -72,26 +75,6 @@ Item {
     // The option list while it is open, for tests and the screen reader check.
     function open_list_item() {
         return list_handle !== 0 ? open_lists[list_handle] || null : null
-    }
-
-    Component {
-        id: list_component
-        // qmllint disable unqualified
-        DropdownPopup {
-            anchor: dropdown
-            model: dropdown.model
-            current_index: dropdown.current_index
-            highlighted_index: dropdown.highlighted_index
-            first_visible_row: dropdown.first_visible_row
-            accessible_label: dropdown.accessible_label
-            onHighlight_wanted: index => dropdown.highlighted_index = index
-            onChosen: index => dropdown.choose(index)
-            onEscaped: {
-                dropdown.list_handle = 0
-                close()
-            }
-        }
-        // qmllint enable unqualified
     }
 
     Rectangle {

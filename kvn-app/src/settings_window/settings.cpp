@@ -246,7 +246,8 @@ bool still_loading(const std::unique_ptr<QQmlComponent>& types) { return types &
 }  // namespace
 
 bool Settings::window_types_loading() const {
-    return still_loading(window_types_) || std::any_of(page_types_.begin(), page_types_.end(), still_loading);
+    return still_loading(window_types_) || std::any_of(page_types_.begin(), page_types_.end(), still_loading) ||
+           std::any_of(popup_types_.begin(), popup_types_.end(), still_loading);
 }
 
 bool Settings::types_loading_for(std::int32_t page) const {
@@ -835,6 +836,10 @@ void Settings::frame_drawn() {
     if (!other_page_types_asked_) {
         other_page_types_asked_ = true;
         for (std::int32_t page = 0; page < settings_page_count; ++page) prepare_page_types(page);
+        for (int popup = 0; window_engine_ && popup < settings_popup_count; ++popup) {
+            popup_types_[static_cast<std::size_t>(popup)] = std::make_unique<QQmlComponent>(
+                window_engine_.get(), settings_popup_markup(popup), QQmlComponent::Asynchronous);
+        }
     }
     const StepRecord* trace = current_trace(StepKind::settings);
     if (!trace) return;

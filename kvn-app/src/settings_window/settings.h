@@ -254,6 +254,8 @@ private:
     std::unique_ptr<QQmlComponent> window_types_;
     // Each page's markup, loading or loaded ahead of its use; null until asked for.
     std::array<std::unique_ptr<QQmlComponent>, settings_page_count> page_types_;
+    // The popups' markup, loading after the first frame with the other pages'.
+    std::array<std::unique_ptr<QQmlComponent>, settings_popup_count> popup_types_;
     bool other_page_types_asked_ = false;
     // An opening waiting for those types, and when it was asked for (its timing counts from then).
     struct WaitingOpen {

@@ -28,6 +28,14 @@ QUrl settings_page_markup(int page) {
                 QLatin1String(files[static_cast<std::size_t>(page)]));
 }
 
+QUrl settings_popup_markup(int popup) {
+    static constexpr std::array<const char*, settings_popup_count> files{"settings/DropdownList.qml",
+                                                                         "settings/ColourPickerHost.qml"};
+    if (popup < 0 || popup >= settings_popup_count) return {};
+    return QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/") +
+                QLatin1String(files[static_cast<std::size_t>(popup)]));
+}
+
 SettingsWindowModel::SettingsWindowModel(QObject* parent)
     : QObject(parent),
 #define KVN_SETTINGS_ROWS_MAKE(name) name##_(std::make_unique<SettingRows>()),

@@ -225,6 +225,10 @@ public:
 // The markup of each page of the window, in list order (twelve pages).
 inline constexpr int settings_page_count = 12;
 QUrl settings_page_markup(int page);
+// The markup of the window's popups (the drop-downs' option list, the colour picker), loaded
+// by their URL at their first opening: the toolkit's popup types are not among the window's.
+inline constexpr int settings_popup_count = 2;
+QUrl settings_popup_markup(int popup);
 
 class SettingsWindowModel : public QObject, public ColourCodes {
     Q_OBJECT
