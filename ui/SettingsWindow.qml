@@ -13,6 +13,14 @@ ProgramWindow {
     objectName: "settingsWindow"
 
     required property SettingsWindowModel settings
+    // The window has drawn its first frame: what shows only later is made from then on.
+    property bool drawn: false
+
+    Connections {
+        target: window
+        enabled: !window.drawn
+        function onFrameSwapped() { window.drawn = true }
+    }
 
     // The pages in list order: the outline of each icon (path commands in a 20 × 20 box) and
     // the colour of its tile. Their names follow the language.
@@ -585,7 +593,7 @@ ProgramWindow {
         readonly property real content_width: width - 16
         // How far the running step of the demonstration has come, 0..1, on the stage's one
         // clock; 1 while no step runs (the demonstrations show their end pose).
-        readonly property real demo_progress: demo_host.demo_progress
+        readonly property real demo_progress: demo_state.demo_progress
         // While the menus follow the desktop's look, the Appearance and Colours pages offer a
         // light and a dark preview under the sample.
         readonly property bool scheme_preview_shown: (window.current_page === 2 || window.current_page === 3)
@@ -614,7 +622,7 @@ ProgramWindow {
                 stage_height: stage_slot.height
                 stage_part: stage.stage_part
                 demo_kind: stage.demo_kind
-                search_progress: stage.demo_kind === 10 ? demo_host.demo_progress : 0
+                search_progress: stage.demo_kind === 10 ? demo_state.demo_progress : 0
                 stage_level: stage.stage_level
                 stage_sample_rows: stage.stage_sample_rows
                 stage_sample_sub_rows: stage.stage_sample_sub_rows
@@ -665,33 +673,61 @@ ProgramWindow {
                 show_thumbnails: values.show_thumbnails
                 colour_targets: window.current_page === 3
                 // What the demonstration under the pointer does to the sample.
-                level_opacity: demo_host.overlay.fade_opacity
-                first_level_hidden: demo_host.menu_closed
-                moved_placement: demo_host.moved_menu_shown
-                selected_row: demo_host.hover_shown ? demo_host.pointer_row
-                    : demo_host.opened_row >= 0 ? demo_host.opened_row : -1
-                drag_from: demo_host.reorder_grabbed ? 1 : -1
-                drag_to: demo_host.reorder_grabbed ? Math.min(3, stage.stage_level.row_count - 1) : -1
-                drag_applied: demo_host.reorder_done
-                drop_row_arrived: demo_host.groups.drop_row_arrived
-                row_dragged_out: demo_host.groups.row_dragged_out
-                second_level_suppressed: demo_host.groups.hides_second_level
+                level_opacity: demo_state.fade_opacity
+                first_level_hidden: demo_state.menu_closed
+                moved_placement: demo_state.moved_menu_shown
+                selected_row: demo_state.hover_shown ? demo_state.pointer_row
+                    : demo_state.opened_row >= 0 ? demo_state.opened_row : -1
+                drag_from: demo_state.reorder_grabbed ? 1 : -1
+                drag_to: demo_state.reorder_grabbed ? Math.min(3, stage.stage_level.row_count - 1) : -1
+                drag_applied: demo_state.reorder_done
+                drop_row_arrived: demo_state.drop_row_arrived
+                row_dragged_out: demo_state.row_dragged_out
+                second_level_suppressed: demo_state.hides_second_level
                 onColour_part_clicked: (index) => window.settings.open_colour_picker_popup(index)
             }
             // qmllint enable unqualified
         }
 
-        // The demonstrations over the sample: the demo overlay and the demonstration groups.
-        StageDemoHost {
+        // The demonstrations over the sample (`StageDemoHost`): nothing of them shows at rest, so
+        // they are made after the window's first frame, their types loaded on the engine's
+        // thread meanwhile; until then the sample stands at rest (`demo_state`).
+        Loader {
             id: demo_host
+            objectName: "stage_demo_host_slot"
             x: stage_slot.x
             y: stage_slot.y
             width: stage_slot.width
             height: stage_slot.height
             visible: stage_slot.active
-            settings: window.settings
-            stage: stage_area.stage
-            sample: stage_slot.item as StageSampleMenu
+            active: window.drawn
+            asynchronous: true
+            source: Qt.resolvedUrl("stage/demo/StageDemoHost.qml")
+            Binding { target: demo_host.item; property: "settings"; value: window.settings; when: demo_host.item !== null }
+            Binding { target: demo_host.item; property: "stage"; value: stage_area.stage; when: demo_host.item !== null }
+            Binding {
+                target: demo_host.item
+                property: "sample"
+                value: stage_slot.item as StageSampleMenu
+                when: demo_host.item !== null
+            }
+        }
+        // What the demonstrations do to the sample; at rest until they are made.
+        QtObject {
+            id: demo_state
+            readonly property var host: demo_host.item
+            readonly property real demo_progress: host ? host.demo_progress : 1
+            readonly property real fade_opacity: host ? host.overlay.fade_opacity : 1
+            readonly property bool menu_closed: host ? host.menu_closed : false
+            readonly property bool moved_menu_shown: host ? host.moved_menu_shown : false
+            readonly property bool hover_shown: host ? host.hover_shown : false
+            readonly property int pointer_row: host ? host.pointer_row : -1
+            readonly property int opened_row: host ? host.opened_row : -1
+            readonly property bool reorder_grabbed: host ? host.reorder_grabbed : false
+            readonly property bool reorder_done: host ? host.reorder_done : false
+            readonly property bool drop_row_arrived: host ? host.groups.drop_row_arrived : false
+            readonly property bool row_dragged_out: host ? host.groups.row_dragged_out : false
+            readonly property bool hides_second_level: host ? host.groups.hides_second_level : false
         }
 
         Loader {
