@@ -253,9 +253,9 @@ TEST(SettingsSession, AnOpeningWaitsForTheFirstWindowsTypesAndTheLastAskWins) {
 }
 
 // The program's own window: it builds the page it opens on and no other first (asked for, or
-// the one it was closed on), and loads the other pages' types and its popups' after its first
-// frame; a page, an option list or the colour picker asked for while they still load is shown
-// at once.
+// the one it was closed on), and loads the other pages' types and its popups' and makes the
+// stage's demonstrations after its first frame; a page, an option list or the colour picker
+// asked for while they still load is shown at once.
 TEST(SettingsSession, TheWindowBuildsOnlyThePageItOpensOnAndTheOthersTypesLater) {
     SettingsStage stage(SettingsStage::german(), settings_window_markup());
     auto page_slot = [&] { return stage.settings->session()->window.window()->findChild<QObject*>("page_slot"); };
@@ -272,6 +272,12 @@ TEST(SettingsSession, TheWindowBuildsOnlyThePageItOpensOnAndTheOthersTypesLater)
     };
     opens_on_alone(9, "InteractionPage");
     QQuickWindow* window = stage.settings->session()->window.window();
+    // Nothing of the stage's demonstrations shows at rest: they are made after the first frame.
+    auto demos = [&] {
+        const auto* slot = window->findChild<QObject*>("stage_demo_host_slot");
+        return slot ? slot->property("item").value<QObject*>() : nullptr;
+    };
+    EXPECT_FALSE(demos());
     bool loading_at_first_frame = false;
     bool list_while_loading = false;
     bool picker_while_loading = false;
@@ -300,6 +306,7 @@ TEST(SettingsSession, TheWindowBuildsOnlyThePageItOpensOnAndTheOthersTypesLater)
     stage.model().set_colour_picker_popup(false);
     EXPECT_EQ(shown_while_loading.rfind("AboutPage", 0), 0U) << shown_while_loading;
     ASSERT_TRUE(stage.loop.run_until([&] { return !stage.settings->window_types_loading(); }));
+    ASSERT_TRUE(stage.loop.run_until([&] { return demos() != nullptr; })) << "the demonstrations after the first frame";
     // Every entry of the list reaches its own page.
     const char* types[] = {"GeneralPage", "FoldersPage", "AppearancePage", "ColoursPage", "PositionSizePage",
                            "ContentPage", "HeaderFooterPage", "SettingsFolderRulesPage", "OpenClosePage",
