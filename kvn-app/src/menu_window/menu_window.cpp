@@ -114,17 +114,11 @@ void MenuWindow::end_level_incubation() {
     engine->setIncubationController(nullptr);
 }
 
-namespace {
-
-// What each level slot of the window loads by its URL.
-QUrl level_view_url() { return QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/LevelSlotView.qml")); }
-
-}  // namespace
-
 bool MenuWindow::level_types_loading() {
     QQmlEngine* engine = root_.engine();
     if (!level_types_ && engine) {
-        level_types_ = std::make_unique<QQmlComponent>(engine, level_view_url(), QQmlComponent::Asynchronous);
+        level_types_ = std::make_unique<QQmlComponent>(engine, module_markup("LevelSlotView.qml"),
+                                                       QQmlComponent::Asynchronous);
         const auto told = [types = level_types_.get()] {
             if (types->isError())
                 log_line("Menüebenen nicht geladen: {}", types->errorString().trimmed().toStdString());

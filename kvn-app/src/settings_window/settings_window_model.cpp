@@ -7,6 +7,7 @@
 #include "globals/window_globals.h"
 #include "settings_window/look_page.h"
 #include "settings/menu_editing.h"
+#include "window/window_root.h"
 
 namespace kvn {
 
@@ -24,16 +25,14 @@ QUrl settings_page_markup(int page) {
         "settings/pages/OpenClosePage.qml", "settings/pages/InteractionPage.qml", "settings/pages/AdvancedPage.qml",
         "settings/pages/AboutPage.qml"};
     if (page < 0 || page >= settings_page_count) return {};
-    return QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/") +
-                QLatin1String(files[static_cast<std::size_t>(page)]));
+    return module_markup(files[static_cast<std::size_t>(page)]);
 }
 
 QUrl settings_popup_markup(int popup) {
     static constexpr std::array<const char*, settings_popup_count> files{"settings/DropdownList.qml",
                                                                          "settings/ColourPickerHost.qml"};
     if (popup < 0 || popup >= settings_popup_count) return {};
-    return QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/") +
-                QLatin1String(files[static_cast<std::size_t>(popup)]));
+    return module_markup(files[static_cast<std::size_t>(popup)]);
 }
 
 SettingsWindowModel::SettingsWindowModel(QObject* parent)

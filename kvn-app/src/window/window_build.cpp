@@ -151,8 +151,7 @@ void WindowRootBuild::finish(Result<WindowRoot> result) {
 
 std::unique_ptr<WindowRootBuild> build_dialog_root(const char* file, const char* property, QObject* model,
                                                    WindowRootBuild::Done done) {
-    return build_window_root(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/") + QLatin1String(file)),
-                             ui_context(), {{QLatin1String(property), QVariant::fromValue(model)}},
+    return build_window_root(module_markup(file), ui_context(), {{QLatin1String(property), QVariant::fromValue(model)}},
                              [done = std::move(done)](Result<WindowRoot> made) {
                                  if (made && !qobject_cast<QQuickWindow*>(made->root())) {
                                      done(fail(std::string("kein Fenster")));

@@ -162,10 +162,14 @@ Result<WindowRoot> create_window_root_in(const std::shared_ptr<QQmlEngine>& engi
     return WindowRoot::adopt_created(window, component, initial_properties);
 }
 
+QUrl module_markup(const char* file) {
+    return QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/") + QLatin1String(file));
+}
+
 Result<QQuickWindow*> create_dialog_root(WindowRoot& root, const char* file, const char* property, QObject* model,
                                          const QQuickWindow* owner) {
-    auto made = create_window_root(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/") + QLatin1String(file)),
-                                   ui_context(), {{QLatin1String(property), QVariant::fromValue(model)}});
+    auto made =
+        create_window_root(module_markup(file), ui_context(), {{QLatin1String(property), QVariant::fromValue(model)}});
     if (!made) return fail(made.error());
     root = std::move(*made);
     auto* window = qobject_cast<QQuickWindow*>(root.root());

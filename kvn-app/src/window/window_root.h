@@ -95,6 +95,9 @@ Result<WindowRoot> create_window_root(WindowRootLoad load, UiContext& context, c
 Result<WindowRoot> create_window_root_in(const std::shared_ptr<QQmlEngine>& engine, const QUrl& url,
                                          UiContext& context, const QVariantMap& initial_properties = {});
 
+// The markup in `file` of the program's QML module, a path below its folder.
+QUrl module_markup(const char* file);
+
 // A dialog of the module: the window in `file`, its view-model given as the root's required
 // property `property`, built into `root` with the program's UI context; it wears the picture of
 // `owner` when there is one. The window, or the error.
