@@ -40,6 +40,7 @@
 #include "run/run_end.h"
 #include "lib/freed_memory.h"
 #include "lib/home_folder.h"
+#include "lib/main_thread.h"
 #include "lib/program_file.h"
 #include "lib/thread.h"
 #include "report/report_send.h"
@@ -182,6 +183,12 @@ void restart_program(const std::optional<fs::path>& custom_config) {
     }
 }
 
+void start_menu_preload(const Config& effective, const std::shared_ptr<FolderCache>& cache) {
+    auto folders = start_preload_thread(cache, effective.preload_depth, effective.preload_max_entries,
+                                        first_open_preload_hooks(effective.log_timing));
+    for (auto& folder : preload_folders(effective, *cache)) folders.send(std::move(folder));
+}
+
 }  // namespace
 
 std::expected<void, StartError> start_app(int& argc, char** argv) {
@@ -271,11 +278,6 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     const auto effective = std::make_shared<const Config>(std::move(effective_value));
     const auto cache = build_folder_cache(effective, platform);
     load_order_stores(*cache, info.config_path);
-    {
-        auto folders = start_preload_thread(cache, effective->preload_depth, effective->preload_max_entries,
-                                            first_open_preload_hooks(effective->log_timing));
-        for (auto& folder : preload_folders(*effective, *cache)) folders.send(std::move(folder));
-    }
     mark_start_stage(stages, start_stage::cache);
 
     if (info.keys_mode) {
@@ -297,6 +299,9 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     QGuiApplication::setApplicationName(QStringLiteral("Korvelin"));
     QGuiApplication::setQuitOnLastWindowClosed(false);
     install_qt_main_thread_poster(&application);
+    // The preload starts with the event loop: before it, its threads would take the cores (and
+    // the address space's lock) from the start's own steps and the X server's answers to them.
+    post_to_main_thread([cache, effective] { start_menu_preload(*effective, cache); });
     keep_clipboard_changes_from_toolkit();
     set_web_link_service(web_link_service());
     watch_quit_signals(application);
