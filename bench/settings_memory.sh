@@ -4,7 +4,7 @@
 # after each of CYCLES (default 10) openings by a second start's `--settings`, each window
 # drawn, closed by the window manager's close and given a quiet second. Prints
 # "rest MB | after each close MB ...", and the same of its anonymous part (the heaps, not the
-# pages of program files). The three longest UI-thread steps the program's slow-step
+# pages of program files), and both again a minute after the last close. The three longest UI-thread steps the program's slow-step
 # log names (16 ms and more) follow, with their places. The desktop has a wallpaper (a Plasma
 # desktop's, a 1920 × 1080 picture) for the stage's backdrop, as a user's desktop does.
 # The first opening's own "[timing]" line follows. With "tray" as second argument each window
@@ -63,6 +63,10 @@ for ((i = 0; i < cycles; i++)); do
   line+=" $(resident)"
   own+=" $(anonymous)"
 done
+# A closed window's engine and types stay a minute for a reopening, then go.
+sleep 62
+line+=" | a minute later $(resident)"
+own+=" | a minute later $(anonymous)"
 echo "$line MB"
 echo "$own MB"
 grep -E '^\[langsam\]' "$log" | sed -E 's/.*UI-Thread ([^ ]+) .*längstens ([0-9.]+) ms\)/\2 \1/' |

@@ -78,7 +78,8 @@ struct SettingsStage {
         return c;
     }
 
-    explicit SettingsStage(Config file = german(), QUrl markup = test_window()) {
+    explicit SettingsStage(Config file = german(), QUrl markup = test_window(),
+                           std::chrono::milliseconds engine_kept = std::chrono::milliseconds(60'000)) {
         if (file.language.empty()) file.language = "de";
         EXPECT_TRUE(save_config(file, dir / "config.toml"));
         app = test::build_test_app(dir / "config.toml");
@@ -87,6 +88,7 @@ struct SettingsStage {
         setup.markup = std::move(markup);
         setup.program_file = [this]() -> Result<fs::path> { return program; };
         setup.wayland = [this] { return wayland; };
+        setup.engine_kept_after_close = engine_kept;
         setup.start_update_thread = [this](std::string name, std::function<void()> body) {
             ++update_threads_asked;
             return !refuse_update_thread && start_detached_thread(std::move(name), std::move(body));
@@ -1101,6 +1103,23 @@ TEST(SettingsSession, ClosingEndsTheCaptureRemembersThePageAndLetsTheSessionGo) 
     EXPECT_TRUE(stage.loop.run_until([&] { return session->window.shown(); }));
     stage.loop.settle();
     EXPECT_EQ(stage.settings->session(), session);
+}
+
+// A closed window's engine and types stay a while for a reopening, then go with their memory; a
+// window opened after that loads its types anew.
+TEST(SettingsSession, AClosedWindowsEngineStaysForAReopeningAndGoesAfterAWhile) {
+    SettingsStage stage(SettingsStage::german(), test_window(), std::chrono::milliseconds(1500));
+    for (int round = 0; round < 2; ++round) {
+        stage.open();
+        stage.settings->session()->window.window()->close();
+        ASSERT_TRUE(stage.loop.run_until([&] { return !stage.settings->session(); }));
+        EXPECT_TRUE(stage.settings->window_engine_kept()) << "round " << round;
+    }
+    EXPECT_TRUE(stage.loop.run_until([&] { return !stage.settings->window_engine_kept(); }));
+
+    SettingsWindowModel& again = stage.open();
+    EXPECT_TRUE(stage.settings->window_engine_kept());
+    EXPECT_EQ(again.current_page(), 0);
 }
 
 // A second request (the tray, a second start) reads the files again before it raises the window;

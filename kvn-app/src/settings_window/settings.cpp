@@ -137,6 +137,9 @@ Settings::Settings(RunState& run, Menus& menus, const HotkeyState* hotkeys, Sett
     general_page_ = std::make_unique<GeneralPage>(*this, setup_);
     look_page_ = std::make_unique<LookPage>(*this, run_);
     folder_rules_ = std::make_unique<FolderRulesPage>(*this, *manual_orders_);
+    engine_drop_.setSingleShot(true);
+    engine_drop_.setInterval(setup_.engine_kept_after_close);
+    connect(&engine_drop_, &QTimer::timeout, this, &Settings::drop_window_engine);
 }
 
 Settings::~Settings() = default;
@@ -207,10 +210,31 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session(std::int32_t p
 }
 
 void Settings::make_window_engine() {
+    engine_drop_.stop();
     if (window_engine_) return;
     window_engine_ = std::make_shared<QQmlEngine>();
     window_slices_ = std::make_unique<SliceController>(this, std::chrono::milliseconds(4));
     window_engine_->setIncubationController(window_slices_.get());
+}
+
+// A window closed a while ago: the engine, its types and the memory they hold go.
+void Settings::drop_window_engine() {
+    if (session_ || waiting_open_ || !window_engine_) return;
+    // Not in the middle of a menu's showing: the drop takes some milliseconds of the UI thread.
+    if (menus_.menu_shown()) {
+        engine_drop_.start();
+        return;
+    }
+    auto step = open_timed_step();
+    for (auto& types : popup_types_) types.reset();
+    for (auto& types : page_types_) types.reset();
+    window_types_.reset();
+    other_page_types_asked_ = false;
+    window_engine_->setIncubationController(nullptr);
+    window_engine_.reset();
+    window_slices_.reset();
+    // After the engine's own deferred deletions.
+    QTimer::singleShot(0, this, [] { start_detached_thread("give-back", give_back_freed_memory); });
 }
 
 void Settings::prepare_window_types() { prepare_types_for(first_page(std::nullopt)); }
@@ -953,6 +977,7 @@ void Settings::drop_hidden_session(const SettingsSession* closed) {
     if (!session_ || session_.get() != closed) return;
     if (session_->window.shown()) return;
     session_.reset();
+    engine_drop_.start();
     // What the window freed lies between the kept engine's blocks and would stay with the
     // process (some 3 MB after the first window); its deferred deletions come first.
     QTimer::singleShot(0, this, [] { start_detached_thread("give-back", give_back_freed_memory); });

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 #include <array>
@@ -64,6 +65,9 @@ struct SettingsSetup {
     std::function<bool()> wayland = wayland_session;
     // Starts the update check's thread; false when the system refused it.
     std::function<bool(std::string name, std::function<void()> body)> start_update_thread = start_detached_thread;
+    // How long a closed window's engine and the types it loaded stay for a reopening; then
+    // they go with the memory they hold.
+    std::chrono::milliseconds engine_kept_after_close{60'000};
 };
 
 class Settings : public QObject, public SettingsWindowActions, public SettingsWindowEvents {
@@ -82,6 +86,7 @@ public:
     // window's first frame. Once loaded they stay, as after a first opening.
     void prepare_window_types();
     bool window_types_asked() const { return window_types_ != nullptr; }
+    bool window_engine_kept() const { return window_engine_ != nullptr; }
     // Whether any of those types still load.
     bool window_types_loading() const;
     // As open(), but a first window whose types are still loading waits for them off the UI
@@ -200,6 +205,7 @@ Q_SIGNALS:
 private:
     Result<std::unique_ptr<SettingsSession>> create_session(std::int32_t page);
     void make_window_engine();
+    void drop_window_engine();
     // The page an opening asked for `page` shows first.
     std::int32_t first_page(std::optional<std::int32_t> page) const;
     // The window's types and those of `page` (unless the window is open or locked).
@@ -257,6 +263,8 @@ private:
     // The popups' markup, loading after the first frame with the other pages'.
     std::array<std::unique_ptr<QQmlComponent>, settings_popup_count> popup_types_;
     bool other_page_types_asked_ = false;
+    // Runs from a close until the kept engine goes; a new opening stops it.
+    QTimer engine_drop_;
     // An opening waiting for those types, and when it was asked for (its timing counts from then).
     struct WaitingOpen {
         std::optional<std::int32_t> page;
