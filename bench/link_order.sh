@@ -58,23 +58,45 @@ open_and_close() {
 }
 for menu in 2 3 1 0 0 1; do open_and_close "$menu"; done
 sleep 10  # at rest
+# The start's and the menus' part ends here: its dump zeroes the counts.
+timeout 120 callgrind_control -d "$pid" >/dev/null 2>&1 || { echo "callgrind took no dump" >&2; exit 1; }
+for _ in $(seq 1 240); do compgen -G "$profile.1" >/dev/null && break; sleep 0.5; done
+mv "$profile.1" "$work/menus.out"
+
+# Then the settings window, each of its pages shown once, and its close: its functions follow
+# the menus' in the program's file, so that at rest and in a menu's opening none of their pages
+# is touched, and a window that opens touches fewer.
+settings_window() { xdotool search --onlyvisible --pid "$pid" --name '^(Einstellungen|Settings)$' 2>/dev/null | head -n1; }
+"$exe" --settings 2>/dev/null || true
+wait_for '^\[timing\] Einstellungen offen: ' 600
+for page in 1 2 3 4 5 6 7 8 9 10 11 0; do "$exe" --settings --page "$page" 2>/dev/null || true; sleep 3; done
+window=$(settings_window)
+[[ -n $window ]] || { echo "no settings window to close" >&2; exit 1; }
+/usr/bin/python3 kvn-app/tests/x11_close.py "$window"
+sleep 10
 # A dump while it runs leaves out the functions of the end; an idle program may not take
 # the request, and then its end writes the profile.
 if ! timeout 120 callgrind_control -d "$pid" >/dev/null 2>&1 || ! compgen -G "$profile.*" >/dev/null; then
   kill "$pid"
   wait "$pid" || true
 fi
+cat "$profile"* >"$work/settings.out"
 
 # Self cost per function of the program's own file; a recursion's levels ('2, '3) are one.
 real_exe=$(readlink -f "$exe")
-cat "$profile"* | awk -v exe="$real_exe" '
+self_costs() {
+  awk -v exe="$real_exe" '
   /^ob=/ { in_exe = (substr($0, 4) == exe); next }
   /^fn=/ { fn = substr($0, 4); sub(/\047[0-9]+$/, "", fn); next }
   /^(cob|cfi|cfl|cfn)=/ { next }
   /^calls=/ { skip = 1; next }
   /^[0-9+-]/ { if (skip) { skip = 0; next } if (in_exe && fn != "") cost[fn] += $2; next }
   END { for (f in cost) printf "%d %s\n", cost[f], f }
-' | sort -k1,1nr -k2 | awk '{print $2}' >"$work/order"
+' "$1" | sort -k1,1nr -k2 | awk '{print $2}'
+}
+# The menus' functions first, then those only the settings window ran.
+self_costs "$work/menus.out" >"$work/order"
+self_costs "$work/settings.out" | awk 'NR == FNR { seen[$1] = 1; next } !seen[$1]' "$work/order" - >>"$work/order"
 # Only names the file defines: the dump also names the places of the procedure linkage table.
 nm --defined-only "$exe" | awk '{print $3}' | sort -u >"$work/defined"
 awk 'NR == FNR { defined[$1] = 1; next } defined[$1]' "$work/defined" "$work/order" >"$out"
