@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QFile>
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPointer>
@@ -78,6 +79,24 @@ std::string with_orientation(const std::string& jpeg, std::uint16_t orientation)
 std::string png_claim(std::uint32_t width, std::uint32_t height) {
     const std::string header = big_endian(width) + big_endian(height) + std::string("\x08\x06\0\0\0", 5);
     return std::string(test::png_signature) + png_chunk("IHDR", header) + png_chunk("IDAT", "") + png_chunk("IEND", "");
+}
+
+// A PNG of red pixels made without the toolkit's writer, which loads every picture plugin.
+std::string plain_png(std::uint32_t width, std::uint32_t height) {
+    std::string rows;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        rows += '\0';
+        for (std::uint32_t x = 0; x < width; ++x) rows += std::string("\xff\0\0\xff", 4);
+    }
+    const QByteArray packed = qCompress(QByteArray::fromStdString(rows)).mid(4);  // without its length
+    const std::string header = big_endian(width) + big_endian(height) + std::string("\x08\x06\0\0\0", 5);
+    return std::string(test::png_signature) + png_chunk("IHDR", header) + png_chunk("IDAT", packed.toStdString()) +
+           png_chunk("IEND", "");
+}
+
+bool picture_plugins_loaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
 }
 
 QRgb pixel(const QImage& image, int x, int y) {
@@ -281,6 +300,22 @@ TEST(WallpaperPictures, DecodingFitsThePictureUprightIntoTheBox) {
         EXPECT_TRUE(near_colour(pixel(*picture, 1, 1), red));
         EXPECT_TRUE(near_colour(second, blue));
     }
+}
+
+// A reader left to find the format asks every picture plugin of the system, loading them and
+// the libraries behind them for good; a PNG needs none of them, whatever its name says.
+TEST(WallpaperPictures, APngIsReadWithoutThePicturePluginsWhateverItsName) {
+    if (picture_plugins_loaded()) GTEST_SKIP() << "an earlier test in this process loaded them";
+    TempDir dir;
+    write_file(dir / "plain.png", plain_png(8, 4));
+    write_file(dir / "named-wrong.jpg", plain_png(8, 4));
+    for (const char* file : {"plain.png", "named-wrong.jpg"}) {
+        const auto picture = decode_fitted_picture(dir / file, {100, 100});
+        ASSERT_TRUE(picture.has_value()) << file;
+        EXPECT_EQ(picture->size(), QSize(8, 4)) << file;
+        EXPECT_TRUE(near_colour(pixel(*picture, 1, 1), red)) << file;
+    }
+    EXPECT_FALSE(picture_plugins_loaded());
 }
 
 TEST(WallpaperPictures, LargeWallpapersAreReducedAndHugeClaimsRefused) {

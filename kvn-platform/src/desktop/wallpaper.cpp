@@ -100,9 +100,26 @@ QSize wallpaper_picture_size(std::uint32_t box_width, std::uint32_t box_height) 
     return QSize(static_cast<int>(saturated_side(width * shrink)), static_cast<int>(saturated_side(height * shrink)));
 }
 
+namespace {
+
+// A PNG or a JPEG told by its first bytes. A reader left to find the format asks every picture
+// plugin of the system about it, which loads them all and the libraries behind them for good.
+QByteArray known_picture_format(QFile& file) {
+    const QByteArray head = file.peek(8);
+    if (head.startsWith("\x89PNG\r\n\x1a\n")) return "png";
+    if (head.startsWith("\xff\xd8\xff")) return "jpeg";
+    return {};
+}
+
+}  // namespace
+
 std::optional<QImage> decode_fitted_picture(const fs::path& file, QSize box) {
     if (box.isEmpty()) return std::nullopt;
-    QImageReader reader(QFile::decodeName(file.c_str()));
+    QFile source(QFile::decodeName(file.c_str()));
+    if (!source.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray format = known_picture_format(source);
+    QImageReader reader(&source, format);
+    if (!format.isEmpty()) reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
     if (stored.isEmpty()) return std::nullopt;
