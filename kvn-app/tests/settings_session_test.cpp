@@ -1116,6 +1116,10 @@ TEST(SettingsSession, AClosedWindowsEngineStaysForAReopeningAndGoesAfterAWhile) 
         EXPECT_TRUE(stage.settings->window_engine_kept()) << "round " << round;
     }
     EXPECT_TRUE(stage.loop.run_until([&] { return !stage.settings->window_engine_kept(); }));
+    // Types asked for ahead (the tray entry pointed at) without an opening go the same way.
+    stage.settings->prepare_window_types();
+    EXPECT_TRUE(stage.settings->window_engine_kept());
+    EXPECT_TRUE(stage.loop.run_until([&] { return !stage.settings->window_engine_kept(); }));
 
     SettingsWindowModel& again = stage.open();
     EXPECT_TRUE(stage.settings->window_engine_kept());

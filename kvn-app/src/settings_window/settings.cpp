@@ -237,7 +237,11 @@ void Settings::drop_window_engine() {
     QTimer::singleShot(0, this, [] { start_detached_thread("give-back", give_back_freed_memory); });
 }
 
-void Settings::prepare_window_types() { prepare_types_for(first_page(std::nullopt)); }
+void Settings::prepare_window_types() {
+    prepare_types_for(first_page(std::nullopt));
+    // Asked for ahead of an opening that may not come: they go after the same while.
+    if (!session_ && window_engine_) engine_drop_.start();
+}
 
 void Settings::prepare_types_for(std::int32_t page) {
     const Config* running = run_.effective_config ? run_.effective_config.get() : run_.raw_config.get();
