@@ -138,7 +138,6 @@ Settings::Settings(RunState& run, Menus& menus, const HotkeyState* hotkeys, Sett
     look_page_ = std::make_unique<LookPage>(*this, run_);
     folder_rules_ = std::make_unique<FolderRulesPage>(*this, *manual_orders_);
     engine_drop_.setSingleShot(true);
-    engine_drop_.setInterval(setup_.engine_kept_after_close);
     connect(&engine_drop_, &QTimer::timeout, this, &Settings::drop_window_engine);
 }
 
@@ -211,25 +210,40 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session(std::int32_t p
 
 void Settings::make_window_engine() {
     engine_drop_.stop();
+    engine_emptied_ = false;
     if (window_engine_) return;
     window_engine_ = std::make_shared<QQmlEngine>();
     window_slices_ = std::make_unique<SliceController>(this, std::chrono::milliseconds(4));
     window_engine_->setIncubationController(window_slices_.get());
 }
 
-// A window closed a while ago: the engine, its types and the memory they hold go.
+// A window closed a while ago: the engine, its types and the memory they hold go. One load goes
+// a turn with the types only it held, then the cache's rest, then the engine: at once, the
+// engine's destruction held the UI thread some 24 ms.
 void Settings::drop_window_engine() {
     if (session_ || waiting_open_ || !window_engine_) return;
-    // Not in the middle of a menu's showing: the drop takes some milliseconds of the UI thread.
+    // Not in the middle of a menu's showing.
     if (menus_.menu_shown()) {
-        engine_drop_.start();
+        engine_drop_.start(setup_.engine_kept_after_close);
         return;
     }
     auto step = open_timed_step();
-    for (auto& types : popup_types_) types.reset();
-    for (auto& types : page_types_) types.reset();
-    window_types_.reset();
+    const auto drop_one = [](std::unique_ptr<QQmlComponent>& types) { return types && (types.reset(), true); };
+    const auto drop_next = [&](auto& loads) { return std::any_of(loads.begin(), loads.end(), drop_one); };
+    if (drop_next(popup_types_) || drop_next(page_types_) || drop_one(window_types_)) {
+        window_engine_->trimComponentCache();
+        engine_drop_.start(0);
+        return;
+    }
+    if (!engine_emptied_) {
+        engine_emptied_ = true;
+        window_engine_->collectGarbage();
+        window_engine_->clearComponentCache();
+        engine_drop_.start(0);
+        return;
+    }
     other_page_types_asked_ = false;
+    engine_emptied_ = false;
     window_engine_->setIncubationController(nullptr);
     window_engine_.reset();
     window_slices_.reset();
@@ -240,7 +254,7 @@ void Settings::drop_window_engine() {
 void Settings::prepare_window_types() {
     prepare_types_for(first_page(std::nullopt));
     // Asked for ahead of an opening that may not come: they go after the same while.
-    if (!session_ && window_engine_) engine_drop_.start();
+    if (!session_ && window_engine_) engine_drop_.start(setup_.engine_kept_after_close);
 }
 
 void Settings::prepare_types_for(std::int32_t page) {
@@ -981,7 +995,7 @@ void Settings::drop_hidden_session(const SettingsSession* closed) {
     if (!session_ || session_.get() != closed) return;
     if (session_->window.shown()) return;
     session_.reset();
-    engine_drop_.start();
+    engine_drop_.start(setup_.engine_kept_after_close);
     // What the window freed lies between the kept engine's blocks and would stay with the
     // process (some 3 MB after the first window); its deferred deletions come first.
     QTimer::singleShot(0, this, [] { start_detached_thread("give-back", give_back_freed_memory); });

@@ -263,8 +263,10 @@ private:
     // The popups' markup, loading after the first frame with the other pages'.
     std::array<std::unique_ptr<QQmlComponent>, settings_popup_count> popup_types_;
     bool other_page_types_asked_ = false;
-    // Runs from a close until the kept engine goes; a new opening stops it.
+    // Runs from a close until the kept engine goes, then between the drop's turns; a new opening
+    // stops it.
     QTimer engine_drop_;
+    bool engine_emptied_ = false;  // the drop's turn of the collection and the cache is done
     // An opening waiting for those types, and when it was asked for (its timing counts from then).
     struct WaitingOpen {
         std::optional<std::int32_t> page;
