@@ -83,7 +83,7 @@ public:
     // The window's types start loading on the engine's loader thread, with those of the page it
     // would open on, for an opening the user is about to ask for (the pointer rests on its
     // entry): the first window then skips most of its build. The other pages' follow the first
-    // window's first frame. Once loaded they stay, as after a first opening.
+    // window's first frame. Without an opening they go after the while a closed window's do.
     void prepare_window_types();
     bool window_types_asked() const { return window_types_ != nullptr; }
     bool window_engine_kept() const { return window_engine_ != nullptr; }
