@@ -58,7 +58,7 @@ open_and_close() {
 }
 for menu in 2 3 1 0 0 1; do open_and_close "$menu"; done
 sleep 10  # at rest
-# The start's and the menus' part ends here: its dump zeroes the counts.
+# The start's and the menus' counts end here: the dump zeroes them for the settings window's.
 timeout 120 callgrind_control -d "$pid" >/dev/null 2>&1 || { echo "callgrind took no dump" >&2; exit 1; }
 for _ in $(seq 1 240); do compgen -G "$profile.1" >/dev/null && break; sleep 0.5; done
 mv "$profile.1" "$work/menus.out"
