@@ -123,6 +123,12 @@ std::optional<std::size_t> shown_menu_index(const Config& config, const Menus& m
     return std::nullopt;
 }
 
+// Freed memory between the heap's kept blocks goes back to the system off the UI thread, after
+// the deferred deletions that free it.
+void give_back_after_deletions(QObject* context) {
+    QTimer::singleShot(0, context, [] { start_detached_thread("give-back", give_back_freed_memory); });
+}
+
 }  // namespace
 
 SettingsSession::SettingsSession() = default;
@@ -247,8 +253,7 @@ void Settings::drop_window_engine() {
     window_engine_->setIncubationController(nullptr);
     window_engine_.reset();
     window_slices_.reset();
-    // After the engine's own deferred deletions.
-    QTimer::singleShot(0, this, [] { start_detached_thread("give-back", give_back_freed_memory); });
+    give_back_after_deletions(this);
 }
 
 void Settings::prepare_window_types() {
@@ -997,8 +1002,8 @@ void Settings::drop_hidden_session(const SettingsSession* closed) {
     session_.reset();
     engine_drop_.start(setup_.engine_kept_after_close);
     // What the window freed lies between the kept engine's blocks and would stay with the
-    // process (some 3 MB after the first window); its deferred deletions come first.
-    QTimer::singleShot(0, this, [] { start_detached_thread("give-back", give_back_freed_memory); });
+    // process (some 3 MB after the first window).
+    give_back_after_deletions(this);
 }
 
 // --- changes from outside ---
