@@ -124,21 +124,31 @@ TEST(WindowOpacity, SetWhileACompositorRunsElseRemoved) {
 }
 
 // A mapped window of the menu's kind: 32 bits deep, in a visual other than the root's.
-xcb_window_t look_new_argb_window(const test::X11TestDisplay& display) {
+// A mapped 40 x 30 window of the given depth: 32 with an alpha visual, or the root's own
+// depth and visual; none where the display has no such visual.
+xcb_window_t look_window_of_depth(const test::X11TestDisplay& display, std::uint8_t wanted = 32) {
     xcb_connection_t* c = display.connection;
     xcb_visualid_t visual = 0;
+    bool root_visual = false;
     for (auto screen = xcb_setup_roots_iterator(xcb_get_setup(c)); screen.rem && !visual; xcb_screen_next(&screen)) {
         if (screen.data->root != display.link.root) continue;
+        if (screen.data->root_depth == wanted) {
+            visual = screen.data->root_visual;
+            root_visual = true;
+        }
         for (auto depth = xcb_screen_allowed_depths_iterator(screen.data); depth.rem && !visual; xcb_depth_next(&depth))
-            if (depth.data->depth == 32 && xcb_depth_visuals_length(depth.data) > 0)
+            if (depth.data->depth == wanted && xcb_depth_visuals_length(depth.data) > 0)
                 visual = xcb_depth_visuals(depth.data)[0].visual_id;
     }
     if (!visual) return 0;
-    const xcb_colormap_t colormap = xcb_generate_id(c);
-    xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, colormap, display.link.root, visual);
+    xcb_colormap_t colormap = XCB_COPY_FROM_PARENT;
+    if (!root_visual) {
+        colormap = xcb_generate_id(c);
+        xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, colormap, display.link.root, visual);
+    }
     const xcb_window_t window = xcb_generate_id(c);
     const std::uint32_t values[] = {0, 1, colormap};  // border pixel, override-redirect, colormap
-    xcb_create_window(c, 32, window, display.link.root, 0, 0, 40, 30, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
+    xcb_create_window(c, wanted, window, display.link.root, 0, 0, 40, 30, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
                       XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_COLORMAP, values);
     xcb_map_window(c, window);
     xcb_flush(c);
@@ -161,7 +171,7 @@ std::uint32_t look_pixel(const test::X11TestDisplay& display, xcb_window_t windo
 TEST(WindowBackground, TheServerFillsWithTheGivenColourOrLeavesWhatWasThere) {
     auto display = test::open_x11_test_display();
     if (!display) GTEST_SKIP() << "no X display (scripts/test starts Xvfb)";
-    const xcb_window_t window = look_new_argb_window(*display);
+    const xcb_window_t window = look_window_of_depth(*display);
     if (!window) GTEST_SKIP() << "the display has no 32-bit visual";
     ASSERT_TRUE(set_window_background_x11(display->link, window, 0x336699u));
     xcb_clear_area(display->connection, 0, window, 0, 0, 0, 0);
@@ -180,39 +190,50 @@ TEST(WindowBackground, TheServerFillsWithTheGivenColourOrLeavesWhatWasThere) {
     xcb_flush(display->connection);
 }
 
-TEST(WindowBackground, APictureIsWhatTheServerPaints) {
+TEST(WindowBackground, APictureIsWhatTheServerPaintsInAWindowWithOrWithoutAlpha) {
     auto display = test::open_x11_test_display();
     if (!display) GTEST_SKIP() << "no X display (scripts/test starts Xvfb)";
-    const xcb_window_t window = look_new_argb_window(*display);
-    if (!window) GTEST_SKIP() << "the display has no 32-bit visual";
-    // Rows packed and rows with room after them; the left third red, the rest blue, the last
-    // row green.
-    for (const std::size_t stride : {std::size_t{40 * 4}, std::size_t{40 * 4 + 12}}) {
-        std::vector<std::uint32_t> pixels(stride / 4 * 30, 0xFF0000FFu);
-        for (std::size_t y = 0; y < 30; ++y)
-            for (std::size_t x = 0; x < 40; ++x)
-                pixels[y * stride / 4 + x] = y == 29 ? 0xFF00FF00u : x < 13 ? 0xFFFF0000u : 0xFF0000FFu;
-        ASSERT_TRUE(set_window_background_picture_x11(display->link, window,
-                                                      reinterpret_cast<const std::uint8_t*>(pixels.data()), 40, 30,
-                                                      stride));
-        xcb_clear_area(display->connection, 0, window, 0, 0, 0, 0);
-        EXPECT_EQ(look_pixel(*display, window, 5, 15), 0xFFFF0000u) << stride;
-        EXPECT_EQ(look_pixel(*display, window, 30, 15), 0xFF0000FFu) << stride;
-        EXPECT_EQ(look_pixel(*display, window, 30, 29), 0xFF00FF00u) << stride;
-        // The colour takes over again.
-        ASSERT_TRUE(set_window_background_x11(display->link, window, 0x336699u));
-        xcb_clear_area(display->connection, 0, window, 0, 0, 0, 0);
-        EXPECT_EQ(look_pixel(*display, window, 5, 15), 0xFF336699u) << stride;
+    for (const std::uint8_t depth : {std::uint8_t{32}, std::uint8_t{24}}) {
+        const xcb_window_t window = look_window_of_depth(*display, depth);
+        if (!window) {
+            ADD_FAILURE() << "the display has no visual of depth " << int{depth};
+            continue;
+        }
+        EXPECT_EQ(window_depth_x11(display->link, window), depth);
+        // An opaque window's pixels carry no alpha byte.
+        const std::uint32_t kept = depth == 32 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+        // Rows packed and rows with room after them; the left third red, the rest blue, the
+        // last row green.
+        for (const std::size_t stride : {std::size_t{40 * 4}, std::size_t{40 * 4 + 12}}) {
+            std::vector<std::uint32_t> pixels(stride / 4 * 30, 0xFF0000FFu);
+            for (std::size_t y = 0; y < 30; ++y)
+                for (std::size_t x = 0; x < 40; ++x)
+                    pixels[y * stride / 4 + x] = y == 29 ? 0xFF00FF00u : x < 13 ? 0xFFFF0000u : 0xFF0000FFu;
+            ASSERT_TRUE(set_window_background_picture_x11(display->link, window, depth,
+                                                          reinterpret_cast<const std::uint8_t*>(pixels.data()), 40,
+                                                          30, stride));
+            xcb_clear_area(display->connection, 0, window, 0, 0, 0, 0);
+            EXPECT_EQ(look_pixel(*display, window, 5, 15) & kept, 0xFFFF0000u & kept) << stride;
+            EXPECT_EQ(look_pixel(*display, window, 30, 15) & kept, 0xFF0000FFu & kept) << stride;
+            EXPECT_EQ(look_pixel(*display, window, 30, 29) & kept, 0xFF00FF00u & kept) << stride;
+            // The colour takes over again.
+            ASSERT_TRUE(set_window_background_x11(display->link, window, 0x336699u));
+            xcb_clear_area(display->connection, 0, window, 0, 0, 0, 0);
+            EXPECT_EQ(look_pixel(*display, window, 5, 15) & kept, 0xFF336699u & kept) << stride;
+        }
+        const std::uint32_t one = 0;
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&one);
+        EXPECT_FALSE(set_window_background_picture_x11(display->link, window, depth, bytes, 1, 1, 2));
+        EXPECT_FALSE(set_window_background_picture_x11(display->link, window, depth, nullptr, 1, 1, 4));
+        EXPECT_FALSE(set_window_background_picture_x11(display->link, window, depth, bytes, 0, 1, 4));
+        EXPECT_FALSE(set_window_background_picture_x11(display->link, 0, depth, bytes, 1, 1, 4));
+        EXPECT_FALSE(set_window_background_picture_x11(X11Link{}, window, depth, bytes, 1, 1, 4));
+        // Pixels of other depths are not 32 bits wide.
+        EXPECT_FALSE(set_window_background_picture_x11(display->link, window, 16, bytes, 1, 1, 4));
+        xcb_destroy_window(display->connection, window);
+        xcb_flush(display->connection);
     }
-    const std::uint32_t one = 0;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&one);
-    EXPECT_FALSE(set_window_background_picture_x11(display->link, window, bytes, 1, 1, 2));
-    EXPECT_FALSE(set_window_background_picture_x11(display->link, window, nullptr, 1, 1, 4));
-    EXPECT_FALSE(set_window_background_picture_x11(display->link, window, bytes, 0, 1, 4));
-    EXPECT_FALSE(set_window_background_picture_x11(display->link, 0, bytes, 1, 1, 4));
-    EXPECT_FALSE(set_window_background_picture_x11(X11Link{}, window, bytes, 1, 1, 4));
-    xcb_destroy_window(display->connection, window);
-    xcb_flush(display->connection);
+    EXPECT_EQ(window_depth_x11(display->link, 0), std::nullopt);
 }
 
 }  // namespace

@@ -28,6 +28,14 @@ bool window_look_accepted(xcb_connection_t* connection, xcb_void_cookie_t cookie
     return error == nullptr;
 }
 
+// The pixels sent are 32 bits each: a depth the server stores in another size cannot take them.
+bool pixels_of_depth_take_32_bits(xcb_connection_t* connection, std::uint8_t depth) {
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    for (auto format = xcb_setup_pixmap_formats_iterator(setup); format.rem; xcb_format_next(&format))
+        if (format.data->depth == depth) return format.data->bits_per_pixel == 32;
+    return false;
+}
+
 }  // namespace
 
 bool set_input_shape_x11(const X11Link& link, std::uint32_t window, const std::vector<X11ShapeRect>& rects) {
@@ -82,14 +90,24 @@ bool set_window_background_x11(const X11Link& link, std::uint32_t window, std::o
     return xcb_flush(link.connection) > 0;
 }
 
-bool set_window_background_picture_x11(const X11Link& link, std::uint32_t window, const std::uint8_t* pixels,
-                                       std::uint16_t width, std::uint16_t height, std::size_t stride) {
+std::optional<std::uint8_t> window_depth_x11(const X11Link& link, std::uint32_t window) {
+    if (!x11_link_usable(link) || window == 0) return std::nullopt;
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+        xcb_get_geometry_reply(link.connection, xcb_get_geometry(link.connection, window), nullptr), &std::free);
+    if (!geometry) return std::nullopt;
+    return geometry->depth;
+}
+
+bool set_window_background_picture_x11(const X11Link& link, std::uint32_t window, std::uint8_t depth,
+                                       const std::uint8_t* pixels, std::uint16_t width, std::uint16_t height,
+                                       std::size_t stride) {
     if (!x11_link_usable(link) || window == 0 || !pixels || width == 0 || height == 0) return false;
+    if ((depth != 32 && depth != 24) || !pixels_of_depth_take_32_bits(link.connection, depth)) return false;
     xcb_connection_t* const c = link.connection;
     const std::size_t row_bytes = std::size_t{width} * 4;
     if (stride < row_bytes) return false;
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
-    xcb_create_pixmap(c, 32, pixmap, window, width, height);
+    xcb_create_pixmap(c, depth, pixmap, window, width, height);
     const xcb_gcontext_t gc = xcb_generate_id(c);
     xcb_create_gc(c, gc, pixmap, 0, nullptr);
     // As many rows a request as the server takes (its limit counts 4-byte units).
@@ -98,7 +116,7 @@ bool set_window_background_picture_x11(const X11Link& link, std::uint32_t window
     const std::size_t per_request = stride == row_bytes ? std::max<std::size_t>(1, room / row_bytes) : 1;
     for (std::size_t y = 0; y < height; y += per_request) {
         const auto rows = static_cast<std::uint16_t>(std::min<std::size_t>(per_request, height - y));
-        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, width, rows, 0, static_cast<std::int16_t>(y), 0, 32,
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, width, rows, 0, static_cast<std::int16_t>(y), 0, depth,
                       static_cast<std::uint32_t>(rows * row_bytes), pixels + y * stride);
     }
     // The window holds the pixmap on; the names go now.

@@ -41,12 +41,18 @@ bool set_window_opacity_x11(const X11Link& link, std::uint32_t window, double op
 // request without an answer; false when it could not be sent.
 bool set_window_background_x11(const X11Link& link, std::uint32_t window, std::optional<std::uint32_t> rgb);
 
+// The window's depth in bits (24 for an opaque visual, 32 with an alpha channel); none when the
+// server does not answer. Blocks for one round trip.
+std::optional<std::uint8_t> window_depth_x11(const X11Link& link, std::uint32_t window);
+
 // A picture as the window's background, which the X server paints where the window maps
 // before the program has drawn: `width` x `height` premultiplied 32-bit pixels in the machine's
-// order, rows `stride` bytes apart. Only for a window of depth 32. Requests without an answer;
-// false when they could not be sent.
-bool set_window_background_picture_x11(const X11Link& link, std::uint32_t window, const std::uint8_t* pixels,
-                                       std::uint16_t width, std::uint16_t height, std::size_t stride);
+// order, rows `stride` bytes apart, for a window of `depth` 32 or 24 (which ignores the alpha
+// byte). Requests without an answer; false when they could not be sent or the server keeps
+// pixels of that depth in another size.
+bool set_window_background_picture_x11(const X11Link& link, std::uint32_t window, std::uint8_t depth,
+                                       const std::uint8_t* pixels, std::uint16_t width, std::uint16_t height,
+                                       std::size_t stride);
 
 // Asks the window manager to give the window the keyboard focus (_NET_ACTIVE_WINDOW as a
 // direct user action, no timestamp). False when the request could not be made.
