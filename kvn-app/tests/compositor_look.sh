@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The real program follows the compositing manager while it runs: without one the menu window
 # is opaque, with square corners and its level's edge drawn; when one starts the corners
-# become transparent, and when it stops again they are opaque, all without a restart.
+# become transparent, and when it stops again they are opaque, all without a restart. Its
+# native window has an alpha channel only while one runs (without one the X server would
+# compose the 32-bit window itself at every map): from the next opening after a compositor
+# came or went, drawn as before and without an X error.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -40,6 +43,12 @@ for arg in sys.argv[2:]:
 print(" ".join(out))
 PY
 }
+depth() { xwininfo -id "$win" | awk '/Depth:/ {print $2}'; }
+expect_depth() {
+  local seen
+  seen=$(depth)
+  [ "$seen" = "$1" ] || fail "the menu window's depth is ${seen:-unknown}, not $1 ($2)"
+}
 dark() { local r g b; IFS=, read -r r g b <<<"$1"; [ $((r + g + b)) -lt 60 ]; }
 light() { local r g b; IFS=, read -r r g b <<<"$1"; [ $((r + g + b)) -gt 690 ]; }
 # Waits until the window's top-left and bottom-left corners look as asked ("opaque" or
@@ -62,6 +71,7 @@ xdotool key ctrl+super+m
 wait_menu shown
 # No compositor: opaque, square, and the level's left edge drawn in a colour of its own.
 wait_corners opaque "no compositor at the start"
+expect_depth 24 "no compositor at the start"
 read -r edge inside < <(pixels 0,60 6,60)
 [ "$edge" != "$inside" ] || fail "no edge at the level's side: $edge as inside"
 
@@ -73,17 +83,34 @@ for _ in $(seq 1 200); do grep -q ready "$work/compositor" && break; sleep 0.05;
 grep -q ready "$work/compositor" || fail "the compositor stand-in did not start: $(cat "$work/compositor")"
 wait_corners transparent "the compositor started"
 
+# Opened again under it, twice: made anew with an alpha channel, the corners transparent and
+# the rows drawn.
+reopen() {
+  xdotool key ctrl+super+m
+  wait_menu hidden "$1"
+  sleep 0.3  # a press right after a close is the same press
+  xdotool key ctrl+super+m
+  wait_menu shown "$1"
+}
+for round in 1 2; do
+  reopen "under the compositor, round $round"
+  wait_corners transparent "opened again under the compositor, round $round"
+  expect_depth 32 "opened again under the compositor, round $round"
+  read -r inside < <(pixels 6,60)
+  light "$inside" || fail "the reopened window is not drawn inside: $inside"
+done
+
 # It stops: opaque again, no black corners.
 kill -TERM "$compositor"
 wait "$compositor" 2>/dev/null
 wait_corners opaque "the compositor stopped"
 
-# Closed and opened again without one: still opaque.
-xdotool key ctrl+super+m
-wait_menu hidden
-sleep 0.3
-xdotool key ctrl+super+m
-wait_menu shown "again"
-wait_corners opaque "opened again"
+# Closed and opened again without one, twice: still opaque, and opaque inside its window.
+for round in 1 2; do
+  reopen "without the compositor, round $round"
+  wait_corners opaque "opened again, round $round"
+  expect_depth 24 "opened again without the compositor, round $round"
+done
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
+if grep -q 'XCB error' "$work/stderr.run"; then fail "X errors: $(grep 'XCB error' "$work/stderr.run" | head -3)"; fi
 report

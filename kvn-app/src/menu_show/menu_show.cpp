@@ -137,6 +137,25 @@ __attribute__((no_sanitize("vptr"))) QBackingStore* menu_window_store(QQuickWind
     return static_cast<QSGSoftwareRenderLoop*>(d->windowManager)->m_backingStores.value(&window);
 }
 
+// The alpha channel the menu's native window was made with: the requested format does not
+// tell it, as Qt Quick changes it with the window's colour.
+constexpr const char* native_alpha_property = "kvn_native_alpha";
+
+// A hidden window's native window goes, and with it the backing store the software render loop
+// keeps for it, whose image has the old window's depth; the next show makes a new one. Under
+// another render loop (or shown) it stays.
+__attribute__((no_sanitize("vptr"))) bool drop_menu_native_window(QQuickWindow& window) {
+    const QQuickWindowPrivate* d = QQuickWindowPrivate::get(&window);
+    if (window.isVisible() || !d->windowManager ||
+        qstrcmp(d->windowManager->metaObject()->className(), "QSGSoftwareRenderLoop") != 0)
+        return false;
+    window.destroy();
+    delete static_cast<QSGSoftwareRenderLoop*>(d->windowManager)->m_backingStores.take(&window);
+    // The renderer draws only what changed since its last frame: the new store is drawn whole.
+    if (d->renderer) static_cast<QSGAbstractSoftwareRenderer*>(d->renderer)->markDirty();
+    return true;
+}
+
 // Drawn into the backing store as a grab draws it, and sent from there: the grab hands back a
 // copy of the whole window (400 KB copied, faulted in and freed at every opening).
 QImage draw_menu_window_ahead(QQuickWindow& window) {
@@ -307,13 +326,23 @@ void Showing::window_picture(std::uint32_t window, const QImage& picture) {
         picture.height() > 0xFFFF)
         return;
     const auto link = qt_x11_link();
-    if (!link || !set_window_background_picture_x11(*link, window, picture.constBits(),
+    const auto depth = window_depth(window);
+    if (!link || !depth || !set_window_background_picture_x11(*link, window, *depth, picture.constBits(),
                                                      static_cast<std::uint16_t>(picture.width()),
                                                      static_cast<std::uint16_t>(picture.height()),
                                                      static_cast<std::size_t>(picture.bytesPerLine())))
         return;
     show_.background_sent.reset();
     show_.picture_background = true;
+}
+
+std::optional<std::uint8_t> Showing::window_depth(std::uint32_t window) {
+    auto& known = show_.window_depth;
+    if (known && known->first == window) return known->second;
+    const auto link = qt_x11_link();
+    const auto depth = link ? window_depth_x11(*link, window) : std::nullopt;
+    if (depth) known.emplace(window, *depth);
+    return depth;
 }
 
 void Showing::window_colour_again() {
@@ -347,15 +376,23 @@ void Showing::open_folder_menu(std::size_t n, std::optional<Instant> requested) 
     show_menu(path, requested);
 }
 
-void create_menu_native_window(QQuickWindow& window) {
-    if (!window.handle() && qt_uses_x11()) {
-        QSurfaceFormat format = window.requestedFormat();
-        if (format.alphaBufferSize() < 8) {
-            format.setAlphaBufferSize(8);
+void create_menu_native_window(QQuickWindow& window, bool transparent) {
+    if (qt_uses_x11()) {
+        const int alpha = transparent ? 8 : 0;
+        const QVariant made = window.property(native_alpha_property);
+        if (!window.handle() || (made.isValid() && made.toInt() != alpha && drop_menu_native_window(window))) {
+            QSurfaceFormat format = window.requestedFormat();
+            format.setAlphaBufferSize(alpha);
             window.setFormat(format);
+            window.setProperty(native_alpha_property, alpha);
         }
     }
     window.create();
+}
+
+bool menu_window_transparent(const Levels& levels) {
+    if (!levels.menu_window() || !levels.menu_window()->globals() || !levels.menu_window()->globals()->theme) return true;
+    return levels.menu_window()->globals()->theme->transparent_window();
 }
 
 void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant> requested) {
@@ -449,7 +486,7 @@ void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant
     if (levels_.run().test_mode) {
         show.menu_shown = true;
         // Nothing is shown, but the window is laid out as it would be, for a picture.
-        if (QQuickWindow* window = show_window(levels_)) create_menu_native_window(*window);
+        if (QQuickWindow* window = show_window(levels_)) create_menu_native_window(*window, menu_window_transparent(levels_));
         if (placement_.place_menu_window(0)) placement_.sync_menu_window();
         mark(open_mark::prepare);
         mark(open_mark::show);
@@ -462,6 +499,9 @@ void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant
     const bool fade_running = fade.running();
     fade.stop();
     show_stop(show.fade_restart_timer);
+    // A compositor that came or went: the window is made anew before its id is taken.
+    if (QQuickWindow* window = show_window(levels_); window && window->handle())
+        create_menu_native_window(*window, menu_window_transparent(levels_));
     const auto x11 = menu_x11_window(levels_);
     const ShowFade start = show_fade_start(x11.has_value(), fade_running, fade.opacity());
     const bool armed = start == ShowFade::from_zero && fade.set_opacity(*x11, 0.0);
@@ -475,7 +515,7 @@ void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant
         return;
     }
     // Placed before it maps, so it never appears (and catches the pointer) elsewhere first.
-    create_menu_native_window(*window);
+    create_menu_native_window(*window, menu_window_transparent(levels_));
     if (qt_uses_x11()) window_background(static_cast<std::uint32_t>(window->winId()));
     if (placement_.place_menu_window(0)) placement_.sync_menu_window();
     if (auto id = std::exchange(show.pending_startup_id, std::nullopt)) {

@@ -27,6 +27,7 @@
 #include "levels/levels.h"
 #include "placement/placement.h"
 #include "title/folder_title.h"
+#include "x11/qt_x11_link.h"
 
 namespace kvn {
 
@@ -121,8 +122,10 @@ Showing::PrewarmTurn Showing::prewarm_run_step(unsigned step) {
         case 3:
             if (QQuickWindow* window = levels_.menu_window() ? levels_.menu_window()->window() : nullptr) {
                 placement_.sync_menu_window();
-                create_menu_native_window(*window);
+                create_menu_native_window(*window, menu_window_transparent(levels_));
                 if (!window->handle()) log_line("Erstes Öffnen nicht vorbereitet: {}", "kein natives Fenster");
+                // Asked now, not in the first opening's frame drawn ahead.
+                if (window->handle() && qt_uses_x11()) (void)window_depth(static_cast<std::uint32_t>(window->winId()));
             }
             return PrewarmTurn::next_step;
         case 5:

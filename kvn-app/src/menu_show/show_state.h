@@ -94,6 +94,8 @@ struct MenuShowState {
     std::optional<std::pair<std::uint32_t, std::optional<std::uint32_t>>> background_sent;
     // The background is the opening's first picture until the window has drawn.
     bool picture_background = false;
+    // The X window and its depth, asked once per native window.
+    std::optional<std::pair<std::uint32_t, std::uint8_t>> window_depth;
     std::shared_ptr<QTimer> close_timer;
     std::shared_ptr<QTimer> pointer_watch_timer;
     std::shared_ptr<QTimer> activation_timer;

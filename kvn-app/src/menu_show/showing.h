@@ -161,6 +161,8 @@ private:
     void fade_restart();
     void window_background(std::uint32_t window);
     void window_picture(std::uint32_t window, const QImage& picture);
+    // The X window's depth, asked of the server once per native window.
+    std::optional<std::uint8_t> window_depth(std::uint32_t window);
     void window_colour_again();
     // The menu window while the showing with this serial is still the one shown.
     QQuickWindow* window_of_showing(std::uint64_t serial);
