@@ -565,6 +565,19 @@ TEST(UnfilteredRows, SpanBlocksWithAndWithoutDividersAndFoldedSections) {
     const PathSet folded{"/m/--- B"};
     expect(&folded, {{0, 1501}, {2600, 3000}}, "the section of B folded");
 
+    // Room handed in, holding an earlier level's numbers: used where it fits the listing
+    // without holding more than twice its numbers, the old numbers gone either way.
+    for (const std::size_t capacity : {std::size_t{3000}, std::size_t{6000}, std::size_t{6001}, std::size_t{2999}}) {
+        std::vector<std::uint32_t> room(capacity, 7);
+        room.shrink_to_fit();
+        const std::uint32_t* before = room.data();
+        const UnfilteredRows rows = unfiltered_rows(*entries, nullptr, std::move(room));
+        EXPECT_EQ(rows.visible.size(), 2999u) << capacity;
+        EXPECT_EQ(rows.visible.front(), 0u) << capacity;
+        EXPECT_EQ(rows.visible.back(), 2999u) << capacity;
+        EXPECT_EQ(rows.visible.data() == before, capacity >= 3000 && capacity <= 6000) << capacity;
+    }
+
     // The whole listing's line count while a search filters it: two dividers, no plain ones
     // among them, the search-only entry left out.
     MenuLevel level = new_menu_level("/m", 300);

@@ -329,7 +329,8 @@ bool run_search_levels(Levels& menu, std::size_t index, bool keep_passes, bool t
             request->unfiltered_folded = menu.folded();
             if (start_search_worker(menu, index, std::move(request), std::nullopt, keep_passes, typed)) return false;
         }
-        show_unfiltered(menu, level, unfiltered_rows(*level.listing.entries, &menu.folded()));
+        show_unfiltered(menu, level,
+                        unfiltered_rows(*level.listing.entries, &menu.folded(), menu.take_spare_row_numbers()));
         return true;
     }
     return search_level_text(menu, index, *query, keep_passes, typed);

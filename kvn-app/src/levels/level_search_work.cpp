@@ -56,8 +56,12 @@ bool keep_unfolded_entry(UnfoldedRowState& state, const MenuEntry& entry) {
     return !state.in_folded_section;
 }
 
-UnfilteredRows unfiltered_rows(const EntryList& entries, const PathSet* folded) {
+UnfilteredRows unfiltered_rows(const EntryList& entries, const PathSet* folded, std::vector<std::uint32_t> room) {
     UnfilteredRows rows;
+    if (room.capacity() >= entries.size() && room.capacity() <= 2 * entries.size()) {
+        room.clear();
+        rows.visible = std::move(room);
+    }
     rows.visible.reserve(entries.size());
     UnfoldedRowState sections{folded};
     std::uint32_t number = 0;

@@ -48,7 +48,8 @@ struct UnfilteredRows {
     std::uint32_t entries = 0;
     std::uint32_t folders = 0;
 };
-UnfilteredRows unfiltered_rows(const EntryList& entries, const PathSet* folded);
+// `room` is memory to fill the row numbers into, taken where it holds at most twice as many.
+UnfilteredRows unfiltered_rows(const EntryList& entries, const PathSet* folded, std::vector<std::uint32_t> room = {});
 
 // The folded names of one listing, built once by whichever search worker needs them first;
 // the others wait for it instead of folding the same names again.

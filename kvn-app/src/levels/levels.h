@@ -130,8 +130,13 @@ public:
     // Only change the list: `push_level` and `close_levels_after` also update the window.
     void append_level(MenuLevel level) { levels_.push_back(std::move(level)); }
     void drop_levels_from(std::size_t first) {
-        if (first < levels_.size()) levels_.erase(levels_.begin() + static_cast<std::ptrdiff_t>(first), levels_.end());
+        if (first >= levels_.size()) return;
+        if (first == 0) spare_row_numbers_ = std::move(levels_.front().visible);
+        levels_.erase(levels_.begin() + static_cast<std::ptrdiff_t>(first), levels_.end());
     }
+    // The room of the row numbers of the first level last dropped, for the next one's: memory
+    // already in place, where fresh room faults in page by page (400 KB for 100,000 entries).
+    std::vector<std::uint32_t> take_spare_row_numbers() { return std::exchange(spare_row_numbers_, {}); }
 
     // The keyboard-active level; `set_active_level` also moves the selections.
     const std::optional<std::size_t>& active_level() const { return active_level_; }
@@ -189,6 +194,7 @@ private:
     std::optional<std::size_t> active_level_;
     std::optional<EditState> edit_;
     PathSet folded_;  // paths of folded separators
+    std::vector<std::uint32_t> spare_row_numbers_;
     std::optional<std::filesystem::path> pending_start_;  // program whose start is pending
     std::uint64_t load_counter_ = 0;  // app-wide load numbers
     MenuMetrics metrics_;
