@@ -127,14 +127,20 @@ bool menu_window_drawn_ahead(const QQuickWindow& window) {
     return !window.isExposed() && window.isVisible() && window.isSceneGraphInitialized();
 }
 
-// The backing store the software render loop draws the window into; none under another loop.
-// Qt exports no type information for its render loop, which the sanitizer's type check needs.
-__attribute__((no_sanitize("vptr"))) QBackingStore* menu_window_store(QQuickWindow& window,
-                                                                      const QQuickWindowPrivate* d) {
-    if (!d->windowManager || !d->renderer || !d->context ||
-        qstrcmp(d->windowManager->metaObject()->className(), "QSGSoftwareRenderLoop") != 0)
+// The backing stores of the software render loop the window draws with, by window; none under
+// another loop. Qt exports no type information for its render loop, which the sanitizer's type
+// check needs.
+__attribute__((no_sanitize("vptr"))) QHash<QQuickWindow*, QBackingStore*>* software_backing_stores(
+    const QQuickWindowPrivate* d) {
+    if (!d->windowManager || qstrcmp(d->windowManager->metaObject()->className(), "QSGSoftwareRenderLoop") != 0)
         return nullptr;
-    return static_cast<QSGSoftwareRenderLoop*>(d->windowManager)->m_backingStores.value(&window);
+    return &static_cast<QSGSoftwareRenderLoop*>(d->windowManager)->m_backingStores;
+}
+
+// The backing store the software render loop draws the window into; none under another loop.
+QBackingStore* menu_window_store(QQuickWindow& window, const QQuickWindowPrivate* d) {
+    const auto* stores = d->renderer && d->context ? software_backing_stores(d) : nullptr;
+    return stores ? stores->value(&window) : nullptr;
 }
 
 // The alpha channel the menu's native window was made with: the requested format does not
@@ -144,13 +150,12 @@ constexpr const char* native_alpha_property = "kvn_native_alpha";
 // A hidden window's native window goes, and with it the backing store the software render loop
 // keeps for it, whose image has the old window's depth; the next show makes a new one. Under
 // another render loop (or shown) it stays.
-__attribute__((no_sanitize("vptr"))) bool drop_menu_native_window(QQuickWindow& window) {
+bool drop_menu_native_window(QQuickWindow& window) {
     const QQuickWindowPrivate* d = QQuickWindowPrivate::get(&window);
-    if (window.isVisible() || !d->windowManager ||
-        qstrcmp(d->windowManager->metaObject()->className(), "QSGSoftwareRenderLoop") != 0)
-        return false;
+    auto* stores = software_backing_stores(d);
+    if (window.isVisible() || !stores) return false;
     window.destroy();
-    delete static_cast<QSGSoftwareRenderLoop*>(d->windowManager)->m_backingStores.take(&window);
+    delete stores->take(&window);
     // The renderer draws only what changed since its last frame: the new store is drawn whole.
     if (d->renderer) static_cast<QSGAbstractSoftwareRenderer*>(d->renderer)->markDirty();
     return true;
