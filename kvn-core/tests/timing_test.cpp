@@ -1,6 +1,7 @@
 #include "log/timing.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include "lib/main_thread.h"
 #include "test_support.h"
@@ -180,6 +181,16 @@ TEST(Timing, ResourceSampleOfThisThread) {
     EXPECT_TRUE(sample->minor_faults);
     ASSERT_TRUE(sample->working_set_bytes);
     EXPECT_GT(*sample->working_set_bytes, 0u);
+    // Each sample reads the working set anew: 8 MB of fresh pages touched show in the next one.
+    constexpr std::size_t size = 8u << 20;
+    void* room = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(room, MAP_FAILED);
+    auto* touched = static_cast<volatile char*>(room);
+    for (std::size_t i = 0; i < size; i += 4096) touched[i] = 1;
+    const auto later = take_resource_sample();
+    ::munmap(room, size);
+    ASSERT_TRUE(later && later->working_set_bytes);
+    EXPECT_GE(*later->working_set_bytes, *sample->working_set_bytes + (7u << 20));
 }
 
 }  // namespace

@@ -44,14 +44,18 @@ std::uint64_t minus_or_zero(std::uint64_t after, std::uint64_t before) {
     return after > before ? after - before : 0;
 }
 
-// The resident size from /proc/self/statm (its second field, in pages).
+// The resident size from /proc/self/statm (its second field, in pages). The file stays open:
+// an opening's timing reads it before the window maps, and opening it costs more than the read.
 std::optional<std::uint64_t> resident_bytes() {
-    const UniqueFd fd(::open("/proc/self/statm", O_RDONLY | O_CLOEXEC));
-    if (!fd) return std::nullopt;
+    static const UniqueFd kept(::open("/proc/self/statm", O_RDONLY | O_CLOEXEC));
+    UniqueFd opened;
+    if (!kept) opened.reset(::open("/proc/self/statm", O_RDONLY | O_CLOEXEC));
+    const int fd = kept ? kept.get() : opened.get();
+    if (fd < 0) return std::nullopt;
     char text[128];
     ssize_t n;
     do {
-        n = ::read(fd.get(), text, sizeof text - 1);
+        n = ::pread(fd, text, sizeof text - 1, 0);
     } while (n < 0 && errno == EINTR);
     if (n <= 0) return std::nullopt;
     text[n] = '\0';
