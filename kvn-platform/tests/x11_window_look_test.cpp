@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform_test_support.h"
+#include "x11/x11_shared_pictures.h"
 
 namespace kvn {
 namespace {
@@ -190,50 +191,92 @@ TEST(WindowBackground, TheServerFillsWithTheGivenColourOrLeavesWhatWasThere) {
     xcb_flush(display->connection);
 }
 
+// Through shared memory where the connection asked for it, through the socket otherwise: the
+// same pictures either way.
 TEST(WindowBackground, APictureIsWhatTheServerPaintsInAWindowWithOrWithoutAlpha) {
+    for (const bool shared : {false, true}) {
+        auto display = test::open_x11_test_display();
+        if (!display) GTEST_SKIP() << "no X display (scripts/test starts Xvfb)";
+        const std::uint32_t unused = 0;
+        EXPECT_FALSE(put_shared_picture_x11(display->link, display->link.root, 0, 24,
+                                            reinterpret_cast<const std::uint8_t*>(&unused), 1, 1, 4))
+            << "not prepared";
+        if (shared) {
+            ASSERT_TRUE(prepare_shared_pictures_x11(display->link)) << "Xvfb maps this process's shared memory";
+            EXPECT_TRUE(prepare_shared_pictures_x11(display->link)) << "asked once, answered the same";
+        }
+        SCOPED_TRACE(shared ? "shared memory" : "socket");
+        for (const std::uint8_t depth : {std::uint8_t{32}, std::uint8_t{24}}) {
+            const xcb_window_t window = look_window_of_depth(*display, depth);
+            if (!window) {
+                ADD_FAILURE() << "the display has no visual of depth " << int{depth};
+                continue;
+            }
+            EXPECT_EQ(window_depth_x11(display->link, window), depth);
+            // An opaque window's pixels carry no alpha byte.
+            const std::uint32_t kept = depth == 32 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+            // Rows packed and rows with room after them, one picture right after the other; the
+            // left third red, the rest blue, the last row green.
+            for (const std::size_t stride : {std::size_t{40 * 4}, std::size_t{40 * 4 + 12}}) {
+                std::vector<std::uint32_t> pixels(stride / 4 * 30, 0xFF0000FFu);
+                for (std::size_t y = 0; y < 30; ++y)
+                    for (std::size_t x = 0; x < 40; ++x)
+                        pixels[y * stride / 4 + x] = y == 29 ? 0xFF00FF00u : x < 13 ? 0xFFFF0000u : 0xFF0000FFu;
+                ASSERT_TRUE(set_window_background_picture_x11(display->link, window, depth,
+                                                              reinterpret_cast<const std::uint8_t*>(pixels.data()),
+                                                              40, 30, stride));
+                xcb_clear_area(display->connection, 0, window, 0, 0, 0, 0);
+                EXPECT_EQ(look_pixel(*display, window, 5, 15) & kept, 0xFFFF0000u & kept) << stride;
+                EXPECT_EQ(look_pixel(*display, window, 30, 15) & kept, 0xFF0000FFu & kept) << stride;
+                EXPECT_EQ(look_pixel(*display, window, 30, 29) & kept, 0xFF00FF00u & kept) << stride;
+                // The colour takes over again.
+                ASSERT_TRUE(set_window_background_x11(display->link, window, 0x336699u));
+                xcb_clear_area(display->connection, 0, window, 0, 0, 0, 0);
+                EXPECT_EQ(look_pixel(*display, window, 5, 15) & kept, 0xFF336699u & kept) << stride;
+                if (!shared) continue;
+                // Straight into the window through the shared room.
+                const xcb_gcontext_t gc = xcb_generate_id(display->connection);
+                xcb_create_gc(display->connection, gc, window, 0, nullptr);
+                EXPECT_TRUE(put_shared_picture_x11(display->link, window, gc, depth,
+                                                   reinterpret_cast<const std::uint8_t*>(pixels.data()), 40, 30,
+                                                   stride));
+                EXPECT_EQ(look_pixel(*display, window, 30, 29) & kept, 0xFF00FF00u & kept) << stride;
+                xcb_free_gc(display->connection, gc);
+            }
+            const std::uint32_t one = 0;
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(&one);
+            EXPECT_FALSE(set_window_background_picture_x11(display->link, window, depth, bytes, 1, 1, 2));
+            EXPECT_FALSE(set_window_background_picture_x11(display->link, window, depth, nullptr, 1, 1, 4));
+            EXPECT_FALSE(set_window_background_picture_x11(display->link, window, depth, bytes, 0, 1, 4));
+            EXPECT_FALSE(set_window_background_picture_x11(display->link, 0, depth, bytes, 1, 1, 4));
+            EXPECT_FALSE(set_window_background_picture_x11(X11Link{}, window, depth, bytes, 1, 1, 4));
+            // Pixels of other depths are not 32 bits wide.
+            EXPECT_FALSE(set_window_background_picture_x11(display->link, window, 16, bytes, 1, 1, 4));
+            xcb_destroy_window(display->connection, window);
+            xcb_flush(display->connection);
+        }
+        EXPECT_EQ(window_depth_x11(display->link, 0), std::nullopt);
+    }
+}
+
+// A picture larger than the screen's room still arrives, through the socket.
+TEST(WindowBackground, APictureBeyondTheSharedRoomGoesThroughTheSocket) {
     auto display = test::open_x11_test_display();
     if (!display) GTEST_SKIP() << "no X display (scripts/test starts Xvfb)";
-    for (const std::uint8_t depth : {std::uint8_t{32}, std::uint8_t{24}}) {
-        const xcb_window_t window = look_window_of_depth(*display, depth);
-        if (!window) {
-            ADD_FAILURE() << "the display has no visual of depth " << int{depth};
-            continue;
-        }
-        EXPECT_EQ(window_depth_x11(display->link, window), depth);
-        // An opaque window's pixels carry no alpha byte.
-        const std::uint32_t kept = depth == 32 ? 0xFFFFFFFFu : 0x00FFFFFFu;
-        // Rows packed and rows with room after them; the left third red, the rest blue, the
-        // last row green.
-        for (const std::size_t stride : {std::size_t{40 * 4}, std::size_t{40 * 4 + 12}}) {
-            std::vector<std::uint32_t> pixels(stride / 4 * 30, 0xFF0000FFu);
-            for (std::size_t y = 0; y < 30; ++y)
-                for (std::size_t x = 0; x < 40; ++x)
-                    pixels[y * stride / 4 + x] = y == 29 ? 0xFF00FF00u : x < 13 ? 0xFFFF0000u : 0xFF0000FFu;
-            ASSERT_TRUE(set_window_background_picture_x11(display->link, window, depth,
-                                                          reinterpret_cast<const std::uint8_t*>(pixels.data()), 40,
-                                                          30, stride));
-            xcb_clear_area(display->connection, 0, window, 0, 0, 0, 0);
-            EXPECT_EQ(look_pixel(*display, window, 5, 15) & kept, 0xFFFF0000u & kept) << stride;
-            EXPECT_EQ(look_pixel(*display, window, 30, 15) & kept, 0xFF0000FFu & kept) << stride;
-            EXPECT_EQ(look_pixel(*display, window, 30, 29) & kept, 0xFF00FF00u & kept) << stride;
-            // The colour takes over again.
-            ASSERT_TRUE(set_window_background_x11(display->link, window, 0x336699u));
-            xcb_clear_area(display->connection, 0, window, 0, 0, 0, 0);
-            EXPECT_EQ(look_pixel(*display, window, 5, 15) & kept, 0xFF336699u & kept) << stride;
-        }
-        const std::uint32_t one = 0;
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&one);
-        EXPECT_FALSE(set_window_background_picture_x11(display->link, window, depth, bytes, 1, 1, 2));
-        EXPECT_FALSE(set_window_background_picture_x11(display->link, window, depth, nullptr, 1, 1, 4));
-        EXPECT_FALSE(set_window_background_picture_x11(display->link, window, depth, bytes, 0, 1, 4));
-        EXPECT_FALSE(set_window_background_picture_x11(display->link, 0, depth, bytes, 1, 1, 4));
-        EXPECT_FALSE(set_window_background_picture_x11(X11Link{}, window, depth, bytes, 1, 1, 4));
-        // Pixels of other depths are not 32 bits wide.
-        EXPECT_FALSE(set_window_background_picture_x11(display->link, window, 16, bytes, 1, 1, 4));
-        xcb_destroy_window(display->connection, window);
-        xcb_flush(display->connection);
-    }
-    EXPECT_EQ(window_depth_x11(display->link, 0), std::nullopt);
+    ASSERT_TRUE(prepare_shared_pictures_x11(display->link));
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(display->connection)).data;
+    const std::uint16_t width = screen->width_in_pixels + 1;
+    const std::uint16_t height = screen->height_in_pixels;
+    std::vector<std::uint32_t> pixels(std::size_t{width} * height, 0xFF00FF00u);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(pixels.data());
+    EXPECT_FALSE(put_shared_picture_x11(display->link, display->link.root, 0, 24, bytes, width, height, width * 4u));
+    const xcb_window_t window = look_window_of_depth(*display, 24);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(set_window_background_picture_x11(display->link, window, 24, bytes, width, height, width * 4u));
+    xcb_clear_area(display->connection, 0, window, 0, 0, 0, 0);
+    EXPECT_EQ(look_pixel(*display, window, 5, 15) & 0x00FFFFFFu, 0x0000FF00u);
+    xcb_destroy_window(display->connection, window);
+    xcb_flush(display->connection);
 }
 
 }  // namespace

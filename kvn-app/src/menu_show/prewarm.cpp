@@ -28,6 +28,7 @@
 #include "placement/placement.h"
 #include "title/folder_title.h"
 #include "x11/qt_x11_link.h"
+#include "x11/x11_shared_pictures.h"
 
 namespace kvn {
 
@@ -125,7 +126,10 @@ Showing::PrewarmTurn Showing::prewarm_run_step(unsigned step) {
                 create_menu_native_window(*window, menu_window_transparent(levels_));
                 if (!window->handle()) log_line("Erstes Öffnen nicht vorbereitet: {}", "kein natives Fenster");
                 // Asked now, not in the first opening's frame drawn ahead.
-                if (window->handle() && qt_uses_x11()) (void)window_depth(static_cast<std::uint32_t>(window->winId()));
+                if (window->handle() && qt_uses_x11()) {
+                    (void)window_depth(static_cast<std::uint32_t>(window->winId()));
+                    if (const auto link = qt_x11_link()) (void)prepare_shared_pictures_x11(*link);
+                }
             }
             return PrewarmTurn::next_step;
         case 5:

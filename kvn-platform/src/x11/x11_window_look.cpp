@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "x11/x11_shared_pictures.h"
 #include "x11/x11_window_properties.h"
 #include "x11/x11_workarea.h"
 
@@ -110,14 +111,16 @@ bool set_window_background_picture_x11(const X11Link& link, std::uint32_t window
     xcb_create_pixmap(c, depth, pixmap, window, width, height);
     const xcb_gcontext_t gc = xcb_generate_id(c);
     xcb_create_gc(c, gc, pixmap, 0, nullptr);
-    // As many rows a request as the server takes (its limit counts 4-byte units).
-    const std::size_t limit = std::size_t{xcb_get_maximum_request_length(c)} * 4;
-    const std::size_t room = limit > sizeof(xcb_put_image_request_t) ? limit - sizeof(xcb_put_image_request_t) : 0;
-    const std::size_t per_request = stride == row_bytes ? std::max<std::size_t>(1, room / row_bytes) : 1;
-    for (std::size_t y = 0; y < height; y += per_request) {
-        const auto rows = static_cast<std::uint16_t>(std::min<std::size_t>(per_request, height - y));
-        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, width, rows, 0, static_cast<std::int16_t>(y), 0, depth,
-                      static_cast<std::uint32_t>(rows * row_bytes), pixels + y * stride);
+    if (!put_shared_picture_x11(link, pixmap, gc, depth, pixels, width, height, stride)) {
+        // As many rows a request as the server takes (its limit counts 4-byte units).
+        const std::size_t limit = std::size_t{xcb_get_maximum_request_length(c)} * 4;
+        const std::size_t room = limit > sizeof(xcb_put_image_request_t) ? limit - sizeof(xcb_put_image_request_t) : 0;
+        const std::size_t per_request = stride == row_bytes ? std::max<std::size_t>(1, room / row_bytes) : 1;
+        for (std::size_t y = 0; y < height; y += per_request) {
+            const auto rows = static_cast<std::uint16_t>(std::min<std::size_t>(per_request, height - y));
+            xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, width, rows, 0, static_cast<std::int16_t>(y), 0,
+                          depth, static_cast<std::uint32_t>(rows * row_bytes), pixels + y * stride);
+        }
     }
     // The window holds the pixmap on; the names go now.
     xcb_change_window_attributes(c, window, XCB_CW_BACK_PIXMAP, &pixmap);
