@@ -14,6 +14,7 @@
 
 #include "fuse_drive.h"
 #include "read/read_step.h"
+#include "levels/entry_rows.h"
 #include "levels/level_layout.h"
 #include "levels/level_open.h"
 #include "levels/level_search_work.h"
@@ -439,6 +440,37 @@ TEST_F(LevelChanges, ALargeLevelLaidOutAgainMakesAScreenfulOfRowsAndTheRestWhenR
     EXPECT_FALSE(rows.built(5000));
     EXPECT_EQ(rows.at(5000).name.toStdString(), halved[5000]);
     EXPECT_EQ(rows.at(5999).line, 5999);
+}
+
+// An opening fills its first level with the rows its window shows before it asks for the map,
+// and makes the rest of the first batch right after: all of a small level, a screenful of at
+// least 300 of a large one.
+TEST_F(LevelChanges, AnOpeningMakesTheWindowsRowsBeforeTheMapAndTheFirstBatchAfter) {
+    const struct {
+        int entries;
+        std::size_t batch;
+    } cases[] = {{1000, 1000}, {12000, 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entries);
+        app().menu.levels().drop_levels_from(0);
+        const auto names = names_and_every_other(c.entries).first;
+        cache_listing(root_, level_entries(root_, names), static_cast<std::uint64_t>(c.entries));
+        app().menu.levels().activity().rows_after_map = true;
+        open_root();
+        app().menu.levels().activity().rows_after_map = false;
+
+        const EntryRowModel& rows = *level(0).rows;
+        ASSERT_EQ(rows.size(), names.size());
+        const std::size_t shown = first_row_batch(app().menu.levels());
+        ASSERT_LT(shown, c.batch);
+        EXPECT_TRUE(rows.built(shown - 1));
+        EXPECT_FALSE(rows.built(shown));
+        make_first_row_batch(app().menu.levels(), 0);
+        EXPECT_TRUE(rows.built(c.batch - 1));
+        EXPECT_EQ(rows.built(c.batch), c.batch < names.size());
+        EXPECT_EQ(rows.at(c.batch - 1).name.toStdString(), names[c.batch - 1]);
+        EXPECT_EQ(rows.at(c.batch - 1).line, static_cast<int>(c.batch) - 1);
+    }
 }
 
 TEST_F(LevelChanges, RemovingTheOpenFolderClosesTheDeeperLevels) {

@@ -17,6 +17,7 @@
 #include "level_ui/line_layout.h"
 #include "levels/hidden_extensions.h"
 #include "levels/level_icons.h"
+#include "levels/level_layout.h"
 #include "levels/level_row.h"
 #include "levels/menu_level.h"
 #include "levels/levels.h"
@@ -409,6 +410,17 @@ void start_entry_rows(Levels& menu, std::size_t index, std::optional<std::size_t
                                const EntryRowModel& model, std::size_t first, std::size_t count) {
                                return alive ? make_asked_rows(*levels, model, first, count) : std::vector<EntryRow>{};
                            });
+}
+
+void make_first_row_batch(Levels& menu, std::size_t index) {
+    if (index >= menu.count()) return;
+    const MenuLevel& level = menu.at(index);
+    const EntryRowModel& rows = *level.rows;
+    if (rows.size() != level.visible.size()) return;
+    const std::size_t count = std::min(screenful_row_budget(menu, level).first_batch.value_or(rows.size()), rows.size());
+    // A read makes the rows from there on together.
+    for (std::size_t row = 0; row < count; ++row)
+        if (!rows.built(row)) (void)rows.at(row);
 }
 
 }  // namespace kvn

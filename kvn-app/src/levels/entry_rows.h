@@ -35,6 +35,9 @@ BuiltEntryRow build_entry_row(Levels& menu, const MenuLevel& level, std::size_t 
 // when the view or a reader first asks for them.
 void start_entry_rows(Levels& menu, std::size_t index, std::optional<std::size_t> first_batch);
 
+// Makes the rows of the level's first batch that its fill left to be made when read.
+void make_first_row_batch(Levels& menu, std::size_t index);
+
 // From now until resume_held_work, the work given to after_first_frame waits: a showing
 // draws its first frame before it. A frame that does not come within 100 ms holds it no longer.
 void hold_work_for_first_frame(Levels& menu);

@@ -54,6 +54,9 @@ struct LevelActivity {
     // From a showing to its first frame: what it does not need (the slices of rows past the
     // first screen, questions to the desktop) waits for it.
     bool waits_for_first_frame = false;
+    // While an opening fills its first level before it asks for the map: the fill makes the rows
+    // the window shows, the opening the rest of the first batch right after the map request.
+    bool rows_after_map = false;
     std::vector<std::function<void()>> after_first_frame;
 };
 

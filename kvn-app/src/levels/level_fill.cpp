@@ -610,7 +610,9 @@ void level_fill_apply_listing(Levels& menu, std::size_t index, RememberedSelecti
     if (!level->marked.empty()) level->marked = level_fill_still_marked(*level);
 
     // A large level makes its rows a screenful at once, at its first listing as when laid out again.
-    const RowBudget budget = screenful_row_budget(menu, *level);
+    RowBudget budget = screenful_row_budget(menu, *level);
+    if (menu.activity().rows_after_map)
+        budget.first_batch = std::min(budget.first_batch.value_or(level->visible.size()), first_row_batch(menu));
     {
         const HeldLineChanges held(level->lines_model.get(), refill);
         if (!before || !level_fill_rows_in_place(menu, index, *before)) rebuild_level_rows(menu, index, budget);

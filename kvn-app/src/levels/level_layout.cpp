@@ -452,6 +452,11 @@ std::size_t rows_in_height(const Levels& menu, float height) {
     return static_cast<std::size_t>(std::min(product, 1e9));
 }
 
+std::size_t first_row_batch(const Levels& menu) {
+    const MenuMetrics& metrics = menu.metrics();
+    return rows_in_height(menu, metrics.window_level_height > 0 ? metrics.window_level_height : metrics.workarea_height);
+}
+
 RowBudget screenful_row_budget(const Levels& menu, const MenuLevel& level) {
     constexpr std::size_t large_rows = 5001;
     constexpr std::size_t min_batch = 300;

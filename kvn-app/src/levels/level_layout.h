@@ -58,6 +58,11 @@ struct RowBudget {
 // The rows a level shows in `height`, a line more for one cut at its edge, in every column.
 std::size_t rows_in_height(const Levels& menu, float height);
 
+// The rows a level of the window's height shows, made at once where the rest can wait: for a
+// new search text (each costs its marks, and a typed letter makes them anew) and for an opening
+// before it asks for the map.
+std::size_t first_row_batch(const Levels& menu);
+
 // A level of 5,001 entries or more makes a screenful of rows at once (at least 300), the rest
 // when read; a shorter one makes all.
 RowBudget screenful_row_budget(const Levels& menu, const MenuLevel& level);

@@ -125,13 +125,6 @@ void take_search_result(Levels& menu, MenuLevel& level, const SearchQuery& query
         level.search_hits.push_back(std::move(pass));
 }
 
-// Rows that the menu builds at once for a new search text, those a screen shows; the rest are
-// made when read. Each costs its marks, and a typed letter makes them anew.
-std::size_t first_row_batch(const Levels& menu) {
-    const MenuMetrics& metrics = menu.metrics();
-    return rows_in_height(menu, metrics.window_level_height > 0 ? metrics.window_level_height : metrics.workarea_height);
-}
-
 // The count of a level's search hits for the window to announce; -1: none.
 void show_window_search_count(Levels& menu, std::int32_t count) {
     if (menu.menu_window() && menu.menu_window()->window()) menu.menu_window()->model().set_match_count(count);

@@ -181,6 +181,18 @@ QImage draw_menu_window_ahead(QQuickWindow& window) {
     return store->handle()->toImage();
 }
 
+// An opening's fill makes the rows the window shows, the rest of its first batch follows.
+class OpeningRows {
+public:
+    OpeningRows(LevelActivity& activity, bool after_map) : activity_(activity) { activity_.rows_after_map = after_map; }
+    ~OpeningRows() { activity_.rows_after_map = false; }
+    OpeningRows(const OpeningRows&) = delete;
+    OpeningRows& operator=(const OpeningRows&) = delete;
+
+private:
+    LevelActivity& activity_;
+};
+
 }  // namespace
 
 Showing::Showing(Levels& levels, Notices& notices, Fade& fade, Placement& placement, ShowAsks& asks)
@@ -460,7 +472,11 @@ void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant
     level.row_held = levels_model(levels_).size() > 0;
     push_level(levels_, std::move(level));
     set_active_level(levels_, 0);
-    load_level(levels_, 0);
+    {
+        // The rows past the window's height wait for the map request.
+        const OpeningRows rows(levels_.activity(), !levels_.run().test_mode);
+        load_level(levels_, 0);
+    }
     show.shown_root = path;
     mark(open_mark::folder);
 
@@ -530,6 +546,7 @@ void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant
     const QRect placed = window->geometry();
     const qreal placed_scale = window->devicePixelRatio();
     window->show();
+    make_first_row_batch(levels_, 0);
     if (!levels_.empty() && levels_.at(0).row_held) publish_first_level();
     mark(open_mark::window);
 
