@@ -8,6 +8,7 @@
 # turned round every round (bench/hotkey_frame.py: keys through XTest as xdotool sends them,
 # a screen grab of the window's area at each X DAMAGE report that touches it). Printed per
 # case: median, min and max over the openings after the first, the first apart; then the
+# median, min and max of the two sides' ratio within each round (the first left out), then the
 # medians of the program's own "[timing]" steps over the same openings (from the request
 # reaching the program to the frame it drew), which tell where its share went.
 # With "tray" as second argument both are opened by a click on their tray icons instead, as a
@@ -104,6 +105,17 @@ for entries in 200 100000; do
     printf '  %-14s first changed pixels %s\n' "$label" "$(stats "$changed")"
     printf '  %-14s first drawn picture  %s\n' "" "$(stats "$drawn")"
   done <"$work/times"
+  # Each round's two openings, a second or two apart: their ratio leaves out the drift of the
+  # machine's pace from round to round.
+  python3 - "$work/times" <<'PY'
+import statistics, sys
+rows = [line.rstrip("\n").split("\t") for line in open(sys.argv[1])][:2]
+drawn = [[float(v) for v in row[2].split()] for row in rows]
+ratios = sorted(a / b for a, b in list(zip(*drawn))[1:] if b > 0)
+if ratios:
+    print(f"  first drawn picture, program / list in each round: median {statistics.median(ratios):.2f}  "
+          f"min {ratios[0]:.2f}  max {ratios[-1]:.2f}")
+PY
   # The program's own steps of the same openings, medians (the first left out).
   grep '^\[timing\] Hotkey bis erster Frame: ' "$log" | tail -n +$((before + 2)) | python3 -c '
 import re, statistics, sys
