@@ -10,8 +10,11 @@ Item {
     property LevelBodyBase body: null
     property bool walk_phase: false
     // It walks only in a shown window: hidden, nothing of it animates or wakes the program,
-    // and it starts from its first end at the next showing.
+    // and it starts from its first end at the next showing. In the menu it starts once the
+    // opening asked for the map, not in the window's own show before it.
+    readonly property var menu_window: body && body.level ? body.level.menu_window : null
     readonly property bool window_shown: Window.visibility !== Window.Hidden
+                                         && (!menu_window || menu_window.menu_shown !== false)
     property bool animated: true
     readonly property real level_width: body ? body.level_width : 0
     readonly property real target_x: walk_phase ? (body ? body.footer_text_right : 14) : 14

@@ -40,6 +40,7 @@ Window {
     readonly property int active_level: window_model.active_level
     readonly property int header_focus: window_model.header_focus
     readonly property bool levels_faded: window_model.levels_faded
+    readonly property bool menu_shown: window_model.menu_shown
     readonly property int match_count: window_model.match_count
     readonly property string preview_title: window_model.preview_title
     // The answer of the last clipboard read behind can_paste; it may arrive after the question.

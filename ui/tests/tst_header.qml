@@ -446,6 +446,22 @@ Item {
             compare(beetle.x, 300 - level.body.footer_text_right - 14)
             beetle.walk_phase = false
             compare(beetle.x, 300 - 28)
+            Look.right_to_left = false
+
+            // In a menu window it walks once the program says the menu shows, and rests again
+            // when it says the menu closed, whatever the window's own visibility says.
+            verify(beetle.window_shown)
+            const menu = { menu_shown: false }
+            level.menu_window = menu
+            verify(!beetle.window_shown)
+            verify(!beetle.animated)
+            level.menu_window = { menu_shown: true }
+            verify(beetle.window_shown)
+            verify(beetle.animated)
+            level.menu_window = menu
+            verify(!beetle.window_shown)
+            compare(beetle.x, 14)
+            level.menu_window = null
         }
 
         function test_header_buttons_reach_the_window_callbacks() {

@@ -578,6 +578,7 @@ void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant
         timer(show.fade_restart_timer, &Showing::fade_restart, false).start(50);
     }
 
+    levels_.menu_window()->model().set_menu_shown(true);
     Q_EMIT shown_changed(true);
     mark(open_mark::focus);
     // After a long turn the frame drawn ahead follows in turns of its own, its layout (new lines
@@ -662,6 +663,7 @@ void Showing::close_menu() {
                        x11 && fade.start_opacity_fade(*x11, 0.0, AfterFade::hide_window);
     if (!faded) hide_menu_window();
 
+    if (levels_.menu_window()) levels_.menu_window()->model().set_menu_shown(false);
     Q_EMIT shown_changed(false);
     show_trim_icons(levels_);
 }

@@ -119,6 +119,10 @@ void MenuWindowModel::set_levels_faded(bool faded) {
     set_and_notify(*this, levels_faded_, faded, &MenuWindowModel::levels_faded_changed);
 }
 
+void MenuWindowModel::set_menu_shown(bool shown) {
+    set_and_notify(*this, menu_shown_, shown, &MenuWindowModel::menu_shown_changed);
+}
+
 void MenuWindowModel::set_levels_incubated(bool incubated) {
     set_and_notify(*this, levels_incubated_, incubated, &MenuWindowModel::levels_incubated_changed);
 }

@@ -89,6 +89,9 @@ class MenuWindowModel : public QObject {
     // The focused notice button: 0 none, 1 the action, 2 the dismissal.
     Q_PROPERTY(int header_focus READ header_focus WRITE set_header_focus NOTIFY header_focus_changed)
     Q_PROPERTY(bool levels_faded READ levels_faded WRITE set_levels_faded NOTIFY levels_faded_changed)
+    // Set once the opening asked for the map, cleared when the menu closes: the window's own
+    // visibility changes before the map request, in the opening's turn.
+    Q_PROPERTY(bool menu_shown READ menu_shown WRITE set_menu_shown NOTIFY menu_shown_changed)
     // While set, a new level's view is made over several turns of the event loop (the start's
     // warm-up); clearing it finishes a view still being made at once.
     Q_PROPERTY(bool levels_incubated READ levels_incubated NOTIFY levels_incubated_changed)
@@ -162,6 +165,8 @@ public:
     void set_header_focus(int button);
     bool levels_faded() const { return levels_faded_; }
     void set_levels_faded(bool faded);
+    bool menu_shown() const { return menu_shown_; }
+    void set_menu_shown(bool shown);
     bool levels_incubated() const { return levels_incubated_; }
     void set_levels_incubated(bool incubated);
     int match_count() const { return match_count_; }
@@ -233,6 +238,7 @@ Q_SIGNALS:
     void active_level_changed();
     void header_focus_changed();
     void levels_faded_changed();
+    void menu_shown_changed();
     void levels_incubated_changed();
     // The start asks the level views made so far to make their header search fields ahead.
     void search_fields_wanted();
@@ -328,6 +334,7 @@ private:
     int active_level_ = 0;
     int header_focus_ = 0;
     bool levels_faded_ = false;
+    bool menu_shown_ = false;
     bool levels_incubated_ = false;
     int match_count_ = -1;
     QString preview_title_;
