@@ -535,8 +535,9 @@ void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant
         log_line("Fenster konnte nicht angezeigt werden: {}", "kein Menüfenster");
         return;
     }
-    // Placed before it maps, so it never appears (and catches the pointer) elsewhere first.
-    create_menu_native_window(*window, menu_window_transparent(levels_));
+    // Placed before it maps, so it never appears (and catches the pointer) elsewhere first. A
+    // native window made before this opening was renewed above where it had to be.
+    if (!window->handle()) create_menu_native_window(*window, menu_window_transparent(levels_));
     if (qt_uses_x11()) window_background(static_cast<std::uint32_t>(window->winId()));
     if (placement_.place_menu_window(0)) placement_.sync_menu_window();
     if (auto id = std::exchange(show.pending_startup_id, std::nullopt)) {
