@@ -24,8 +24,8 @@ struct SharedRoom {
     xcb_connection_t* connection = nullptr;
     // Tells a new connection at a freed one's address apart.
     std::uint32_t resource_base = 0;
-    bool usable = false;
     xcb_shm_seg_t segment = 0;
+    // None where the server refused: the connection is not asked again.
     std::uint8_t* memory = nullptr;
     std::size_t size = 0;
     // Answered once the server has read the last picture out of the room.
@@ -52,19 +52,19 @@ std::size_t screen_bytes(const X11Link& link) {
     return 0;
 }
 
-// A segment the server has mapped, or none. Marked for removal at once: it goes with the last
-// process that maps it, whatever way either ends.
-bool attach_room(xcb_connection_t* connection, SharedRoom& room, std::size_t size) {
+// A segment the server has mapped, into `room`, or none. Marked for removal at once: it goes
+// with the last process that maps it, whatever way either ends.
+void attach_room(xcb_connection_t* connection, SharedRoom& room, std::size_t size) {
     const int id = ::shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
     if (id < 0) {
         log_line("Gemeinsamer Speicher für Bilder nicht angelegt: {}", std::strerror(errno));
-        return false;
+        return;
     }
     void* memory = ::shmat(id, nullptr, 0);
     if (memory == reinterpret_cast<void*>(-1)) {
         log_line("Gemeinsamer Speicher für Bilder nicht eingeblendet: {}", std::strerror(errno));
         ::shmctl(id, IPC_RMID, nullptr);
-        return false;
+        return;
     }
     const xcb_shm_seg_t segment = xcb_generate_id(connection);
     xcb_generic_error_t* error =
@@ -74,12 +74,11 @@ bool attach_room(xcb_connection_t* connection, SharedRoom& room, std::size_t siz
         log_line("Gemeinsamer Speicher für Bilder vom X-Server nicht angenommen: Fehler {}", int{error->error_code});
         std::free(error);
         ::shmdt(memory);
-        return false;
+        return;
     }
     room.segment = segment;
     room.memory = static_cast<std::uint8_t*>(memory);
     room.size = size;
-    return true;
 }
 
 }  // namespace
@@ -88,16 +87,15 @@ bool prepare_shared_pictures_x11(const X11Link& link) {
     if (!x11_link_usable(link)) return false;
     xcb_connection_t* const c = link.connection;
     const std::lock_guard lock(rooms_mutex);
-    if (const SharedRoom* known = room_of(c)) return known->usable;
+    if (const SharedRoom* known = room_of(c)) return known->memory != nullptr;
     SharedRoom room;
     room.connection = c;
     room.resource_base = xcb_get_setup(c)->resource_id_base;
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
     const std::size_t size = screen_bytes(link);
-    room.usable = shm && shm->present && size > 0 && attach_room(c, room, size);
-    // A connection that refused is not asked again.
+    if (shm && shm->present && size > 0) attach_room(c, room, size);
     rooms().push_back(room);
-    return room.usable;
+    return room.memory != nullptr;
 }
 
 bool put_shared_picture_x11(const X11Link& link, std::uint32_t drawable, std::uint32_t gc, std::uint8_t depth,
@@ -109,7 +107,7 @@ bool put_shared_picture_x11(const X11Link& link, std::uint32_t drawable, std::ui
     if (stride < row_bytes) return false;
     const std::lock_guard lock(rooms_mutex);
     SharedRoom* room = room_of(c);
-    if (!room || !room->usable || row_bytes * height > room->size) return false;
+    if (!room || !room->memory || row_bytes * height > room->size) return false;
     // The server may still be reading the last picture: its answer to the question after it
     // says it is done (long since, unless two pictures follow closely).
     if (const auto fence = std::exchange(room->fence, std::nullopt))
