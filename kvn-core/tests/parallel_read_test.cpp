@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <deque>
+#include <thread>
 #include <fmt/format.h>
 
 #include "config/config.h"
@@ -221,11 +222,17 @@ TEST(ParallelRead, BudgetOfOneIsAskedAgainEverySlice) {
 // marked places.
 class ScriptedStream final : public ItemStream {
 public:
-    ScriptedStream(int fd, std::vector<std::optional<std::string>> script) : fd_(fd), script_(std::move(script)) {}
+    // `slow_end`: how long the stream takes to tell its end, as a slow drive's last read.
+    ScriptedStream(int fd, std::vector<std::optional<std::string>> script,
+                   std::chrono::milliseconds slow_end = 0ms)
+        : fd_(fd), script_(std::move(script)), slow_end_(slow_end) {}
     int dir_fd() const override { return fd_; }
     void keep_names() override {}
     bool next(StreamItem& item) override {
-        if (at_ == script_.size()) return false;
+        if (at_ == script_.size()) {
+            std::this_thread::sleep_for(slow_end_);
+            return false;
+        }
         const auto& entry = script_[at_++];
         item = entry ? StreamItem{*entry, DT_UNKNOWN, false} : StreamItem{{}, DT_UNKNOWN, true};
         return true;
@@ -234,8 +241,28 @@ public:
 private:
     int fd_;
     std::vector<std::optional<std::string>> script_;
+    std::chrono::milliseconds slow_end_;
     std::size_t at_ = 0;
 };
+
+TEST(ParallelRead, NamesThatTookLongerThanTheSliceShareTheItemsFromTheFirst) {
+    ScanFixture f;
+    std::vector<std::optional<std::string>> script;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = fmt::format("{:02}", i);
+        write_file(f / name, "");
+        script.emplace_back(name);
+    }
+    ScanTuning tuning;
+    tuning.slice = 50ms;
+    tuning.budget = [] { return std::size_t{2}; };
+    const int fd = ::open(f.dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ScriptedStream stream(fd, script, 60ms);
+    const DirectoryScan scan = scan_items(stream, f.context, tuning);
+    ::close(fd);
+    EXPECT_EQ(scan.helpers, 1u);
+    EXPECT_EQ(scan.scans.size(), 40u);
+}
 
 TEST(ParallelRead, ItemsTheStreamFailsToDeliverLeaveGapsOnly) {
     ScanFixture f;

@@ -262,6 +262,9 @@ bool DirectoryStream::next(StreamItem& item) {
 FolderScan scan_folder(ItemStream& stream, const ReadingContext& context, const ScanTuning& tuning) {
     FolderScan out;
     PooledNames names;
+    // The slice counts from the stream's first read: where the names alone took longer, the
+    // items are shared out from the first.
+    steady_clock::time_point deadline = later_by(steady_clock::now(), tuning.slice);
     read_all_names(stream, *names);
     const std::size_t count = names->size();
     const int dir_fd = stream.dir_fd();
@@ -269,7 +272,6 @@ FolderScan scan_folder(ItemStream& stream, const ReadingContext& context, const 
     // in huge pages: where the kernel compacts memory to find them, on the first touch, a
     // fresh read of a million items took a tenth longer than with plain pages.
     out.items.entries.reserve(count);
-    steady_clock::time_point deadline = later_by(steady_clock::now(), tuning.slice);
     // The clock is read every few items: an item takes about a microsecond, a slice thousands.
     const std::size_t look_every = tuning.slice > std::chrono::nanoseconds::zero() ? clock_look_every : 1;
     for (std::size_t i = 0; i < count; ++i) {
