@@ -124,9 +124,14 @@ std::optional<std::size_t> shown_menu_index(const Config& config, const Menus& m
 }
 
 // Freed memory between the heap's kept blocks goes back to the system off the UI thread, after
-// the deferred deletions that free it.
-void give_back_after_deletions(QObject* context) {
-    QTimer::singleShot(0, context, [] { start_detached_thread("give-back", give_back_freed_memory); });
+// the deferred deletions that free it; with a mark, the code pages that came in since as well.
+void give_back_after_deletions(QObject* context, std::shared_ptr<CodePagesLater> code_pages = nullptr) {
+    QTimer::singleShot(0, context, [code_pages = std::move(code_pages)] {
+        start_detached_thread("give-back", [code_pages] {
+            give_back_freed_memory();
+            if (code_pages) code_pages->give_back();
+        });
+    });
 }
 
 }  // namespace
@@ -218,6 +223,8 @@ void Settings::make_window_engine() {
     engine_drop_.stop();
     engine_emptied_ = false;
     if (window_engine_) return;
+    code_pages_before_ = std::make_shared<CodePagesLater>();
+    start_detached_thread("give-back", [mark = code_pages_before_] { mark->take(); });
     window_engine_ = std::make_shared<QQmlEngine>();
     window_slices_ = std::make_unique<SliceController>(this, std::chrono::milliseconds(4));
     window_engine_->setIncubationController(window_slices_.get());
@@ -253,7 +260,7 @@ void Settings::drop_window_engine() {
     window_engine_->setIncubationController(nullptr);
     window_engine_.reset();
     window_slices_.reset();
-    give_back_after_deletions(this);
+    give_back_after_deletions(this, std::move(code_pages_before_));
 }
 
 void Settings::prepare_window_types() {

@@ -25,6 +25,7 @@
 
 #include "config/config.h"
 #include "io/io_error.h"
+#include "lib/code_pages.h"
 #include "lib/program_file.h"
 #include "lib/thread.h"
 #include "base/session_kind.h"
@@ -254,6 +255,9 @@ private:
     std::unique_ptr<LookPage> look_page_;
     // Made at the first opening and kept: a window built anew in it skips loading its types.
     std::shared_ptr<QQmlEngine> window_engine_;
+    // The code pages in when the engine came, taken off the UI thread: those the window brought
+    // go with the engine.
+    std::shared_ptr<CodePagesLater> code_pages_before_;
     // What the window makes ahead of need (a page) is made in slices; goes before the engine.
     std::unique_ptr<SliceController> window_slices_;
     // The window's markup loading ahead of its first opening; goes before the engine.

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kvn {
+
+// Which pages of the program's own file and of its shared libraries this process had mapped
+// in at one moment.
+struct CodePagesMark {
+    struct Mapping {
+        std::uintptr_t start = 0;
+        std::uintptr_t end = 0;
+        std::uint64_t offset = 0;
+        std::string path;
+        std::vector<bool> present;  // one per page
+    };
+    std::vector<Mapping> mappings;
+};
+
+CodePagesMark mark_code_pages();
+
+// Unmaps the pages of those files that came in since `mark` (a window's code and data that
+// ran while it was open), in read-only mappings and as the file holds them: they stay in the
+// page cache, so a later use maps them again without reading the disk. Pages the process
+// changed (a relocation, a debugger's breakpoint) stay. Gives the bytes unmapped.
+std::size_t give_back_code_pages_since(const CodePagesMark& mark);
+
+// A mark taken on one thread and given back on another; a give-back before the mark is taken
+// gives nothing.
+class CodePagesLater {
+public:
+    void take();
+    std::size_t give_back();
+
+private:
+    std::mutex mutex_;
+    std::optional<CodePagesMark> mark_;
+};
+
+}  // namespace kvn
