@@ -5,7 +5,11 @@
 #include <QImage>
 #include <QString>
 
+#include <malloc.h>
+
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace kvn {
 namespace {
@@ -212,6 +216,33 @@ TEST(RowPictures, CoverPicturesFillTheBoxCentredAndCutRound) {
     EXPECT_EQ(size, QSize(80, 40));
     EXPECT_EQ(served.pixelColor(40, 20), green);
     EXPECT_EQ(qAlpha(served.pixel(0, 0)), 0);
+}
+
+// A picture that stays in the store for as long as rows show it holds its pixels only: a QImage
+// painted on keeps its paint engine's buffers, some 7 KB, as long as its pixels live.
+TEST(RowPictures, APaintedPictureKeepsItsPixelsNotItsPaintEngine) {
+    const QImage photo = banded_picture(90, 60, QColor(255, 0, 0), QColor(0, 255, 0));
+    const struct {
+        const char* name;
+        std::function<QImage()> draw;
+    } cases[] = {
+        {"path icon", [] { return render_path_icon("M 1 1 L 13 13 L 1 13 Z", QSize(24, 24), Qt::black, 1.5, Qt::red); }},
+        {"glyph", [] { return render_row_glyph(*find_row_glyph("folder"), QSize(32, 28), QColor(79, 180, 245), 0); }},
+        {"cover", [&] { return render_cover_picture(photo, QSize(40, 30), 6); }},
+    };
+    constexpr int count = 50;
+    for (const auto& c : cases) {
+        c.draw();  // Qt's own caches of a first painting
+        std::vector<QImage> kept;
+        std::size_t pixels = 0;
+        const std::size_t before = mallinfo2().uordblks;
+        for (int i = 0; i < count; ++i) {
+            kept.push_back(c.draw());
+            pixels += static_cast<std::size_t>(kept.back().sizeInBytes());
+        }
+        const std::size_t grown = mallinfo2().uordblks - before;
+        EXPECT_LT(grown, pixels + count * 1024) << c.name << ": " << grown / count << " bytes a picture";
+    }
 }
 
 TEST(RowPictures, HairlineIsWholeDevicePixels) {

@@ -10,6 +10,7 @@
 #include "feedback_window/outline_path.h"
 #include "feedback/support_mail.h"
 #include "http/service_settings.h"
+#include "level_ui/row_pictures.h"
 #include "lib/home_folder.h"
 #include "lib/program_file.h"
 #include "lib/thread.h"
@@ -43,16 +44,14 @@ QImage tile_picture(const QImage& preview) {
     const QImage square =
         preview.copy((preview.width() - side) / 2, (preview.height() - side) / 2, side, side)
             .scaled(feedback_preview_side, feedback_preview_side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QImage tile(feedback_preview_side, feedback_preview_side, QImage::Format_ARGB32_Premultiplied);
-    tile.fill(Qt::transparent);
-    QPainter painter(&tile);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QBrush(square));
-    // 8 of the tile's 48 pixels.
-    const double radius = feedback_preview_side / 6.0;
-    painter.drawRoundedRect(QRectF(0, 0, feedback_preview_side, feedback_preview_side), radius, radius);
-    return tile;
+    return painted_picture(QSize(feedback_preview_side, feedback_preview_side), [&](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QBrush(square));
+        // 8 of the tile's 48 pixels.
+        const double radius = feedback_preview_side / 6.0;
+        painter.drawRoundedRect(QRectF(0, 0, feedback_preview_side, feedback_preview_side), radius, radius);
+    });
 }
 
 QString preview_address(const QImage& image) {

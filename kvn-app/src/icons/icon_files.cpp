@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "icons/icon_loader.h"
+#include "level_ui/row_pictures.h"
 #include "io/whole_file.h"
 #include "log/log.h"
 #include "preview/preview_format.h"
@@ -68,12 +69,8 @@ QImage draw_svg_data(const QByteArray& data, std::uint32_t width, std::uint32_t 
         w = std::clamp(static_cast<int>(std::lround(natural.width() * fit)), 1, w);
         h = std::clamp(static_cast<int>(std::lround(natural.height() * fit)), 1, h);
     }
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
     renderer.setAspectRatioMode(Qt::KeepAspectRatio);
-    QPainter painter(&image);
-    renderer.render(&painter);
-    return image;
+    return painted_picture(QSize(w, h), [&](QPainter& painter) { renderer.render(&painter); });
 }
 
 bool is_svg_path(const std::filesystem::path& path) {

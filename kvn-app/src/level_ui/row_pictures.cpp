@@ -176,27 +176,30 @@ QPainterPath parse_row_path(std::string_view commands) {
     return path;
 }
 
+QImage painting_canvas(QImage& image) {
+    return QImage(image.bits(), image.width(), image.height(), image.bytesPerLine(), image.format());
+}
+
 QImage render_path_icon(std::string_view commands, QSize size, const QColor& stroke_colour, double stroke,
                         const QColor& fill, QSizeF view, QPointF dash) {
-    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    if (!(view.width() > 0) || !(view.height() > 0)) return image;
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size.width() / view.width(), size.height() / view.height());
-    const QPainterPath path = parse_row_path(commands);
-    if (fill.alpha() > 0) painter.fillPath(path, fill);
-    QPen pen(stroke_colour, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    pen.setMiterLimit(4);
-    pen.setCosmetic(true);
-    if (dash.x() > 0 && dash.y() > 0) {
-        // The pattern counts in stroke widths; a round cap would lengthen every dash.
-        const double scale = size.width() / view.width();
-        pen.setCapStyle(Qt::FlatCap);
-        pen.setDashPattern({dash.x() * scale / stroke, dash.y() * scale / stroke});
-    }
-    if (stroke > 0) painter.strokePath(path, pen);
-    return image;
+    const QSize pixels = size.expandedTo(QSize(1, 1));
+    if (!(view.width() > 0) || !(view.height() > 0)) return painted_picture(pixels, [](QPainter&) {});
+    return painted_picture(pixels, [&](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(size.width() / view.width(), size.height() / view.height());
+        const QPainterPath path = parse_row_path(commands);
+        if (fill.alpha() > 0) painter.fillPath(path, fill);
+        QPen pen(stroke_colour, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        pen.setMiterLimit(4);
+        pen.setCosmetic(true);
+        if (dash.x() > 0 && dash.y() > 0) {
+            // The pattern counts in stroke widths; a round cap would lengthen every dash.
+            const double scale = size.width() / view.width();
+            pen.setCapStyle(Qt::FlatCap);
+            pen.setDashPattern({dash.x() * scale / stroke, dash.y() * scale / stroke});
+        }
+        if (stroke > 0) painter.strokePath(path, pen);
+    });
 }
 
 struct RowPictureStore::Data {
@@ -274,25 +277,23 @@ const RowGlyph* find_row_glyph(std::string_view name) {
 
 QImage render_row_glyph(const RowGlyph& glyph, QSize size, const QColor& colour, double stroke,
                         const QColor& outline_colour, double outline) {
-    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size.width() / glyph.box.width(), size.height() / glyph.box.height());
-    const QPainterPath path = parse_row_path(glyph.path);
-    // Strokes are given in device pixels; the painter's scale must not widen them.
-    auto cosmetic_pen = [](const QColor& c, double width) {
-        QPen pen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        pen.setCosmetic(true);
-        return pen;
-    };
-    if (glyph.filled) {
-        painter.fillPath(path, colour);
-        if (outline > 0) painter.strokePath(path, cosmetic_pen(outline_colour, outline));
-    } else {
-        painter.strokePath(path, cosmetic_pen(colour, stroke));
-    }
-    return image;
+    return painted_picture(size.expandedTo(QSize(1, 1)), [&](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(size.width() / glyph.box.width(), size.height() / glyph.box.height());
+        const QPainterPath path = parse_row_path(glyph.path);
+        // Strokes are given in device pixels; the painter's scale must not widen them.
+        auto cosmetic_pen = [](const QColor& c, double width) {
+            QPen pen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            pen.setCosmetic(true);
+            return pen;
+        };
+        if (glyph.filled) {
+            painter.fillPath(path, colour);
+            if (outline > 0) painter.strokePath(path, cosmetic_pen(outline_colour, outline));
+        } else {
+            painter.strokePath(path, cosmetic_pen(colour, stroke));
+        }
+    });
 }
 
 QImage render_row_shadow(double radius, double blur, const QColor& colour, double scale) {
@@ -343,15 +344,13 @@ QImage render_cover_picture(const QImage& picture, QSize size, double radius) {
                       std::clamp(static_cast<int>(std::lround(h / cover)), 1, picture.height()));
     const QRect cut(QPoint((picture.width() - shown.width()) / 2, (picture.height() - shown.height()) / 2), shown);
     const QImage scaled = picture.copy(cut).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QImage out(size, QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::transparent);
-    QPainter painter(&out);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QBrush(scaled));
-    const double r = std::clamp(radius, 0.0, std::min(w, h) / 2);
-    painter.drawRoundedRect(QRectF(0, 0, w, h), r, r);
-    return out;
+    return painted_picture(size, [&](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QBrush(scaled));
+        const double r = std::clamp(radius, 0.0, std::min(w, h) / 2);
+        painter.drawRoundedRect(QRectF(0, 0, w, h), r, r);
+    });
 }
 
 RowPictureProvider::RowPictureProvider(std::shared_ptr<RowPictureStore> store)

@@ -89,54 +89,49 @@ SettingsStage::~SettingsStage() {
 }
 
 QImage stage_sample_photo(int width, int height) {
-    QImage photo(width, height, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&photo);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 0, height);
-    sky.setColorAt(0, QColor(0x5a, 0xa9, 0xe6));
-    sky.setColorAt(1, QColor(0xc8, 0xe6, 0xf5));
-    painter.fillRect(photo.rect(), sky);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xff, 0xd1, 0x4d));
-    painter.drawEllipse(QPointF(width * 0.72, height * 0.3), width * 0.11, width * 0.11);
-    QPainterPath far;
-    far.moveTo(0, height * 0.7);
-    far.quadTo(width * 0.3, height * 0.42, width * 0.6, height * 0.66);
-    far.quadTo(width * 0.8, height * 0.55, width, height * 0.62);
-    far.lineTo(width, height);
-    far.lineTo(0, height);
-    painter.setBrush(QColor(0x4f, 0x8f, 0x4a));
-    painter.drawPath(far);
-    QPainterPath near;
-    near.moveTo(0, height * 0.86);
-    near.quadTo(width * 0.45, height * 0.66, width, height * 0.84);
-    near.lineTo(width, height);
-    near.lineTo(0, height);
-    painter.setBrush(QColor(0x2f, 0x6b, 0x35));
-    painter.drawPath(near);
-    painter.end();
-    return photo;
+    return painted_picture(QSize(width, height), [&](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient sky(0, 0, 0, height);
+        sky.setColorAt(0, QColor(0x5a, 0xa9, 0xe6));
+        sky.setColorAt(1, QColor(0xc8, 0xe6, 0xf5));
+        painter.fillRect(QRect(0, 0, width, height), sky);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xff, 0xd1, 0x4d));
+        painter.drawEllipse(QPointF(width * 0.72, height * 0.3), width * 0.11, width * 0.11);
+        QPainterPath far;
+        far.moveTo(0, height * 0.7);
+        far.quadTo(width * 0.3, height * 0.42, width * 0.6, height * 0.66);
+        far.quadTo(width * 0.8, height * 0.55, width, height * 0.62);
+        far.lineTo(width, height);
+        far.lineTo(0, height);
+        painter.setBrush(QColor(0x4f, 0x8f, 0x4a));
+        painter.drawPath(far);
+        QPainterPath near;
+        near.moveTo(0, height * 0.86);
+        near.quadTo(width * 0.45, height * 0.66, width, height * 0.84);
+        near.lineTo(width, height);
+        near.lineTo(0, height);
+        painter.setBrush(QColor(0x2f, 0x6b, 0x35));
+        painter.drawPath(near);
+    });
 }
 
 QImage stage_sample_site_icon(int size) {
-    QImage icon(size, size, QImage::Format_ARGB32_Premultiplied);
-    icon.fill(Qt::transparent);
-    QPainter painter(&icon);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient tile(0, 0, 0, size);
-    tile.setColorAt(0, QColor(0xff, 0x8a, 0x3d));
-    tile.setColorAt(1, QColor(0xe0, 0x4f, 0x2a));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(tile);
-    painter.drawRoundedRect(QRectF(0, 0, size, size), size * 0.22, size * 0.22);
-    QFont font;
-    font.setPixelSize(size * 5 / 8);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("D"));
-    painter.end();
-    return icon;
+    return painted_picture(QSize(size, size), [&](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient tile(0, 0, 0, size);
+        tile.setColorAt(0, QColor(0xff, 0x8a, 0x3d));
+        tile.setColorAt(1, QColor(0xe0, 0x4f, 0x2a));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(tile);
+        painter.drawRoundedRect(QRectF(0, 0, size, size), size * 0.22, size * 0.22);
+        QFont font;
+        font.setPixelSize(size * 5 / 8);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("D"));
+    });
 }
 
 void SettingsStage::rebuild(StageContext context, bool may_read) {

@@ -5,28 +5,28 @@
 #include <QPainterPath>
 #include <QRectF>
 
+#include "level_ui/row_pictures.h"
+
 namespace kvn {
 
 namespace {
 
 QImage drawn_tray_picture(int edge) {
-    QImage picture(edge, edge, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double unit = edge / 64.0;
-    QPainterPath tile;
-    tile.addRoundedRect(QRectF(2 * unit, 2 * unit, 60 * unit, 60 * unit), 12 * unit, 12 * unit);
-    painter.fillPath(tile, QColor(0x2f, 0x6f, 0xd6));
-    // Three menus opening one beside the other.
-    const QColor paper(0xf7, 0xf5, 0xf5);
-    for (int level = 0; level < 3; ++level) {
-        const QRectF card((10 + level * 14) * unit, (12 + level * 10) * unit, 16 * unit, (32 - level * 6) * unit);
-        painter.fillRect(card, paper);
-        painter.fillRect(QRectF(card.left() + 3 * unit, card.top() + 4 * unit, 10 * unit, 3 * unit),
-                         QColor(0x2f, 0x6f, 0xd6));
-    }
-    return picture;
+    return painted_picture(QSize(edge, edge), [&](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double unit = edge / 64.0;
+        QPainterPath tile;
+        tile.addRoundedRect(QRectF(2 * unit, 2 * unit, 60 * unit, 60 * unit), 12 * unit, 12 * unit);
+        painter.fillPath(tile, QColor(0x2f, 0x6f, 0xd6));
+        // Three menus opening one beside the other.
+        const QColor paper(0xf7, 0xf5, 0xf5);
+        for (int level = 0; level < 3; ++level) {
+            const QRectF card((10 + level * 14) * unit, (12 + level * 10) * unit, 16 * unit, (32 - level * 6) * unit);
+            painter.fillRect(card, paper);
+            painter.fillRect(QRectF(card.left() + 3 * unit, card.top() + 4 * unit, 10 * unit, 3 * unit),
+                             QColor(0x2f, 0x6f, 0xd6));
+        }
+    });
 }
 
 }  // namespace
