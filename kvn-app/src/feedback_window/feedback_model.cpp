@@ -10,7 +10,7 @@
 #include "feedback_window/outline_path.h"
 #include "feedback/support_mail.h"
 #include "http/service_settings.h"
-#include "level_ui/row_pictures.h"
+#include "level_ui/painted_picture.h"
 #include "lib/home_folder.h"
 #include "lib/program_file.h"
 #include "lib/thread.h"

@@ -11,7 +11,7 @@
 #include <limits>
 
 #include "icons/icon_loader.h"
-#include "level_ui/row_pictures.h"
+#include "level_ui/painted_picture.h"
 #include "io/whole_file.h"
 #include "log/log.h"
 #include "preview/preview_format.h"

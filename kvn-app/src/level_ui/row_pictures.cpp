@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "level_ui/painted_picture.h"
+
 namespace kvn {
 namespace {
 
@@ -176,14 +178,10 @@ QPainterPath parse_row_path(std::string_view commands) {
     return path;
 }
 
-QImage painting_canvas(QImage& image) {
-    return QImage(image.bits(), image.width(), image.height(), image.bytesPerLine(), image.format());
-}
-
 QImage render_path_icon(std::string_view commands, QSize size, const QColor& stroke_colour, double stroke,
                         const QColor& fill, QSizeF view, QPointF dash) {
     const QSize pixels = size.expandedTo(QSize(1, 1));
-    if (!(view.width() > 0) || !(view.height() > 0)) return painted_picture(pixels, [](QPainter&) {});
+    if (!(view.width() > 0) || !(view.height() > 0)) return transparent_picture(pixels);
     return painted_picture(pixels, [&](QPainter& painter) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.scale(size.width() / view.width(), size.height() / view.height());

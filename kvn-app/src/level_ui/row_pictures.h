@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QImage>
 #include <QObject>
-#include <QPainter>
 #include <QPainterPath>
 #include <QQuickImageProvider>
 #include <QString>
@@ -22,23 +21,6 @@ namespace kvn {
 // The UTF-16 position of `byte_offset` within the UTF-8 form of `text`, moved forward to the
 // next character boundary and clamped to the text: records count rename positions in bytes.
 int utf16_position_for_byte(const QString& text, int byte_offset);
-
-// The pixels of `image` as a picture of its own to paint on. A QImage keeps the engine it was
-// painted with, some 7 KB of buffers, for as long as its pixels live: this one goes with its
-// painting, `image` keeps the pixels.
-QImage painting_canvas(QImage& image);
-// A transparent picture of `size` painted by `paint(QPainter&)`, with no paint engine kept.
-template <typename Paint>
-QImage painted_picture(QSize size, Paint&& paint) {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QImage canvas = painting_canvas(image);
-    {
-        QPainter painter(&canvas);
-        paint(painter);
-    }
-    return image;
-}
 
 // Absolute "M x y", "L x y", "Q cx cy x y", "A rx ry rotation large sweep x y" and "Z"
 // commands; anything else ends the path.

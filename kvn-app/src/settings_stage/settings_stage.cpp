@@ -14,6 +14,7 @@
 #include "cache/menu_listing.h"
 #include "entry/menu_entry.h"
 #include "icons/icon_loader.h"
+#include "level_ui/painted_picture.h"
 #include "level_ui/row_pictures.h"
 #include "lib/path_key.h"
 #include "lib/thread.h"

@@ -5,7 +5,7 @@
 #include <QPainterPath>
 #include <QRectF>
 
-#include "level_ui/row_pictures.h"
+#include "level_ui/painted_picture.h"
 
 namespace kvn {
 
