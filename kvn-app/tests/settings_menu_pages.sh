@@ -116,6 +116,14 @@ wait_until setting_is overlapping_offset_pixels $((before + 10)) ||
 # --- Header and footer: without the title its three rows go.
 click_on "page tab" "Kopf und Fuß"
 wait_until place "combo box" "Titel des Hauptmenüs" >/dev/null || fail "no title mode row"
+# A click that brings the pointer with it opens the option list (its types load as the pointer
+# comes), and the row chosen there reaches config.toml.
+click_on "combo box" "Titel des Hauptmenüs"
+wait_until place list "Titel des Hauptmenüs" >/dev/null || fail "the title mode's option list did not open"
+click_on "list item" "Ordnername"
+wait_until setting_is title_mode "'folder'" || fail "the chosen title mode not stored ($(setting title_mode))"
+list_closed() { ! place list "Titel des Hauptmenüs" >/dev/null; }
+wait_until list_closed || fail "the option list stayed open after the choice"
 click_on "check box" "Titel oben"
 wait_until setting_is show_directory_title False || fail "the title switch not stored"
 gone() { ! place "$1" "$2" >/dev/null; }

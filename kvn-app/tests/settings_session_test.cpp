@@ -255,9 +255,9 @@ TEST(SettingsSession, AnOpeningWaitsForTheFirstWindowsTypesAndTheLastAskWins) {
 }
 
 // The program's own window: it builds the page it opens on and no other first (asked for, or
-// the one it was closed on), and loads the other pages' types and its popups' and makes the
-// stage's demonstrations after its first frame; a page, an option list or the colour picker
-// asked for while they still load is shown at once.
+// the one it was closed on), and loads the other pages' types and makes the stage's
+// demonstrations after its first frame; a page, an option list or the colour picker asked for
+// before their types are in is shown at once.
 TEST(SettingsSession, TheWindowBuildsOnlyThePageItOpensOnAndTheOthersTypesLater) {
     SettingsStage stage(SettingsStage::german(), settings_window_markup());
     auto page_slot = [&] { return stage.settings->session()->window.window()->findChild<QObject*>("page_slot"); };
@@ -321,6 +321,32 @@ TEST(SettingsSession, TheWindowBuildsOnlyThePageItOpensOnAndTheOthersTypesLater)
     window->close();
     ASSERT_TRUE(stage.loop.run_until([&] { return !stage.settings->session(); }));
     opens_on_alone(std::nullopt, "PositionSizePage");
+}
+
+// The colour picker's types, and the toolkit's popup types under them, load only once the
+// page whose parts open the picker shows, after the window's first frame.
+TEST(SettingsSession, TheColourPickersTypesLoadOnlyWithTheColoursPage) {
+    SettingsStage stage(SettingsStage::german(), settings_window_markup());
+    stage.settings->open(0);
+    ASSERT_TRUE(stage.settings->session());
+    QQuickWindow* window = stage.settings->session()->window.window();
+    int frames = 0;
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { ++frames; });
+    const auto drawn = [&] {
+        const int before = frames;
+        return stage.loop.run_until([&] { return frames > before && !stage.settings->window_types_loading(); });
+    };
+    ASSERT_TRUE(drawn()) << stage.state();
+    stage.model().set_current_page(2);
+    ASSERT_TRUE(drawn()) << "no page but the Colours page loads the picker";
+    stage.model().set_current_page(settings_page_colours);
+    EXPECT_TRUE(stage.loop.run_until([&] { return stage.settings->window_types_loading(); }))
+        << "the Colours page's frame starts the picker's load";
+    ASSERT_TRUE(stage.loop.run_until([&] { return !stage.settings->window_types_loading(); }));
+    stage.model().set_colour_picker_popup(true);
+    const auto* picker = window->findChild<QObject*>("colour_picker_slot")->property("item").value<QObject*>();
+    EXPECT_TRUE(picker && picker->property("popup").value<QObject*>());
+    stage.model().set_colour_picker_popup(false);
 }
 
 TEST(SettingsSession, AChangeIsAppliedAndSavedAtOnceWithoutThePinnedValues) {

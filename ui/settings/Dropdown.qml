@@ -27,8 +27,13 @@ Item {
     readonly property bool rtl: Look.right_to_left
     property int last_handle: 0
     property var open_lists: ({})
-    // The option list's type (`DropdownList`), made at the first opening.
+    // The option list's type (`DropdownList`) with the toolkit's popup types under it: loaded on
+    // the engine's thread once the pointer or the focus comes to the drop-down, or at once at an
+    // opening before them. The window's own types never include them, so a window closed unused
+    // leaves none of their memory behind.
     property Component list_type: null
+    // Asked to open while the type still loads: it opens once the type is in.
+    property bool open_waiting: false
 
     signal selected(int index)
 
@@ -36,7 +41,24 @@ Item {
     implicitHeight: 22
     height: 22
 
+    function prepare_list_type() {
+        if (!list_type) list_type = Qt.createComponent(Qt.resolvedUrl("DropdownList.qml"), Component.Asynchronous, dropdown)
+    }
+
+    function open_when_loaded() {
+        if (list_type.status === Component.Loading) return
+        list_type.statusChanged.disconnect(open_when_loaded)
+        if (!open_waiting) return
+        open_waiting = false
+        open_list()
+    }
+
     function open_list() {
+        if (list_type && list_type.status === Component.Loading) {
+            if (!open_waiting) list_type.statusChanged.connect(open_when_loaded)
+            open_waiting = true
+            return
+        }
         highlighted_index = current_index
         first_visible_row = SettingsParts.dropdown_first_row(count, current_index)
         if (list_handle !== 0) close_list(list_handle)
@@ -120,6 +142,7 @@ Item {
         width: dropdown.width
         height: 22
         enabled: dropdown.keys_enabled
+        onActiveFocusChanged: if (activeFocus) dropdown.prepare_list_type()
         onActivated: dropdown.open_list()
         onKey_pressed: event => {
             if (event.key === Qt.Key_Up) {
@@ -150,6 +173,7 @@ Item {
         width: dropdown.width
         height: 22
         hoverEnabled: true
+        onContainsMouseChanged: if (containsMouse) dropdown.prepare_list_type()
         onClicked: {
             keys.take_focus()
             dropdown.open_list()

@@ -269,6 +269,25 @@ Item {
             tryVerify(() => !list.visible)
         }
 
+        // The list's type loads as the pointer or the focus comes; a click or a key opens it.
+        function test_the_lists_type_loads_when_the_pointer_or_the_focus_comes() {
+            for (const by_pointer of [true, false]) {
+                const dropdown = createTemporaryObject(dropdownComponent, stage, { x: 200, y: 200, model: ["a", "b"] })
+                compare(dropdown.list_type, null, "nothing loads for a drop-down nobody came to")
+                if (by_pointer) mouseMove(dropdown, 20, 11)
+                else keys_of(dropdown).forceActiveFocus(Qt.TabFocusReason)
+                verify(dropdown.list_type !== null, by_pointer ? "pointer" : "focus")
+                tryVerify(() => dropdown.list_type.status === Component.Ready)
+                if (by_pointer) mouseClick(dropdown)
+                else keyClick(Qt.Key_Space)
+                const list = dropdown.open_list_item()
+                verify(list !== null)
+                tryVerify(() => list.opened)
+                keyClick(Qt.Key_Escape)
+                tryVerify(() => !list.visible)
+            }
+        }
+
         function test_escape_closes_the_list_without_a_choice() {
             const dropdown = createTemporaryObject(dropdownComponent, stage, { x: 200, y: 200, model: ["a", "b", "c"], current_index: 1 })
             dropdown.open_list()
@@ -285,6 +304,8 @@ Item {
         function test_a_click_on_a_row_chooses_it_and_the_same_choice_reports_again() {
             const dropdown = createTemporaryObject(dropdownComponent, stage, { x: 200, y: 200, model: ["a", "b", "c"], current_index: 1 })
             mouseClick(dropdown)
+            // The pointer came with the click: the list opens once its type is in.
+            tryVerify(() => dropdown.open_list_item() !== null)
             const list = dropdown.open_list_item()
             tryVerify(() => list.opened)
             verify(keys_of(dropdown).activeFocus || list.activeFocus, "focus moved to the drop-down, then its list")

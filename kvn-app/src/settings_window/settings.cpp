@@ -243,7 +243,7 @@ void Settings::drop_window_engine() {
     auto step = open_timed_step();
     const auto drop_one = [](std::unique_ptr<QQmlComponent>& types) { return types && (types.reset(), true); };
     const auto drop_next = [&](auto& loads) { return std::any_of(loads.begin(), loads.end(), drop_one); };
-    if (drop_next(popup_types_) || drop_next(page_types_) || drop_one(window_types_)) {
+    if (drop_one(picker_types_) || drop_next(page_types_) || drop_one(window_types_)) {
         window_engine_->trimComponentCache();
         engine_drop_.start(0);
         return;
@@ -293,6 +293,14 @@ void Settings::prepare_page_types(std::int32_t page) {
     connect(types.get(), &QQmlComponent::statusChanged, this, &Settings::open_waiting_when_loaded);
 }
 
+// The toolkit's popup types and the picker's, with the memory they keep, come only with a page
+// whose parts open it; a picker asked for before they are in finishes their load at once.
+void Settings::prepare_picker_types() {
+    if (!window_engine_ || picker_types_) return;
+    picker_types_ = std::make_unique<QQmlComponent>(window_engine_.get(), settings_colour_picker_markup(),
+                                                    QQmlComponent::Asynchronous);
+}
+
 namespace {
 
 bool still_loading(const std::unique_ptr<QQmlComponent>& types) { return types && types->isLoading(); }
@@ -301,7 +309,7 @@ bool still_loading(const std::unique_ptr<QQmlComponent>& types) { return types &
 
 bool Settings::window_types_loading() const {
     return still_loading(window_types_) || std::any_of(page_types_.begin(), page_types_.end(), still_loading) ||
-           std::any_of(popup_types_.begin(), popup_types_.end(), still_loading);
+           still_loading(picker_types_);
 }
 
 bool Settings::types_loading_for(std::int32_t page) const {
@@ -890,11 +898,9 @@ void Settings::frame_drawn() {
     if (!other_page_types_asked_) {
         other_page_types_asked_ = true;
         for (std::int32_t page = 0; page < settings_page_count; ++page) prepare_page_types(page);
-        for (int popup = 0; window_engine_ && popup < settings_popup_count; ++popup) {
-            popup_types_[static_cast<std::size_t>(popup)] = std::make_unique<QQmlComponent>(
-                window_engine_.get(), settings_popup_markup(popup), QQmlComponent::Asynchronous);
-        }
     }
+    // After the page's frame: its build does not share the type loader's locks with the load.
+    if (session_ && session_->model->current_page() == settings_page_colours) prepare_picker_types();
     const StepRecord* trace = current_trace(StepKind::settings);
     if (!trace) return;
     mark_trace(StepKind::settings, 4);

@@ -212,6 +212,7 @@ private:
     // The window's types and those of `page` (unless the window is open or locked).
     void prepare_types_for(std::int32_t page);
     void prepare_page_types(std::int32_t page);
+    void prepare_picker_types();
     bool types_loading_for(std::int32_t page) const;
     void open_waiting_when_loaded();
     // The opening of open() once its ask is taken: the menu that showed, the moment asked.
@@ -264,8 +265,8 @@ private:
     std::unique_ptr<QQmlComponent> window_types_;
     // Each page's markup, loading or loaded ahead of its use; null until asked for.
     std::array<std::unique_ptr<QQmlComponent>, settings_page_count> page_types_;
-    // The popups' markup, loading after the first frame with the other pages'.
-    std::array<std::unique_ptr<QQmlComponent>, settings_popup_count> popup_types_;
+    // The colour picker's markup, loading once its page shows; null until then.
+    std::unique_ptr<QQmlComponent> picker_types_;
     bool other_page_types_asked_ = false;
     // Runs from a close until the kept engine goes, then between the drop's turns; a new opening
     // stops it.

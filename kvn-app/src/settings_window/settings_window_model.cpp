@@ -28,12 +28,7 @@ QUrl settings_page_markup(int page) {
     return module_markup(files[static_cast<std::size_t>(page)]);
 }
 
-QUrl settings_popup_markup(int popup) {
-    static constexpr std::array<const char*, settings_popup_count> files{"settings/DropdownList.qml",
-                                                                         "settings/ColourPickerHost.qml"};
-    if (popup < 0 || popup >= settings_popup_count) return {};
-    return module_markup(files[static_cast<std::size_t>(popup)]);
-}
+QUrl settings_colour_picker_markup() { return module_markup("settings/ColourPickerHost.qml"); }
 
 SettingsWindowModel::SettingsWindowModel(QObject* parent)
     : QObject(parent),

@@ -225,10 +225,11 @@ public:
 // The markup of each page of the window, in list order (twelve pages).
 inline constexpr int settings_page_count = 12;
 QUrl settings_page_markup(int page);
-// The markup of the window's popups (the drop-downs' option list, the colour picker), loaded
-// by their URL at their first opening: the toolkit's popup types are not among the window's.
-inline constexpr int settings_popup_count = 2;
-QUrl settings_popup_markup(int popup);
+// The Colours page: its parts, and the stage's coloured parts it shows, open the colour picker.
+inline constexpr int settings_page_colours = 3;
+// The colour picker's markup, loaded by its URL: the toolkit's popup types are not among the
+// window's, and load only for a page that opens the picker.
+QUrl settings_colour_picker_markup();
 
 class SettingsWindowModel : public QObject, public ColourCodes {
     Q_OBJECT
