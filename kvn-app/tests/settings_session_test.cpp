@@ -338,11 +338,15 @@ TEST(SettingsSession, TheColourPickersTypesLoadOnlyWithTheColoursPage) {
     };
     ASSERT_TRUE(drawn()) << stage.state();
     stage.model().set_current_page(2);
-    ASSERT_TRUE(drawn()) << "no page but the Colours page loads the picker";
+    ASSERT_TRUE(drawn()) << "another page drawn";
+    // Seen right after the window's own answer to the page's frame.
+    bool loading_after_its_frame = false;
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&] { loading_after_its_frame = stage.settings->window_types_loading(); }, Qt::SingleShotConnection);
     stage.model().set_current_page(settings_page_colours);
-    EXPECT_TRUE(stage.loop.run_until([&] { return stage.settings->window_types_loading(); }))
-        << "the Colours page's frame starts the picker's load";
-    ASSERT_TRUE(stage.loop.run_until([&] { return !stage.settings->window_types_loading(); }));
+    ASSERT_TRUE(drawn());
+    EXPECT_TRUE(loading_after_its_frame) << "the Colours page's frame starts the picker's load";
     stage.model().set_colour_picker_popup(true);
     const auto* picker = window->findChild<QObject*>("colour_picker_slot")->property("item").value<QObject*>();
     EXPECT_TRUE(picker && picker->property("popup").value<QObject*>());
