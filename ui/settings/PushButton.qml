@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Korvelin.App
 
 // The pill-shaped text button of the settings pages, plain or in the accent (`primary`):
@@ -19,8 +18,6 @@ Item {
 
     implicitWidth: minimum_width
     implicitHeight: 22
-    Layout.minimumWidth: minimum_width
-    Layout.preferredHeight: 22
 
     readonly property color face_colour: {
         if (!enabled) return Look.dark ? "#1affffff" : "#0d000000"
