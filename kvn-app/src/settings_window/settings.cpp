@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "app_commands/head_buttons.h"
 #include "cache/folder_cache.h"
@@ -124,13 +126,18 @@ std::optional<std::size_t> shown_menu_index(const Config& config, const Menus& m
 }
 
 // Freed memory between the heap's kept blocks goes back to the system off the UI thread, after
-// the deferred deletions that free it; with a mark, the code pages that came in since as well.
+// the deferred deletions that free it, with the blocks the UI thread's own cache kept of what it
+// freed last (most of them the window's); with a mark, the code pages that came in since as well.
 void give_back_after_deletions(QObject* context, std::shared_ptr<CodePagesLater> code_pages = nullptr) {
     QTimer::singleShot(0, context, [code_pages = std::move(code_pages)] {
-        start_detached_thread("give-back", [code_pages] {
-            give_back_freed_memory();
+        auto taken = std::make_shared<std::vector<void*>>(take_cached_blocks());
+        const bool started = start_detached_thread("give-back", [code_pages, taken] {
+            give_back_freed_memory(std::move(*taken));
             if (code_pages) code_pages->give_back();
         });
+        if (!started) {
+            for (void* block : *taken) std::free(block);
+        }
     });
 }
 
