@@ -172,10 +172,12 @@ void start_query(Answer<T>& answer) {
     }
 }
 
+// The answer known when asked: a query this call starts never counts, however soon it ends.
 template <class T>
 T ask(Answer<T>& answer) {
+    const T known = current(answer);
     if (!answer.running.exchange(true)) start_query(answer);
-    return current(answer);
+    return known;
 }
 
 template <class T>
