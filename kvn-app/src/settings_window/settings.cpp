@@ -11,9 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <utility>
-#include <vector>
 
 #include "app_commands/head_buttons.h"
 #include "cache/folder_cache.h"
@@ -130,14 +128,11 @@ std::optional<std::size_t> shown_menu_index(const Config& config, const Menus& m
 // freed last (most of them the window's); with a mark, the code pages that came in since as well.
 void give_back_after_deletions(QObject* context, std::shared_ptr<CodePagesLater> code_pages = nullptr) {
     QTimer::singleShot(0, context, [code_pages = std::move(code_pages)] {
-        auto taken = std::make_shared<std::vector<void*>>(take_cached_blocks());
-        const bool started = start_detached_thread("give-back", [code_pages, taken] {
+        auto taken = std::make_shared<TakenBlocks>(take_cached_blocks());
+        start_detached_thread("give-back", [code_pages, taken] {
             give_back_freed_memory(std::move(*taken));
             if (code_pages) code_pages->give_back();
         });
-        if (!started) {
-            for (void* block : *taken) std::free(block);
-        }
     });
 }
 

@@ -31,8 +31,8 @@ void give_back_freed_memory() {
 #endif
 }
 
-std::vector<void*> take_cached_blocks() {
-    std::vector<void*> taken;
+TakenBlocks take_cached_blocks() {
+    TakenBlocks taken;
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     // glibc's cache: 64 sizes 16 bytes apart from a request of 24 bytes, 7 blocks of each unless
     // tuned otherwise. A size short of 7 gives blocks from the heap, freed back with the rest.
@@ -41,20 +41,16 @@ std::vector<void*> take_cached_blocks() {
     taken.reserve(sizes * per_size);
     for (std::size_t size = 0; size < sizes; ++size) {
         for (std::size_t block = 0; block < per_size; ++block) {
-            if (void* taken_block = std::malloc(24 + 16 * size)) taken.push_back(taken_block);
+            if (void* taken_block = std::malloc(24 + 16 * size)) taken.emplace_back(taken_block);
         }
     }
 #endif
     return taken;
 }
 
-void give_back_freed_memory(std::vector<void*> taken) {
+void give_back_freed_memory(TakenBlocks taken) {
     if (!taken.empty()) {
-        const auto free_all = [&taken] {
-            for (void* block : taken) std::free(block);
-        };
-        if (auto freeing = start_named_thread("free-taken", free_all)) freeing->join();
-        else free_all();
+        if (auto freeing = start_named_thread("free-taken", [&taken] { taken.clear(); })) freeing->join();
     }
     give_back_freed_memory();
 }

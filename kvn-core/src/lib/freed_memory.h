@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace kvn {
@@ -17,14 +19,20 @@ inline constexpr std::size_t give_back_after_entries = 50'000;
 // Hands freed memory back to the system (the pages of freed blocks between blocks in use too).
 void give_back_freed_memory();
 
+struct FreeBlock {
+    void operator()(void* block) const noexcept { std::free(block); }
+};
+// Blocks of the heap, each freed when it goes.
+using TakenBlocks = std::vector<std::unique_ptr<void, FreeBlock>>;
+
 // The small blocks the calling thread freed last, taken back out of its own cache of them: the
 // C library keeps the last few of each size there, out of the heap's reach, and each pins its
 // page against a give-back. Empty where that cache is not the allocator's.
-std::vector<void*> take_cached_blocks();
+TakenBlocks take_cached_blocks();
 
 // The same give-back, the taken blocks freed first on a thread that ends at once: a thread's
 // cache goes back to the heap when it ends, so they do not land in another cache.
-void give_back_freed_memory(std::vector<void*> taken);
+void give_back_freed_memory(TakenBlocks taken);
 
 // Zeroed room whose pages are touched only where it is written: a large block is mapped from
 // the system (calloc would clear a block the heap reuses, touching every page, as the bound
