@@ -94,10 +94,20 @@ self_costs() {
   END { for (f in cost) printf "%d %s\n", cost[f], f }
 ' "$1" | sort -k1,1nr -k2 | awk '{print $2}'
 }
-# The menus' functions first, then those only the settings window ran.
-self_costs "$work/menus.out" >"$work/order"
-self_costs "$work/settings.out" | awk 'NR == FNR { seen[$1] = 1; next } !seen[$1]' "$work/order" - >>"$work/order"
+# The menus' functions first, then those only the settings window ran. Ahead of both, whether this
+# run took their road or not: what a settings request runs before the window's code pages are
+# marked (the App's slots, the opening's wait, the ask for the types, also from the tray's entry,
+# the engine's making), and the mark's and the give-back's own code. The mark then finds their
+# pages in at rest, the give-back does not bring its own pages back, and the pages the window
+# brings in go whole with its engine.
+before_mark='(QFunctorSlotObject<kvn::build_app_state[(]|^kvn::Windows::open_settings_at[(]|^kvn::Settings::(open_when_loaded|prepare_window_types|prepare_types_for|first_page|make_window_engine)[(]|CodePages|code_pages|give_back|take_cached_blocks|FreeBlock|^kvn::Instance::settings_requested[(]|kvn::[(]anonymous namespace[)]::(shown_menu_index|read_whole|take_field|take_hex|parse_maps_line|own_file|shared_library|page_entries)[(<]|^QWeakPointer<QObject>::~)'
 # Only names the file defines: the dump also names the places of the procedure linkage table.
 nm --defined-only "$exe" | awk '{print $3}' | sort -u >"$work/defined"
+nm --defined-only "$exe" | awk '$2 ~ /^[tTwW]$/ && $3 !~ /[.]cold$/ {print $3}' | sort -u >"$work/code"
+{
+  paste "$work/code" <(c++filt <"$work/code") | awk -F '\t' -v re="$before_mark" '$2 ~ re { print $1 }'
+  self_costs "$work/menus.out"
+  self_costs "$work/settings.out"
+} | awk '!seen[$1]++' >"$work/order"
 awk 'NR == FNR { defined[$1] = 1; next } defined[$1]' "$work/defined" "$work/order" >"$out"
 echo "$(wc -l <"$out") functions written to $out"

@@ -225,8 +225,11 @@ void Settings::make_window_engine() {
     engine_drop_.stop();
     engine_emptied_ = false;
     if (window_engine_) return;
+    // Marked before the engine's first loads, not beside them on a thread: there the mark counted
+    // what they brought in (the window's compiled markup, some 0.8 MB) as in before, and it
+    // stayed after the engine went. Some 3 ms in the kernel's page tables; no disk.
     code_pages_before_ = std::make_shared<CodePagesLater>();
-    start_detached_thread("give-back", [mark = code_pages_before_] { mark->take(); });
+    code_pages_before_->take();
     window_engine_ = std::make_shared<QQmlEngine>();
     window_slices_ = std::make_unique<SliceController>(this, std::chrono::milliseconds(4));
     window_engine_->setIncubationController(window_slices_.get());

@@ -256,8 +256,7 @@ private:
     std::unique_ptr<LookPage> look_page_;
     // Made at the first opening and kept: a window built anew in it skips loading its types.
     std::shared_ptr<QQmlEngine> window_engine_;
-    // The code pages in when the engine came, taken off the UI thread: those the window brought
-    // go with the engine.
+    // The code pages in when the engine came: those the window brought go with the engine.
     std::shared_ptr<CodePagesLater> code_pages_before_;
     // What the window makes ahead of need (a page) is made in slices; goes before the engine.
     std::unique_ptr<SliceController> window_slices_;
