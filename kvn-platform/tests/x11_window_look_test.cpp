@@ -148,9 +148,11 @@ xcb_window_t look_window_of_depth(const test::X11TestDisplay& display, std::uint
         xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, colormap, display.link.root, visual);
     }
     const xcb_window_t window = xcb_generate_id(c);
-    const std::uint32_t values[] = {0, 1, colormap};  // border pixel, override-redirect, colormap
+    // With backing store its pixels read back whole while another test's window lies over it.
+    const std::uint32_t values[] = {0, XCB_BACKING_STORE_ALWAYS, 1, colormap};
     xcb_create_window(c, wanted, window, display.link.root, 0, 0, 40, 30, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
-                      XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_COLORMAP, values);
+                      XCB_CW_BORDER_PIXEL | XCB_CW_BACKING_STORE | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_COLORMAP,
+                      values);
     xcb_map_window(c, window);
     xcb_flush(c);
     return window;
