@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The settings window opened by a second start and closed by the window manager's close: once
+# its engine goes, a minute later, the program's own code in memory is back near what it was at
+# rest. Before, the pages the request ran before the window's code was marked (each fault maps
+# the 64 KB around it) counted as in before and stayed, some 0.5 MB.
+set -u
+exe="$1"
+tests="$(cd "$(dirname "$0")" && pwd)"
+. "$tests/run_support.sh"
+need_tools Xvfb openbox xdotool dbus-daemon
+need_python_xlib
+# Only the optimised build's functions lie in the link order (kvn-app/link-order.txt).
+if ldd "$exe" 2>/dev/null | grep -q -e libasan -e libtsan; then echo "no link order in a sanitizer's build"; exit 77; fi
+own_display settings-memory-road
+window_manager --config-file /dev/null
+own_session_bus
+
+sample_desktop Projekte
+printf 'language = "de"\n' >"$config"
+start_program
+main=$pid
+wait_for_log "$all_stages" || report
+
+# The resident part of the program file's code mapping, in kB.
+own_code_kb() {
+  awk -v file="$(readlink -f "$exe")" '
+    /^[0-9a-f]+-[0-9a-f]+ / { in_own = ($2 == "r-xp" && $6 == file); next }
+    in_own && /^Rss:/ { sum += $2 }
+    END { print sum + 0 }' "/proc/$main/smaps"
+}
+settings_windows() { xdotool search --onlyvisible --pid "$main" --name '^Einstellungen$' 2>/dev/null; }
+no_settings_window() { [ -z "$(settings_windows)" ]; }
+rest=$(own_code_kb)
+
+"$exe" --settings 2>>"$work/stderr.second" || { fail "the second start's request failed"; report; }
+wait_settings_window
+/usr/bin/python3 "$tests/x11_close.py" "$sw"
+wait_until no_settings_window || { fail "the settings window did not close"; report; }
+open_kb=$(own_code_kb)
+# The engine stays a minute for a reopening. Room for a few 64 KB windows of code that runs at
+# rest meanwhile (the update check's, a minute after the start): 64-116 kB here, 512 kB before.
+back_at_rest() { [ "$(own_code_kb)" -le $((rest + 256)) ]; }
+deadline=$((SECONDS + 150))
+until back_at_rest || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.5; done
+echo "the program's code: at rest $rest kB, at the close $open_kb kB, after $(own_code_kb) kB"
+back_at_rest || fail "the program's code stayed $(($(own_code_kb) - rest)) kB above its rest figure after the window's engine went"
+report
