@@ -225,9 +225,9 @@ void Settings::make_window_engine() {
     engine_drop_.stop();
     engine_emptied_ = false;
     if (window_engine_) return;
-    // Marked before the engine's first loads, not beside them on a thread: there the mark counted
-    // what they brought in (the window's compiled markup, some 0.8 MB) as in before, and it
-    // stayed after the engine went. Some 3 ms in the kernel's page tables; no disk.
+    // Marked before the engine's first loads, not beside them on a thread: a mark that came late
+    // counted what they brought in as in before, and it stayed after the engine went. Some 3 ms
+    // in the kernel's page tables; no disk.
     code_pages_before_ = std::make_shared<CodePagesLater>();
     code_pages_before_->take();
     window_engine_ = std::make_shared<QQmlEngine>();
