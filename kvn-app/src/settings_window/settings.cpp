@@ -126,12 +126,14 @@ std::optional<std::size_t> shown_menu_index(const Config& config, const Menus& m
 // Freed memory between the heap's kept blocks goes back to the system off the UI thread, after
 // the deferred deletions that free it, with the blocks the UI thread's own cache kept of what it
 // freed last (most of them the window's); with a mark, the code pages that came in since as well.
+// The code pages go first: reading the page tables takes some hundred kB of this thread's heap,
+// which stayed with the process when freed after the heap's give-back.
 void give_back_after_deletions(QObject* context, std::shared_ptr<CodePagesLater> code_pages = nullptr) {
     QTimer::singleShot(0, context, [code_pages = std::move(code_pages)] {
         auto taken = std::make_shared<TakenBlocks>(take_cached_blocks());
         start_detached_thread("give-back", [code_pages, taken] {
-            give_back_freed_memory(std::move(*taken));
             if (code_pages) code_pages->give_back();
+            give_back_freed_memory(std::move(*taken));
         });
     });
 }
