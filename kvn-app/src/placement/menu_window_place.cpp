@@ -198,11 +198,13 @@ void Placement::sync_menu_window() {
     shown.set_from_bottom(metrics.levels_from_bottom);
     shown.set_max_level_height(finite_or(placement.max_level_height, static_cast<float>(height)));
     shown.set_active_level(static_cast<int>(menu_.active_level().value_or(0)));
-    shown.set_window_width(width);
-    shown.set_window_height(height);
+    // Whole pixels, rounded as the window system is asked: the window's size bindings would
+    // cut a fraction off, and its size limits would then shrink it below that size at the map.
+    const int w = std::max(level_round(width), 1);
+    const int h = std::max(level_round(height), 1);
+    shown.set_window_width(w);
+    shown.set_window_height(h);
     // The size bindings may have met the window's old limits first.
-    const int w = static_cast<int>(std::lround(width));
-    const int h = static_cast<int>(std::lround(height));
     if (window->width() != w || window->height() != h) window->resize(w, h);
 }
 
