@@ -2,7 +2,7 @@
 """Times hot key openings from outside the programs, for hotkey_frame.sh.
 
     hotkey_frame.py REGION RUNS LABEL:KEY ...
-    hotkey_frame.py REGION RUNS LABEL:@BUS-NAME ...
+    hotkey_frame.py REGION RUNS LABEL:@BUS-NAME ... [LABEL:click:X,Y:REGION]
 
 REGION is x,y,w,h on the root window, covered by every case's window while it shows and
 bare while none does. Each case is a program that shows its window on Control+Super+KEY and
@@ -19,6 +19,9 @@ so it takes no processor from the programs it times (grabs polled without a paus
 one of the two cores). With HOTKEY_FRAME_POLL=1 the grabs are polled as before instead. A case given as @BUS-NAME is opened the way a panel opens a tray
 icon's window on a primary click instead: a StatusNotifierItem Activate call to that name on
 the session bus, sent without waiting for its answer (the time taken once it is written).
+A case given as click:X,Y:REGION is a panel's own menu, opened by a press and release of the
+first button at X,Y (the time taken once the server has the press) and shown in a region of
+its own.
 Prints one line per case: "LABEL<tab>changed-ms ...<tab>drawn-ms ..." (round by round, the first opening included). With HOTKEY_FRAME_TRACE=FILE the first
 case's openings are written there as "key-s drawn-ms", the key's time on the monotonic clock,
 the format bench/ping_stalls.py reads.
@@ -31,7 +34,7 @@ import sys
 import time
 import zlib
 
-from x11_bench import display, keycode, keys, region_bytes, root, x11
+from x11_bench import click, display, keycode, keys, move, region_bytes, root, x11
 
 
 class XRectangle(ctypes.Structure):
@@ -130,6 +133,23 @@ class TrayClick:
         return time.monotonic()
 
 
+class PanelClick:
+    """A click on a panel's menu button. The pointer waits off the panel, so that the button's
+    tooltip never shows in the bare picture."""
+
+    def __init__(self, x, y):
+        self.x, self.y = x, y
+        x11.XDisplayWidth.argtypes = x11.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.away = x11.XDisplayWidth(display, 0) - 1, x11.XDisplayHeight(display, 0) - 1
+        move(*self.away)
+
+    def send(self):
+        return click(self.x, self.y)
+
+    def after(self):
+        move(*self.away)
+
+
 def damage_opening(region, bare, t0, limit):
     """The first changed and first drawn picture's times after t0, as reports come."""
     first, drawn = None, None
@@ -153,7 +173,7 @@ def one_opening(region, bare, key, control, superkey, limit=5.0):
     x11.XSync(display, 0)
     if damage:
         damage.drain(region)
-    if isinstance(key, TrayClick):
+    if isinstance(key, (TrayClick, PanelClick)):
         t0 = key.send()
     else:
         keys((control, True), (superkey, True))
@@ -180,30 +200,40 @@ def one_opening(region, bare, key, control, superkey, limit=5.0):
 
 
 def main():
-    region = tuple(int(v) for v in sys.argv[1].split(","))
+    numbers = lambda text: tuple(int(v) for v in text.split(","))
+    shared = numbers(sys.argv[1])
     runs = int(sys.argv[2])
-    cases = [(label, TrayClick(key[1:]) if key.startswith("@") else keycode(key))
-             for label, key in (arg.split(":", 1) for arg in sys.argv[3:])]
+    cases = []
+    for label, key in (arg.split(":", 1) for arg in sys.argv[3:]):
+        if key.startswith("click:"):
+            _, at, region = key.split(":")
+            cases.append((label, PanelClick(*numbers(at)), numbers(region)))
+        else:
+            cases.append((label, TrayClick(key[1:]) if key.startswith("@") else keycode(key), shared))
     control, superkey, escape = keycode("Control_L"), keycode("Super_L"), keycode("Escape")
     global damage
     if os.environ.get("HOTKEY_FRAME_POLL") != "1":
         damage = Damage()
-    bare = grab(region)
-    times = {label: [] for label, _ in cases}
+    if any(isinstance(key, PanelClick) for _, key, _ in cases):
+        time.sleep(1)  # a tooltip shown before the pointer went away
+    bare = {region: grab(region) for _, _, region in cases}
+    times = {label: [] for label, _, _ in cases}
     trace = open(os.environ["HOTKEY_FRAME_TRACE"], "w") if os.environ.get("HOTKEY_FRAME_TRACE") else None
     for run in range(runs):
-        for label, key in (cases if run % 2 == 0 else list(reversed(cases))):
-            if not wait_picture(region, bare):
+        for label, key, region in (cases if run % 2 == 0 else list(reversed(cases))):
+            if not wait_picture(region, bare[region]):
                 sys.exit(f"{label}: the region does not show its bare picture")
             time.sleep(0.3)  # the last hiding's own timers and frames
-            t0, first, drawn = one_opening(region, bare, key, control, superkey)
+            t0, first, drawn = one_opening(region, bare[region], key, control, superkey)
             if drawn is None:
                 sys.exit(f"{label}: no window showed")
             times[label].append((first, drawn))
             if trace and label == cases[0][0]:
                 trace.write(f"{t0:.6f} {drawn:.3f}\n")
             keys((escape, True), (escape, False))
-    for label, _ in cases:
+            if isinstance(key, PanelClick):
+                key.after()
+    for label, _, _ in cases:
         print(label, " ".join(f"{v[0]:.1f}" for v in times[label]), " ".join(f"{v[1]:.1f}" for v in times[label]),
               sep="\t", flush=True)
 

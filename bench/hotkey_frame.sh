@@ -10,10 +10,13 @@
 # case: median, min and max over the openings after the first, the first apart; then the
 # median, min and max of the two sides' ratio within each round (the first left out), then the
 # medians of the program's own "[timing]" steps over the same openings (from the request
-# reaching the program to the frame it drew), which tell where its share went.
+# reaching the program to the frame it drew), which tell where its share went. A panel along
+# the screen's top takes its strip off the work area, as on a user's desktop (xfce4-panel).
 # With "tray" as second argument both are opened by a click on their tray icons instead, as a
 # panel sends it (a StatusNotifierItem Activate call through the tests' watcher stand-in, the
-# peer showing an icon of its own that toggles its window the same way).
+# peer showing an icon of its own that toggles its window the same way), and the panel's own
+# Applications menu is timed beside them, opened by a click on its button, from the press to
+# its first drawn picture in the place it shows.
 # Arguments: openings per side (default 9), "tray". KVN_EXE names another build of the program.
 # KVN_PERF=FOLDER records the program's UI thread with perf during the openings
 # (FOLDER/hotkey-<entries>.data) and the openings' times (FOLDER/hotkey-<entries>.pings):
@@ -28,9 +31,79 @@ peer=${KVN_PEER:-$PWD/build/default/bench/plain_list_window}
 runs=${1:-9}
 trigger=${2:-key}
 . kvn-app/tests/run_support.sh
+# A panel at the screen's top with only its Applications menu, at its right end, away from
+# where the menu and the list show; its settings daemon on the test's bus. Sets panel_at (a
+# point on the button) and panel_region (where its menu shows).
+panel_menu() {
+  local channel="$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml" xfconfd
+  mkdir -p "$channel"
+  cat >"$channel/xfce4-panel.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="26"/>
+      <property name="plugin-ids" type="array"><value type="int" value="1"/><value type="int" value="2"/></property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="separator">
+      <property name="expand" type="bool" value="true"/>
+    </property>
+    <property name="plugin-2" type="string" value="applicationsmenu"/>
+  </property>
+</channel>
+XML
+  xfconfd=$(ls /usr/lib/*/xfce4/xfconf/xfconfd 2>/dev/null | head -n1)
+  [ -x "$xfconfd" ] || { fail "no xfconfd (scripts/setup installs xfce4-panel)"; report; }
+  "$xfconfd" >"$work/xfconfd.log" 2>&1 &
+  started_pids+=("$!")
+  xfce4-panel >"$work/panel.log" 2>&1 &
+  started_pids+=("$!")
+  panel_at=$(($(xdotool getdisplaygeometry | cut -d' ' -f1) - 20)),13
+  panel_shown() { xdotool search --onlyvisible --class xfce4-panel getwindowgeometry 2>/dev/null | grep -q 'Geometry: [0-9]*x2[0-9]$'; }
+  wait_until panel_shown || { fail "the panel did not show: $(cat "$work/panel.log")"; report; }
+  sleep 1  # its button drawn
+  # Its first opening, the button pressed, finds where the menu shows.
+  panel_region=$(/usr/bin/python3 - "$panel_at" <<'PY'
+import sys, time
+from Xlib import X, display
+d = display.Display()
+def shown():
+    found = {}
+    for w in d.screen().root.query_tree().children:
+        a = w.get_attributes()
+        if a.map_state == X.IsViewable and a.override_redirect:
+            g = w.get_geometry()
+            found[w.id] = (g.x, g.y, g.width, g.height)
+    return found
+x, y = (int(v) for v in sys.argv[1].split(","))
+end = time.monotonic() + 30
+before = shown()
+d.xtest_fake_input(X.MotionNotify, x=x, y=y); d.xtest_fake_input(X.ButtonPress, 1); d.xtest_fake_input(X.ButtonRelease, 1)
+d.sync()
+while time.monotonic() < end:
+    new = [g for w, g in shown().items() if w not in before and g[2] > 20 and g[3] > 20]
+    if new:
+        time.sleep(1)
+        print("%d,%d,%d,%d" % new[0])
+        break
+    time.sleep(0.05)
+PY
+) || true
+  [ -n "$panel_region" ] || { fail "the panel's menu did not show: $(cat "$work/panel.log")"; report; }
+  xdotool key Escape
+  sleep 1
+}
 need_tools Xvfb openbox xdotool xwininfo xprop dbus-daemon
 need_python_xlib
 [ -z "${KVN_PERF:-}" ] || need_tools perf
+need_tools xfce4-panel
 if [ "$trigger" = tray ]; then
   . kvn-app/tests/tray_support.sh  # a display and a bus of its own, the watcher stand-in
   window_manager
@@ -41,6 +114,7 @@ else
   own_session_bus
   from=key
 fi
+panel_menu
 # The bus name of the tray item a process registered.
 item_of() {
   local name
@@ -88,6 +162,7 @@ for entries in 200 100000; do
     wait_for_items 2 || report
     cases=("korvelin:@$(item_of "$pid")" "Qt Quick list:@$(item_of "$peer_pid")")
     [[ ${cases[0]} != *:@ && ${cases[1]} != *:@ ]] || { fail "no tray item of the program or the peer: $(cat "$items")"; report; }
+    cases+=("panel's menu:click:$panel_at:$panel_region")
   fi
   before=$(grep -c '^\[timing\] Hotkey bis erster Frame: ' "$log")
   perf_pid=""
@@ -109,12 +184,13 @@ for entries in 200 100000; do
   # machine's pace from round to round.
   python3 - "$work/times" <<'PY'
 import statistics, sys
-rows = [line.rstrip("\n").split("\t") for line in open(sys.argv[1])][:2]
+rows = [line.rstrip("\n").split("\t") for line in open(sys.argv[1])]
 drawn = [[float(v) for v in row[2].split()] for row in rows]
-ratios = sorted(a / b for a, b in list(zip(*drawn))[1:] if b > 0)
-if ratios:
-    print(f"  first drawn picture, program / list in each round: median {statistics.median(ratios):.2f}  "
-          f"min {ratios[0]:.2f}  max {ratios[-1]:.2f}")
+for peer, name in zip(drawn[1:], ("list", "panel's menu")):
+    ratios = sorted(a / b for a, b in list(zip(drawn[0], peer))[1:] if b > 0)
+    if ratios:
+        print(f"  first drawn picture, program / {name} in each round: median {statistics.median(ratios):.2f}  "
+              f"min {ratios[0]:.2f}  max {ratios[-1]:.2f}")
 PY
   # The program's own steps of the same openings, medians (the first left out).
   grep '^\[timing\] Hotkey bis erster Frame: ' "$log" | tail -n +$((before + 2)) | python3 -c '

@@ -1,5 +1,5 @@
 """The X11 side the benches share, through ctypes: the display, pictures of a root window
-region, key codes, and key and pointer events through XTest as xdotool sends them."""
+region, key codes, and key, pointer and button events through XTest as xdotool sends them."""
 import ctypes
 import ctypes.util
 import sys
@@ -30,6 +30,7 @@ x11.XKeysymToKeycode.restype = ctypes.c_ubyte
 x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 
 display = x11.XOpenDisplay(None)
 if not display:
@@ -78,3 +79,14 @@ def move(x, y):
     xtst.XTestFakeMotionEvent(display, -1, x, y, 0)
     x11.XSync(display, 0)
     return time.monotonic()
+
+
+def click(x, y):
+    """The first button pressed and let go at x, y; the time once the server has the press."""
+    move(x, y)
+    xtst.XTestFakeButtonEvent(display, 1, 1, 0)
+    x11.XSync(display, 0)
+    sent = time.monotonic()
+    xtst.XTestFakeButtonEvent(display, 1, 0, 0)
+    x11.XSync(display, 0)
+    return sent
