@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The first road of a new user, end to end: a fresh home whose desktop holds a few files and a
-# folder; a click on the tray icon shows the menu with the desktop's entries; the pointer on
+# The first road of a new user, end to end, under a panel along the screen's top: a fresh home
+# whose desktop holds a few files and a folder; a click on the tray icon shows the menu with the desktop's entries; the pointer on
 # the folder opens the next level; two typed letters filter the rows; Escape closes the menu.
 # Then the tray's settings entry opens the settings window: every page of its list is reached
 # by a click and by the keys, a second request raises the same window, and closing it keeps
@@ -14,6 +14,11 @@ need_tools Xvfb openbox xdotool xwininfo xprop
 need_python_xlib
 . "$tests/tray_support.sh"
 window_manager
+# The tray's panel along the screen's top, its strip kept out of the work area.
+/usr/bin/python3 "$tests/panel_stand_in.py" 27 >"$work/panel" 2>&1 &
+started_pids+=("$!")
+panel_kept_out() { xprop -root _NET_WORKAREA | grep -q '= 0, 27, 1280, 773,'; }
+wait_until panel_kept_out || { fail "the work area leaves no room for the panel: $(xprop -root _NET_WORKAREA)"; report; }
 own_accessibility_bus
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 

@@ -8,7 +8,7 @@ and runs until it is ended.
 import signal
 import sys
 
-from Xlib import X, Xatom, display
+from Xlib import X, Xatom, Xutil, display
 
 
 def main():
@@ -24,6 +24,9 @@ def main():
     panel.change_property(atom("_NET_WM_STRUT_PARTIAL"), Xatom.CARDINAL, 32,
                           [0, 0, height, 0, 0, 0, 0, 0, 0, width - 1, 0, 0])
     panel.change_property(atom("_NET_WM_STRUT"), Xatom.CARDINAL, 32, [0, 0, height, 0])
+    # A place of its own asking, or the window manager places it where it likes.
+    panel.set_wm_normal_hints(flags=Xutil.USPosition | Xutil.USSize | Xutil.PPosition | Xutil.PSize, x=0, y=0,
+                              width=width, height=height)
     panel.map()
     d.sync()
     print("ready", flush=True)
