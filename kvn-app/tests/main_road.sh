@@ -14,11 +14,7 @@ need_tools Xvfb openbox xdotool xwininfo xprop
 need_python_xlib
 . "$tests/tray_support.sh"
 window_manager
-# The tray's panel along the screen's top, its strip kept out of the work area.
-/usr/bin/python3 "$tests/panel_stand_in.py" 27 >"$work/panel" 2>&1 &
-started_pids+=("$!")
-panel_kept_out() { xprop -root _NET_WORKAREA | grep -q '= 0, 27, 1280, 773,'; }
-wait_until panel_kept_out || { fail "the work area leaves no room for the panel: $(xprop -root _NET_WORKAREA)"; report; }
+panel_along_top  # the tray's panel
 own_accessibility_bus
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 

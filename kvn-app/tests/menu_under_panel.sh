@@ -8,16 +8,11 @@
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
-tests="$(cd "$(dirname "$0")" && pwd)"
 need_tools Xvfb openbox xdotool xwininfo xprop
 need_python_xlib
 own_display menu-under-panel
 window_manager
-/usr/bin/python3 "$tests/panel_stand_in.py" 27 >"$work/panel" 2>&1 &
-started_pids+=("$!")
-wait_until grep -q ready "$work/panel" || { fail "the panel stand-in did not start: $(cat "$work/panel")"; report; }
-panel_kept_out() { xprop -root _NET_WORKAREA | grep -q '= 0, 27, 1280, 773,'; }
-wait_until panel_kept_out || { fail "the work area leaves no room for the panel: $(xprop -root _NET_WORKAREA)"; report; }
+panel_along_top
 
 # More entries than fit, so that the menu takes its full share of the work area's height.
 sample_desktop

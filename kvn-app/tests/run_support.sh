@@ -142,6 +142,15 @@ window_manager() {
   fail "openbox did not start: $(cat "$work/openbox.log")"
 }
 
+# A panel along the top of the test's own screen, 27 pixels of it kept out of the work area,
+# as a desktop's panel takes its strip (window_manager first).
+panel_along_top() {
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/panel_stand_in.py" 27 >"$work/panel" 2>&1 &
+  started_pids+=("$!")
+  panel_kept_out() { xprop -root _NET_WORKAREA | grep -q '= 0, 27, 1280, 773,'; }
+  wait_until panel_kept_out || { fail "the work area leaves no room for the panel: $(xprop -root _NET_WORKAREA)"; report; }
+}
+
 # A session bus of the test's own, in DBUS_SESSION_BUS_ADDRESS: no other test's services meet
 # ours.
 own_session_bus() {
