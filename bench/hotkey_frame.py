@@ -34,7 +34,7 @@ import sys
 import time
 import zlib
 
-from x11_bench import click, display, keycode, keys, move, region_bytes, root, x11
+from x11_bench import click, display, keycode, keys, move, region_bytes, root, screen_size, x11
 
 
 class XRectangle(ctypes.Structure):
@@ -139,8 +139,7 @@ class PanelClick:
 
     def __init__(self, x, y):
         self.x, self.y = x, y
-        x11.XDisplayWidth.argtypes = x11.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        self.away = x11.XDisplayWidth(display, 0) - 1, x11.XDisplayHeight(display, 0) - 1
+        self.away = screen_size[0] - 1, screen_size[1] - 1
         move(*self.away)
 
     def send(self):

@@ -73,6 +73,8 @@ XML
   panel_region=$(/usr/bin/python3 - "$panel_at" <<'PY'
 import sys, time
 from Xlib import X, display
+sys.path.insert(0, "bench")
+from x11_bench import click
 d = display.Display()
 def shown():
     found = {}
@@ -85,8 +87,7 @@ def shown():
 x, y = (int(v) for v in sys.argv[1].split(","))
 end = time.monotonic() + 30
 before = shown()
-d.xtest_fake_input(X.MotionNotify, x=x, y=y); d.xtest_fake_input(X.ButtonPress, 1); d.xtest_fake_input(X.ButtonRelease, 1)
-d.sync()
+click(x, y)
 while time.monotonic() < end:
     new = [g for w, g in shown().items() if w not in before and g[2] > 20 and g[3] > 20]
     if new:

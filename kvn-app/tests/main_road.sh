@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The first road of a new user, end to end, under a panel along the screen's top: a fresh home
-# whose desktop holds a few files and a folder; a click on the tray icon shows the menu with the desktop's entries; the pointer on
-# the folder opens the next level; two typed letters filter the rows; Escape closes the menu.
+# whose desktop holds a few files and a folder; a click on the tray icon shows the menu with
+# the desktop's entries; the pointer on the folder opens the next level; two typed letters
+# filter the rows; Escape closes the menu.
 # Then the tray's settings entry opens the settings window: every page of its list is reached
 # by a click and by the keys, a second request raises the same window, and closing it keeps
 # its size and page for the next opening. The pages and the stage's help line are read as a
