@@ -26,7 +26,9 @@ Window {
 
     signal chosen(string key)
 
-    flags: Qt.Popup | Qt.FramelessWindowHint
+    // The window manager does not manage a popup, so it takes the keyboard focus itself; the
+    // focus then goes back to the menu window by the window system, which Qt follows.
+    flags: Qt.Popup | Qt.FramelessWindowHint | Qt.BypassWindowManagerHint
     color: Theme.transparent_window ? "transparent" : Theme.background
     width: Math.max(120, entries.reduce((w, e) => Math.max(w, metrics.advanceWidth(e.text)), 0) + 32)
     height: entries.length * entry_height + 8
@@ -54,13 +56,16 @@ Window {
     // because another window took the focus (`focus_taken`) they stay there.
     function close_menu(focus_taken) {
         if (!visible) return
+        // Handed over while this window still has the focus, so that it never falls to the
+        // desktop in between.
+        const owner = transientParent
+        const focus_back = !focus_taken && owner !== null && owner.visible
+        if (focus_back) owner.requestActivate()
         visible = false
         if (level) {
             if (level.background_menu === menu) level.background_menu = null
-            level.background_menu_shown(false)
+            level.background_menu_shown(false, focus_back)
         }
-        const owner = transientParent
-        if (!focus_taken && owner && owner.visible) owner.requestActivate()
         destroy()
     }
 

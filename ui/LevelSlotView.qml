@@ -113,7 +113,7 @@ LevelView {
     onMore_buttonChanged: { if (more_button) slot.win.window_model.more_button = more_button }
     onSearch_cleared: (l) => slot.win.window_model.search_cleared(l)
     onLevel_activated: (l) => slot.win.window_model.level_activated(l)
-    onBackground_menu_shown: (s) => slot.win.window_model.background_menu_shown(s)
+    onBackground_menu_shown: (s, f) => slot.win.window_model.background_menu_shown(s, f)
 
     Connections {
         target: view.slot.win.window_model

@@ -26,7 +26,7 @@ LevelViewBase {
         menu.x = at.x + menu.width > right ? Math.max(at.x - menu.width, Screen.virtualX) : at.x
         menu.y = at.y + menu.height > bottom ? Math.max(at.y - menu.height, Screen.virtualY) : at.y
         background_menu = menu
-        background_menu_shown(true)
+        background_menu_shown(true, false)
         menu.visible = true
         menu.requestActivate()
     }

@@ -121,7 +121,8 @@ Item {
     signal app_menu_requested(int level, real x, real y, int kind)
     signal background_menu_requested(int level, real x, real y)
     // The background menu's own window opened or closed: the menu stays open meanwhile.
-    signal background_menu_shown(bool shown)
+    // `focus_back`: on closing it handed the keys back to the menu window.
+    signal background_menu_shown(bool shown, bool focus_back)
     signal notice_action(int level)
     signal notice_dismissed(int level)
     signal resize_dragged(real dx, real dy)

@@ -2,8 +2,8 @@
 # A level's background menu with the real program under a window manager: a secondary click on
 # any part of a level that is not a row opens it at the pointer (under the last row, on an empty
 # folder's "(leer)" line, in the padding of a scrolled long level and beside its short last
-# line), and the menu stays open under it; its new-folder row makes the folder and the level
-# shows it. A secondary click anywhere inside the menu (its header, footer, border, a row, the
+# line), and the menu stays open under it; its new-folder row makes the folder, the level
+# shows it and the menu has the keys again. A secondary click anywhere inside the menu (its header, footer, border, a row, the
 # background menu itself) never closes the menu.
 set -u
 exe="$1"
@@ -12,6 +12,7 @@ tests="$(cd "$(dirname "$0")" && pwd)"
 need_tools Xvfb openbox xdotool xwininfo dbus-daemon
 own_display background-menu
 window_manager --config-file /dev/null
+panel_along_top  # the tray's panel: the menu stands lower, and a background menu at its foot hangs below it
 own_session_bus
 own_accessibility_bus
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
@@ -116,6 +117,9 @@ if background_menu_at $(element label '(leer)') "on the (leer) line"; then
   wait_until test -d "$menu_folder/Leer/Neuer Ordner" || fail "the background menu made no new folder in Leer"
   wait_until reads $'list item\tNeuer Ordner\t' || fail "the new folder is not shown: $(readable | tr '\n' '|')"
   stays || fail "the menu closed after the new folder"
+  # The keys are the menu's again: its undo takes the new folder back.
+  xdotool key ctrl+z
+  wait_until test ! -e "$menu_folder/Leer/Neuer Ordner" || fail "Ctrl+Z after the background menu did not undo the new folder"
 fi
 need_menu "on the (leer) line"
 
@@ -140,6 +144,8 @@ if background_menu_at $((row_x + row_w / 2)) $((row_y + row_h)) "in the padding 
   choose_new_folder
   wait_until test -d "$menu_folder/Lang/Neuer Ordner" || fail "the background menu made no new folder in Lang"
   stays || fail "the menu closed after the new folder in Lang"
+  xdotool key ctrl+z
+  wait_until test ! -e "$menu_folder/Lang/Neuer Ordner" || fail "Ctrl+Z did not undo the new folder in Lang"
 fi
 need_menu "in the padding of a scrolled level"
 
@@ -150,7 +156,8 @@ read -r row_x _ < <(element 'list item' 'Anton.txt')
 for part in header footer border row; do
   case $part in
     header) at="$row_x $((lang_y - row_h))" ;;
-    footer) at="$row_x $((wy + wh - 8))" ;;
+    # Lang's, beside its note: under the panel the short first level ends above the window's foot.
+    footer) at="$((wx + ww - 20)) $((wy + wh - 8))" ;;
     border) at="$((wx + ww - 1)) $((wy + wh / 2))" ;;
     row) at="$(element 'list item' 'Anton.txt')" ;;
   esac

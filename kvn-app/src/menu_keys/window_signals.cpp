@@ -183,8 +183,8 @@ void MenuWindowSignals::visible_rows_changed(int level, int first_row, int row_c
     run([&] { on_visible_lines(menu_, level, first_row, row_count); });
 }
 
-void MenuWindowSignals::background_menu_shown(bool shown) {
-    run([&] { showing_.background_menu_shown(shown); });
+void MenuWindowSignals::background_menu_shown(bool shown, bool focus_back) {
+    run([&] { showing_.background_menu_shown(shown, focus_back); });
 }
 
 bool MenuWindowSignals::eventFilter(QObject*, QEvent* event) {

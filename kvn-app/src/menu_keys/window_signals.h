@@ -66,7 +66,7 @@ public:
     void hover_cancelled(int level);
     void feedback_requested();
     void visible_rows_changed(int level, int first_row, int row_count);
-    void background_menu_shown(bool shown);
+    void background_menu_shown(bool shown, bool focus_back);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

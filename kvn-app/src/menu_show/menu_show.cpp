@@ -779,7 +779,7 @@ void Showing::set_pointer_inside(bool inside) {
     }
 }
 
-void Showing::background_menu_shown(bool shown) {
+void Showing::background_menu_shown(bool shown, bool focus_back) {
     auto& show = show_;
     if (shown) {
         show_stop(show.close_timer);
@@ -789,7 +789,8 @@ void Showing::background_menu_shown(bool shown) {
         --show.background_menus_open;
     }
     update_active_look();
-    if (show.menu_shown) set_pointer_inside(show.pointer_inside);
+    // Started now, the delay could end before the handed-back focus arrives.
+    if (show.menu_shown && !focus_back) set_pointer_inside(show.pointer_inside);
 }
 
 void Showing::toggle_pin() {

@@ -77,8 +77,9 @@ public:
     // watch.
     void set_pointer_inside(bool inside);
     void toggle_pin();
-    // A level's background menu opened or closed: while one is open the menu stays.
-    void background_menu_shown(bool shown);
+    // A level's background menu opened or closed: while one is open the menu stays. One that
+    // handed the keys back (`focus_back`) leaves the close delay to the focus coming back.
+    void background_menu_shown(bool shown, bool focus_back);
     // An app menu opened from the menu opens (true) or closed: while it is open the menu stays.
     void set_app_menu_open(bool open);
     // The close delay stops; the next pointer move may start it again.

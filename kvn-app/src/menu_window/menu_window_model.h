@@ -287,8 +287,9 @@ Q_SIGNALS:
     void level_activated(int level);
     // A touch tap on a level's header: the window's hidden search input takes the keys.
     void level_tapped(int level);
-    // A level's background menu, a popup window of its own, opened (true) or closed.
-    void background_menu_shown(bool shown);
+    // A level's background menu, a popup window of its own, opened (true) or closed; closed
+    // with `focus_back`, it handed the keys back to the menu window.
+    void background_menu_shown(bool shown, bool focus_back);
     void search_cleared(int level);
     void search_focus_requested(int level);
     void edit_committed(int level);
