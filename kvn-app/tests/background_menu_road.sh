@@ -50,6 +50,8 @@ stays() {
 }
 # Ends the run once the menu is gone: every later step needs it.
 need_menu() { menu_shown || { fail "the menu closed ($1)"; report; }; }
+# No level offers to undo a new folder (the list holds nothing else).
+no_undo_offer() { ! readable | grep -q 'angelegt · Rückgängig'; }
 
 # A secondary click at the screen point (x, y) opens the background menu there: a popup window
 # whose corner is the pointer (flipped to the left or up where the screen ends) showing the
@@ -120,6 +122,7 @@ if background_menu_at $(element label '(leer)') "on the (leer) line"; then
   # The keys are the menu's again: its undo takes the new folder back.
   xdotool key ctrl+z
   wait_until test ! -e "$menu_folder/Leer/Neuer Ordner" || fail "Ctrl+Z after the background menu did not undo the new folder"
+  wait_until no_undo_offer || fail "the undone new folder in Leer is still offered for undo"
 fi
 need_menu "on the (leer) line"
 
@@ -146,6 +149,7 @@ if background_menu_at $((row_x + row_w / 2)) $((row_y + row_h)) "in the padding 
   stays || fail "the menu closed after the new folder in Lang"
   xdotool key ctrl+z
   wait_until test ! -e "$menu_folder/Lang/Neuer Ordner" || fail "Ctrl+Z did not undo the new folder in Lang"
+  wait_until no_undo_offer || fail "the undone new folder in Lang is still offered for undo"
 fi
 need_menu "in the padding of a scrolled level"
 

@@ -131,6 +131,30 @@ TEST_F(UndoListTest, TheOffersButtonUndoesTheNewestStep) {
     EXPECT_EQ(offer(), "first (Strg+Z)");
 }
 
+// Ctrl+Z acts on the level that has the keys, which need not be the one showing the offer.
+TEST_F(UndoListTest, TheOfferStandsOnOneLevelOnly) {
+    test::open_test_level(app(), root_ / "a", test::menu_listing(root_ / "a", {"x.txt"}));
+    const auto undo_offer = [&](std::size_t index) {
+        return level(index).notice_action == NoticeAction::undo ? level(index).notice_text : std::string();
+    };
+    app().run.test_mode = true;  // file steps are undone at once
+    undo().push_step(0, "first", FileStep{});
+    undo().push_step(1, "second", FileStep{});
+    EXPECT_EQ(undo_offer(0), "") << "the older offer names a step that is no longer the newest";
+    EXPECT_EQ(undo_offer(1), "second (Strg+Z)");
+
+    undo().undo_last(0);
+    EXPECT_EQ(undo_offer(0), "first (Strg+Z)");
+    EXPECT_EQ(undo_offer(1), "") << "its button would undo the first step";
+    undo().undo_last(0);
+    EXPECT_EQ(undo_offer(0), "");
+
+    // Any other notice of a level stays.
+    menu().notices().set_level_notice(1, "Marke", NoticeAction::none, 0);
+    undo().push_step(0, "third", FileStep{});
+    EXPECT_EQ(level(1).notice_text, "Marke");
+}
+
 TEST_F(UndoListTest, FileStepsAreUndoneOnTheUndoThreadAndReportedOnTheUiThread) {
     test::write_file(root_ / "b.txt", "x");
     undo().push_step(0, "renamed", FileStep{FileStepSort::renamed, {{root_ / "a.txt", root_ / "b.txt"}}});

@@ -28,6 +28,13 @@ std::string undo_offer_text(const UndoStep& step) {
 Undo::Undo(Levels& menu, Notices& notices) : menu_(menu), notices_(notices) {}
 
 void Undo::show_offer(std::size_t level) {
+    // One offer at a time: one left on another level would name a step that is no longer the
+    // newest, and its button would undo another.
+    for (std::size_t other = 0; other < menu_.count(); ++other) {
+        if (other != level && menu_.at(other).notice_action == NoticeAction::undo) {
+            notices_.set_level_notice(other, {}, NoticeAction::none, 0);
+        }
+    }
     if (steps_.empty()) notices_.set_level_notice(level, {}, NoticeAction::none, 0);
     else notices_.set_level_notice(level, undo_offer_text(steps_.back()), NoticeAction::undo, 0);
 }
