@@ -62,5 +62,7 @@ MouseArea {
             enabled: area.field.length > 0
             onTriggered: area.field.selectAll()
         }
+        // A closing popup leaves the window's focus on no item; the keys go on into the field.
+        onClosed: area.field.forceActiveFocus()
     }
 }

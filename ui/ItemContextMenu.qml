@@ -35,5 +35,9 @@ Menu {
         text: Texts.context_menu_labels.reset_order
         onTriggered: if (menu.row) menu.row.order_reset_requested()
     }
-    onClosed: destroy()
+    // A closing popup leaves the window's focus on no item, where no key reaches the menu.
+    onClosed: {
+        if (row && row.level) row.level.context_menu_closed()
+        destroy()
+    }
 }

@@ -140,6 +140,8 @@ Item {
     signal paste_requested(int level)
     // A touch tap asks the window for its hidden search input (the window raises level_tapped).
     signal touch_focus_requested()
+    // A row's own context menu closed: the window's keys take the keyboard back from it.
+    signal context_menu_closed()
     signal search_cleared(int level)
     signal level_activated(int level)
 

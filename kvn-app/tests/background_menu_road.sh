@@ -4,7 +4,8 @@
 # folder's "(leer)" line, in the padding of a scrolled long level and beside its short last
 # line), and the menu stays open under it; its new-folder row makes the folder, the level
 # shows it and the menu has the keys again. A secondary click anywhere inside the menu (its
-# header, footer, border, a row, the background menu itself) never closes the menu.
+# header, footer, border, a row, the background menu itself) never closes the menu, and once
+# a row's menu is closed typing searches again.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -169,11 +170,16 @@ for part in header footer border row; do
   stays || { fail "a secondary click on the menu's $part closed it"; report; }
   if [ -n "$(popups)" ]; then
     close_popup "menu of the $part"
-  elif wait_until reads $'menu item\tÖffnen'; then
+  elif wait_until reads $'menu item\tÖffnen\t'; then
     xdotool key Escape
+  else
+    fail "a secondary click on the menu's $part opened no menu"
   fi
   stays || fail "closing the menu of its $part closed the menu"
 done
+# The row's menu was the last: the keys are the menu's again, and typing searches.
+xdotool type --delay 50 ber
+wait_until reads $'label\tSuche: ber\t' || fail "typing after the row's menu searched nothing: $(readable | grep Suche | tr '\n' '|')"
 
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 kill -TERM "$pid"

@@ -212,6 +212,7 @@ Item {
             menu.itemAt(6).triggered()
             compare(field.selectedText, "Text")
             menu.close()
+            tryVerify(() => field.activeFocus, 1000, "the keys go on into the field")
 
             // The log is read-only: no Undo or Redo, Cut and Paste off, Copy once text is chosen.
             win.open_details()
