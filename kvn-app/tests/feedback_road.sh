@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The feedback window of the real program, end to end: the tray's "Feedback senden …" opens it;
-# a message typed into it and a picture dropped on it by another program (an XDND drag source)
+# a message typed into it (its edit menu, closed again, leaves the keys there) and a picture
+# dropped on it by another program (an XDND drag source)
 # go to a local HTTPS site standing in for the maker's, which receives exactly what the details
 # popup showed (read as a screen reader reads it). A send the site refuses keeps the form and its
 # picture; the next one arrives and closes the window, and the next opening starts empty.
@@ -61,6 +62,15 @@ wait_until reads text "$prompt" "" || fail "the message field is not there, empt
 # The message as typed, naming the home folder; a picture and a text file dropped together.
 xdotool type --delay 20 "Die Suche findet $HOME/Bilder nicht"
 wait_until reads text "$prompt" "Die Suche findet $HOME/Bilder nicht" || fail "the typed message is not in the field"
+# The field's edit menu, closed again with Escape, leaves the keys in the field.
+# shellcheck disable=SC2046
+xdotool mousemove $(/usr/bin/python3 "$tests/atspi_element.py" Korvelin text "$prompt") click 3
+wait_until reads "menu item" "Copy" "" || fail "a secondary click in the message opened no edit menu"
+xdotool key Escape
+xdotool type --delay 20 " heute"
+wait_until reads text "$prompt" "Die Suche findet $HOME/Bilder nicht heute" || fail "typing after the edit menu did not reach the message"
+xdotool key BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+wait_until reads text "$prompt" "Die Suche findet $HOME/Bilder nicht" || fail "the message is not as typed again"
 /usr/bin/python3 "$tests/xdnd_source.py" "$fwin" 200 260 "$work/Foto.png" "$work/Notiz.txt" >"$work/xdnd.out" 2>&1 ||
   fail "the drop was not finished: $(cat "$work/xdnd.out")"
 wait_until reads image "Bild" "" || fail "the dropped picture shows no tile"
