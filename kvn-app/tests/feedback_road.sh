@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The feedback window of the real program, end to end: the tray's "Feedback senden …" opens it;
 # a message typed into it (its edit menu, closed again, leaves the keys there) and a picture
-# dropped on it by another program (an XDND drag source)
-# go to a local HTTPS site standing in for the maker's, which receives exactly what the details
-# popup showed (read as a screen reader reads it). A send the site refuses keeps the form and its
+# dropped on it by another program (an XDND drag source) go to a local HTTPS site standing in
+# for the maker's, which receives exactly what the details popup showed (read as a screen
+# reader reads it). A send the site refuses keeps the form and its
 # picture; the next one arrives and closes the window, and the next opening starts empty.
 # Closed with Escape, it comes back where it was, opened by Ctrl+B in the menu or the header's
 # feedback button, the menu closing.
