@@ -62,7 +62,11 @@ MouseArea {
             enabled: area.field.length > 0
             onTriggered: area.field.selectAll()
         }
-        // A closing popup leaves the window's focus on no item; the keys go on into the field.
-        onClosed: area.field.forceActiveFocus()
+        // A closing popup leaves the window's focus on no item; the keys go on into the field,
+        // unless a click beside the menu gave them to another.
+        onClosed: {
+            const win = area.Window.window
+            if (win && (!win.activeFocusItem || win.activeFocusItem === win.contentItem)) area.field.forceActiveFocus()
+        }
     }
 }

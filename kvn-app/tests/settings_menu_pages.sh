@@ -124,6 +124,9 @@ click_on "list item" "Ordnername"
 wait_until setting_is title_mode "'folder'" || fail "the chosen title mode not stored ($(setting title_mode))"
 list_closed() { ! place list "Titel des Hauptmenüs" >/dev/null; }
 wait_until list_closed || fail "the option list stayed open after the choice"
+# The keys are the drop-down's again: Up chooses the option above, the path (the default).
+keys Up
+wait_until setting_is title_mode None || fail "Up after the option list did not reach the drop-down ($(setting title_mode))"
 click_on "check box" "Titel oben"
 wait_until setting_is show_directory_title False || fail "the title switch not stored"
 gone() { ! place "$1" "$2" >/dev/null; }

@@ -72,6 +72,10 @@ Item {
             // A drop-down that goes away takes its list with it.
             if (!dropdown) return
             delete dropdown.open_lists[handle]
+            // A closing popup leaves the keys on no control: they come back here, unless a click
+            // beside the list gave them to another.
+            const win = dropdown.Window.window
+            if (win && (!win.activeFocusItem || win.activeFocusItem === win.contentItem)) keys.forceActiveFocus(Qt.PopupFocusReason)
             list.destroy()
         })
         list_handle = handle

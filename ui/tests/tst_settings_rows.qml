@@ -267,6 +267,7 @@ Item {
             compare(dropdown.current_index, 3)
             compare(dropdown.list_handle, 0)
             tryVerify(() => !list.visible)
+            tryVerify(() => keys_of(dropdown).activeFocus, 1000, "the keys go back to the drop-down")
         }
 
         // The list's type loads as the pointer or the focus comes; a click or a key opens it.
