@@ -57,10 +57,14 @@ ProgramWindow {
     onClosing: window.feedback.close()
     Component.onCompleted: messageField.forceActiveFocus()
 
+    // Where the keys were before the details opened: a closing popup leaves them on no item.
+    property Item details_focus_before: null
+
     // The link "What is sent along": the details are asked for, then shown.
     function open_details() {
         window.feedback.requestDetails()
         if (details.opened) details.close()
+        else details_focus_before = window.activeFocusItem
         details.open()
     }
 
@@ -371,5 +375,6 @@ ProgramWindow {
         windowWidth: window.width
         windowHeight: window.height
         windowColour: window.color
+        onClosed: if (window.details_focus_before) window.details_focus_before.forceActiveFocus(Qt.PopupFocusReason)
     }
 }

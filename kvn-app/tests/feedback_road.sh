@@ -79,6 +79,7 @@ wait_until reads_static "Nur PNG- und JPEG-Bilder lassen sich anhängen." || fai
 
 # The log goes along; the details say what is sent.
 click_on "check box" "Protokoll anhängen (mit Ordner- und Dateinamen)"
+click_on text "$prompt"
 click_on "push button" "Was mitgesendet wird"
 wait_until reads_static "KVN 3.2.8" || fail "the details popup did not open"
 wait_until reads_static "wird angehängt" || fail "the details do not say the log is attached"
@@ -90,6 +91,12 @@ shown_language=$(after_label Sprache)
 shown_log >"$work/shown-log.txt"
 click_on "push button" "OK"
 wait_until details_closed || fail "OK left the details popup open"
+# The keys are the message's again.
+xdotool key ctrl+End
+xdotool type --delay 20 " heute"
+wait_until reads text "$prompt" "Die Suche findet $HOME/Bilder nicht heute" || fail "typing after the details did not reach the message"
+xdotool key BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+wait_until reads text "$prompt" "Die Suche findet $HOME/Bilder nicht" || fail "the message is not as typed again"
 
 # The site refuses the first send: the form keeps its text and its picture.
 click_on "push button" "Senden"

@@ -189,6 +189,8 @@ Item {
             mouseClick(findChild(popup.contentItem, "okButton"))
             tryVerify(() => !popup.opened)
             compare(hidden, 0)
+            keyClick(Qt.Key_Escape)
+            compare(hidden, 1, "the window's keys work again once the details are closed")
         }
 
         // The entries a menu shows, "(off)" after a disabled one.
