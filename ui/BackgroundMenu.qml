@@ -26,9 +26,9 @@ Window {
 
     signal chosen(string key)
 
-    // The window manager does not manage a popup, so it takes the keyboard focus itself; the
+    // An X11 window manager does not manage a popup, so it takes the keyboard focus itself; the
     // focus then goes back to the menu window by the window system, which Qt follows.
-    flags: Qt.Popup | Qt.FramelessWindowHint | Qt.BypassWindowManagerHint
+    flags: Qt.Popup | Qt.FramelessWindowHint | (Qt.platform.pluginName === "xcb" ? Qt.BypassWindowManagerHint : 0)
     color: Theme.transparent_window ? "transparent" : Theme.background
     width: Math.max(120, entries.reduce((w, e) => Math.max(w, metrics.advanceWidth(e.text)), 0) + 32)
     height: entries.length * entry_height + 8
