@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The first road of a new user, end to end, under a panel along the screen's top: a fresh home
 # whose desktop holds a few files and a folder; a click on the tray icon shows the menu with
-# the desktop's entries; the pointer on the folder opens the next level; two typed letters
-# filter the rows; Escape closes the menu.
+# the desktop's entries; the pointer on the folder opens the next level, and its own menu opens
+# and closes there; two typed letters filter the rows; Escape closes the menu.
 # Then the tray's settings entry opens the settings window: every page of its list is reached
 # by a click and by the keys, a second request raises the same window, and closing it keeps
 # its size and page for the next opening. The pages and the stage's help line are read as a
@@ -78,6 +78,15 @@ wait_level0_rows() {
   fail "level 0 shows ${shown[0]:-0} rows, $1 expected ($2)"
   return 1
 }
+
+# The folder's own menu, opened under the pointer and closed with Escape, leaves the keys with
+# the menu.
+row_menu_open() { read_out | grep -qx $'menu item\tÖffnen\t'; }
+row_menu_closed() { ! row_menu_open; }
+xdotool click 3
+wait_until row_menu_open || fail "a secondary click on the folder opened no menu"
+xdotool key Escape
+wait_until row_menu_closed || fail "Escape left the folder's menu open"
 
 # Two letters filter level 0 to the two entries that hold them.
 xdotool type --delay 80 al
