@@ -110,7 +110,7 @@ LevelView {
     onNew_divider_requested: (l) => slot.win.window_model.new_divider_requested(l)
     onPaste_requested: (l) => slot.win.window_model.paste_requested(l)
     onTouch_focus_requested: slot.win.focus_search_input(level_index)
-    onContext_menu_closed: slot.win.focus_menu_keys()
+    onContext_menu_closed: slot.win.keys_back_after_popup()
     onMore_buttonChanged: { if (more_button) slot.win.window_model.more_button = more_button }
     onSearch_cleared: (l) => slot.win.window_model.search_cleared(l)
     onLevel_activated: (l) => slot.win.window_model.level_activated(l)

@@ -103,6 +103,11 @@ Window {
         menu_keys.forceActiveFocus()
         search_input_active = false
     }
+    // A closing popup leaves the focus on no item: the keys come back, unless a click beside
+    // the popup gave them to another item.
+    function keys_back_after_popup() {
+        if (!activeFocusItem || activeFocusItem === contentItem) focus_menu_keys()
+    }
     function paste_clipboard_text() {
         paste_input.text = ""
         paste_input.paste()
