@@ -19,8 +19,10 @@ LevelViewBase {
         if (background_menu) background_menu.close_menu()
         const at = mapToGlobal(x, y)
         const menu = background_menu_component.createObject(view, {
-            level: view, paste_enabled: body.empty_menu_flag, transientParent: view.Window.window }) as BackgroundMenu
+            level: view, transientParent: view.Window.window }) as BackgroundMenu
         if (!menu) return
+        // The clipboard's answer may come once the menu shows.
+        menu.paste_enabled = Qt.binding(() => body.empty_menu_flag)
         const right = Screen.virtualX + Screen.width
         const bottom = Screen.virtualY + Screen.height
         menu.x = at.x + menu.width > right ? Math.max(at.x - menu.width, Screen.virtualX) : at.x

@@ -3,14 +3,15 @@
 # any part of a level that is not a row opens it at the pointer (under the last row, on an empty
 # folder's "(leer)" line, in the padding of a scrolled long level and beside its short last
 # line), and the menu stays open under it; its new-folder row makes the folder, the level
-# shows it and the menu has the keys again. A secondary click anywhere inside the menu (its
+# shows it and the menu has the keys again; a file a file manager copied can be pasted from its
+# first opening after the copy. A secondary click anywhere inside the menu (its
 # header, footer, border, a row, the background menu itself) never closes the menu, and once
 # a row's menu is closed typing searches again.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
 . "$tests/run_support.sh"
-need_tools Xvfb openbox xdotool xwininfo dbus-daemon
+need_tools Xvfb openbox xdotool xwininfo dbus-daemon xclip
 own_display background-menu
 window_manager --config-file /dev/null
 panel_along_top  # the tray's panel: the menu stands lower, and a background menu at its foot hangs below it
@@ -56,20 +57,24 @@ no_undo_offer() { ! readable | grep -q 'angelegt · Rückgängig'; }
 
 # A secondary click at the screen point (x, y) opens the background menu there: a popup window
 # whose corner is the pointer (flipped to the left or up where the screen ends) showing the
-# menu's rows. The pointer then goes onto its first row, off the menu window, as a user's does,
-# and both stay.
+# menu's rows (three, or four with something to paste). The pointer then goes onto its first
+# row, off the menu window, as a user's does, and both stay.
 background_menu_at() {
-  local x="$1" y="$2" where="$3"
+  local x="$1" y="$2" where="$3" rows="${4:-3}"
   xdotool mousemove "$x" "$y" click 3
   wait_until one_popup || { fail "$where: a secondary click opened no background menu: $(popups | tr "\n" " ")"; need_menu "$where"; return 1; }
   read -r popup_x popup_y popup_w popup_h < <(geometry "$(popups)")
   { [ "$popup_x" -eq "$x" ] || [ $((popup_x + popup_w)) -eq "$x" ]; } &&
     { [ "$popup_y" -eq "$y" ] || [ $((popup_y + popup_h)) -eq "$y" ]; } ||
     fail "$where: the background menu opened at $popup_x,$popup_y (${popup_w}x$popup_h), not at the pointer $x,$y"
-  /usr/bin/python3 "$tests/x11_grab.py" "$work/popup.png" "$(popups)" 2>/dev/null
-  # Neuer Ordner, Neue Trennlinie, Im Dateimanager zeigen (Einfügen is dimmed: nothing to paste).
-  [ "$(/usr/bin/python3 "$tests/row_bands.py" "$work/popup.png" 8 $((popup_w - 8)) 0 "$popup_h" | head -n1)" = 3 ] ||
-    fail "$where: the popup does not show the background menu's rows: $(/usr/bin/python3 "$tests/row_bands.py" "$work/popup.png" 8 $((popup_w - 8)) 0 "$popup_h" | tr "\n" " ")"
+  # Neuer Ordner, Neue Trennlinie, Im Dateimanager zeigen; Einfügen is dimmed with nothing to
+  # paste. The clipboard's answer may come once the popup shows.
+  popup_bands() {
+    /usr/bin/python3 "$tests/x11_grab.py" "$work/popup.png" "$(popups)" 2>/dev/null
+    /usr/bin/python3 "$tests/row_bands.py" "$work/popup.png" 8 $((popup_w - 8)) 0 "$popup_h"
+  }
+  popup_rows() { [ "$(popup_bands | head -n1)" = "$rows" ]; }
+  wait_until popup_rows || fail "$where: the popup does not show the background menu's rows: $(popup_bands | tr "\n" " ")"
   xdotool mousemove $((popup_x + 20)) $((popup_y + 16))
   stays popup || { fail "$where: the menu or its background menu closed under the pointer"; need_menu "$where"; return 1; }
 }
@@ -126,6 +131,20 @@ if background_menu_at $(element label '(leer)') "on the (leer) line"; then
   wait_until no_undo_offer || fail "the undone new folder in Leer is still offered for undo"
 fi
 need_menu "on the (leer) line"
+
+# A file copied in a file manager: the first background menu after it offers to paste it.
+printf 'file://%s\r\n' "$menu_folder/Anton.txt" | xclip -selection clipboard -t text/uri-list -i
+wait_until element label '(leer)' >/dev/null || fail "Leer is not empty again after the undo"
+if background_menu_at $(element label '(leer)') "with a copied file" 4; then
+  # Its third row, "Einfügen".
+  xdotool mousemove $((popup_x + 20)) $((popup_y + 4 + 24 * 2 + 12)) click 1
+  wait_until test -e "$menu_folder/Leer/Anton.txt" || fail "Einfügen did not paste the copied file into Leer"
+  stays || fail "the menu closed after the paste"
+  xdotool key ctrl+z
+  wait_until test ! -e "$menu_folder/Leer/Anton.txt" || fail "Ctrl+Z did not undo the paste"
+fi
+need_menu "with a copied file"
+printf 'Text' | xclip -selection clipboard -i  # nothing to paste into a folder from here on
 
 # A long level in two columns, scrolled to its end: beside its short last line, and in the
 # padding under it.
