@@ -20,6 +20,8 @@ printf 'language = "de"\n' >"$config"
 start_program
 main=$pid
 wait_for_log "$all_stages" || report
+# The warm-up after the start runs code of its own: the rest figure is taken after it.
+wait_for_log '^\[vorwärmen\] ' || report
 
 # The resident part of the program file's code mapping, in kB.
 own_code_kb() {
