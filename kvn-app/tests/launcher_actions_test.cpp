@@ -345,7 +345,9 @@ TEST(EntryCheck, ADamagedArchiveReachesTheOpeningAsAnError) {
     entry.in_archive = 1;
     const std::string log = test::logged([&] {
         stage.checks->unpack_and_open(0, entry);
-        EXPECT_TRUE(stage.loop.run_until([&] { return !stage.app->menu.opening().state().opening.empty(); }));
+        // The opening holds the archive only while its start is under way, which a loaded
+        // machine may pass within one turn of the loop: the started program is what lasts.
+        EXPECT_TRUE(stage.loop.run_until([&] { return !stage.rec.all().empty(); }));
     });
     EXPECT_NE(log.find("Entpacken fehlgeschlagen (" + (archive / "x.txt").string() + "): "), std::string::npos) << log;
     EXPECT_TRUE(stage.opened());
