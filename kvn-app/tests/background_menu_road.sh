@@ -3,10 +3,10 @@
 # any part of a level that is not a row opens it at the pointer (under the last row, on an empty
 # folder's "(leer)" line, in the padding of a scrolled long level and beside its short last
 # line), and the menu stays open under it; its new-folder row makes the folder, the level
-# shows it and the menu has the keys again; a file a file manager copied can be pasted from its
-# first opening after the copy. A secondary click anywhere inside the menu (its
-# header, footer, border, a row, the background menu itself) never closes the menu, and once
-# a row's menu is closed typing searches again.
+# shows it and the menu has the keys again; a file a file manager copied can be pasted from
+# its first opening after the copy. A secondary click anywhere inside the menu (its header,
+# footer, border, a row, the background menu itself) never closes the menu, and once a row's
+# menu is closed typing searches again.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"

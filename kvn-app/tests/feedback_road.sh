@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The feedback window of the real program, end to end: the tray's "Feedback senden …" opens it;
-# a message typed into it (its edit menu, closed again, leaves the keys there) and a picture
-# dropped on it by another program (an XDND drag source) go to a local HTTPS site standing in
-# for the maker's, which receives exactly what the details popup showed (read as a screen
-# reader reads it). A send the site refuses keeps the form and its
-# picture; the next one arrives and closes the window, and the next opening starts empty.
+# a message typed into it (its edit menu and the details popup, closed again, leave the keys
+# there) and a picture dropped on it by another program (an XDND drag source) go to a local
+# HTTPS site standing in for the maker's, which receives exactly what the details popup showed
+# (read as a screen reader reads it). A send the site refuses keeps the form and its picture;
+# the next one arrives and closes the window, and the next opening starts empty.
 # Closed with Escape, it comes back where it was, opened by Ctrl+B in the menu or the header's
 # feedback button, the menu closing.
 set -u
@@ -46,6 +46,14 @@ shown_log() { read_out | awk -F'\t' '$1 == "text" && $2 == "Protokoll" { print $
 log_shown() { [ -n "$(shown_log)" ]; }
 # The text a screen reader reads right after the static text $1 (a fact's value after its label).
 after_label() { read_out | awk -F'\t' -v label="$1" 'found { print $2; exit } $1 == "label" && $2 == label { found = 1 }'; }
+# The keys are the message's: a word typed at its end arrives, and goes again ($1: after what).
+message_has_keys() {
+  xdotool key ctrl+End
+  xdotool type --delay 20 " heute"
+  wait_until reads text "$prompt" "Die Suche findet $HOME/Bilder nicht heute" || fail "typing after $1 did not reach the message"
+  xdotool key BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+  wait_until reads text "$prompt" "Die Suche findet $HOME/Bilder nicht" || fail "the message is not as typed again"
+}
 
 start_watcher
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program
@@ -67,10 +75,7 @@ wait_until reads text "$prompt" "Die Suche findet $HOME/Bilder nicht" || fail "t
 xdotool mousemove $(/usr/bin/python3 "$tests/atspi_element.py" Korvelin text "$prompt") click 3
 wait_until reads "menu item" "Copy" "" || fail "a secondary click in the message opened no edit menu"
 xdotool key Escape
-xdotool type --delay 20 " heute"
-wait_until reads text "$prompt" "Die Suche findet $HOME/Bilder nicht heute" || fail "typing after the edit menu did not reach the message"
-xdotool key BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
-wait_until reads text "$prompt" "Die Suche findet $HOME/Bilder nicht" || fail "the message is not as typed again"
+message_has_keys "the edit menu"
 /usr/bin/python3 "$tests/xdnd_source.py" "$fwin" 200 260 "$work/Foto.png" "$work/Notiz.txt" >"$work/xdnd.out" 2>&1 ||
   fail "the drop was not finished: $(cat "$work/xdnd.out")"
 wait_until reads image "Bild" "" || fail "the dropped picture shows no tile"
@@ -91,12 +96,7 @@ shown_language=$(after_label Sprache)
 shown_log >"$work/shown-log.txt"
 click_on "push button" "OK"
 wait_until details_closed || fail "OK left the details popup open"
-# The keys are the message's again.
-xdotool key ctrl+End
-xdotool type --delay 20 " heute"
-wait_until reads text "$prompt" "Die Suche findet $HOME/Bilder nicht heute" || fail "typing after the details did not reach the message"
-xdotool key BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
-wait_until reads text "$prompt" "Die Suche findet $HOME/Bilder nicht" || fail "the message is not as typed again"
+message_has_keys "the details"
 
 # The site refuses the first send: the form keeps its text and its picture.
 click_on "push button" "Senden"
