@@ -24,7 +24,7 @@ protected:
         ASSERT_TRUE(clipboard_service_running());
     }
 
-    const test::OwnClipboardDisplay* display_ = nullptr;
+    const test::OwnDisplay* display_ = nullptr;
     test::UiLoop loop_;
 };
 

@@ -152,7 +152,7 @@ protected:
         return selection_owner_window();
     }
 
-    const test::OwnClipboardDisplay* display_ = nullptr;
+    const test::OwnDisplay* display_ = nullptr;
     test::TempDir dir_;
 };
 

@@ -4,7 +4,6 @@
 // a clipboard owner that takes the selection and never answers, and xclip as another owner.
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -19,67 +18,16 @@
 #include <string>
 #include <thread>
 
+#include "own_display.h"
 #include "x11/x11_clipboard.h"
 
 namespace kvn::test {
 
-// Starts Xvfb on a free display; stopped (by its pid) on destruction unless released, when it
-// ends by itself once its last client has gone.
-class OwnClipboardDisplay {
-public:
-    OwnClipboardDisplay() {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            // Ends with the test: an X server left behind keeps its clients, and they the suite.
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            ::close(fds[0]);
-            const int quiet = ::open("/dev/null", O_WRONLY);
-            ::dup2(quiet, STDOUT_FILENO);
-            ::dup2(quiet, STDERR_FILENO);
-            const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-terminate", "-screen", "0",
-                     "320x240x24", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        // An X server that never tells its number is given up after a generous while.
-        std::string number;
-        char c = 0;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (pid_ > 0 && std::chrono::steady_clock::now() < end) {
-            pollfd ready{fds[0], POLLIN, 0};
-            if (::poll(&ready, 1, 200) <= 0) continue;
-            if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
-            number += c;
-        }
-        ::close(fds[0]);
-        if (number.empty() || c != '\n') return;
-        display_ = ":" + number;
-    }
-    ~OwnClipboardDisplay() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    OwnClipboardDisplay(const OwnClipboardDisplay&) = delete;
-    OwnClipboardDisplay& operator=(const OwnClipboardDisplay&) = delete;
-
-    bool running() const { return !display_.empty(); }
-    void release() { pid_ = -1; }
-    const std::string& name() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
 // The display of the process's clipboard tests, with the clipboard service started on it; the
 // rest of the process keeps its DISPLAY. None without Xvfb.
-inline const OwnClipboardDisplay* clipboard_test_display() {
-    static OwnClipboardDisplay* const display = [] {
-        auto* own = new OwnClipboardDisplay;
+inline const OwnDisplay* clipboard_test_display() {
+    static OwnDisplay* const display = [] {
+        auto* own = new OwnDisplay;
         if (!own->running()) return own;
         const char* before = std::getenv("DISPLAY");
         const std::string kept = before ? before : "";

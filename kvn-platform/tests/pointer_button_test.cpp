@@ -6,7 +6,7 @@
 #include <xcb/xtest.h>
 #endif
 
-#include <cstdlib>
+#include "own_display.h"
 
 namespace kvn {
 namespace {
@@ -28,10 +28,13 @@ TEST(PointerButton, WithoutAnX11ConnectionNoButtonIsHeld) {
     set_x11_link_source({});
 }
 
+// On a display of its own: the faked clicks land under the pointer, and on the shared display
+// that is often another test's window.
 TEST(PointerButton, AsksTheXServer) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (scripts/test starts Xvfb)";
+    const test::OwnDisplay display;
+    if (!display.running()) GTEST_SKIP() << "no Xvfb for a display of the test's own";
     int screen_number = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screen_number);
+    xcb_connection_t* connection = xcb_connect(display.name().c_str(), &screen_number);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
         GTEST_SKIP() << "X display not reachable";
