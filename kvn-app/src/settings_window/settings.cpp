@@ -417,10 +417,14 @@ void Settings::open_asked(std::optional<std::int32_t> page, std::optional<std::s
                 // meanwhile, and its first frame, drawn after this turn, is the filled window.
                 if (!self->session_->window.native()) self->place_window(stored);
                 if (QQuickWindow* window = self->session_->window.window()) window->show();
+                // A window asked for again goes on editing the menu chosen in it.
+                const auto& edited = self->session_->edited_menu;
+                const auto chosen = edited ? std::optional<std::size_t>(edited->index) : std::nullopt;
                 self->apply_opened_files(std::move(policy),
                                          self->session_->saves_queued == saves_before ? config : std::nullopt);
                 if (self->rules_folder_wanted_) self->show_wanted_folder_rules();
                 else if (menu_index) self->select_menu_for_editing(*menu_index);
+                else if (chosen) self->select_menu_for_editing(*chosen);
                 self->hotkeys_page_->show_rows();
                 self->menus_.set_settings_window_shown(true);
                 self->show_window(0);
