@@ -490,6 +490,12 @@ ProgramWindow {
                 }
                 function make_page() {
                     drop_hidden()
+                    // A control of the page that goes (a button that shows another page) would take
+                    // the keys with it: they go to the page list, with its ring if they came by keys.
+                    const focused = window.activeFocusItem
+                    let keys_in_page = false
+                    for (let up = focused; item && up && !keys_in_page; up = up.parent) keys_in_page = up === item
+                    const ring = keys_in_page && (focused as KeyPressArea)?.show_focus === true
                     if (item) {
                         item.visible = false
                         dropped = item
@@ -501,11 +507,15 @@ ProgramWindow {
                         item = ahead
                         ahead = null
                         item.parent = page_slot
-                        return
+                    } else {
+                        item = page >= 0 && page < window.page_count
+                            ? window.page_type(page, false).createObject(page_slot, window.page_properties(page)) as Item
+                            : null
                     }
-                    item = page >= 0 && page < window.page_count
-                        ? window.page_type(page, false).createObject(page_slot, window.page_properties(page)) as Item
-                        : null
+                    if (keys_in_page) {
+                        page_list.forceActiveFocus(Qt.OtherFocusReason)
+                        window.page_list_focus_visible = ring
+                    }
                 }
                 Connections {
                     target: window

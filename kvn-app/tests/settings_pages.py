@@ -270,10 +270,14 @@ def main():
     click(remove)
     config_holds(lambda c: not c.get("extra_paths"), "the additional folder removed")
     text("No additional folders")
+    # The button that shows another page, by the keys: the keys stay in the window, where the
+    # next Tab goes on from.
     rules = find(pyatspi.ROLE_PUSH_BUTTON, "Folder rules …")
-    rules.queryAction().doAction(0)
+    tab_to(rules, "the Folder rules button")
+    key("Return")
     wait_until(lambda: find(pyatspi.ROLE_PAGE_TAB, "Folder rules").getState().contains(pyatspi.STATE_SELECTED),
                "the Folder rules page")
+    first_shown(focused, "an element with the keys after the Folder rules button showed its page")
     return 1 if failures else 0
 
 
