@@ -75,6 +75,13 @@ wait_until reads "Farbcode" || fail "the free colour's picker did not open"
 xdotool key Escape
 wait_until sh -c "! /usr/bin/python3 '$tests/atspi_texts.py' Korvelin 2>/dev/null | grep -qF Farbcode" \
   || fail "the picker did not close"
+# The keys are back on the free entry, where a screen reader finds them too; Tab passes the
+# pinned entry after it.
+focused() { states "$1" | grep -qw focused; }
+wait_until focused Leiste || fail "a screen reader finds no focus on the entry that opened the picker: $(states Leiste)"
+xdotool key Tab
+wait_until focused "Griff beim Ziehen" \
+  || fail "a screen reader finds no focus on the entry after the pinned one: $(states 'Griff beim Ziehen')"
 
 # Resets: the user's own colour can be reset, the pinned ones offer nothing.
 wait_until reads "Farben: Zurücksetzen" || fail "the section with the user's colour offers no reset"

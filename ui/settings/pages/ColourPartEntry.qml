@@ -56,10 +56,6 @@ Item {
         radius: 7
         color: pointer.containsMouse ? (Look.dark ? "#1affffff" : "#0d000000") : "transparent"
         enabled: !entry.locked
-        Accessible.role: Accessible.Button
-        Accessible.name: entry.label
-        Accessible.description: entry.locked ? SettingsTexts.locked_by_organization : entry.value_text
-        Accessible.onPressAction: if (!entry.locked) entry.clicked()
     }
 
     KeyPressArea {
@@ -68,6 +64,11 @@ Item {
         anchors.fill: parent
         enabled: !entry.locked
         onActivated: if (!entry.locked) entry.clicked()
+        // On the item that takes the keys: a screen reader follows the focus to it.
+        Accessible.role: Accessible.Button
+        Accessible.name: entry.label
+        Accessible.description: entry.locked ? SettingsTexts.locked_by_organization : entry.value_text
+        Accessible.onPressAction: if (!entry.locked) entry.clicked()
     }
 
     MouseArea {
