@@ -34,6 +34,7 @@ struct Unheard final : kvn::PreviewWindowEvents {
     void window_pointer_left() override {}
     void window_resized() override {}
     void window_moved() override {}
+    void window_close_asked() override {}
 };
 
 }  // namespace

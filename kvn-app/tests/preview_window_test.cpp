@@ -370,6 +370,7 @@ struct Unheard final : PreviewWindowEvents {
     void window_pointer_left() override {}
     void window_resized() override {}
     void window_moved() override {}
+    void window_close_asked() override {}
 };
 
 // A picture in a Markdown line that points at a web server: the window asks nothing of it,

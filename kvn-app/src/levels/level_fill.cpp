@@ -881,6 +881,9 @@ bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<fs:
     making.reset();
     held.reset();
     if (pending) level->selected_row = level_fill_row_of(*level, pending);
+    // A changed entry comes as its removal and its insertion: the selection stays on it.
+    else if (level->selected_row < 0 && remembered.selected)
+        level->selected_row = level_fill_row_of(*level, remembered.selected);
     finish_level_update(menu, index, open_row_removed, level->width != width_before, true);
     return true;
 }

@@ -178,6 +178,12 @@ void finish_search_text(Levels& menu, std::size_t index) {
     mark_search_timing(menu, columns_mark);
     Q_EMIT menu.level_signals().refit_menu_window();
     mark_search_timing(menu, window_mark);
+    // An open preview goes to the hit the search selected: the entry it showed may be filtered away.
+    const MenuLevel& searched = menu.at(index);
+    if (searched.selected_row >= 0) {
+        if (const MenuEntry* entry = level_entry_at(searched, static_cast<std::size_t>(searched.selected_row)))
+            Q_EMIT menu.level_signals().follow_selection_preview(entry_path(*entry));
+    }
 
     restart_count_timer(menu, index, searching);
 }

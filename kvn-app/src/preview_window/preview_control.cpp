@@ -306,6 +306,8 @@ void PreviewControl::show_preview_for_path(std::size_t level, const fs::path& pa
 
 void PreviewControl::follow_selection(std::size_t level, const fs::path& path) {
     if (request_) {
+        // Each typed letter selects its first hit again: the entry shown stays as it is.
+        if (request_->level == level && request_->path == path) return;
         show_preview(level, path);
         return;
     }
@@ -1086,6 +1088,11 @@ void PreviewControl::window_resized() {
 void PreviewControl::window_moved() {
     if (drag_ && drag_->by_window_system && drag_->edges == 0) moved_by_user_ = true;
     window_changed_by_drag();
+}
+
+void PreviewControl::window_close_asked() {
+    const TimedStep step = open_timed_step();
+    close_preview();
 }
 
 void PreviewControl::window_frame_drawn() {

@@ -172,6 +172,7 @@ private:
     void window_pointer_left() override;
     void window_resized() override;
     void window_moved() override;
+    void window_close_asked() override;
     // Takes the result's rows and its text to copy.
     void apply_content(std::uint64_t generation, ContentResult& result);
     void start_folder_size(const std::filesystem::path& folder, std::uint64_t generation);

@@ -149,6 +149,13 @@ bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
             case QEvent::Move:
                 events_.window_moved();
                 break;
+            case QEvent::Close:
+                // The window system's close goes the preview's own way, or the preview would stay
+                // open, unseen, for the menu. Qt's own close at the program's end passes.
+                if (!event->spontaneous()) break;
+                event->ignore();
+                events_.window_close_asked();
+                return true;
             default: break;
         }
     }

@@ -37,6 +37,8 @@ public:
     // The native window reports a new size or position.
     virtual void window_resized() = 0;
     virtual void window_moved() = 0;
+    // The window system asks the window to close (its frame's button, a task list, a pager).
+    virtual void window_close_asked() = 0;
 };
 
 class PreviewWindow : public QObject {
