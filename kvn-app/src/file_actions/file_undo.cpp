@@ -14,6 +14,8 @@
 #include "file_work/file_action_run.h"
 #include "file_actions/new_entries.h"
 #include "file_actions/rename_action.h"
+#include "file_actions/trash_action.h"
+#include "lib/path_key.h"
 #include "file_ops/file_ops.h"
 #include "base/file_utils.h"
 #include "desktop/trash.h"
@@ -90,22 +92,39 @@ void add_folder(std::vector<fs::path>& folders, const fs::path& path) {
     if (path.has_parent_path()) folders.push_back(path.parent_path());
 }
 
-UndoOutcome trash_for_undo(const std::vector<fs::path>& paths, bool test_mode) {
+// What a copy made (the second path of each pair) or a new entry is (the first) goes to the trash.
+const fs::path& made_by(const FileStep& step, const std::pair<fs::path, fs::path>& pair) {
+    return step.sort == FileStepSort::copied ? pair.second : pair.first;
+}
+
+UndoOutcome trash_for_undo(const FileStep& step, bool test_mode) {
     UndoOutcome outcome;
+    std::vector<fs::path> paths;
+    for (const auto& pair : step.paths) paths.push_back(made_by(step, pair));
     if (test_mode) {
         outcome.sort = UndoOutcome::Sort::would_trash;
-        outcome.paths = paths;
+        outcome.paths = std::move(paths);
         return outcome;
     }
     const TrashResult result = move_to_trash(paths);
-    for (const fs::path& path : paths) {
+    outcome.left.sort = step.sort;
+    for (const auto& pair : step.paths) {
+        const fs::path& path = made_by(step, pair);
         bool moved = false;
-        for (const auto& pair : result.moved) moved = moved || pair.first == path;
-        if (!moved) log_line("Zurücknehmen: {} nicht in den Papierkorb", path.string());
+        for (const auto& done : result.moved) moved = moved || done.first == path;
+        if (!moved) {
+            log_line("Zurücknehmen: {} nicht in den Papierkorb", path.string());
+            outcome.left.paths.push_back(pair);
+        }
         add_folder(outcome.folders, path);
     }
     outcome.sort = UndoOutcome::Sort::refresh;
     return outcome;
+}
+
+void select_restored(Levels& menu, const fs::path& path) {
+    for (std::size_t n = 0; n < menu.count(); ++n)
+        if (same_path(menu.at(n).path, path.parent_path())) menu.at(n).pending_select = path;
 }
 
 }  // namespace
@@ -123,6 +142,8 @@ UndoOutcome undo_file_step(const FileStep& step, FolderCache* cache, bool test_m
                 if (auto moved = move_back(after, before); !moved)
                     log_line("{} nicht zurückverschoben nach {}: {}", after.string(), before.string(),
                              moved.error().message);
+                else if (!outcome.restored)
+                    outcome.restored = before;
                 add_folder(outcome.folders, before);
                 add_folder(outcome.folders, after);
             }
@@ -135,22 +156,16 @@ UndoOutcome undo_file_step(const FileStep& step, FolderCache* cache, bool test_m
                     log_line("{} nicht zurückgeholt nach {}: {}", after.string(), before.string(), moved.error().message);
                     continue;
                 }
+                if (!outcome.restored) outcome.restored = before;
                 const fs::path info = trash_info_of(after);
                 if (::unlink(info.c_str()) != 0 && errno != ENOENT)
                     log_line("Papierkorb: {} nicht entfernt: {}", info.string(), io_error_from_errno(errno).message);
             }
             outcome.sort = UndoOutcome::Sort::refresh;
             return outcome;
-        case FileStepSort::copied: {
-            std::vector<fs::path> copies;
-            for (const auto& pair : step.paths) copies.push_back(pair.second);
-            return trash_for_undo(copies, test_mode);
-        }
-        case FileStepSort::created: {
-            std::vector<fs::path> made;
-            for (const auto& pair : step.paths) made.push_back(pair.first);
-            return trash_for_undo(made, test_mode);
-        }
+        case FileStepSort::copied:
+        case FileStepSort::created:
+            return trash_for_undo(step, test_mode);
         case FileStepSort::renamed: {
             const auto& [before, after] = step.paths.front();
             if (auto renamed = rename_entry(cache, after, before); !renamed) {
@@ -159,6 +174,7 @@ UndoOutcome undo_file_step(const FileStep& step, FolderCache* cache, bool test_m
             }
             outcome.sort = UndoOutcome::Sort::renamed_back;
             outcome.paths = {after, before};
+            outcome.restored = before;
             add_folder(outcome.folders, before);
             return outcome;
         }
@@ -166,7 +182,10 @@ UndoOutcome undo_file_step(const FileStep& step, FolderCache* cache, bool test_m
     return outcome;
 }
 
-void apply_undo_outcome(Levels& menu, Notices& notices, Undo& undo, std::size_t level, const UndoOutcome& outcome) {
+void apply_undo_outcome(Levels& menu, Notices& notices, Undo& undo, std::size_t level, const UndoOutcome& outcome,
+                        const std::string& description) {
+    // The keys act on what came back, as they did on it before the step.
+    if (outcome.restored) select_restored(menu, *outcome.restored);
     switch (outcome.sort) {
         case UndoOutcome::Sort::not_undone:
             notices.show_level_notice_timed(level, tr(ui_context(), txt::changed_meanwhile).toStdString(), 1);
@@ -177,6 +196,13 @@ void apply_undo_outcome(Levels& menu, Notices& notices, Undo& undo, std::size_t 
             break;
         case UndoOutcome::Sort::refresh:
             refresh_after_file_change(menu, outcome.folders);
+            if (!outcome.left.paths.empty()) {
+                const FileStep& left = outcome.left;
+                const std::string name = file_action_name(made_by(left, left.paths.front()));
+                undo.push_step(level, description, left);
+                notices.show_level_notice_timed(level, text_trash_failed(name, left.paths.size()), 1);
+                return;
+            }
             break;
         case UndoOutcome::Sort::would_trash:
             log_action_items(menu.run(), "in den Papierkorb legen", outcome.paths);
@@ -189,7 +215,8 @@ void run_file_undo(Levels& menu, Notices& notices, Undo& undo, std::size_t level
     auto* file = std::get_if<FileStep>(&step.kind);
     if (!file) return;
     if (menu.run().test_mode) {
-        apply_undo_outcome(menu, notices, undo, level, undo_file_step(*file, menu.folder_cache().get(), true));
+        apply_undo_outcome(menu, notices, undo, level, undo_file_step(*file, menu.folder_cache().get(), true),
+                           step.description);
         return;
     }
     Levels* const shown = &menu;
@@ -197,10 +224,11 @@ void run_file_undo(Levels& menu, Notices& notices, Undo& undo, std::size_t level
     Undo* const steps = &undo;
     const bool started = run_file_action(
         menu, notices, level, "undo",
-        [shown, notes, steps, level, done = *file, cache = menu.folder_cache()]() -> FileActionDone {
+        [shown, notes, steps, level, done = *file, cache = menu.folder_cache(), description = step.description]()
+            -> FileActionDone {
             UndoOutcome outcome = undo_file_step(done, cache.get(), false);
-            return [shown, notes, steps, level, outcome = std::move(outcome)] {
-                apply_undo_outcome(*shown, *notes, *steps, level, outcome);
+            return [shown, notes, steps, level, outcome = std::move(outcome), description] {
+                apply_undo_outcome(*shown, *notes, *steps, level, outcome, description);
             };
         },
         {});

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "io/io_error.h"
@@ -24,6 +26,10 @@ struct UndoOutcome {
     Sort sort = Sort::not_undone;
     std::vector<std::filesystem::path> folders;  // refresh, renamed back: to show again
     std::vector<std::filesystem::path> paths;    // would trash; renamed back: (new, old)
+    // The entry the undo brought back, selected where a level shows it.
+    std::optional<std::filesystem::path> restored;
+    // The part of a copy or a new entry that the trash refused: it stays, and so does its step.
+    FileStep left;
 };
 
 // Checks the step against the disk, then reverses it. In test mode what would go to the
@@ -31,7 +37,9 @@ struct UndoOutcome {
 UndoOutcome undo_file_step(const FileStep& step, FolderCache* cache, bool test_mode);
 
 // The outcome on the UI thread: the levels show the change, or a notice says nothing changed.
-void apply_undo_outcome(Levels& menu, Notices& notices, Undo& undo, std::size_t level, const UndoOutcome& outcome);
+// `description` is the step's, for what of it stays.
+void apply_undo_outcome(Levels& menu, Notices& notices, Undo& undo, std::size_t level, const UndoOutcome& outcome,
+                        const std::string& description);
 
 // Undoes the file step on the "undo" thread (in test mode at once). A refused thread puts
 // the step back.

@@ -42,11 +42,6 @@ std::string text_moved_to_trash(const std::string& name, std::int32_t count) {
     return tr_plural(ui_context(), plural_in_trash, {}, count).toStdString();
 }
 
-std::string text_trash_failed(const std::string& name, std::int32_t count) {
-    if (count == 1) return tr(ui_context(), txt::trash_failed, {QString::fromStdString(name)}).toStdString();
-    return tr_plural(ui_context(), plural_trash_failed, {}, count).toStdString();
-}
-
 bool same_paths(const std::vector<fs::path>& a, const std::vector<fs::path>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](const fs::path& x, const fs::path& y) { return same_path(x, y); });
@@ -87,11 +82,16 @@ void trash_done(Levels& menu, Notices& notices, Undo& undo, const fs::path& fold
         undo.record_with_notice(level, text_moved_to_trash(moved_name, trash_count(result.moved.size())),
                                 result.moved);
     }
-    notices.show_level_notice_timed(level, text_trash_failed(failed.front().second, trash_count(failed.size())),
+    notices.show_level_notice_timed(level, text_trash_failed(failed.front().second, failed.size()),
                                          1);
 }
 
 }  // namespace
+
+std::string text_trash_failed(const std::string& name, std::size_t count) {
+    if (count == 1) return tr(ui_context(), txt::trash_failed, {QString::fromStdString(name)}).toStdString();
+    return tr_plural(ui_context(), plural_trash_failed, {}, trash_count(count)).toStdString();
+}
 
 void trash_entries(Levels& menu, Notices& notices, std::optional<TrashQuestion>& kept, Undo& undo,
                    std::size_t level, std::int32_t row, std::chrono::steady_clock::time_point now) {
@@ -131,7 +131,7 @@ void trash_entries(Levels& menu, Notices& notices, std::optional<TrashQuestion>&
                 trash_done(*shown, *notes, *steps, folder, entries, result);
             };
         },
-        text_trash_failed(entries.front().second, count));
+        text_trash_failed(entries.front().second, entries.size()));
 }
 
 }  // namespace kvn

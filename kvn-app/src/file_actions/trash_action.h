@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "undo/trash_question.h"
 
@@ -18,6 +19,9 @@ class Notices;
 class Undo;
 
 inline constexpr std::chrono::seconds trash_confirm_window{5};
+
+// "„name“ konnte nicht in den Papierkorb", or its plural for `count` entries.
+std::string text_trash_failed(const std::string& name, std::size_t count);
 
 // `kept` is the question a first press asked: taken here, and set again when this press asks.
 void trash_entries(Levels& menu, Notices& notices, std::optional<TrashQuestion>& kept, Undo& undo,

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Ctrl+Z as a keyboard user leans on it, with the real program: the entry a rename or a move to
+# the trash brought back is the selected row again, so the next F2 or Delete acts on it; an
+# undo whose copy the trash refuses says so, leaves the copy and keeps its step, which a later
+# Ctrl+Z takes back.
+set -u
+exe="$1"
+tests="$(cd "$(dirname "$0")" && pwd)"
+. "$tests/run_support.sh"
+need_tools Xvfb openbox xdotool dbus-daemon xclip
+own_display undo
+window_manager --config-file /dev/null
+own_session_bus
+own_accessibility_bus
+
+m="$work/menu"
+mkdir -p "$m"
+for name in Anton Berta Cäsar; do printf 'x\n' >"$m/$name.txt"; done
+printf 'root = "%s"\nlanguage = "de"\nhide_file_extensions = false\nclose_delay_ms = 600000\nclose_on_focus_lost = false\n' \
+  "$m" >"$config"
+trash="$XDG_DATA_HOME/Trash"
+
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program
+wait_for_log "$all_stages"
+second_start
+wait_menu shown || report
+focus_menu
+press() { xdotool key --window "$win" --delay 80 "$@"; }
+states() { /usr/bin/python3 "$tests/atspi_states.py" Korvelin "list item" "$1" 2>/dev/null; }
+selected() { states "$1" | grep -qw selected; }
+reads() { read_out | grep -qF -- "$1"; }
+files() { ls "$m" | tr '\n' ' '; }
+
+# A rename taken back: the old name is selected, and F2 renames it again.
+press Down Down
+wait_until selected Berta.txt || fail "Down Down did not select Berta.txt"
+press F2
+xdotool type --window "$win" --delay 80 Bernd
+press Return
+wait_until test -f "$m/Bernd.txt" || fail "F2 did not rename Berta.txt: $(files)"
+press ctrl+z
+wait_until test -f "$m/Berta.txt" || fail "Ctrl+Z did not take the rename back: $(files)"
+wait_until selected Berta.txt || fail "after Ctrl+Z of the rename Berta.txt is not selected: $(states Berta.txt)"
+press F2
+xdotool type --window "$win" --delay 80 Bruno
+press Return
+wait_until test -f "$m/Bruno.txt" || fail "F2 right after the undo renamed nothing: $(files)"
+
+# A move to the trash taken back: the entry is selected, and Delete twice trashes it again.
+press End
+wait_until selected Cäsar.txt || fail "End did not select Cäsar.txt"
+press Delete Delete
+wait_until test ! -e "$m/Cäsar.txt" || fail "Delete twice did not move Cäsar.txt to the trash"
+press ctrl+z
+wait_until test -f "$m/Cäsar.txt" || fail "Ctrl+Z did not bring Cäsar.txt back"
+wait_until selected Cäsar.txt || fail "after Ctrl+Z of the trash Cäsar.txt is not selected: $(states Cäsar.txt)"
+press Delete Delete
+wait_until test ! -e "$m/Cäsar.txt" || fail "Delete twice right after the undo trashed nothing: $(files)"
+
+# A copy whose undo the trash refuses (a plain file where the trash folder belongs).
+press Home
+wait_until selected Anton.txt || fail "Home did not select Anton.txt"
+press ctrl+c
+wait_until clipboard_has text/uri-list || fail "Ctrl+C put no file on the clipboard"
+press ctrl+v
+wait_until test -f "$m/Anton 2.txt" || fail "Ctrl+V made no copy: $(files)"
+rm -rf "$trash"
+: >"$trash"
+press ctrl+z
+wait_until reads "„Anton 2.txt“ konnte nicht in den Papierkorb" || fail "the refused undo of the copy says nothing"
+[ -f "$m/Anton 2.txt" ] || fail "the copy the trash refused is gone"
+rm -f "$trash"
+press ctrl+z
+wait_until test ! -e "$m/Anton 2.txt" || fail "a second Ctrl+Z did not take the copy back: $(files)"
+[ -f "$trash/files/Anton 2.txt" ] || fail "the copy taken back is not in the trash"
+
+kill -TERM "$pid"
+wait_for_end
+report
