@@ -91,6 +91,29 @@ TEST(FileOpsNames, NumberedNames) {
     EXPECT_EQ(conflict_choice_from(7), ConflictChoice::Skip);
 }
 
+std::string repeated(const std::string& part, std::size_t n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) text += part;
+    return text;
+}
+
+TEST(FileOpsNames, ShortenedNamesCutBetweenCharactersAndKeepTheExtension) {
+    const struct {
+        std::string name;
+        std::size_t room;
+        std::string expected;
+    } cases[] = {
+        {"Bericht.pdf", 11, "Bericht.pdf"},
+        {repeated("a", 251) + ".txt", 240, repeated("a", 236) + ".txt"},
+        {repeated("ä", 125), 241, repeated("ä", 120)},
+        {repeated("€", 60) + ".txt", 101, repeated("€", 32) + ".txt"},
+        {"x." + repeated("e", 250), 200, "x." + repeated("e", 198)},  // an extension too long to keep
+        {"." + repeated("h", 250), 100, "." + repeated("h", 99)},     // a hidden name has no extension
+        {repeated("\x80", 250), 100, repeated("\x80", 100)},          // no UTF-8: cut where it must
+    };
+    for (const auto& c : cases) EXPECT_EQ(shortened_name(c.name, c.room), c.expected) << c.name;
+}
+
 TEST(FileOpsNames, UniqueFolderCountsOnAndStopsAt999) {
     TempDir dir;
     fs::create_directory(dir / "Neu");
@@ -310,6 +333,37 @@ TEST(FileOpsTransfer, LeftoverTemporaries) {
     EXPECT_EQ(read_file(dir / "dst" / "b.txt"), "neu");
     EXPECT_EQ(read_file(dir / "dst" / ".b.txt.kvn-tmp" / "keep"), "not ours to delete");
     EXPECT_EQ(names_in(dir / "dst"), (std::vector<std::string>{".b.txt.kvn-tmp", "a.txt", "b.txt"}));
+}
+
+// A name of up to 255 bytes arrives whole, though its temporary copy needs a shorter name.
+TEST(FileOpsTransfer, LongNamesArriveWholeAndLeaveNoTemporary) {
+    const struct {
+        std::string name;
+        bool folder;
+    } cases[] = {
+        {repeated("a", 251) + ".txt", false},  // 255 bytes
+        {repeated("b", 255), false},
+        {repeated("ä", 125), false},  // 250 bytes
+        {repeated("ä", 123) + ".txt", false},
+        {repeated("c", 255), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        TempDir dir;
+        fs::create_directories(dir / "dst");
+        const fs::path source = dir / c.name;
+        if (c.folder) {
+            fs::create_directory(source);
+            write_file(source / "inner", "i");
+        } else {
+            write_file(source, "long");
+        }
+        const auto copied = transfer_path(source, dir / "dst" / c.name, mode_of(source), false, true, false);
+        ASSERT_TRUE(copied) << copied.error().message;
+        EXPECT_EQ(names_in(dir / "dst"), std::vector<std::string>{c.name});
+        EXPECT_EQ(read_file(c.folder ? dir / "dst" / c.name / "inner" : dir / "dst" / c.name), c.folder ? "i" : "long");
+        EXPECT_TRUE(exists_plain(source));
+    }
 }
 
 void make_merge_fixture(const fs::path& src, const fs::path& dst) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/io_error.h"
@@ -22,6 +23,8 @@ namespace kvn {
 // holds half a file.
 
 inline constexpr int highest_name_number = 999;
+// The longest name Linux file systems take, in bytes.
+inline constexpr std::size_t max_name_bytes = 255;
 // Equal-sized regular files up to this size are read to find identical content.
 inline constexpr std::uintmax_t same_content_limit = 64ull * 1024 * 1024;
 inline constexpr std::size_t file_block_size = 65536;
@@ -80,6 +83,11 @@ IoResult<std::filesystem::path> unique_target_path(const std::filesystem::path& 
 
 // The name with the number n (n ≥ 2) as `unique_target_path` forms it.
 std::filesystem::path numbered_name(const std::filesystem::path& name, int n, bool is_folder);
+
+// `name` in at most `max_bytes`, for names built around it (a trash entry, a temporary copy)
+// that must stay within max_name_bytes: the part before the extension is cut, never inside a
+// UTF-8 character; an extension longer than half the room is cut with it.
+std::string shortened_name(std::string_view name, std::size_t max_bytes);
 
 // True when `path` is `folder` or lies below it, compared as written and then resolved.
 bool path_is_inside(const std::filesystem::path& path, const std::filesystem::path& folder);

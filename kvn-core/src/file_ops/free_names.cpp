@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "file_ops/copy_work.h"
@@ -70,6 +71,20 @@ fs::path numbered_name(const fs::path& name, int n, bool is_folder) {
     if (!is_folder && text != ".." && dot != std::string::npos && dot > 0)
         return fs::path(text.substr(0, dot) + " " + number + text.substr(dot));
     return fs::path(text + " " + number);
+}
+
+std::string shortened_name(std::string_view name, std::size_t max_bytes) {
+    if (name.size() <= max_bytes) return std::string(name);
+    const auto dot = name.rfind('.');
+    std::string_view extension;
+    if (dot != std::string_view::npos && dot > 0 && name.size() - dot <= max_bytes / 2) extension = name.substr(dot);
+    std::size_t cut = max_bytes - extension.size();
+    // Back to the start of the character the cut falls in; bytes that are no UTF-8 are cut anywhere.
+    const std::size_t lowest = cut > 3 ? cut - 3 : 0;
+    std::size_t start = cut;
+    while (start > lowest && (static_cast<unsigned char>(name[start]) & 0xC0) == 0x80) --start;
+    if ((static_cast<unsigned char>(name[start]) & 0xC0) != 0x80) cut = start;
+    return std::string(name.substr(0, cut)) + std::string(extension);
 }
 
 IoResult<fs::path> create_unique_folder(const fs::path& parent, const fs::path& name) {

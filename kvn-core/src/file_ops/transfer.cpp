@@ -62,10 +62,11 @@ bool same_file_content(const fs::path& a, const fs::path& b) {
     }
 }
 
+// A long name is shortened so that the temporary one still fits.
 fs::path temporary_name(const fs::path& folder, const fs::path& name, int n) {
-    std::string text = "." + name.native();
-    if (n > 1) text += "." + std::to_string(n);
-    return folder / (text + std::string(temporary_suffix));
+    const std::string number = n > 1 ? "." + std::to_string(n) : std::string();
+    const std::size_t room = max_name_bytes - 1 - number.size() - temporary_suffix.size();
+    return folder / ("." + shortened_name(name.native(), room) + number + std::string(temporary_suffix));
 }
 
 IoResult<> rename_over(const fs::path& from, const fs::path& to) {
