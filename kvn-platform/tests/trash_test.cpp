@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "file_ops/file_ops.h"
+#include "text/utf8.h"
 #include "desktop/exec_line.h"
 #include "platform_test_support.h"
 #include "test_support.h"
@@ -159,6 +160,55 @@ TEST_F(TrashTest, TakenInfoNamesAndTheNameLimit) {
     EXPECT_EQ(log, "Papierkorb: zu viele gleichnamige Einträge im Papierkorb\n");
     EXPECT_EQ(read_file(c), "keep");
     EXPECT_EQ(std::distance(fs::directory_iterator(trash_dir / "info"), fs::directory_iterator()), infos_before);
+}
+
+// Names up to the 255 bytes Linux allows: the trash name leaves room for ".trashinfo", is cut
+// between characters and keeps the extension; Path= keeps the whole name, so it comes back.
+TEST_F(TrashTest, LongNamesFitTheTrashAndComeBackWhole) {
+    const auto times = [](const std::string& part, std::size_t n) {
+        std::string text;
+        for (std::size_t i = 0; i < n; ++i) text += part;
+        return text;
+    };
+    const struct {
+        std::string name;
+        std::string extension;
+    } cases[] = {
+        {times("a", 251) + ".txt", ".txt"},  // 255 bytes
+        {times("b", 255), ""},
+        {times("ä", 125), ""},               // 250 bytes: the cut falls inside an ä
+        {times("ä", 123) + ".txt", ".txt"},  // 250 bytes
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        const fs::path original = items / c.name;
+        std::vector<fs::path> trashed;
+        for (const char* content : {"first", "second"}) {
+            auto result = trash({item(c.name, content)});
+            ASSERT_TRUE(result.all_ok);
+            ASSERT_EQ(result.moved.size(), 1u);
+            trashed.push_back(result.moved[0].second);
+        }
+        EXPECT_NE(trashed[0], trashed[1]);
+        for (const auto& place : trashed) {
+            const std::string name = place.filename();
+            EXPECT_LE(name.size(), 245u) << name;
+            EXPECT_TRUE(is_valid_utf8(name)) << name;
+            EXPECT_TRUE(name.ends_with(c.extension)) << name;
+            EXPECT_EQ(info_path(trash_dir / "info" / (name + ".trashinfo")),
+                      percent_encode_path(original.native(), "-._~/"));
+        }
+        EXPECT_EQ(read_file(trashed[0]), "first");
+        EXPECT_EQ(read_file(trashed[1]), "second");
+
+        if (have_program("trash-restore")) {
+            auto [restored, said] = run_peer("sh -c " + shell_single_quote("printf '0\\n' | trash-restore " +
+                                                                              shell_single_quote(original.native())));
+            EXPECT_EQ(restored, 0) << said;
+            EXPECT_TRUE(fs::exists(original)) << said;
+            fs::remove(original);
+        }
+    }
 }
 
 // A name that appears between the check and the move is never overwritten.

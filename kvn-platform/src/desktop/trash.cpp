@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <ctime>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -46,12 +48,23 @@ Result<void> make_private_folders(const fs::path& folder) {
     return {};
 }
 
+constexpr std::string_view info_suffix = ".trashinfo";
+// The info file's name must fit too.
+constexpr std::size_t max_trash_name = max_name_bytes - info_suffix.size();
+
 // The n-th name for `name` in the trash: report.pdf, report.2.pdf, report.3.pdf ...
 std::string numbered_name(const std::string& name, int n) {
     if (n == 1) return name;
     const auto dot = name.find('.', 1);
     if (dot == std::string::npos) return fmt::format("{}.{}", name, n);
     return fmt::format("{}.{}{}", name.substr(0, dot), n, name.substr(dot));
+}
+
+// The n-th trash name, shortened where the name is too long for its info file; Path= keeps
+// the whole original.
+std::string trash_name(const std::string& name, int n) {
+    const std::size_t number_bytes = n == 1 ? 0 : 1 + std::to_string(n).size();
+    return numbered_name(shortened_name(name, max_trash_name - number_bytes), n);
 }
 
 std::optional<std::string> deletion_date() {
@@ -151,14 +164,14 @@ Result<fs::path> trash_one(const fs::path& path, const fs::path& home_trash) {
     if (auto date = deletion_date()) content += "DeletionDate=" + *date + "\n";
 
     for (int n = 1; n <= max_trash_names; ++n) {
-        const std::string candidate = numbered_name(name.native(), n);
+        const std::string candidate = trash_name(name.native(), n);
         const fs::path target = files / candidate;
         struct stat st{};
         if (::lstat(target.c_str(), &st) == 0) continue;
 
         // The info file comes first and exclusively: it reserves the name against every
         // other program that follows the trash rules.
-        const fs::path info_file = info / (candidate + ".trashinfo");
+        const fs::path info_file = info / (candidate + std::string(info_suffix));
         UniqueFd fd(::open(info_file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (fd.get() < 0) {
             if (errno == EEXIST) continue;
