@@ -2,6 +2,7 @@
 # The menu's selection and the preview beside it while things change under them, with the real
 # program: a file written while its row is selected keeps the row selected, and Down goes on
 # from it; typing while the preview is open takes the preview to the hit the search selected;
+# the previewed file deleted, the preview tells it is gone and offers no opening;
 # the preview closed by the window system (its frame's close button) is closed for the menu
 # too, so the next Space shows it again and, closed that way again, Escape closes the menu.
 set -u
@@ -58,6 +59,23 @@ press Escape
 wait_until no_preview || fail "Escape did not close the preview"
 press Escape
 wait_until listed Anton.txt || fail "the second Escape did not end the search"
+
+# The previewed file deleted: the preview tells so, and offers no opening of it.
+press Down
+wait_until selected Anton.txt || fail "Down did not select Anton.txt"
+press space
+wait_until previewing Anton.txt || fail "Space on Anton.txt showed no preview of it"
+rm "$m/Anton.txt"
+reads() { read_out | grep -qF -- "$1"; }
+wait_until reads "Nicht mehr vorhanden – verschoben oder gelöscht?" || fail "the preview of the deleted file does not tell it is gone"
+open_enabled() {
+  local shown
+  shown=$(/usr/bin/python3 "$tests/atspi_states.py" Korvelin "push button" "Öffnen" 2>/dev/null) && grep -qw enabled <<<"$shown"
+}
+open_off() { ! open_enabled; }
+wait_until open_off || fail "the preview of the deleted file still offers to open it"
+press Escape
+wait_until no_preview || fail "Escape did not close the preview"
 
 # Closed by the window system: one Space shows it again, and Escape after such a close
 # closes the menu.

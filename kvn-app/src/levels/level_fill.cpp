@@ -435,6 +435,8 @@ void level_fill_apply_listing(Levels& menu, std::size_t index, RememberedSelecti
 
 }  // namespace
 
+std::int32_t level_row_of_path(const MenuLevel& level, const fs::path& path) { return level_fill_row_of(level, path); }
+
 void set_level_header(MenuLevel& level, const MenuTitle& header) {
     level.title = header.title;
     if (header.segments.empty()) {

@@ -27,6 +27,9 @@ struct RememberedSelection {
     std::optional<std::filesystem::path> open;
 };
 
+// The row that shows the entry at `path`; −1 when no row does.
+std::int32_t level_row_of_path(const MenuLevel& level, const std::filesystem::path& path);
+
 // The root level's heading: its title and, when the title follows the path, its parts.
 void set_level_header(MenuLevel& level, const MenuTitle& header);
 

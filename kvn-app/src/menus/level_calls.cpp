@@ -39,7 +39,10 @@ void Menus::connect_level_signals() {
     connect(&asks, &LevelSignals::reveal_path, this,
             [this](const std::filesystem::path& path) { kvn::reveal_path(levels_.run(), path); });
     // A level was filled or closed: an edit whose entry it no longer shows ends.
-    connect(&asks, &LevelSignals::restore_pending_selection, this, [this] { end_edit_if_entry_gone(levels_); });
+    connect(&asks, &LevelSignals::restore_pending_selection, this, [this] {
+        end_edit_if_entry_gone(levels_);
+        preview_follows_listing();
+    });
 }
 
 bool Menus::menu_is_shown() const { return showing_.menu_shown(); }

@@ -127,6 +127,9 @@ public:
     bool program_window_shown() const override { return settings_window_shown_ || feedback_window_visible(); }
     bool feedback_window_visible() const;
     void close_preview();
+    // A level changed: a preview whose entry it no longer lists follows the level's selection
+    // (a rename), or shows its entry gone.
+    void preview_follows_listing();
 
     // The preview is made on first use, and the link saving has no menu of its own: the
     // menus answer for both.

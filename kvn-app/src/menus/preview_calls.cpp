@@ -10,6 +10,8 @@
 
 #include "cache/folder_cache.h"
 #include "entry/menu_entry.h"
+#include "lib/path_key.h"
+#include "levels/level_fill.h"
 #include "levels/level_icons.h"
 #include "levels/level_layout.h"
 #include "dbus/previewer_link.h"
@@ -165,6 +167,22 @@ bool Menus::preview_shown() const {
 
 void Menus::close_preview() {
     if (previews_) previews_->close_preview();
+}
+
+void Menus::preview_follows_listing() {
+    if (!previews_) return;
+    const std::optional<std::filesystem::path> path = previews_->previewed_path();
+    if (!path) return;
+    for (std::size_t index = 0; index < levels_.count(); ++index) {
+        const MenuLevel& level = levels_.at(index);
+        if (!same_path(level.path, path->parent_path())) continue;
+        if (level_row_of_path(level, *path) >= 0) return;
+        const MenuEntry* selected =
+            level.selected_row >= 0 ? level_entry_at(level, static_cast<std::size_t>(level.selected_row)) : nullptr;
+        if (selected) previews_->follow_selection(index, entry_path(*selected));
+        else previews_->entry_gone(*path);
+        return;
+    }
 }
 
 }  // namespace kvn

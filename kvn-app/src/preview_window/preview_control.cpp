@@ -320,6 +320,12 @@ void PreviewControl::follow_selection(std::size_t level, const fs::path& path) {
     link_->follow_selection(preview_file_uri(path));
 }
 
+void PreviewControl::entry_gone(const fs::path& path) {
+    if (!request_ || request_->path != path || request_->read_as_gone) return;
+    show_preview(request_->level, path);
+    if (request_) request_->read_as_gone = true;
+}
+
 bool PreviewControl::ensure_window() {
     release_timer_.stop();
     if (model_) return true;

@@ -76,6 +76,8 @@ public:
     // Space on a row whose entry has `path` (none for no row): true when it was used.
     bool toggle_preview(std::size_t level, const std::optional<std::filesystem::path>& path);
     void follow_selection(std::size_t level, const std::filesystem::path& path);
+    // The menus no longer list the previewed entry: it is read once more, and shows as gone.
+    void entry_gone(const std::filesystem::path& path);
     void show_preview(std::size_t level, const std::filesystem::path& path);
     void close_preview();
     // The open levels changed: the preview moves along when the menus' edge on its side moved.
@@ -134,6 +136,8 @@ private:
     struct Request {
         std::size_t level = 0;
         std::filesystem::path path;
+        // Read again since the menus stopped listing it.
+        bool read_as_gone = false;
     };
 
     void show_preview_for_path(std::size_t level, const std::filesystem::path& path);
