@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Names as long as Linux allows, with the real program: Delete twice puts a 250-byte name of
 # two-byte letters into the trash and Ctrl+Z brings it back under that name; a 255-byte name
-# copied with Ctrl+C and pasted with Ctrl+V into a folder row's level arrives under its name.
+# copied with Ctrl+C and pasted with Ctrl+V into a folder row's level arrives under its name, and
+# pasted again beside it takes a number, its stem making room.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -72,6 +73,11 @@ else
 fi
 [ "$(ls -A "$m/Ziel" | grep -c kvn-tmp)" -eq 0 ] || fail "a temporary copy was left in Ziel"
 [ -f "$m/$longest" ] || fail "the copy took the file away"
+# Pasted again beside its first copy: the second takes a number, its stem making room for it.
+press ctrl+v
+numbered="$(times L 249) 2.txt"
+wait_until test -f "$m/Ziel/$numbered" \
+  || fail "a second Ctrl+V made no numbered copy: $(ls "$m/Ziel" | cut -c1-20,250- | tr '\n' ' ') $(grep -F 'nicht kopiert' "$log" | grep -o ': [^:]*$')"
 
 kill -TERM "$pid"
 wait_for_end

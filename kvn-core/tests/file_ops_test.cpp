@@ -85,6 +85,15 @@ TEST(FileOpsNames, NumberedNames) {
         {"Neu", true, "Neu 2"},                  {"plain", false, "plain 2"},         {".a.txt", false, ".a 2.txt"},
     };
     for (const auto& c : cases) EXPECT_EQ(numbered_name(c.name, 2, c.folder).native(), c.expected) << c.name;
+    // At the file system's longest names the number takes its room from the stem, between letters.
+    const std::string umlauts = [] {
+        std::string text;
+        for (int i = 0; i < 125; ++i) text += "ä";
+        return text;
+    }();
+    EXPECT_EQ(numbered_name(std::string(251, 'L') + ".txt", 2, false).native(), std::string(249, 'L') + " 2.txt");
+    EXPECT_EQ(numbered_name(umlauts + ".txt", 2, false).native(), umlauts.substr(0, 248) + " 2.txt");
+    EXPECT_EQ(numbered_name(std::string(255, 'F'), 12, true).native(), std::string(252, 'F') + " 12");
     EXPECT_EQ(file_name_of("/a/b/")->native(), "b");
     EXPECT_FALSE(file_name_of("/"));
     EXPECT_FALSE(file_name_of("/a/.."));

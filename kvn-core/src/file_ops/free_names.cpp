@@ -66,11 +66,15 @@ std::optional<fs::path> file_name_of(const fs::path& path) {
 
 fs::path numbered_name(const fs::path& name, int n, bool is_folder) {
     const std::string& text = name.native();
-    const std::string number = std::to_string(n);
+    const std::string number = " " + std::to_string(n);
     const auto dot = text.rfind('.');
-    if (!is_folder && text != ".." && dot != std::string::npos && dot > 0)
-        return fs::path(text.substr(0, dot) + " " + number + text.substr(dot));
-    return fs::path(text + " " + number);
+    const bool extension = !is_folder && text != ".." && dot != std::string::npos && dot > 0;
+    std::string stem = extension ? text.substr(0, dot) : text;
+    const std::string tail = extension ? text.substr(dot) : std::string();
+    // A name near the longest the file system takes makes room for its number in the stem.
+    if (stem.size() + number.size() + tail.size() > max_name_bytes && number.size() + tail.size() < max_name_bytes)
+        stem = shortened_name(stem, max_name_bytes - number.size() - tail.size());
+    return fs::path(stem + number + tail);
 }
 
 std::string shortened_name(std::string_view name, std::size_t max_bytes) {
