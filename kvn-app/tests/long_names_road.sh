@@ -24,15 +24,9 @@ printf 'L\n' >"$m/$longest"
 printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\n' "$m" >"$config"
 trash_files="$XDG_DATA_HOME/Trash/files"
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program
-wait_for_log "$all_stages"
-second_start
-wait_menu shown || report
-focus_menu
+start_with_menu
 press() { xdotool key --window "$win" --delay 80 "$@"; }
-states() { /usr/bin/python3 "$tests/atspi_states.py" Korvelin "list item" "$1" 2>/dev/null; }
-selected() { states "$1" | grep -qw selected; }
-listed() { states "$1" >/dev/null; }
+listed() { row_states "$1" >/dev/null; }
 # How many rows lie above the named one.
 rows_above() { read_out | awk -F'\t' -v name="$1" '$1 == "list item" { if ($2 == name) { print n + 0; exit } n++ }'; }
 # Home, then Down as often as that.
@@ -42,7 +36,7 @@ select_row() {
   below=$(rows_above "$1")
   press Home
   for ((i = 0; i < below; i++)); do press Down; done
-  wait_until selected "$1" || fail "Home and Down did not select the row of $(printf '%.20s' "$1")…"
+  wait_until row_selected "$1" || fail "Home and Down did not select the row of $(printf '%.20s' "$1")…"
 }
 refused() { read_out | grep -F 'nicht in den Papierkorb'; }
 in_trash() { [ ! -e "$m/$umlauts" ] && [ "$(ls -A "$trash_files" 2>/dev/null | wc -l)" -eq 1 ]; }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The menu's selection and the preview beside it while things change under them, with the real
-# program: a file written while its row is selected keeps the row selected, and Down goes on
+# program: a file written while its row is row_selected keeps the row selected, and Down goes on
 # from it; typing while the preview is open takes the preview to the hit the search selected;
 # the previewed file deleted, the preview tells it is gone and offers no opening;
 # the preview closed by the window system (its frame's close button) is closed for the menu
@@ -22,37 +22,31 @@ for name in Anton Berta Dora; do printf 'Inhalt von %s\n' "$name" >"$m/$name.txt
 printf 'root = "%s"\nlanguage = "de"\nspace_preview = "builtin"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\n' \
   "$m" >"$config"
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program
-wait_for_log "$all_stages"
-second_start
-wait_menu shown || report
-focus_menu
+start_with_menu
 press() { xdotool key --window "$win" --delay 80 "$@"; }
-states() { /usr/bin/python3 "$tests/atspi_states.py" Korvelin "list item" "$1" 2>/dev/null; }
-selected() { states "$1" | grep -qw selected; }
 listed() { read_out | grep -qF -- "$(printf 'list item\t%s\t' "$1")"; }
 preview_window() { xdotool search --onlyvisible --name '^Vorschau: ' 2>/dev/null | head -n1; }
 previewing() { [ "$(xdotool getwindowname "$(preview_window)" 2>/dev/null)" = "Vorschau: $1" ]; }
 no_preview() { [ -z "$(preview_window)" ]; }
 
-# The selected row's file written: once the menu took the change (a file made after it shows),
+# The row_selected row's file written: once the menu took the change (a file made after it shows),
 # the row is still selected.
 press Down Down
-wait_until selected Berta.txt || fail "Down Down did not select Berta.txt: $(states Berta.txt)"
+wait_until row_selected Berta.txt || fail "Down Down did not select Berta.txt: $(row_states Berta.txt)"
 printf 'neu\n' >"$m/Berta.txt"
 printf 'x\n' >"$m/Cäsar.txt"
 wait_until listed Cäsar.txt || fail "the file made after the write did not show"
-selected Berta.txt || fail "writing the selected file dropped the selection: Berta.txt is $(states Berta.txt)"
+row_selected Berta.txt || fail "writing the selected file dropped the selection: Berta.txt is $(row_states Berta.txt)"
 press Down
-wait_until selected Cäsar.txt || fail "Down after the write did not go on to Cäsar.txt (Anton: $(states Anton.txt))"
+wait_until row_selected Cäsar.txt || fail "Down after the write did not go on to Cäsar.txt (Anton: $(row_states Anton.txt))"
 
 # Typing with the preview open: the hit the search selects is the one previewed.
 press Home
-wait_until selected Anton.txt || fail "Home did not select Anton.txt"
+wait_until row_selected Anton.txt || fail "Home did not select Anton.txt"
 press space
 wait_until previewing Anton.txt || { fail "Space on Anton.txt showed no preview of it"; report; }
 xdotool type --window "$win" --delay 80 "dor"
-wait_until selected Dora.txt || fail "typing did not select Dora.txt"
+wait_until row_selected Dora.txt || fail "typing did not select Dora.txt"
 wait_until previewing Dora.txt \
   || fail "typing selected Dora.txt, but the preview shows '$(xdotool getwindowname "$(preview_window)" 2>/dev/null)'"
 press Escape
@@ -62,7 +56,7 @@ wait_until listed Anton.txt || fail "the second Escape did not end the search"
 
 # The previewed file deleted: the preview tells so, and offers no opening of it.
 press Down
-wait_until selected Anton.txt || fail "Down did not select Anton.txt"
+wait_until row_selected Anton.txt || fail "Down did not select Anton.txt"
 press space
 wait_until previewing Anton.txt || fail "Space on Anton.txt showed no preview of it"
 rm "$m/Anton.txt"

@@ -276,6 +276,19 @@ focus_menu() {
   wait_until sh -c "[ \"\$(xdotool getwindowfocus)\" = '$win' ]" || fail "the menu did not get the keyboard"
 }
 
+# The program started, open to screen readers, and its menu shown by a second start with the
+# keyboard on it ($win).
+start_with_menu() {
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program
+  wait_for_log "$all_stages"
+  second_start
+  wait_menu shown || report
+  focus_menu
+}
+# A menu row's states as a screen reader reads them, on one line; and whether it is selected.
+row_states() { /usr/bin/python3 "$tests/atspi_states.py" Korvelin "list item" "$1" 2>/dev/null; }
+row_selected() { row_states "$1" | grep -qw selected; }
+
 # A second start with the given arguments, which hands its request over and ends; the running
 # program stays $pid.
 second_start() {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Ctrl+Z as a keyboard user leans on it, with the real program: the entry a rename or a move to
-# the trash brought back is the selected row again, so the next F2 or Delete acts on it; an
+# the trash brought back is the row_selected row again, so the next F2 or Delete acts on it; an
 # undo whose copy the trash refuses says so, leaves the copy and keeps its step, which a later
 # Ctrl+Z takes back.
 set -u
@@ -20,27 +20,21 @@ printf 'root = "%s"\nlanguage = "de"\nhide_file_extensions = false\nclose_delay_
   "$m" >"$config"
 trash="$XDG_DATA_HOME/Trash"
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program
-wait_for_log "$all_stages"
-second_start
-wait_menu shown || report
-focus_menu
+start_with_menu
 press() { xdotool key --window "$win" --delay 80 "$@"; }
-states() { /usr/bin/python3 "$tests/atspi_states.py" Korvelin "list item" "$1" 2>/dev/null; }
-selected() { states "$1" | grep -qw selected; }
 reads() { read_out | grep -qF -- "$1"; }
 files() { ls "$m" | tr '\n' ' '; }
 
 # A rename taken back: the old name is selected, and F2 renames it again.
 press Down Down
-wait_until selected Berta.txt || fail "Down Down did not select Berta.txt"
+wait_until row_selected Berta.txt || fail "Down Down did not select Berta.txt"
 press F2
 xdotool type --window "$win" --delay 80 Bernd
 press Return
 wait_until test -f "$m/Bernd.txt" || fail "F2 did not rename Berta.txt: $(files)"
 press ctrl+z
 wait_until test -f "$m/Berta.txt" || fail "Ctrl+Z did not take the rename back: $(files)"
-wait_until selected Berta.txt || fail "after Ctrl+Z of the rename Berta.txt is not selected: $(states Berta.txt)"
+wait_until row_selected Berta.txt || fail "after Ctrl+Z of the rename Berta.txt is not selected: $(row_states Berta.txt)"
 press F2
 xdotool type --window "$win" --delay 80 Bruno
 press Return
@@ -48,18 +42,18 @@ wait_until test -f "$m/Bruno.txt" || fail "F2 right after the undo renamed nothi
 
 # A move to the trash taken back: the entry is selected, and Delete twice trashes it again.
 press End
-wait_until selected Cäsar.txt || fail "End did not select Cäsar.txt"
+wait_until row_selected Cäsar.txt || fail "End did not select Cäsar.txt"
 press Delete Delete
 wait_until test ! -e "$m/Cäsar.txt" || fail "Delete twice did not move Cäsar.txt to the trash"
 press ctrl+z
 wait_until test -f "$m/Cäsar.txt" || fail "Ctrl+Z did not bring Cäsar.txt back"
-wait_until selected Cäsar.txt || fail "after Ctrl+Z of the trash Cäsar.txt is not selected: $(states Cäsar.txt)"
+wait_until row_selected Cäsar.txt || fail "after Ctrl+Z of the trash Cäsar.txt is not selected: $(row_states Cäsar.txt)"
 press Delete Delete
 wait_until test ! -e "$m/Cäsar.txt" || fail "Delete twice right after the undo trashed nothing: $(files)"
 
 # A copy whose undo the trash refuses (a plain file where the trash folder belongs).
 press Home
-wait_until selected Anton.txt || fail "Home did not select Anton.txt"
+wait_until row_selected Anton.txt || fail "Home did not select Anton.txt"
 press ctrl+c
 wait_until clipboard_has text/uri-list || fail "Ctrl+C put no file on the clipboard"
 press ctrl+v
