@@ -257,8 +257,26 @@ private:
         }
     }
 
+    // A menu folder deleted while watched lost its watch with it: it is missing again, and
+    // looked for at once, so that one made again is watched while a menu shows.
+    void forget_gone_roots() {
+        std::vector<Candidate> kept;
+        for (Candidate& candidate : watched_roots_) {
+            if (main_->watcher().watches(candidate.canonical)) {
+                kept.push_back(std::move(candidate));
+                continue;
+            }
+            log_line("Ordner fehlt, wird überwacht, sobald es ihn gibt: {}", candidate.root.path.string());
+            std::erase(watched_subtrees_, candidate.canonical);
+            missing_.push_back(candidate.root);
+            last_missing_check_ = std::chrono::steady_clock::now() - options_.missing_recheck;
+        }
+        watched_roots_ = std::move(kept);
+    }
+
     void menu_shown() {
         if (!temporary_.empty()) return;
+        forget_gone_roots();
         const auto now = std::chrono::steady_clock::now();
         if (!missing_.empty() && now - last_missing_check_ >= options_.missing_recheck) {
             last_missing_check_ = now;
@@ -280,9 +298,11 @@ private:
             if (i >= answers.size() || !answers[i].is_dir()) continue;
             if (main_->watch_folder(deferred_[i].path, deferred_[i].recursive)) temporary_.push_back(deferred_[i].path);
         }
-        // Changes made while these folders were not watched become visible.
-        start_detached_thread("reload", [reloads = reloads_, paths = paths_of(deferred_)] {
-            if (reloads.reload_cached_below) reloads.reload_cached_below(paths);
+        // Changes made while these folders were not watched become visible, in the open menu too.
+        start_detached_thread("reload", [reloads = reloads_, on_change = on_change_, paths = paths_of(deferred_)] {
+            if (!reloads.reload_cached_below) return;
+            std::vector<fs::path> changed = reloads.reload_cached_below(paths);
+            if (!changed.empty() && on_change) on_change(std::move(changed));
         });
     }
 

@@ -135,6 +135,11 @@ std::size_t InotifyTreeWatcher::watch_count() const {
     return watches_.size();
 }
 
+bool InotifyTreeWatcher::watches(const std::filesystem::path& folder) const {
+    std::lock_guard lock(watches_mutex_);
+    return by_path_.contains(PathKey(folder));
+}
+
 int InotifyTreeWatcher::add_one(const fs::path& folder, bool recursive, bool root, IoError* error) {
     const int wd = ::inotify_add_watch(fd_.get(), folder.c_str(),
                                        tree_watch_mask | (options_.finished_writes ? IN_CLOSE_WRITE : 0u));

@@ -64,6 +64,8 @@ public:
     // Stops watching the folder and whatever was watched below it on its account.
     void unwatch(const std::filesystem::path& folder);
     std::size_t watch_count() const;
+    // The folder still has its watch: the kernel drops it when the folder goes.
+    bool watches(const std::filesystem::path& folder) const;
 
     // Ends the event thread and waits for it. Never call it from the handler.
     void stop();
