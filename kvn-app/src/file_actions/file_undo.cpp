@@ -15,7 +15,6 @@
 #include "file_actions/new_entries.h"
 #include "file_actions/rename_action.h"
 #include "file_actions/trash_action.h"
-#include "lib/path_key.h"
 #include "file_ops/file_ops.h"
 #include "base/file_utils.h"
 #include "desktop/trash.h"
@@ -122,11 +121,6 @@ UndoOutcome trash_for_undo(const FileStep& step, bool test_mode) {
     return outcome;
 }
 
-void select_restored(Levels& menu, const fs::path& path) {
-    for (std::size_t n = 0; n < menu.count(); ++n)
-        if (same_path(menu.at(n).path, path.parent_path())) menu.at(n).pending_select = path;
-}
-
 }  // namespace
 
 UndoOutcome undo_file_step(const FileStep& step, FolderCache* cache, bool test_mode) {
@@ -185,7 +179,7 @@ UndoOutcome undo_file_step(const FileStep& step, FolderCache* cache, bool test_m
 void apply_undo_outcome(Levels& menu, Notices& notices, Undo& undo, std::size_t level, const UndoOutcome& outcome,
                         const std::string& description) {
     // The keys act on what came back, as they did on it before the step.
-    if (outcome.restored) select_restored(menu, *outcome.restored);
+    if (outcome.restored) select_when_listed(menu, *outcome.restored);
     switch (outcome.sort) {
         case UndoOutcome::Sort::not_undone:
             notices.show_level_notice_timed(level, tr(ui_context(), txt::changed_meanwhile).toStdString(), 1);

@@ -28,7 +28,7 @@ struct UndoOutcome {
     std::vector<std::filesystem::path> paths;    // would trash; renamed back: (new, old)
     // The entry the undo brought back, selected where a level shows it.
     std::optional<std::filesystem::path> restored;
-    // The part of a copy or a new entry that the trash refused: it stays, and so does its step.
+    // What the trash refused of a copy or a new entry: it stays, and so does its step.
     FileStep left;
 };
 

@@ -66,8 +66,7 @@ void reread_folder(const std::shared_ptr<FolderCache>& cache, const fs::path& fo
 
 void record_new_entry(Levels& menu, Undo& undo, const fs::path& folder, const fs::path& created) {
     const std::size_t level = file_action_level(menu, folder);
-    for (std::size_t n = 0; n < menu.count(); ++n)
-        if (same_path(menu.at(n).path, folder)) menu.at(n).pending_select = created;
+    select_when_listed(menu, created);
     refresh_after_file_change(menu, {folder});
     record_created_undo(undo, level, created);
 }
@@ -82,6 +81,11 @@ void new_entry_failed(Levels& menu, Notices& notices, const fs::path& folder, co
 std::string file_action_name(const fs::path& path) {
     const fs::path name = path.filename();
     return lossy_utf8(name.empty() ? path.native() : name.native());
+}
+
+void select_when_listed(Levels& menu, const fs::path& entry) {
+    for (std::size_t n = 0; n < menu.count(); ++n)
+        if (same_path(menu.at(n).path, entry.parent_path())) menu.at(n).pending_select = entry;
 }
 
 void refresh_after_file_change(Levels& menu, const std::vector<fs::path>& folders) {

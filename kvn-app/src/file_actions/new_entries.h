@@ -27,6 +27,8 @@ void record_created_undo(Undo& undo, std::size_t level, const std::filesystem::p
 
 // A name for notices: the path's last component, else the whole path, as text.
 std::string file_action_name(const std::filesystem::path& path);
+// The open levels showing the entry's folder select it once their listings are in again.
+void select_when_listed(Levels& menu, const std::filesystem::path& entry);
 // The open levels showing one of the folders take their listings again.
 void refresh_after_file_change(Levels& menu, const std::vector<std::filesystem::path>& folders);
 

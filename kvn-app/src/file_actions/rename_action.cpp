@@ -218,8 +218,7 @@ void finish_rename(Levels& menu, Notices& notices, Undo& undo, std::size_t level
         return;
     }
     undo.settings_follow_renamed_path(from, to);
-    for (std::size_t n = 0; n < menu.count(); ++n)
-        if (same_path(menu.at(n).path, to.parent_path())) menu.at(n).pending_select = to;
+    select_when_listed(menu, to);
     refresh_after_file_change(menu, {to.parent_path()});
     undo.push_step(level, tr(ui_context(), txt::renamed_undo, {old_name, new_name}).toStdString(),
                    FileStep{FileStepSort::renamed, {{from, to}}});
