@@ -162,6 +162,28 @@ ProgramWindow {
         function onView_modeChanged() { win.follow_text_mode() }
         function onScroll_pages_requested(pages: int) { win.scroll_pages(pages) }
         function onScroll_to_requested(x: real, y: real) { win.scroll_to(x, y) }
+        function onText_place_kept() { win.kept_places = [win.place_of(text_list), win.place_of(line_list)] }
+        function onText_place_restored() {
+            win.return_to(text_list, win.kept_places[0])
+            win.return_to(line_list, win.kept_places[1])
+        }
+    }
+
+    // A view's first row shown, how far into it, and the sideways scroll.
+    property var kept_places: []
+    function place_of(list: ListView): var {
+        const row = list.indexAt(list.contentX + 1, list.contentY + 1)
+        const item = row >= 0 ? list.itemAtIndex(row) : null
+        return { row: row, into: item ? list.contentY - item.y : 0, x: list.contentX - list.originX }
+    }
+    function return_to(list: ListView, place: var) {
+        if (!place || place.row < 0 || list.count === 0)
+            return
+        list.positionViewAtIndex(Math.min(place.row, list.count - 1), ListView.Beginning)
+        list.contentY += place.into
+        list.returnToBounds()
+        list.contentX = list.originX + place.x
+        list.returnToBounds()
     }
 
     // What the logic lays out by: the picture area and the text view.

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -287,6 +289,42 @@ TEST_F(PreviewWorker, OnlyTheLastOfManyQuickRequestsIsApplied) {
     ASSERT_NE(control.model(), nullptr);
     EXPECT_EQ(control.model()->text_rows(), QStringList{QStringLiteral("Zeile 99")});
     EXPECT_EQ(control.model()->notice_index(), 0);
+}
+
+TEST_F(PreviewWorker, ARewrittenFileIsReadAgainOnlyWhenItsTimeChanged) {
+    RunState run;
+    PreviewTimings timings;
+    timings.release = 1h;
+    timings.content_delay = 1ms;
+    test::FakePreviewHost host;
+    PreviewControl control(run, host, nullptr, nullptr, timings);
+    const fs::path file = dir_ / "a.txt";
+    write_file(file, "eins\n");
+    const auto listed_time = [&] {
+        struct stat info {};
+        EXPECT_EQ(::stat(file.c_str(), &info), 0);
+        return FileTime{info.st_mtim.tv_sec, static_cast<std::uint32_t>(info.st_mtim.tv_nsec)};
+    };
+    control.show_preview(0, file);
+    ASSERT_TRUE(spin_until([&] { return control.applied_results() == 1; }));
+    // Listed as read, with no time known, or under another path: nothing is read again.
+    control.file_listed(file, listed_time());
+    control.file_listed(file, FileTime{});
+    control.file_listed(dir_ / "b.txt", FileTime{1, 0});
+    write_file(file, "zwei\n");
+    const struct timespec later[2] = {{0, UTIME_OMIT}, {listed_time().seconds + 5, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), later, 0), 0);
+    control.file_listed(file, listed_time());
+    ASSERT_TRUE(spin_until([&] { return control.applied_results() >= 2 && control.worker().busy_paths() == 0; }));
+    EXPECT_EQ(control.applied_results(), 2u);
+    EXPECT_EQ(control.model()->text_rows(), QStringList{QStringLiteral("zwei")});
+    // The new time is the one shown now.
+    control.file_listed(file, listed_time());
+    QTimer settle;
+    settle.setSingleShot(true);
+    settle.start(200);
+    spin_until([&] { return !settle.isActive(); });
+    EXPECT_EQ(control.applied_results(), 2u);
 }
 
 TEST_F(PreviewWorker, ClosingDropsWhatIsUnderWayAndReleasesTheWindowLater) {

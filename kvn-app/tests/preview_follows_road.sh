@@ -2,7 +2,8 @@
 # The menu's selection and the preview beside it while things change under them, with the real
 # program: a file written while its row is row_selected keeps the row selected, and Down goes on
 # from it; typing while the preview is open takes the preview to the hit the search selected;
-# the previewed file deleted, the preview tells it is gone and offers no opening;
+# the previewed file deleted, the preview tells it is gone and offers no opening; rewritten, it
+# shows the new lines where the user was;
 # the preview closed by the window system (its frame's close button) is closed for the menu
 # too, so the next Space shows it again and, closed that way again, Escape closes the menu.
 set -u
@@ -68,6 +69,53 @@ open_enabled() {
 }
 open_off() { ! open_enabled; }
 wait_until open_off || fail "the preview of the deleted file still offers to open it"
+press Escape
+wait_until no_preview || fail "Escape did not close the preview"
+
+# The previewed file rewritten from outside, in place and as editors do (a new file renamed
+# over it): the preview shows what it holds now, at the line the user scrolled to.
+# The first line of the preview's text that shows, for lines "WORD N".
+first_shown() {
+  /usr/bin/python3 - "$1" <<'PY'
+import re, sys
+import pyatspi
+word = re.compile(re.escape(sys.argv[1]) + r" (\d+)$")
+found = []
+def walk(node):
+    try:
+        if node.getRoleName() == "label" and node.getState().contains(pyatspi.STATE_SHOWING):
+            hit = word.match(node.name or "")
+            if hit: found.append(int(hit.group(1)))
+        for i in range(node.childCount):
+            child = node.getChildAtIndex(i)
+            if child is not None: walk(child)
+    except Exception:
+        pass
+desktop = pyatspi.Registry.getDesktop(0)
+for i in range(desktop.childCount):
+    application = desktop.getChildAtIndex(i)
+    if application is not None and application.name == "Korvelin": walk(application)
+if not found: sys.exit(1)
+print(min(found))
+PY
+}
+shows_from() { [ "$(first_shown "$1")" = "$2" ]; }
+seq -f 'Zeile %g' 1 400 >"$m/Emil.txt"
+wait_until listed Emil.txt || fail "Emil.txt did not show"
+press End
+wait_until row_selected Emil.txt || fail "End did not select Emil.txt"
+press space
+wait_until shows_from Zeile 1 || fail "Space on Emil.txt did not show its lines from the first"
+press Next Next
+scrolled_to() { local top; top=$(first_shown Zeile) && [ "$top" -gt 1 ]; }
+wait_until scrolled_to || fail "two pages down did not scroll the preview"
+top=$(first_shown Zeile)
+sed -i 's/^Zeile/Neu/' "$m/Emil.txt"
+wait_until prints first_shown Neu || fail "the file written in place still shows its old lines in the preview"
+shows_from Neu "$top" || fail "the file written in place was shown from line $(first_shown Neu), not from line $top where the user was"
+sed 's/^Neu/Anders/' "$m/Emil.txt" >"$m/.Emil.txt.neu" && mv "$m/.Emil.txt.neu" "$m/Emil.txt"
+wait_until prints first_shown Anders || fail "the file replaced by a rename still shows its old lines in the preview"
+shows_from Anders "$top" || fail "the file replaced by a rename was shown from line $(first_shown Anders), not from line $top"
 press Escape
 wait_until no_preview || fail "Escape did not close the preview"
 

@@ -176,7 +176,12 @@ void Menus::preview_follows_listing() {
     for (std::size_t index = 0; index < levels_.count(); ++index) {
         const MenuLevel& level = levels_.at(index);
         if (!same_path(level.path, path->parent_path())) continue;
-        if (level_row_of_path(level, *path) >= 0) return;
+        if (const std::int32_t row = level_row_of_path(level, *path); row >= 0) {
+            const MenuEntry* entry = level_entry_at(level, static_cast<std::size_t>(row));
+            if (entry && entry->kind == DisplayKind::file && !entry->is_link && !entry->in_archive)
+                previews_->file_listed(*path, entry->mtime);
+            return;
+        }
         const MenuEntry* selected =
             level.selected_row >= 0 ? level_entry_at(level, static_cast<std::size_t>(level.selected_row)) : nullptr;
         if (selected) previews_->follow_selection(index, entry_path(*selected));

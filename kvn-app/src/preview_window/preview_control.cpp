@@ -326,6 +326,18 @@ void PreviewControl::entry_gone(const fs::path& path) {
     if (request_) request_->read_as_gone = true;
 }
 
+void PreviewControl::file_listed(const fs::path& path, FileTime modified) {
+    if (!request_ || request_->path != path || !shown_modified_ || !modified.known()) return;
+    if (*shown_modified_ == FileStamp{modified.seconds, modified.nanos}) return;
+    // A file playing is not started again.
+    if (model_->media_shown()) return;
+    shown_modified_.reset();
+    reading_again_ = true;
+    ContentStart content = launch_content(path, false);
+    content.launch.wait = false;
+    finish_content(std::move(content));
+}
+
 bool PreviewControl::ensure_window() {
     release_timer_.stop();
     if (model_) return true;
@@ -447,6 +459,8 @@ void PreviewControl::show_preview(std::size_t level, const fs::path& path) {
     mark_trace(open_trace, 0);
     const std::optional<Request> old = std::move(request_);
     request_ = Request{level, path};
+    shown_modified_.reset();
+    reading_again_ = false;
     const PreviewKind kind = preview_kind_of_extension(preview_extension(path), std::nullopt);
     const bool media = is_media_kind(kind);
     quick_switch_ = old && (media || content_delay_.isActive());
@@ -609,6 +623,8 @@ void PreviewControl::apply_content(std::uint64_t generation, ContentResult& resu
                    : content.unpacked_path ? *content.unpacked_path
                                            : result.path;
     m.set_kind(static_cast<int>(content.kind));
+    shown_modified_ = content.modified;
+    const bool again = std::exchange(reading_again_, false);
     ContentFields fields;
     if (content.mime_description) fields.kind_text = QString::fromStdString(*content.mime_description);
     if (content.size) fields.size_text = QString::fromStdString(format_byte_size(*content.size, lang));
@@ -655,6 +671,7 @@ void PreviewControl::apply_content(std::uint64_t generation, ContentResult& resu
         // The rows' delegates are made once, already in the view's mode.
         m.set_cut_line_limit(text.table_cut ? static_cast<int>(preview_table_max_rows) : 0);
         m.set_view_mode(static_cast<int>(text.mode));
+        if (again) Q_EMIT m.text_place_kept();
         m.set_text_row_list(std::move(made.text_rows));
         copy_text_ = std::move(result.content.text->copy_text);
         if (content.mail && content.mail->kind != MailKind::NotMail) {
@@ -666,6 +683,7 @@ void PreviewControl::apply_content(std::uint64_t generation, ContentResult& resu
             copy_text_ = std::move(mail_layout.copy_text);
         }
         m.set_line_rows(std::move(made.lines));
+        if (again) Q_EMIT m.text_place_restored();
     } else {
         reset_text_view();
     }

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "desktop/default_app.h"
+#include "entry/menu_entry.h"
 #include "preview_window/content_worker.h"
 #include "preview_window/preview_drag.h"
 #include "preview_window/preview_jobs.h"
@@ -78,6 +79,9 @@ public:
     void follow_selection(std::size_t level, const std::filesystem::path& path);
     // The menus no longer list the previewed entry: it is read once more, and shows as gone.
     void entry_gone(const std::filesystem::path& path);
+    // The menus list the previewed file with this modification time: one rewritten since it
+    // was read is read again, its text shown from the line the user was at.
+    void file_listed(const std::filesystem::path& path, FileTime modified);
     void show_preview(std::size_t level, const std::filesystem::path& path);
     void close_preview();
     // The open levels changed: the preview moves along when the menus' edge on its side moved.
@@ -252,6 +256,10 @@ private:
     DefaultAppCache default_apps_;
     std::uint64_t applied_results_ = 0;
     std::optional<std::filesystem::path> last_applied_;
+    // When the shown content's file was last modified, and whether the content coming is
+    // that file read again.
+    std::optional<FileStamp> shown_modified_;
+    bool reading_again_ = false;
 };
 
 // Starts setting up the link to the desktop previewer (on its own thread) when Space may hand

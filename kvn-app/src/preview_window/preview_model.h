@@ -308,6 +308,9 @@ Q_SIGNALS:
     // to the end), or the page view to a point of its content.
     void scroll_pages_requested(int pages);
     void scroll_to_requested(double x, double y);
+    // The shown file's text is replaced by the same file read again: the views keep their place.
+    void text_place_kept();
+    void text_place_restored();
 
 private:
     double window_width_{480};
