@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QCoreApplication>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -154,6 +156,9 @@ Settings::Settings(RunState& run, Menus& menus, const HotkeyState* hotkeys, Sett
     folder_rules_ = std::make_unique<FolderRulesPage>(*this, *manual_orders_);
     engine_drop_.setSingleShot(true);
     connect(&engine_drop_, &QTimer::timeout, this, &Settings::drop_window_engine);
+    // The program's end with the window open saves what was typed, as a close does.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &Settings::take_typed_text);
 }
 
 Settings::~Settings() = default;
@@ -1001,10 +1006,19 @@ void Settings::drag_window() {
     if (session_) session_->window.start_drag();
 }
 
+void Settings::take_typed_text() {
+    if (!session_) return;
+    QQuickWindow* window = session_->window.window();
+    // The window's root always holds the focus: the item with the keys lets it go instead.
+    if (QQuickItem* focused = window ? window->activeFocusItem() : nullptr; focused && focused != window->contentItem())
+        focused->setFocus(false);
+}
+
 void Settings::close_requested() {
     auto step = open_timed_step();
     waiting_open_.reset();
     if (!session_) return;
+    take_typed_text();
     SettingsSession& s = *session_;
     ++closes_;
     menus_.set_settings_window_shown(false);

@@ -101,6 +101,8 @@ public:
     // session go on the next turn of the event loop once the window is still hidden. The
     // window then hides.
     void close_requested();
+    // Text typed into a field and not yet left is taken, as the field's loss of the keys takes it.
+    void take_typed_text();
 
     SettingsSession* session() const { return session_.get(); }
     FolderRulesPage& folder_rules() { return *folder_rules_; }
