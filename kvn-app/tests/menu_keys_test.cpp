@@ -180,6 +180,32 @@ TEST_F(MenuKeys, ForwardOpensAFolderAndBackLeavesIt) {
     EXPECT_TRUE(done().empty());
 }
 
+TEST_F(MenuKeys, AfterAFlipBackStillGoesTowardsTheParent) {
+    open_names({"f/"});
+    const fs::path f = root_ / "f";
+    cache_listing(f, level_entries(f, {"g/", "x"}), 1);
+    cache_listing(f / "g", level_entries(f / "g", {"y"}), 1);
+    select(0);
+    ASSERT_TRUE(key(menu_key::right));
+    ASSERT_EQ(app().menu.levels().count(), 2u);
+    // Level 1 stands right of level 0; its own child finds no room there and opens left.
+    level(1).opens_left = true;
+    select(1, 1);
+    EXPECT_TRUE(key(menu_key::left));
+    EXPECT_EQ(app().menu.levels().active_level(), 0u) << "Left goes back to the parent on the left";
+    select(0);
+    ASSERT_TRUE(key(menu_key::right));
+    level(1).opens_left = true;
+    EXPECT_EQ(level(1).selected_row, 0);
+    EXPECT_TRUE(key(menu_key::right));
+    EXPECT_EQ(app().menu.levels().count(), 3u) << "Right, away from the parent, opens the folder";
+    EXPECT_EQ(app().menu.levels().active_level(), 2u);
+    // Level 2 opened to the left of level 1: Right goes back to it.
+    level(1).opens_left = true;
+    EXPECT_TRUE(key(menu_key::right));
+    EXPECT_EQ(app().menu.levels().active_level(), 1u);
+}
+
 TEST_F(MenuKeys, LeftAndRightJumpBetweenColumns) {
     open_names(test::numbered_names(10));
     level(0).columns = 3;  // four rows a column

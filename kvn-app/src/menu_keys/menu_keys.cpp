@@ -94,6 +94,12 @@ void keys_mark_after_move(Levels& menu, std::size_t level, std::int32_t old_row,
     mark_row_range(menu, level, old_row, shift);
 }
 
+// The side this level was opened on: its parent's children side, level 0's own. Forward goes
+// on that way and back the other, also in a level whose child flipped for want of room.
+bool cascades_left(const Levels& menu, std::size_t index) {
+    return menu.at(index > 0 ? index - 1 : 0).opens_left;
+}
+
 bool keys_in_grid_edge(const MenuLevel& level, const LinePlace& place, char32_t key) {
     if (key == menu_key::left) return place.column == 0;
     const auto line = line_of_level(level.layout->layout, place.line);
@@ -106,15 +112,16 @@ bool run_grid_key(Levels& menu, Keys& keys, std::size_t index, char32_t key, boo
     const std::optional<LinePlace> place = selected >= 0 ? row_line_place(level, selected) : std::nullopt;
     const bool is_left = key == menu_key::left;
     const bool is_right = key == menu_key::right;
+    const bool to_left = cascades_left(menu, index);
     if (!place) {
         if (ctrl) return false;
         if (is_left) {
-            if (index > 0 && !level.opens_left) leave_level(menu, index);
+            if (index > 0 && !to_left) leave_level(menu, index);
             else move_selection(menu, index, -1, -1);
             return true;
         }
         if (is_right) {
-            if (index > 0 && level.opens_left) leave_level(menu, index);
+            if (index > 0 && to_left) leave_level(menu, index);
             else move_selection(menu, index, 0, 1);
             return true;
         }
@@ -142,7 +149,7 @@ bool run_grid_key(Levels& menu, Keys& keys, std::size_t index, char32_t key, boo
     if (is_left || is_right) {
         if (!keys_in_grid_edge(level, *place, key)) {
             move_selection(menu, index, std::int64_t{selected} + d, d);
-        } else if (is_left != level.opens_left) {
+        } else if (is_left != to_left) {
             leave_level(menu, index);
         }
         return true;
@@ -171,8 +178,8 @@ bool run_arrow_key(Levels& menu, Keys& keys, std::size_t index, char32_t key, bo
     const MenuLevel& level = menu.at(index);
     const std::int32_t selected = level.selected_row;
     const auto rows = static_cast<std::int64_t>(level.visible.size());
-    const char32_t forward = level.opens_left ? menu_key::left : menu_key::right;
-    const char32_t back = level.opens_left ? menu_key::right : menu_key::left;
+    const char32_t forward = cascades_left(menu, index) ? menu_key::left : menu_key::right;
+    const char32_t back = forward == menu_key::left ? menu_key::right : menu_key::left;
     if (ctrl && selected >= 0 && (key == menu_key::down || key == menu_key::up)) {
         const std::int32_t target = key == menu_key::down ? selected + 2 : selected - 1;
         Q_EMIT keys.order_move_requested(index, selected, target);
