@@ -95,10 +95,14 @@ ProgramWindow {
 
     title: Texts.settings_title
     color: dark ? "#1e1e1e" : "#f5f5f7"
-    minimumWidth: sidebar_width + 784
+    // Never wider or taller than the screen leaves room for (a large scale on a small screen),
+    // with the frame's borders and the title bar's 40 pixels, as a centred window keeps them.
+    readonly property real room_width: Screen.desktopAvailableWidth > 8 ? Screen.desktopAvailableWidth - 8 : Infinity
+    readonly property real room_height: Screen.desktopAvailableHeight > 40 ? Screen.desktopAvailableHeight - 40 : Infinity
+    minimumWidth: Math.min(sidebar_width + 784, room_width)
     // Never so low that the notes at the sidebar's foot would cover the page list.
-    minimumHeight: Math.max(520, sidebar_panel.y + page_list.y + page_list.height + 1
-                            + (notes.height > 0 ? notes.height + 1 : 0) + 8 + 8)
+    minimumHeight: Math.min(room_height, Math.max(520, sidebar_panel.y + page_list.y + page_list.height + 1
+                                                  + (notes.height > 0 ? notes.height + 1 : 0) + 8 + 8))
     // Opens at its preferred size; from then on the user and the window system decide. The
     // first page is built at that size, not laid out once more for it.
     Component.onCompleted: {

@@ -113,11 +113,11 @@ wait_for_count() {
 }
 
 # A display of the test's own, so that no other test's windows meet ours, and a user name of
-# its own in the single instance's greeting (named after `name`).
+# its own in the single instance's greeting (named after `name`); the screen 1280x800 unless a size is given.
 own_display() {
   local name="$1"
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -nolisten tcp -noreset -r -screen 0 1280x800x24 >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -nolisten tcp -noreset -r -screen 0 "${2:-1280x800}x24" >"$work/xvfb.log" 2>&1 &
   started_pids+=("$!")
   disown "$!"
   exec 3>&-
@@ -147,7 +147,9 @@ window_manager() {
 panel_along_top() {
   /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/panel_stand_in.py" 27 >"$work/panel" 2>&1 &
   started_pids+=("$!")
-  panel_kept_out() { xprop -root _NET_WORKAREA | grep -q '= 0, 27, 1280, 773,'; }
+  local width height
+  read -r width height <<<"$(xwininfo -root | awk '/^  Width:/ {w = $2} /^  Height:/ {h = $2} END {print w, h}')"
+  panel_kept_out() { xprop -root _NET_WORKAREA | grep -q "= 0, 27, $width, $((height - 27)),"; }
   wait_until panel_kept_out || { fail "the work area leaves no room for the panel: $(xprop -root _NET_WORKAREA)"; report; }
 }
 

@@ -143,8 +143,9 @@ void put_window(QWindow* window, std::optional<std::pair<double, double>> size, 
 
 namespace {
 
-// A restored window is placed before the window manager has framed it; once its frame is known
-// (the manager moves the client inside it), a frame that stands out of the work area is moved in.
+// A window is placed before the window manager has framed it; once its frame is known (the
+// manager moves the client inside it), a frame that stands out of the work area is moved in, and
+// one wider or taller than the work area gives up the difference from its client.
 void settle_framed_window(QWindow* window) {
     auto* watch = new QObject(window);
     const auto settle = [window, watch] {
@@ -162,7 +163,14 @@ void settle_framed_window(QWindow* window) {
         if (!under.index) return;
         const PlaceMonitor& monitor = under.monitors[*under.index];
         const WindowPoint corner{level_round(x), level_round(y)};
-        const RestoredWindow kept = restored_inside_workarea(corner, frame.width(), frame.height(), monitor.work, s);
+        const auto excess = [s](int length, double room) {
+            return std::max(static_cast<int>(std::ceil(length - room / s)), 0);
+        };
+        const int wider = excess(frame.width(), monitor.work.width);
+        const int taller = excess(frame.height(), monitor.work.height);
+        if (wider > 0 || taller > 0) window->resize(window->width() - wider, window->height() - taller);
+        const RestoredWindow kept = restored_inside_workarea(corner, frame.width() - wider, frame.height() - taller,
+                                                             monitor.work, s);
         if (kept.place == corner) return;
         const auto [tx, ty] = physical_to_toolkit(under.screens[*under.index].screen, kept.place.x, kept.place.y);
         window->setFramePosition(QPoint(tx, ty));
@@ -178,8 +186,10 @@ void restore_window_place(const Levels& menu, QWindow* window, const std::option
                           std::optional<std::pair<double, double>> first_size) {
     if (!window) return;
     const auto centre = [&](std::optional<std::pair<double, double>> size) {
-        if (const auto centred = center_window_on_monitor(menu, window, size))
+        if (const auto centred = center_window_on_monitor(menu, window, size)) {
             put_window(window, std::pair<double, double>(centred->width, centred->height), centred->place);
+            settle_framed_window(window);
+        }
     };
     if (!stored) return centre(first_size);
     // A window that cannot be smaller than it was kept grows to its least size at once.
