@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <future>
 #include <latch>
 #include <mutex>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "config/config_load.h"
+#include "config/config_repair.h"
 #include "config/config_save.h"
 #include "test_support.h"
 
@@ -176,6 +179,34 @@ TEST(SettingsSave, InterleavedWholeSavesAndJobsFromTwoThreadsLoseNoChange) {
     ASSERT_EQ(saved->tray_menu_hidden.size(), static_cast<std::size_t>(rounds));
     for (int i = 0; i < rounds; ++i) EXPECT_EQ(saved->tray_menu_hidden[i], "job" + std::to_string(i));
     EXPECT_TRUE(take_save_result(path).value_or(IoResult<>{}));
+}
+
+// The file damaged by hand while the window is open: the window's change goes into what the
+// file still holds, after its bytes are copied aside; a file that cannot be read is left alone.
+TEST(SettingsSave, ADamagedFileIsKeptAsACopyAndRepairedBeforeTheWindowsChange) {
+    test::TempDir dir;
+    const fs::path path = dir / "config.toml";
+    const std::string damaged = "size_percent = 150\n# mein Kommentar\nroot_name = \"Mein Men\xC3\xBC\n";
+    {
+        std::ofstream(path, std::ios::binary) << damaged;
+    }
+    const Config base = default_config();
+    Config state = base;
+    state.show_tray_icon = !base.show_tray_icon;
+    ASSERT_TRUE(settings_whole_save(path, base, state)->write());
+
+    std::ifstream copy(damaged_copy_path(path), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), damaged) << "the user's bytes, as they were";
+    const auto saved = load_config(path);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->size_percent, 150U) << "the user's valid edit";
+    EXPECT_EQ(saved->show_tray_icon, state.show_tray_icon) << "the window's change";
+
+    // A folder where the file was: neither written over nor taken for a missing file.
+    const fs::path folder = dir / "folder" / "config.toml";
+    fs::create_directories(folder);
+    EXPECT_FALSE(settings_whole_save(folder, base, state)->write());
+    EXPECT_TRUE(fs::is_directory(folder));
 }
 
 // A process killed while it saves leaves config.toml as it was or as it was to become.

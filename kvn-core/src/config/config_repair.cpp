@@ -67,9 +67,11 @@ IoResult<ConfigLoad> load_or_repair_config(const fs::path& path) {
         return ConfigLoad{std::move(defaults), std::nullopt};
     }
     if (loaded.error().kind != IoErrorKind::invalid_data) return std::unexpected(std::move(loaded.error()));
-    const std::string damage = loaded.error().message;
-
     wait_for_pending_save(path);
+    return repair_damaged_config(path, loaded.error().message);
+}
+
+IoResult<ConfigLoad> repair_damaged_config(const fs::path& path, const std::string& damage) {
     auto bytes = read_settings_file(path);
     if (!bytes) return std::unexpected(std::move(bytes.error()));
 

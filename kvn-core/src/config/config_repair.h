@@ -37,4 +37,8 @@ IoResult<> keep_damaged_copy(const std::filesystem::path& copy, std::string_view
 // (no permission, a folder in its place) go to the caller.
 IoResult<ConfigLoad> load_or_repair_config(const std::filesystem::path& path);
 
+// The repair of a file that strict reading found damaged (`damage`, its message), for a caller
+// that holds the file's saves back itself.
+IoResult<ConfigLoad> repair_damaged_config(const std::filesystem::path& path, const std::string& damage);
+
 }  // namespace kvn

@@ -1,6 +1,7 @@
 #include "settings/settings_save.h"
 
 #include "config/config_load.h"
+#include "config/config_repair.h"
 #include "config/config_save.h"
 #include "log/log.h"
 #include "settings/settings_merge.h"
@@ -19,10 +20,15 @@ public:
     IoResult<> write() override {
         std::optional<Config> merged;
         auto on_disk = load_config(path_);
+        if (!on_disk && on_disk.error().kind == IoErrorKind::invalid_data && !file_must_read_) {
+            // Damaged since the window read it: repaired as at a start, its bytes kept beside it
+            // first, so that the change goes into what the file still holds.
+            if (repair_damaged_config(path_, on_disk.error().message)) on_disk = load_config(path_);
+        }
         if (on_disk) {
             merged = merge_settings(*on_disk, base_, state_);
             if (merged && config_eq(*merged, *on_disk)) return {};
-        } else if (file_must_read_) {
+        } else if (file_must_read_ || on_disk.error().kind != IoErrorKind::not_found) {
             log_line("Einstellungen nicht gespeichert, config.toml nicht lesbar: {}", on_disk.error().message);
             return std::unexpected(on_disk.error());
         }

@@ -13,10 +13,12 @@ namespace kvn {
 // Writes `state`, the whole configuration the window shows, merged into the file as it is
 // when the save runs (merge_settings against `base`, the record the window last read or
 // saved): a change that another writer made to config.toml meanwhile, in a key the window did
-// not change, is kept. A file that cannot be read, or a merge that cannot be made, gives way
-// to `state` as it is, unless `file_must_read` (the window's base is not the file's: it could
-// not be read at start): then nothing is written and the save fails. A newer such save that
-// replaces this one while it waits keeps its base.
+// not change, is kept. A damaged file is repaired first as at a start (its bytes copied
+// aside); a missing one, or a merge that cannot be made, gives way to `state` as it is. A file
+// that cannot be read, or stays damaged, is not written: the save fails; so does every file
+// that cannot be read when `file_must_read` (the window's base is not the file's: it could
+// not be read at start). A newer such save that replaces this one while it waits keeps its
+// base.
 std::unique_ptr<WholeSave> settings_whole_save(std::filesystem::path path, Config base, Config state,
                                                bool file_must_read = false);
 

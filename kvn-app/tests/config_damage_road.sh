@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# config.toml damaged by hand while the program runs: a change in the settings window goes
+# into the file only once the user's bytes are copied aside, and keeps their valid edit.
+set -u
+exe="$1"
+. "$(dirname "$0")/run_support.sh"
+tests="$(cd "$(dirname "$0")" && pwd)"
+need_tools Xvfb openbox xdotool dbus-daemon
+own_display config-damage
+window_manager --config-file /dev/null
+own_session_bus
+own_accessibility_bus
+
+copy="$XDG_CONFIG_HOME/korvelin/config.toml.fehlerhaft"
+mkdir -p "$work/menu"
+printf 'x\n' >"$work/menu/a.txt"
+printf 'root = "%s"\nlanguage = "de"\nclose_on_focus_lost = false\nsize_percent = 120\n# mein Kommentar\n' \
+  "$work/menu" >"$config"
+states() { /usr/bin/python3 "$tests/atspi_states.py" Korvelin "check box" "$1" 2>/dev/null; }
+
+start_settings_window
+tray="Symbol im Infobereich anzeigen"
+wait_until prints states "$tray" || fail "no check box: $tray"
+before=$(states "$tray")
+# The user's edit: a valid change, and a line half typed.
+sed -i 's/^size_percent = .*/size_percent = 150/' "$config"
+printf 'root_name = "Mein Menü\n' >>"$config"
+cp "$config" "$work/damaged"
+wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "check box" "$tray" || fail "could not press: $tray"
+changed() { [ "$(states "$tray")" != "$before" ]; }
+wait_until changed || fail "the check box did not change"
+wait_until config_setting_is show_tray_icon false || fail "the window's change did not reach config.toml"
+cmp -s "$copy" "$work/damaged" || fail "the settings window wrote over the damaged config.toml without a copy"
+config_setting_is size_percent 150 || fail "the user's valid edit is gone: size_percent $(config_setting size_percent)"
+grep -qF ", Kopie in $copy; nicht übernommen: " "$log" \
+  || fail "the log does not name the damage and its copy"
+read_out | grep -q 'nicht gespeichert' && fail "the window says it did not save: $(read_out | grep 'nicht gespeichert')"
+
+kill -TERM "$pid"
+wait_for_end
+[ "$status" -eq 0 ] || fail "exit status $status"
+report
