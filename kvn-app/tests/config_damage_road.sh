@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # config.toml damaged by hand while the program runs: a change in the settings window goes
-# into the file only once the user's bytes are copied aside, and keeps their valid edit.
+# into the file only once the user's bytes are copied aside, and keeps their valid edit; a
+# damaged or deleted file is told in the log, and the settings in force stay.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -35,6 +36,19 @@ config_setting_is size_percent 150 || fail "the user's valid edit is gone: size_
 grep -qF ", Kopie in $copy; nicht übernommen: " "$log" \
   || fail "the log does not name the damage and its copy"
 read_out | grep -q 'nicht gespeichert' && fail "the window says it did not save: $(read_out | grep 'nicht gespeichert')"
+
+# Damaged from outside while the program runs: told once, not at every change of the damaged
+# file; the settings in force stay. A deleted file likewise.
+kept='; die Einstellungen bleiben, wie sie waren$'
+printf 'kaputt = \n' >>"$config"
+wait_for_log "nicht übernommen$kept"
+taken=$(grep -c '^config.toml geändert' "$log")
+printf '# noch kaputt\n' >>"$config"
+sed -i '/^kaputt = $/d' "$config"
+wait_for_count '^config.toml geändert' $((taken + 1))
+[ "$(grep -c "nicht übernommen$kept" "$log")" -eq 1 ] || fail "one damage told more than once: $(grep -c "nicht übernommen$kept" "$log")"
+rm "$config"
+wait_for_log "^config.toml gelöscht$kept"
 
 kill -TERM "$pid"
 wait_for_end

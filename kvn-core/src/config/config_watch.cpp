@@ -162,6 +162,8 @@ void config_watch_main(const fs::path& config_path, std::weak_ptr<ConfigWatchSta
     }
 
     std::uint64_t generation = 0;
+    // Why the file was last not taken: the same damage is told once, not at every change.
+    std::optional<std::string> refused;
     while (receiver.recv()) {
         // One reload per burst: a save through a temporary file and a rename gives several.
         for (;;) {
@@ -169,7 +171,24 @@ void config_watch_main(const fs::path& config_path, std::weak_ptr<ConfigWatchSta
             if (next.status != RecvStatus::ok) break;
         }
         auto loaded = load_config(config_path);
-        if (!loaded) continue;  // the last record stays in force
+        if (!loaded) {
+            // The last record stays in force.
+            const IoError& error = loaded.error();
+            if (refused != error.message) {
+                refused = error.message;
+                if (error.kind == IoErrorKind::not_found) {
+                    log_line("config.toml gelöscht; die Einstellungen bleiben, wie sie waren");
+                } else if (error.kind == IoErrorKind::invalid_data) {
+                    log_line("config.toml fehlerhaft ({}), nicht übernommen; die Einstellungen bleiben, wie sie waren",
+                             error.message);
+                } else {
+                    log_line("config.toml nicht lesbar ({}), nicht übernommen; die Einstellungen bleiben, wie sie waren",
+                             error.message);
+                }
+            }
+            continue;
+        }
+        refused.reset();
         apply_policy(read_policy_file(options.policy_path), *loaded);
         ++generation;
         auto owner = state.lock();

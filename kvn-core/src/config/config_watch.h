@@ -94,7 +94,8 @@ struct ConfigWatchOptions {
     std::filesystem::path policy_path = system_policy_path();
 };
 
-// The body of "config-watch".
+// The body of "config-watch". A file it cannot take (damaged, unreadable, deleted) leaves the
+// last record in force and is told in the log once for each new reason.
 void config_watch_main(const std::filesystem::path& config_path, std::weak_ptr<ConfigWatchState> state,
                        const ConfigWatchOptions& options = {});
 
