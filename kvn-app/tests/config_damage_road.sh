@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # config.toml damaged by hand while the program runs: a change in the settings window goes
 # into the file only once the user's bytes are copied aside, and keeps their valid edit; a
-# damaged or deleted file is told in the log, and the settings in force stay.
+# damaged or deleted file is told in the log, and the settings in force stay. A start that
+# repairs the file tells it in the log file.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -53,4 +54,13 @@ wait_for_log "^config.toml gelöscht$kept"
 kill -TERM "$pid"
 wait_for_end
 [ "$status" -eq 0 ] || fail "exit status $status"
+
+# A start that repairs config.toml says so in Korvelin.log, not only on standard error.
+mv "$log" "$log.first"
+printf 'root = "%s"\nlanguage = "de"\nsize_percent = 120\nkaputt = \n' "$work/menu" >"$config"
+start_program
+wait_for_log "$all_stages"
+grep -qF ", Kopie in $copy; nicht übernommen: " "$log" || fail "the start's repair of config.toml is not in Korvelin.log"
+kill -TERM "$pid"
+wait_for_end
 report

@@ -183,6 +183,41 @@ TEST(LogFile, SetUpWritesBannerAndLinesThroughOneWriter) {
     }
 }
 
+// What the start logs before it sets up its log file reaches the file once: after the banner,
+// or where it already went when standard error is that file (a restarted program's).
+TEST(LogFile, LinesBeforeTheSetUpReachTheFileOnce) {
+    for (const bool stderr_is_the_file : {false, true}) {
+        TempDir dir;
+        const fs::path file = dir / "Korvelin/Korvelin.log";
+        const int rc = run_in_child([&] {
+            ::setenv("XDG_STATE_HOME", dir.path().c_str(), 1);
+            detach_stderr_from_terminal();
+            if (stderr_is_the_file) {
+                fs::create_directories(file.parent_path());
+                const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
+                ::dup2(fd, STDERR_FILENO);
+                ::close(fd);
+            }
+            log_line("nicht behalten");
+            keep_early_log_lines();
+            log_line("früh");
+            set_up_log_file();
+            log_line("später");
+            flush_log_queue(main_log_queue(), steady_clock::now() + 10s);
+            return 0;
+        });
+        ASSERT_EQ(rc, 0);
+        auto lines = split_lines(read_file(file));
+        for (std::string& line : lines) {
+            if (line.starts_with("--- Korvelin ")) line = "banner";
+        }
+        const std::vector<std::string> expected =
+            stderr_is_the_file ? std::vector<std::string>{"nicht behalten", "früh", "banner", "später"}
+                               : std::vector<std::string>{"banner", "früh", "später"};
+        EXPECT_EQ(lines, expected) << "stderr is the file: " << stderr_is_the_file;
+    }
+}
+
 // A destructor at a thread's end logs after that thread's line buffer is gone, as objects
 // that outlive it do in the program's end.
 struct LogsWhenGone {

@@ -194,6 +194,7 @@ void start_menu_preload(const Config& effective, const std::shared_ptr<FolderCac
 std::expected<void, StartError> start_app(int& argc, char** argv) {
     StartStages stages = new_start_stages();
     catch_quit_signals();
+    keep_early_log_lines();
 
     std::vector<std::string> args(argv, argv + argc);
     auto early = early_start(std::move(args), stages);

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <utility>
 
 #include "lib/home_folder.h"
 #include "lib/host.h"
@@ -87,7 +88,59 @@ void rotation_check() {
     redirect_std_streams(std::move(fd));
 }
 
+// Lines that went to standard error before the log file was set up, kept for it.
+struct EarlyLines {
+    std::mutex mutex;
+    bool keeping = false;
+    std::string text;
+    std::uint64_t left_out = 0;
+};
+
+constexpr std::size_t kEarlyLinesMax = 65'536;
+
+EarlyLines& early_lines() {
+    static auto* lines = new EarlyLines();  // outlives static destruction, as the log does
+    return *lines;
+}
+
+void keep_early_line(std::string_view line) {
+    EarlyLines& early = early_lines();
+    std::lock_guard lock(early.mutex);
+    if (!early.keeping) return;
+    if (early.text.size() + line.size() > kEarlyLinesMax) {
+        ++early.left_out;
+    } else {
+        early.text.append(line);
+    }
+}
+
+// The kept lines; from now on none is kept.
+std::string take_early_lines() {
+    EarlyLines& early = early_lines();
+    std::lock_guard lock(early.mutex);
+    early.keeping = false;
+    std::string text = std::exchange(early.text, {});
+    if (early.left_out > 0) {
+        text += fmt::format("Protokoll: {} Zeilen des Starts nur auf der Standardfehlerausgabe\n", early.left_out);
+        early.left_out = 0;
+    }
+    return text;
+}
+
+bool same_file(int a, int b) {
+    struct stat first {};
+    struct stat second {};
+    return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
 }  // namespace
+
+void keep_early_log_lines() {
+    EarlyLines& early = early_lines();
+    std::lock_guard lock(early.mutex);
+    early.keeping = true;
+}
 
 LogQueue& main_log_queue() {
     static auto* queue = new LogQueue();  // the writer thread is never stopped
@@ -125,6 +178,7 @@ void log_message(std::string_view message) {
     line.append(message);
     line.push_back('\n');
     write_stderr(line);
+    keep_early_line(line);
 }
 
 namespace {
@@ -348,7 +402,10 @@ LogRotation rotate_log(const fs::path& path) {
 }
 
 void set_up_log_file() {
-    if (::isatty(STDERR_FILENO)) return;
+    if (::isatty(STDERR_FILENO)) {
+        static_cast<void>(take_early_lines());  // the terminal showed them
+        return;
+    }
     std::optional<fs::path> candidates[] = {log_file_location(), default_log_path()};
     UniqueFd fd;
     fs::path opened;
@@ -364,8 +421,13 @@ void set_up_log_file() {
             break;
         }
     }
+    std::string early = take_early_lines();
     if (!fd) return;
-    write_all(fd.get(), started_banner(now_seconds()));
+    // One write for the banner and the kept lines: the start waits for no more disk work. A
+    // program restarted by its predecessor has written them there already.
+    std::string opening = started_banner(now_seconds());
+    if (!same_file(fd.get(), STDERR_FILENO)) opening += early;
+    write_all(fd.get(), opening);
     redirect_std_streams(std::move(fd));
     {
         std::lock_guard lock(path_mutex);

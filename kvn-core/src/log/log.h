@@ -77,6 +77,11 @@ void log_line(fmt::format_string<Args...> format, Args&&... args) {
 // while standard error is a terminal.
 void set_up_log_file();
 
+// From now until set_up_log_file, every line that goes to standard error for want of a writer
+// is kept too (64 KiB at most), and the set-up writes them after its banner: what the start
+// logs before it knows its log file reaches the file as well.
+void keep_early_log_lines();
+
 // "Korvelin.log" in "Korvelin" under XDG_STATE_HOME, else under HOME/.local/state.
 std::optional<std::filesystem::path> default_log_path();
 // Beside the program file in a portable set-up, named after the host.
