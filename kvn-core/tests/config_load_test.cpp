@@ -79,12 +79,12 @@ TEST(LoadConfig, EncodingsAndDamage) {
     }
 }
 
-TEST(LoadConfig, ReaderErrorsAreShortenedLineByLine) {
+TEST(LoadConfig, ReaderErrorsAreShortenedLineByLineOnOneLine) {
     auto loaded = load_text("size_percent = \"" + std::string(300, 'x') + "\"\n");
     ASSERT_FALSE(loaded.has_value());
-    for (const std::string& line : test::split_lines(loaded.error().message)) {
-        EXPECT_LE(line.size(), 120u + 3) << line;  // 120 characters of ASCII and "…"
-    }
+    const std::string& message = loaded.error().message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    EXPECT_LE(message.size(), 2 * (120u + 3) + 1) << message;  // two lines of 120 ASCII characters and "…"
     EXPECT_NE(loaded.error().message.find("\u2026"), std::string::npos);
     EXPECT_NE(loaded.error().message.find("in `size_percent`"), std::string::npos);
 }

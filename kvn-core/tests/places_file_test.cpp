@@ -296,7 +296,7 @@ TEST(PlacesLoad, ReaderErrorOfAFileThatParsesIsLogged) {
     ASSERT_TRUE(places.has_value());
     EXPECT_TRUE(places->v1_look_done);
     EXPECT_FALSE(places->v1_offer);
-    EXPECT_EQ(log, "position.toml fehlerhaft (invalid type: integer `1`, expected a boolean\nin `v1_offer`\n); "
+    EXPECT_EQ(log, "position.toml fehlerhaft (invalid type: integer `1`, expected a boolean in `v1_offer`); "
                    "nicht übernommen: v1_offer\n");
 }
 

@@ -71,10 +71,14 @@ TEST(SettingsText, DecodeTextFile) {
     }
 }
 
-TEST(SettingsText, FormatTomlErrorCutsEveryLine) {
+// One log line: the reader's lines joined, each cut, control characters escaped.
+TEST(SettingsText, FormatTomlErrorGivesOneLine) {
     const std::string long_line(130, 'e');
-    EXPECT_EQ(format_toml_error("short\n" + long_line + "\n"), "short\n" + std::string(120, 'e') + "\u2026\n");
-    EXPECT_EQ(format_toml_error("one\r\ntwo"), "one\r\ntwo");
+    EXPECT_EQ(format_toml_error("short\n" + long_line + "\n"), "short " + std::string(120, 'e') + "\u2026");
+    EXPECT_EQ(format_toml_error("one\r\ntwo"), "one two");
+    EXPECT_EQ(format_toml_error("saw '\\u001B' in 'a\x1B]0;x\x07\xC2\x9B\xFF'\nat line 2, column 1"),
+              "saw '\\u001B' in 'a\\u{1b}]0;x\\u{7}\\u{9b}\\xFF' at line 2, column 1");
+    EXPECT_EQ(format_toml_error("key \"a\" und \u201Eb\u201C"), "key \"a\" und \u201Eb\u201C");
     EXPECT_EQ(format_toml_error(""), "");
 }
 

@@ -151,6 +151,10 @@ TEST(TomlLenient, FormatSkippedKeys) {
 
     const std::string long_item = "\u201E" + std::string(70, 'y') + "\u201C";
     EXPECT_EQ(format_skipped_keys(Items{long_item, "z"}), "\u201E" + std::string(59, 'y') + "\u2026, z");
+
+    // Raw text of the file, escaped for the log line it goes into.
+    EXPECT_EQ(format_skipped_keys(Items{"\u201E\x1B[2J\x07root = \"x\nkaputt\u201C"}),
+              "\u201E\\u{1b}[2J\\u{7}root = \\\"x\\nkaputt\u201C");
 }
 
 }  // namespace

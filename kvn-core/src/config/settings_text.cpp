@@ -100,9 +100,24 @@ std::string format_toml_error(std::string_view message) {
     out.reserve(message.size());
     while (true) {
         const std::size_t end = message.find('\n');
-        out += shorten_text(message.substr(0, end), 120);
+        std::string_view part = message.substr(0, end);
+        if (part.ends_with('\r')) part.remove_suffix(1);
+        const std::string line = shorten_text(part, 120);
+        if (!line.empty() && !out.empty()) out += ' ';
+        // Control characters a key of the file brought in are escaped; the reader's quotes stay.
+        for (std::size_t pos = 0; pos < line.size();) {
+            const std::size_t start = pos;
+            const char32_t c = decode_utf8(line, pos);
+            const std::string_view spelled = std::string_view(line).substr(start, pos - start);
+            if (c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F)) {
+                fmt::format_to(std::back_inserter(out), "\\u{{{:x}}}", static_cast<std::uint32_t>(c));
+            } else if (c == U'\uFFFD' && spelled != "\xEF\xBF\xBD") {
+                append_debug_escaped(out, spelled);  // bytes that are no UTF-8
+            } else {
+                out += spelled;
+            }
+        }
         if (end == std::string_view::npos) break;
-        out += '\n';
         message.remove_prefix(end + 1);
     }
     return out;

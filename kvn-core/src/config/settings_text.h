@@ -22,7 +22,8 @@ struct DecodedText {
 // a last resort Windows-1252.
 DecodedText decode_text_file(std::string_view bytes);
 
-// Every line of a TOML reader's message cut to at most 120 characters.
+// A TOML reader's message on one line, for a log line or the settings window: each of its
+// lines cut to at most 120 characters, control characters escaped.
 std::string format_toml_error(std::string_view message);
 
 // The reader's message followed by the line where it stopped, as logs and reports show it.

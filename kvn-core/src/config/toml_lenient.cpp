@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "config/toml_parse.h"
+#include "log/safe_text.h"
 #include "text/utf8.h"
 
 namespace kvn {
@@ -238,7 +239,7 @@ std::string format_skipped_keys(std::span<const std::string> items) {
     const std::size_t shown = std::min(items.size(), skipped_items_shown);
     for (std::size_t i = 0; i < shown; ++i) {
         if (i > 0) out += ", ";
-        out += shorten_text(items[i], skipped_item_chars);
+        out += escaped_for_log(shorten_text(items[i], skipped_item_chars));
     }
     if (items.size() > skipped_items_shown) {
         out += fmt::format(" \u2026 und {} weitere", items.size() - skipped_items_shown);

@@ -35,8 +35,8 @@ LenientToml parse_toml_lenient(std::string_view text, const LenientLimits& limit
 // The first `max_chars` characters and "…" when the text is longer, else the text itself.
 std::string shorten_text(std::string_view text, std::size_t max_chars);
 
-// The first ten items, each cut to 60 characters, joined with ", ", and " … und N weitere"
-// when there are more; empty for an empty list.
+// The first ten items, each cut to 60 characters and escaped for a log line, joined with ", ",
+// and " … und N weitere" when there are more; empty for an empty list.
 std::string format_skipped_keys(std::span<const std::string> items);
 
 }  // namespace kvn
