@@ -96,7 +96,7 @@ struct EarlyLines {
     std::uint64_t left_out = 0;
 };
 
-constexpr std::size_t kEarlyLinesMax = 65'536;
+constexpr std::size_t early_lines_most = 65'536;
 
 EarlyLines& early_lines() {
     static auto* lines = new EarlyLines();  // outlives static destruction, as the log does
@@ -107,7 +107,7 @@ void keep_early_line(std::string_view line) {
     EarlyLines& early = early_lines();
     std::lock_guard lock(early.mutex);
     if (!early.keeping) return;
-    if (early.text.size() + line.size() > kEarlyLinesMax) {
+    if (early.text.size() + line.size() > early_lines_most) {
         ++early.left_out;
     } else {
         early.text.append(line);
