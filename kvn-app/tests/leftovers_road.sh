@@ -2,7 +2,8 @@
 # What a killed run leaves behind goes at the next run: the program is killed (kill -9) while
 # it pastes a big file, beside the temporary files its killed saves leave in the configuration
 # folder; the next start sweeps the configuration folder, and the next paste into the menu
-# folder its temporary copy. Files of the user with names alike but not the same stay.
+# folder its temporary copy. Files of the user with names alike but not the same stay. A clean
+# end during a paste leaves no temporary copy at all.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -97,6 +98,33 @@ done
 grep -q "Übrig gebliebene Datei entfernt: $copy\$" "$log" || fail "the removal of $copy is not logged"
 
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
-kill -TERM "$pid"
-wait_for_end
+
+# A clean end while a paste runs, by SIGTERM and by a second start's --task quit: the paste
+# stops, takes its temporary copy away and says so; no half file under the real name.
+truncate -s 4G "$src/Riesig.bin"
+big_copy="$desktop/.Riesig.bin.kvn-tmp"
+end_during_paste() {
+  local how="$1" count="$2"
+  offer x-special/gnome-copied-files "$(printf 'copy\nfile://%s' "$src/Riesig.bin")"
+  press ctrl+v
+  wait_until test -s "$big_copy" || fail "the paste of Riesig.bin did not begin: $(ls -A "$desktop" | tr '\n' ' ')"
+  if [ "$how" = term ]; then kill -TERM "$pid"; else second_start --task quit; fi
+  wait_for_end
+  kill "$clip" 2>/dev/null
+  clip=""
+  [ -e "$big_copy" ] && fail "the end by $how left the paste's temporary copy ($(stat -c %s "$big_copy") bytes)"
+  [ -e "$desktop/Riesig.bin" ] && fail "the end by $how left Riesig.bin of $(stat -c %s "$desktop/Riesig.bin") bytes"
+  [ "$(grep -cF "$src/Riesig.bin nicht kopiert nach $desktop: beim Beenden abgebrochen" "$log")" -eq "$count" ] ||
+    fail "the end by $how does not log the interrupted paste"
+}
+end_during_paste term 1
+rm -f "$big_copy"
+
+stop_watcher
+start_watcher
+start_program
+wait_for_count "$all_stages" 3
+wait_for_items 1
+open_menu
+end_during_paste quit 2
 report

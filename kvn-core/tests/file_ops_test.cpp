@@ -13,6 +13,7 @@
 #include <chrono>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "test_support.h"
@@ -687,6 +688,71 @@ TEST(FileOpsLeftovers, KilledCopiesAreSweptBeforeTheNextTransfer) {
     EXPECT_NE(log.find("Übrig gebliebene Datei entfernt: " + (target / ".Bericht.pdf.kvn-tmp").string()),
               std::string::npos)
         << log;
+}
+
+}  // namespace
+}  // namespace kvn
+
+namespace kvn {
+namespace {
+
+// What a stop of the child did, as its exit status.
+enum StopStatus : int { stopped = 0, finished = 1, failed_otherwise = 2, never_began = 3, later_one_ran = 4 };
+
+// The stop holds for the rest of a process: each case stops in a child of its own, once the
+// transfer's temporary copy is there. The copy and its temporary are gone, a move keeps its
+// whole source, and a transfer asked for afterwards touches nothing.
+TEST(FileOpsStop, StoppedTransfersTakeTheirTemporaryCopiesAway) {
+    OtherDrive other;
+    TempDir dir;
+    const fs::path source_folder = dir / "quelle";
+    fs::create_directories(source_folder / "Ordner");
+    const off_t big = off_t{1} << 30;
+    make_sized(source_folder / "Gross.bin", big);
+    make_sized(source_folder / "Ordner" / "Gross.bin", big);
+    write_file(source_folder / "Ordner" / "klein.txt", "klein");
+    write_file(source_folder / "Spaeter.txt", "später");
+    const struct Case {
+        const char* name;
+        bool move;
+        bool other_drive;  // a move there copies
+    } cases[] = {
+        {"Gross.bin", false, false}, {"Ordner", false, false}, {"Gross.bin", true, true}, {"Ordner", true, true}};
+    for (const auto& c : cases) {
+        if (c.other_drive && other.path().empty()) continue;
+        const fs::path target = (c.other_drive ? other.path() : dir.path()) / "ziel";
+        fs::create_directories(target);
+        const fs::path source = source_folder / c.name;
+        const fs::path temporary = target / ("." + std::string(c.name) + ".kvn-tmp");
+        const mode_t mode = mode_of(source);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            StopStatus status = failed_otherwise;
+            std::thread worker([&] {
+                auto done = transfer_path(source, target / c.name, mode, c.move, true, false);
+                status = done ? finished : is_transfer_stop(done.error()) ? stopped : failed_otherwise;
+            });
+            for (int wait = 0; wait < 400'000 && !exists_plain(temporary); ++wait) ::usleep(50);
+            const bool began = exists_plain(temporary);
+            stop_transfers();
+            worker.join();
+            auto later = transfer_entry(target, source_folder / "Spaeter.txt", c.move, ConflictChoice::Skip, true);
+            if (!began) status = never_began;
+            else if (later.sort != TransferOutcome::Sort::Failed || !is_transfer_stop(later.error))
+                status = later_one_ran;
+            ::_exit(status);
+        }
+        int wait_status = 0;
+        ASSERT_EQ(::waitpid(child, &wait_status, 0), child);
+        ASSERT_TRUE(WIFEXITED(wait_status)) << c.name;
+        EXPECT_EQ(WEXITSTATUS(wait_status), stopped) << c.name << (c.move ? " moved" : " copied");
+        EXPECT_EQ(names_in(target), std::vector<std::string>{}) << c.name;
+        const fs::path big_source = c.name == std::string("Ordner") ? source / "Gross.bin" : source;
+        EXPECT_EQ(fs::file_size(big_source), static_cast<std::uintmax_t>(big)) << c.name;
+        if (c.name == std::string("Ordner")) EXPECT_EQ(read_file(source / "klein.txt"), "klein");
+        EXPECT_EQ(read_file(source_folder / "Spaeter.txt"), "später");
+    }
 }
 
 }  // namespace

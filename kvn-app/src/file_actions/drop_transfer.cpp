@@ -129,7 +129,8 @@ TransferResult transfer_entries(TransferRequest request) {
     result.tally = std::move(request.tally);
     result.folders_to_refresh.push_back(request.target);
     remove_transfer_leftovers(request.target);
-    for (const fs::path& source : request.sources) {
+    for (std::size_t i = 0; i < request.sources.size(); ++i) {
+        const fs::path& source = request.sources[i];
         bool replaces = false;
         if (request.choice == ConflictChoice::Replace) {
             if (auto name = file_name_of(source)) replaces = drop_name_taken(request.target / *name);
@@ -138,8 +139,8 @@ TransferResult transfer_entries(TransferRequest request) {
         switch (outcome.sort) {
             case TransferOutcome::Sort::Failed:
                 result.tally.add_error(fmt::format("{} nicht {} nach {}: {}", drop_shown(source),
-                                                   request.move ? "verschoben" : "kopiert",
-                                                   drop_shown(request.target), outcome.error.message));
+                                                   request.move ? "verschoben" : "kopiert", drop_shown(request.target),
+                                                   item_failure_text(outcome.error, request.sources.size() - i - 1)));
                 break;
             case TransferOutcome::Sort::Nothing: break;
             case TransferOutcome::Sort::Done:
@@ -153,6 +154,7 @@ TransferResult transfer_entries(TransferRequest request) {
             if (source.has_parent_path()) result.folders_to_refresh.push_back(source.parent_path());
             result.changed_paths.push_back(source);
         }
+        if (outcome.sort == TransferOutcome::Sort::Failed && is_transfer_stop(outcome.error)) break;
     }
     log_transfer_result(result.tally, request.move, request.target, std::chrono::steady_clock::now() - started);
     return result;

@@ -133,13 +133,15 @@ UndoOutcome undo_file_step(const FileStep& step, FolderCache* cache, bool test_m
     switch (step.sort) {
         case FileStepSort::moved:
             for (const auto& [before, after] : step.paths) {
-                if (auto moved = move_back(after, before); !moved)
+                auto moved = move_back(after, before);
+                if (!moved)
                     log_line("{} nicht zurückverschoben nach {}: {}", after.string(), before.string(),
                              moved.error().message);
                 else if (!outcome.restored)
                     outcome.restored = before;
                 add_folder(outcome.folders, before);
                 add_folder(outcome.folders, after);
+                if (!moved && is_transfer_stop(moved.error())) break;
             }
             outcome.sort = UndoOutcome::Sort::refresh;
             return outcome;
@@ -148,6 +150,7 @@ UndoOutcome undo_file_step(const FileStep& step, FolderCache* cache, bool test_m
                 add_folder(outcome.folders, before);
                 if (auto moved = move_back(after, before); !moved) {
                     log_line("{} nicht zurückgeholt nach {}: {}", after.string(), before.string(), moved.error().message);
+                    if (is_transfer_stop(moved.error())) break;
                     continue;
                 }
                 if (!outcome.restored) outcome.restored = before;

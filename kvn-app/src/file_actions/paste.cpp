@@ -144,6 +144,12 @@ PasteJob paste_job_for(const ClipboardFiles& files, fs::path target, std::functi
     return job;
 }
 
+std::string item_failure_text(const IoError& error, std::size_t rest) {
+    if (!is_transfer_stop(error) || rest == 0) return error.message;
+    return error.message + ", " + std::to_string(rest) + (rest == 1 ? " weiterer Eintrag" : " weitere Einträge") +
+           " nicht begonnen";
+}
+
 IoResult<fs::path> paste_one(const fs::path& path, const fs::path& target, bool cut) {
     if (cut) return paste_cut(path, target);
     InsideCheck inside(target);
@@ -158,7 +164,8 @@ void copy_move_worker(PasteJob job) {
     // The target and the items' folder are resolved once, not for every item.
     InsideCheck inside(job.target);
     LogBatch lines;
-    for (const auto& path : job.paths) {
+    for (std::size_t i = 0; i < job.paths.size(); ++i) {
+        const fs::path& path = job.paths[i];
         if (job.cut && parent_is(path, job.target)) {
             ++result.skipped;  // already there: nothing to say
             continue;
@@ -166,9 +173,11 @@ void copy_move_worker(PasteJob job) {
         auto pasted = job.cut ? paste_cut(path, job.target) : paste_copy(path, job.target, inside);
         if (!pasted) {
             lines.flush();
+            const std::size_t rest = job.paths.size() - i - 1;
             log_line("{} nicht {} nach {}: {}", shown(path), job.cut ? "verschoben" : "kopiert", shown(job.target),
-                     pasted.error().message);
+                     item_failure_text(pasted.error(), rest));
             ++result.failed;
+            if (is_transfer_stop(pasted.error())) break;
             continue;
         }
         lines.add(job.cut ? "Verschoben: " : "Kopiert: ", shown(*pasted));

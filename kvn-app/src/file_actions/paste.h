@@ -51,6 +51,10 @@ PasteJob paste_job_for(const ClipboardFiles& files, std::filesystem::path target
 IoResult<std::filesystem::path> paste_one(const std::filesystem::path& path, const std::filesystem::path& target,
                                           bool cut);
 
+// The reason of a failed item; after a stop at the end of the program, with the `rest` items
+// after it that were not begun.
+std::string item_failure_text(const IoError& error, std::size_t rest);
+
 // The body of the "paste" thread.
 void copy_move_worker(PasteJob job);
 

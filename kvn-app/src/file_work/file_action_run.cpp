@@ -3,12 +3,16 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <utility>
 
+#include "file_ops/file_ops.h"
 #include "levels/levels.h"
 #include "lib/path_key.h"
 #include "lib/thread.h"
+#include "log/log.h"
 #include "log/timed_step.h"
 #include "notices/level_notices.h"
 #include "levels/levels.h"
@@ -19,12 +23,48 @@
 
 namespace kvn {
 
+namespace {
+
+struct RunningWork {
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::size_t count = 0;
+};
+
+// Never destroyed: a detached worker may end after the statics.
+RunningWork& running_work() {
+    static auto* work = new RunningWork;
+    return *work;
+}
+
+// Counted from before its thread starts until its work returns.
+class CountedWork {
+public:
+    CountedWork() {
+        RunningWork& all = running_work();
+        const std::lock_guard lock(all.mutex);
+        ++all.count;
+    }
+    ~CountedWork() {
+        RunningWork& all = running_work();
+        {
+            const std::lock_guard lock(all.mutex);
+            --all.count;
+        }
+        all.ended.notify_all();
+    }
+    CountedWork(const CountedWork&) = delete;
+    CountedWork& operator=(const CountedWork&) = delete;
+};
+
+}  // namespace
+
 bool run_file_action(Levels& menu, Notices& notices, std::size_t level, std::string thread_name,
                      std::function<FileActionDone()> work, std::string refused_notice) {
     // The worker holds the only strong reference until its work is done; the busy timer
     // looks at a weak one.
-    auto running = std::make_shared<char>(0);
-    std::weak_ptr<char> watch = running;
+    auto running = std::make_shared<CountedWork>();
+    std::weak_ptr<CountedWork> watch = running;
     QObject& owner = menu.post_target();
     const bool started = start_detached_thread(
         std::move(thread_name),
@@ -43,6 +83,15 @@ bool run_file_action(Levels& menu, Notices& notices, std::size_t level, std::str
         notes->show_level_notice_timed(level, tr(ui_context(), txt::loading).toStdString(), 0);
     });
     return true;
+}
+
+void stop_file_actions(std::chrono::steady_clock::time_point deadline) {
+    stop_transfers();
+    RunningWork& all = running_work();
+    std::unique_lock lock(all.mutex);
+    if (all.ended.wait_until(lock, deadline, [&] { return all.count == 0; })) return;
+    log_line("Beenden wartet nicht länger auf {} laufende {}", all.count,
+             all.count == 1 ? "Dateiaktion" : "Dateiaktionen");
 }
 
 std::size_t file_action_level(const Levels& menu, const std::filesystem::path& folder) {

@@ -4,6 +4,7 @@
 // never on the UI thread, and its result comes back as a closure that the UI thread runs
 // later. Slow work shows "loading" on its level; a refused thread says so on the level.
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -26,6 +27,12 @@ inline constexpr int file_action_busy_delay_ms = 100;
 // and false is returned: the action does not happen.
 bool run_file_action(Levels& menu, Notices& notices, std::size_t level, std::string thread_name,
                      std::function<FileActionDone()> work, std::string refused_notice);
+
+// For the end of the program: stops the transfers (stop_transfers) and waits until the work
+// of every file action has returned, until `deadline` at most, so that a copy takes its
+// temporary file away and the end still comes when a drive hangs; work still running then is
+// logged.
+void stop_file_actions(std::chrono::steady_clock::time_point deadline);
 
 // The open level showing `folder`, else the active one, else the first.
 std::size_t file_action_level(const Levels& menu, const std::filesystem::path& folder);

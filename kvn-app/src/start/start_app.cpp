@@ -37,6 +37,7 @@
 #include "hotkeys/hotkeys.h"
 #include "instance/instance_claim.h"
 #include "file_manager/file_manager_actions.h"
+#include "file_work/file_action_run.h"
 #include "run/run_end.h"
 #include "lib/freed_memory.h"
 #include "lib/home_folder.h"
@@ -86,6 +87,9 @@ namespace fs = std::filesystem;
 namespace {
 
 int signal_pipe[2] = {-1, -1};
+
+// As long as the log is given at the very end.
+constexpr auto file_actions_end_wait = std::chrono::seconds(5);
 
 // Only async-signal-safe work here: the event loop picks the number up from the pipe.
 void on_quit_signal(int number) {
@@ -432,6 +436,8 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     app.reset();
     const int code = QGuiApplication::exec();
 
+    // On every clean way out, a restart too: a copy under way takes its temporary file away.
+    stop_file_actions(std::chrono::steady_clock::now() + file_actions_end_wait);
     wait_for_all_saves();
     if (code != 0) {
         drop_app_state();

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,11 @@ struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
 using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
+std::atomic<bool> stop_asked{false};
+
+// The most one call of the kernel copies: a stop waits for no more than this.
+constexpr std::size_t kernel_copy_chunk = std::size_t{16} << 20;
 
 IoResult<std::string> link_target(const fs::path& link) {
     std::string buffer(256, '\0');
@@ -68,6 +74,7 @@ bool kernel_copy_refused(int error) {
 IoResult<> copy_by_reading(int in, int out) {
     std::vector<char> buffer(256 * 1024);
     for (;;) {
+        if (transfers_stopped()) return std::unexpected(transfer_stop_error());
         const ssize_t got = ::read(in, buffer.data(), buffer.size());
         if (got == 0) return {};
         if (got < 0) {
@@ -92,7 +99,8 @@ IoResult<> copy_content(int in, int out, off_t size) {
     bool any = false;
     off_t copied = 0;
     for (;;) {
-        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
+        if (transfers_stopped()) return std::unexpected(transfer_stop_error());
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kernel_copy_chunk, 0);
         if (n > 0) {
             any = true;
             copied += n;
@@ -140,6 +148,7 @@ IoResult<> copy_folder(const fs::path& source, const fs::path& destination, bool
     auto entries = collect_dir_entries(source);
     if (!entries) return std::unexpected(entries.error());
     for (const auto& entry : *entries) {
+        if (transfers_stopped()) return std::unexpected(transfer_stop_error());
         struct stat st{};
         if (::lstat(entry.c_str(), &st) != 0) return io_fail_errno(errno);
         bool child_created = false;
@@ -162,6 +171,22 @@ IoResult<> copy_link(const fs::path& source, const fs::path& destination, bool t
 }
 
 }  // namespace
+
+void stop_transfers() {
+    stop_asked.store(true, std::memory_order_relaxed);
+}
+
+bool transfers_stopped() {
+    return stop_asked.load(std::memory_order_relaxed);
+}
+
+IoError transfer_stop_error() {
+    return IoError{IoErrorKind::other, ECANCELED, transfer_stopped_text};
+}
+
+bool is_transfer_stop(const IoError& error) {
+    return error.os_error == ECANCELED && error.message == transfer_stopped_text;
+}
 
 IoResult<> copy_node(const fs::path& source, const fs::path& destination, mode_t source_mode, bool top_level,
                      bool sync, bool& created) {

@@ -8,6 +8,9 @@
 
 namespace kvn {
 
+// The failure of a transfer that stop_transfers ended.
+IoError transfer_stop_error();
+
 // Copies one node as `copy_tree` does. `created` turns true once `destination` exists by
 // this call, so a caller removes only what it made. With `sync` every file reaches the disk
 // before it counts as copied (a move deletes its source afterwards).

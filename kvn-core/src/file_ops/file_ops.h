@@ -33,6 +33,7 @@ inline constexpr const char* too_many_names_text = "zu viele gleichnamige Eintr√
 inline constexpr const char* into_itself_text = "Ordner kann nicht in sich selbst kopiert oder verschoben werden";
 inline constexpr const char* no_file_name_text = "kein Dateiname";
 inline constexpr const char* already_there_text = "gibt es im Ziel schon";
+inline constexpr const char* transfer_stopped_text = "beim Beenden abgebrochen";
 
 // What a transfer of one path into a folder would meet there.
 enum class TransferKind : std::uint8_t {
@@ -146,6 +147,15 @@ IoResult<> copy_tree(const std::filesystem::path& source, const std::filesystem:
 std::size_t remove_transfer_leftovers(const std::filesystem::path& folder);
 std::size_t remove_transfer_leftovers(const std::filesystem::path& folder,
                                       std::chrono::system_clock::time_point started);
+
+// For the end of the program: every transfer stops, in this process, for good. A copy under
+// way stops at its next block and takes its temporary copy away; a transfer asked for later
+// does nothing. Both fail with transfer_stopped_text. A move keeps its source, which goes only
+// once the copy is complete.
+void stop_transfers();
+bool transfers_stopped();
+// True for the failure of a transfer that stop_transfers ended.
+bool is_transfer_stop(const IoError& error);
 
 // Puts an entry back where it was (undo); never over an entry that took the place.
 IoResult<> move_back(const std::filesystem::path& current, const std::filesystem::path& former);

@@ -170,6 +170,7 @@ IoResult<TransferPlan> plan_transfer(const fs::path& target, const fs::path& sou
 
 TransferOutcome transfer_entry(const fs::path& target, const fs::path& source, bool move, ConflictChoice choice,
                                bool top_level) {
+    if (transfers_stopped()) return TransferOutcome::failed(transfer_stop_error());
     auto plan = plan_transfer(target, source, top_level);
     if (!plan) return TransferOutcome::failed(plan.error());
     const mode_t mode = plan->status.st_mode;
@@ -225,6 +226,7 @@ TransferOutcome transfer_entry(const fs::path& target, const fs::path& source, b
 
 IoResult<> transfer_path(const fs::path& source, const fs::path& destination, mode_t source_mode, bool move,
                          bool top_level, bool replace) {
+    if (transfers_stopped()) return std::unexpected(transfer_stop_error());
     bool rename_first = move;
     if (top_level && S_ISLNK(source_mode)) {
         std::error_code error;
