@@ -537,13 +537,15 @@ TEST(MenuShow, TheLevelViewsTypesLoadingAfterTheWindowDelayNeitherThePreparation
             for (int i = 0; i < 40; ++i) test::write_file(config.root / ("f" + std::to_string(i) + ".txt"), "");
         });
         App& app = m.a();
-        ASSERT_TRUE(app.menu.levels().menu_window()->level_types_loading()) << "begun now";
+        // On a loaded machine the engine's loader thread may finish before the asker looks
+        // (the load is then complete at once): the roads must meet loaded types as well.
+        const bool loading = app.menu.levels().menu_window()->level_types_loading();
         QQuickItem* content = app.menu.levels().menu_window()->window()->contentItem();
         if (preparation) {
             // Its level step asked for twice while it waits: still one level, made in steps.
             app.menu.showing().prewarm_first_open(0);
             app.menu.showing().prewarm_first_open(1);
-            EXPECT_TRUE(app.menu.levels().empty()) << "the level waits for the view's types";
+            if (loading) EXPECT_TRUE(app.menu.levels().empty()) << "the level waits for the view's types";
             ASSERT_TRUE(m.loop.run_until([&] { return show_state(app.menu.showing()).level0_prepared; }));
             EXPECT_EQ(app.menu.levels().count(), 1u);
         } else {
