@@ -43,17 +43,8 @@ start_settings_window
 wait_until framed "$sw" || fail "openbox did not frame the settings window"
 wait_until still "$sw"
 inside_work_area "first opening"
-/usr/bin/python3 "$tests/x11_close.py" "$sw"
 settings_gone() { [ -z "$(xdotool search --onlyvisible --name '^Einstellungen$' 2>/dev/null)" ]; }
-wait_until settings_gone || fail "the frame's close did not close the settings window"
-"$exe" --settings 2>>"$work/stderr.second" || fail "the second start's request failed"
-wait_settings_window
-wait_until framed "$sw" || fail "openbox did not frame the settings window again"
-last_geometry=""
-wait_until still "$sw"
-inside_work_area "opened again"
-
-# Made larger than the screen by the user, then closed: it comes back inside as well.
+# Closed by its frame's close button and opened again by a second start.
 reopen() {
   /usr/bin/python3 "$tests/x11_close.py" "$sw"
   wait_until settings_gone || fail "the frame's close did not close the settings window"
@@ -63,6 +54,10 @@ reopen() {
   last_geometry=""
   wait_until still "$sw"
 }
+reopen
+inside_work_area "opened again"
+
+# Made larger than the screen by the user, then closed: it comes back inside as well.
 xdotool windowsize "$sw" 3000 3000
 last_geometry=""
 wait_until still "$sw"
