@@ -1,43 +1,39 @@
 import QtQuick
-import QtQuick.Controls
 import Korvelin.App
 
 // The menu of one entry. Each entry only raises a callback of its row; the row's owner acts.
-Menu {
+PopupMenuWindow {
     id: menu
+
     property MenuItemRowBase row
     readonly property bool separate_menu_shown: row !== null && row.entry.is_folder
         && !row.entry.target_unanswered && MenuInteraction.settings_changes_allowed
     readonly property bool reset_order_shown: row !== null && row.has_manual_order
 
-    MenuItem {
-        objectName: "open"
-        text: Texts.context_menu_labels.open
-        onTriggered: if (menu.row) menu.row.activated()
+    menu_name: row ? row.entry_name : ""
+    entries: {
+        const all = [{ key: "open", text: Texts.context_menu_labels.open, enabled: true },
+                     { key: "show_in_file_manager", text: Texts.context_menu_labels.show_in_file_manager, enabled: true }]
+        if (separate_menu_shown) {
+            all.push({ key: "separate_menu", enabled: true,
+                       text: row.entry.other_root ? Texts.context_menu_labels.edit_own_menu
+                                                  : Texts.context_menu_labels.as_own_menu })
+        }
+        if (reset_order_shown) all.push({ key: "reset_order", text: Texts.context_menu_labels.reset_order, enabled: true })
+        return all
     }
-    MenuItem {
-        objectName: "show_in_file_manager"
-        text: Texts.context_menu_labels.show_in_file_manager
-        onTriggered: if (menu.row) menu.row.show_in_file_manager()
+
+    onChosen: (key) => {
+        if (!row) return
+        if (key === "open") row.activated()
+        else if (key === "show_in_file_manager") row.show_in_file_manager()
+        else if (key === "separate_menu") row.separate_menu_requested()
+        else row.order_reset_requested()
     }
-    MenuItem {
-        objectName: "separate_menu"
-        visible: menu.separate_menu_shown
-        height: visible ? implicitHeight : 0
-        text: menu.row && menu.row.entry.other_root ? Texts.context_menu_labels.edit_own_menu
-                                                     : Texts.context_menu_labels.as_own_menu
-        onTriggered: if (menu.row) menu.row.separate_menu_requested()
-    }
-    MenuItem {
-        objectName: "reset_order"
-        visible: menu.reset_order_shown
-        height: visible ? implicitHeight : 0
-        text: Texts.context_menu_labels.reset_order
-        onTriggered: if (menu.row) menu.row.order_reset_requested()
-    }
-    // A closing popup leaves the window's focus on no item, where no key reaches the menu.
-    onClosed: {
-        if (row && row.level) row.level.context_menu_closed()
-        destroy()
+    // The menu window's keys take the keyboard back, as after any popup of it.
+    onMenu_closed: {
+        if (!row) return
+        if (row.context_menu_popup === menu) row.context_menu_popup = null
+        if (row.level) row.level.context_menu_closed()
     }
 }

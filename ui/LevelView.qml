@@ -23,14 +23,8 @@ LevelViewBase {
         if (!menu) return
         // The clipboard's answer may come once the menu shows.
         menu.paste_enabled = Qt.binding(() => body.empty_menu_flag)
-        const right = Screen.virtualX + Screen.width
-        const bottom = Screen.virtualY + Screen.height
-        menu.x = at.x + menu.width > right ? Math.max(at.x - menu.width, Screen.virtualX) : at.x
-        menu.y = at.y + menu.height > bottom ? Math.max(at.y - menu.height, Screen.virtualY) : at.y
         background_menu = menu
-        background_menu_shown(true, false)
-        menu.visible = true
-        menu.requestActivate()
+        menu.open_at(at.x, at.y)
     }
     onBackground_menu_requested: (level, x, y) => open_background_context_menu(x, y)
     Component {

@@ -120,7 +120,8 @@ Item {
     signal window_dragged()
     signal app_menu_requested(int level, real x, real y, int kind)
     signal background_menu_requested(int level, real x, real y)
-    // The background menu's own window opened or closed: the menu stays open meanwhile.
+    // A context menu's own window (the background menu or a row's menu) opened or closed: the
+    // menu stays open meanwhile.
     // `focus_back`: on closing it handed the keys back to the menu window.
     signal background_menu_shown(bool shown, bool focus_back)
     signal notice_action(int level)

@@ -57,15 +57,28 @@ MenuItemRowBase {
         return out
     }
 
-    function open_item_context_menu(x, y) {
-        if (context_menu_popup) context_menu_popup.close()
-        // Made when asked for: a component per row would be one object more in every row.
-        const menu = Qt.createComponent("ItemContextMenu.qml").createObject(root, { row: root }) as ItemContextMenu
+    // Made when asked for: a component per row would be one object more in every row.
+    function new_context_menu() {
+        if (context_menu_popup) context_menu_popup.close_menu()
+        const menu = Qt.createComponent("ItemContextMenu.qml").createObject(root, {
+            row: root, level: root.level, transientParent: root.Window.window }) as ItemContextMenu
         context_menu_popup = menu
-        menu.popup(root, x, y)
+        return menu
+    }
+    // With its corner at (x, y) of the row: where the pointer asked for it.
+    function open_item_context_menu(x, y) {
+        const menu = new_context_menu()
+        const at = mapToGlobal(x, y)
+        if (menu) menu.open_at(at.x, at.y)
+    }
+    // Beside the row, which it leaves in view: where the keys asked for it.
+    function open_item_context_menu_beside() {
+        const menu = new_context_menu()
+        const at = mapToGlobal(0, 0)
+        if (menu) menu.open_beside(at.x, at.y, row_width, row_height)
     }
 
-    onContext_menu_rowChanged: if (selected && row_context_menu) open_item_context_menu(row_height, row_height)
+    onContext_menu_rowChanged: if (selected && row_context_menu) open_item_context_menu_beside()
     onSpinner_runningChanged: spin_clock = 0
     onHover_lookChanged: {
         if (!hover_look && tip_shown) {

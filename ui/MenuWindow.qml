@@ -79,6 +79,7 @@ Window {
     // later through row_tooltip_arrived.
     function can_paste() { return window_model.can_paste() }
     function screen_point_at(point) { return window_model.screen_point_at(point) }
+    function screen_area_at(point) { return window_model.screen_area_at(point) }
     function request_row_tooltip(level, row, comment) { return window_model.request_row_tooltip(level, row, comment) }
 
     // The answer to a request_row_tooltip question, for the level that asked.

@@ -32,26 +32,6 @@ readable() { /usr/bin/python3 "$tests/atspi_texts.py" Korvelin 2>/dev/null; }
 reads() { readable | grep -qxF -- "$1"; }
 # The screen point in the middle of a showing element: "x y".
 element() { /usr/bin/python3 "$tests/atspi_element.py" Korvelin "$1" "$2" 2>/dev/null; }
-geometry() { xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
-  /Width:/{w=$NF} /Height:/{h=$NF} END{if (w) print x, y, w, h}'; }
-# The program's shown windows other than the menu: its popup menus (a popup window has no
-# WM_NAME, so they are found by their class).
-popups() { xdotool search --onlyvisible --classname '^korvelin$' 2>/dev/null | grep -vx "$win"; }
-one_popup() { [ "$(popups | wc -l)" -eq 1 ]; }
-no_popup() { [ -z "$(popups)" ]; }
-menu_shown() { xwininfo -id "$win" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-menu_has_keys() { [ "$(xdotool getwindowfocus)" = "$win" ]; }
-# Holds for 2 s, many times the close delay: the menu (and with "popup" one popup) stays shown.
-stays() {
-  local deadline=$((SECONDS + 2))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    menu_shown || return 1
-    [ "${1:-}" != popup ] || one_popup || return 1
-    sleep 0.1
-  done
-}
-# Ends the run once the menu is gone: every later step needs it.
-need_menu() { menu_shown || { fail "the menu closed ($1)"; report; }; }
 # No level offers to undo a new folder (the list holds nothing else).
 no_undo_offer() { ! readable | grep -q 'angelegt · Rückgängig'; }
 
@@ -63,7 +43,7 @@ background_menu_at() {
   local x="$1" y="$2" where="$3" rows="${4:-3}"
   xdotool mousemove "$x" "$y" click 3
   wait_until one_popup || { fail "$where: a secondary click opened no background menu: $(popups | tr "\n" " ")"; need_menu "$where"; return 1; }
-  read -r popup_x popup_y popup_w popup_h < <(geometry "$(popups)")
+  read -r popup_x popup_y popup_w popup_h < <(window_box "$(popups)")
   { [ "$popup_x" -eq "$x" ] || [ $((popup_x + popup_w)) -eq "$x" ]; } &&
     { [ "$popup_y" -eq "$y" ] || [ $((popup_y + popup_h)) -eq "$y" ]; } ||
     fail "$where: the background menu opened at $popup_x,$popup_y (${popup_w}x$popup_h), not at the pointer $x,$y"
@@ -92,7 +72,6 @@ second_start
 wait_menu shown || report
 focus_menu
 wait_until element 'list item' 'Cäsar.txt' >/dev/null || fail "the menu's rows are not readable: $(readable | tr '\n' '|')"
-box() { /usr/bin/python3 "$tests/atspi_box.py" Korvelin "$1" "$2" 2>/dev/null; }
 read -r row_x row_y row_w row_h < <(box 'list item' 'Cäsar.txt')
 
 # A full level, sized to its rows: the pixel under its last row.
@@ -174,7 +153,7 @@ fi
 need_menu "in the padding of a scrolled level"
 
 # Secondary clicks on the menu's own parts: each opens its part's menu, none closes the menu.
-read -r wx wy ww wh < <(geometry "$win")
+read -r wx wy ww wh < <(window_box "$win")
 read -r _ lang_y < <(element 'list item' 'Lang')
 read -r row_x _ < <(element 'list item' 'Anton.txt')
 for part in header footer border row; do

@@ -290,6 +290,32 @@ start_with_menu() {
 # A menu row's states as a screen reader reads them, on one line; and whether it is selected.
 row_states() { /usr/bin/python3 "$tests/atspi_states.py" Korvelin "list item" "$1" 2>/dev/null; }
 row_selected() { row_states "$1" | grep -qw selected; }
+# The screen box of an element a screen reader finds by role and the start of its name:
+# "x y width height".
+box() { /usr/bin/python3 "$tests/atspi_box.py" Korvelin "$1" "$2" 2>/dev/null; }
+
+# The box of a shown window: "x y width height" (screen pixels).
+window_box() { xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+  /Width:/{w=$NF} /Height:/{h=$NF} END{if (w) print x, y, w, h}'; }
+# The program's shown windows other than the menu window $win: its popup menus (a popup window
+# has no WM_NAME, so they are found by their class).
+popups() { xdotool search --onlyvisible --classname '^korvelin$' 2>/dev/null | grep -vx "$win"; }
+one_popup() { [ "$(popups | wc -l)" -eq 1 ]; }
+no_popup() { [ -z "$(popups)" ]; }
+menu_shown() { xwininfo -id "$win" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+menu_has_keys() { [ "$(xdotool getwindowfocus)" = "$win" ]; }
+# Holds for 2 s, many times a short close delay: the menu window $win (and with "popup" one
+# popup) stays shown.
+stays() {
+  local deadline=$((SECONDS + 2))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    menu_shown || return 1
+    [ "${1:-}" != popup ] || one_popup || return 1
+    sleep 0.1
+  done
+}
+# Ends the run once the menu is gone: every later step needs it.
+need_menu() { menu_shown || { fail "the menu closed ($1)"; report; }; }
 
 # A second start with the given arguments, which hands its request over and ends; the running
 # program stays $pid.

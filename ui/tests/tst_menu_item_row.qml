@@ -557,11 +557,17 @@ TestCase {
 
     function test_context_menu_entries_data() {
         return [
-            { tag: "file", e: {}, manual: false, separate: false, reset: false },
-            { tag: "file in manual order", e: {}, manual: true, separate: false, reset: true },
-            { tag: "folder", e: { is_folder: true, submenu: true }, manual: false, separate: true, reset: false },
-            { tag: "unanswered link target", e: { is_folder: true, target_unanswered: true }, manual: false, separate: false, reset: false },
-            { tag: "settings locked", e: { is_folder: true }, manual: false, locked: true, separate: false, reset: false },
+            { tag: "file", e: {}, manual: false, keys: ["open", "show_in_file_manager"] },
+            { tag: "file in manual order", e: {}, manual: true, keys: ["open", "show_in_file_manager", "reset_order"] },
+            { tag: "folder", e: { is_folder: true, submenu: true }, manual: false,
+              keys: ["open", "show_in_file_manager", "separate_menu"], separate: Texts.context_menu_labels.as_own_menu },
+            { tag: "folder of another menu", e: { is_folder: true, other_root: true }, manual: true,
+              keys: ["open", "show_in_file_manager", "separate_menu", "reset_order"],
+              separate: Texts.context_menu_labels.edit_own_menu },
+            { tag: "unanswered link target", e: { is_folder: true, target_unanswered: true }, manual: false,
+              keys: ["open", "show_in_file_manager"] },
+            { tag: "settings locked", e: { is_folder: true }, manual: false, locked: true,
+              keys: ["open", "show_in_file_manager"] },
         ]
     }
     function test_context_menu_entries(data) {
@@ -571,18 +577,40 @@ TestCase {
         mouseClick(row, 50, 10, Qt.RightButton)
         const menu = row.context_menu_popup
         verify(menu)
-        tryVerify(() => menu.opened)
-        compare(menu.separate_menu_shown, data.separate)
-        compare(menu.reset_order_shown, data.reset)
+        tryVerify(() => menu.visible)
+        compare(menu.entries.map(e => e.key), data.keys)
+        if (data.separate) compare(menu.entries[2].text, data.separate)
+        // A window of its own with its corner at the pointer.
+        const at = row.mapToGlobal(50, 10)
+        compare(Qt.point(menu.x, menu.y), Qt.point(at.x, at.y))
         // Opening again on the same row leaves one menu.
         const first = menu
         row.open_item_context_menu(5, 5)
         verify(row.context_menu_popup !== first)
-        tryVerify(() => !first.visible)
-        const activated = createTemporaryObject(spyComponent, test, { target: row, signalName: "activated" })
-        row.context_menu_popup.itemAt(0).triggered()
-        compare(activated.count, 1)
-        row.context_menu_popup.close()
+        tryVerify(() => !first || !first.visible)
+        row.context_menu_popup.close_menu()
+        compare(row.context_menu_popup, null)
+    }
+
+    // Each entry raises its callback of the row once the menu has closed.
+    function test_context_menu_choices_data() {
+        return [
+            { tag: "open", signal: "activated" },
+            { tag: "show_in_file_manager", signal: "show_in_file_manager" },
+            { tag: "separate_menu", signal: "separate_menu_requested" },
+            { tag: "reset_order", signal: "order_reset_requested" },
+        ]
+    }
+    function test_context_menu_choices(data) {
+        MenuInteraction.own_context_menu = true
+        const row = make({ entry: entry({ is_folder: true }), has_manual_order: true })
+        const raised = createTemporaryObject(spyComponent, test, { target: row, signalName: data.signal })
+        row.open_item_context_menu(5, 5)
+        const menu = row.context_menu_popup
+        menu.activate(menu.entries.findIndex(e => e.key === data.tag))
+        compare(raised.count, 1)
+        compare(row.context_menu_popup, null)
+        verify(!menu || !menu.visible)
     }
 
     function test_context_menu_request_opens_on_the_selected_row_only() {
@@ -592,8 +620,12 @@ TestCase {
         verify(!row.context_menu_popup)
         row.selected = true
         row.context_menu_row = 2
-        verify(row.context_menu_popup)
-        row.context_menu_popup.close()
+        const menu = row.context_menu_popup
+        verify(menu)
+        // Beside the row, its tops level: the row stays in view.
+        const at = row.mapToGlobal(row.row_width, 0)
+        compare(Qt.point(menu.x, menu.y), Qt.point(at.x, at.y))
+        menu.close_menu()
         const divider = make({ entry: entry({ separator: true, name: "x" }), selected: true })
         divider.context_menu_row = 3
         verify(!divider.context_menu_popup)

@@ -56,7 +56,8 @@ struct MenuShowState {
     bool has_focus = false;
     bool pinned = false;
     bool app_menu_open = false;
-    // Background menus of the levels now open: popup windows that take the focus and the pointer.
+    // Context menus of the levels now open (a background's, a row's): popup windows that take
+    // the focus and the pointer.
     int background_menus_open = 0;
     bool button_recheck_running = false;
     bool pointer_inside = false;

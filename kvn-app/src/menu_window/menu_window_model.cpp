@@ -1,5 +1,8 @@
 #include "menu_window/menu_window_model.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -199,6 +202,12 @@ QVariant MenuWindowModel::screen_point_at(QPointF window_point) const {
     const QPointF off = *pointer_window_point_ - window_point;
     if (std::abs(off.x()) > 0.01 || std::abs(off.y()) > 0.01) return {};
     return pointer_screen_point_;
+}
+
+QRectF MenuWindowModel::screen_area_at(QPointF point) const {
+    const QScreen* screen = QGuiApplication::screenAt(point.toPoint());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? QRectF(screen->availableGeometry()) : QRectF();
 }
 
 int MenuWindowModel::request_row_tooltip(int level, int row, bool with_comment) {

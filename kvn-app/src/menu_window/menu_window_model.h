@@ -12,6 +12,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QQuickItem>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -208,6 +209,9 @@ public:
     // The pointer's place on the screen as the window system gave it with the mouse event at
     // `window_point`; undefined for any other event (a touch's mouse, no window).
     Q_INVOKABLE QVariant screen_point_at(QPointF window_point) const;
+    // The free area (the work area) of the screen that holds a screen point, where the menu's
+    // popup windows are kept; the primary screen's off every screen, empty without a screen.
+    Q_INVOKABLE QRectF screen_area_at(QPointF point) const;
     void set_pointer_event(QPointF window_point, QPointF screen_point) {
         pointer_window_point_ = window_point;
         pointer_screen_point_ = screen_point;
@@ -287,8 +291,8 @@ Q_SIGNALS:
     void level_activated(int level);
     // A touch tap on a level's header: the window's hidden search input takes the keys.
     void level_tapped(int level);
-    // A level's background menu, a popup window of its own, opened (true) or closed; closed
-    // with `focus_back`, it handed the keys back to the menu window.
+    // A level's context menu (its background's or a row's), a popup window of its own, opened
+    // (true) or closed; closed with `focus_back`, it handed the keys back to the menu window.
     void background_menu_shown(bool shown, bool focus_back);
     void search_cleared(int level);
     void search_focus_requested(int level);
