@@ -135,7 +135,9 @@ Item {
         readOnly: true
         selectByMouse: true
         activeFocusOnPress: false
-        wrapMode: row.kind === 6 ? TextEdit.NoWrap : TextEdit.WordWrap
+        // A word wider than the view (a checksum, a key) breaks where it must: nothing
+        // scrolls sideways to its end.
+        wrapMode: row.kind === 6 ? TextEdit.NoWrap : TextEdit.Wrap
         font.family: row.is_code ? "monospace" : row.default_family
         font.bold: row.plain && row.bold
         font.pixelSize: row.kind === 1 ? (row.level === 1 ? 22 : row.level === 2 ? 19 : row.level === 3 ? 16 : 14)

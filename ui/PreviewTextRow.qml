@@ -1,9 +1,10 @@
 import QtQuick
 import Korvelin.App
 
-// One line of the preview's text view. Prose wraps in the window's font without numbers;
-// every other text is monospace, unwrapped, behind right-aligned line numbers, and every row
-// is as wide as the longest line, so the whole text scrolls sideways as one block.
+// One line of the preview's text view. Prose wraps in the window's font without numbers, a
+// word wider than the view inside itself; every other text is monospace, unwrapped, behind
+// right-aligned line numbers, and every row is as wide as the longest line, so the whole text
+// scrolls sideways as one block.
 Item {
     id: row
 
@@ -49,7 +50,7 @@ Item {
         width: Math.max(row.row_width - row.text_x - 14, 0)
         font.family: row.prose ? row.default_family : "monospace"
         font.pixelSize: row.prose ? 14 : 13
-        wrapMode: row.prose ? Text.WordWrap : Text.NoWrap
+        wrapMode: row.prose ? Text.Wrap : Text.NoWrap
         textFormat: Text.PlainText
         color: row.ink
         text: row.text

@@ -92,7 +92,7 @@ Item {
                 compare(row.text_x, 14)
                 verify(row.row_height >= 19, "an empty prose line is at least 19 px")
                 compare(row.row_width, 436)
-                compare(line.wrapMode, Text.WordWrap)
+                compare(line.wrapMode, Text.Wrap)
                 return
             }
             verify(number.visible)
@@ -111,6 +111,31 @@ Item {
             compare(row.row_width, 200)
             compare(part(row, "line").width, 200 - 28)
             verify(row.row_height > 40, "the paragraph makes a tall row")
+        }
+
+        // A word wider than the view (a checksum) breaks inside itself where it must, so no
+        // wrapping row draws past its width.
+        function test_a_word_wider_than_the_view_breaks_data() {
+            return [
+                { tag: "prose", prose: true },
+                { tag: "paragraph", kind: 0 },
+                { tag: "heading", kind: 1, level: 1 },
+                { tag: "list item", kind: 2, level: 1, marker: "•" },
+                { tag: "quote", kind: 3 },
+                { tag: "code line", kind: 4, plain: true },
+                { tag: "labelled line", kind: 7, marker: "Betreff" },
+            ]
+        }
+        function test_a_word_wider_than_the_view_breaks(data) {
+            const text = "Summe: " + "0123456789abcdef".repeat(8)
+            const row = data.prose
+                ? make(textRowComponent, { text: text, index: 0, prose: true, view_width: 300 })
+                : line({ kind: data.kind, level: data.level || 0, marker: data.marker || "", plain: data.plain || false,
+                         text: text, view_width: 300 })
+            const shown = part(row, "line")
+            verify(shown.lineCount > 2, "the word is broken, not left on one line: " + shown.lineCount)
+            verify(shown.contentWidth <= shown.width, "drawn " + shown.contentWidth + " px wide in " + shown.width)
+            verify(shown.x + shown.width <= 300 - 14)
         }
 
         function test_text_rows_take_the_dark_look() {
