@@ -4,12 +4,15 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "app/app_state.h"
+#include "config/config_load.h"
 #include "config/config_save.h"
 #include "app/config_apply.h"
 #include "run/menu_config.h"
+#include "run/own_config_save.h"
 #include "config/policy.h"
 #include "config/toml_parse.h"
 #include "lib/main_thread.h"
@@ -142,6 +145,39 @@ TEST_F(AppStateTest, AnOutsideEditReachesTheAppButNeverAPinnedSetting) {
     EXPECT_EQ(app->run.effective_config->root_name, "Firma");
     EXPECT_EQ(app->run.effective_config->transparency_percent, 55u);
     EXPECT_NE(log.find("config.toml geändert, übernommen: transparency_percent\n"), std::string::npos) << log;
+}
+
+TEST_F(AppStateTest, TheProgramsOwnSavesAreNoEditsFromOutside) {
+    PostedTasks ui;
+    ASSERT_TRUE(save_config(default_config(), config_path).has_value());
+    auto app = build(default_config());
+    app->run.file_config = std::make_shared<const Config>(default_config());
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!app->config_watch_slot->watching() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_TRUE(app->config_watch_slot->watching());
+
+    testing::internal::CaptureStderr();
+    // One that waits for a restart, one in force at once, one that leaves the file as it is.
+    save_own_config_change(app->run, [](Config& c) { c.preview_size = PreviewSize{600, 500}; });
+    save_own_config_change(app->run, [](Config& c) { c.show_search_bar = false; });
+    save_own_config_change(app->run, [](Config&) {});
+    auto saved = load_config(config_path);  // after the saves queued before it
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->preview_size, (PreviewSize{600, 500}));
+    EXPECT_FALSE(saved->show_search_bar);
+    Config edited = clone_config(*saved);
+    edited.transparency_percent = 55;
+    ASSERT_TRUE(save_config(edited, config_path).has_value());
+    const bool applied = ui.run_until([&] { return app->run.raw_config->transparency_percent == 55; });
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(applied);
+    std::string named;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("config.toml")) named += line + "\n";
+    EXPECT_EQ(named, "config.toml geändert, übernommen: transparency_percent\n") << log;
 }
 
 TEST_F(AppStateTest, AChangeTakesPresentationFieldsFromThePolicyAppliedRecord) {

@@ -4,7 +4,8 @@
 # request brings the menu back to its corner and forgets the place. A drag of the first level's
 # side edge widens the menu while the button is held, the width is stored and stays through a
 # reopening and a reset of the place; a double click on the edge gives the default width back.
-# A menu that cascades to the left widens leftwards and keeps its right edge.
+# A menu that cascades to the left widens leftwards and keeps its right edge. The saved sizes
+# are not taken for edits of config.toml from outside.
 # Runs on a display and window manager of its own.
 set -u
 exe="$1"
@@ -165,6 +166,8 @@ wait_width $((ww + 95)) "after a drag of the left edge"
 wait_toml "$config" width_min_percent 82
 read -r mx my mw mh < <(geometry)
 [ $((mx + mw)) -eq "$right" ] || fail "the right edge moved from $right to $((mx + mw)) while the left edge was dragged"
+# The sizes the drags saved are no changes of config.toml from outside.
+only_outside_edit_logged
 close_menu
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 report

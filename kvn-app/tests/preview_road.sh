@@ -5,7 +5,7 @@
 # open preview. What is previewed is read as a screen reader hears it (AT-SPI on a session bus
 # of the test's own) and from the window's title. The window's copy button puts the text on
 # the clipboard (read back by xclip), its header moves it and its edge resizes it through the
-# window manager, and the size lands in config.toml.
+# window manager, and the size lands in config.toml, its save not taken for an outside edit.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -107,6 +107,8 @@ wait_until widened || fail "the edge drag did not widen the window by 80 from $p
 remembered() { python3 -c 'import sys, tomllib; print(tomllib.load(open(sys.argv[1], "rb")).get("preview_size"))' "$config"; }
 wait_until sh -c "[ \"\$(python3 -c 'import sys, tomllib; print(tomllib.load(open(sys.argv[1], \"rb\")).get(\"preview_size\"))' '$config')\" = '[$((pw + 80)), $ph]' ]" ||
   fail "the size was not remembered: $(remembered)"
+# The program's own save, in use at once, is no change from outside waiting for a restart.
+only_outside_edit_logged
 
 # With no preview Escape closes the menu.
 focus_menu

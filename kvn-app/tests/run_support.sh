@@ -426,6 +426,22 @@ PY
 }
 config_setting_is() { [ "$(config_setting "$1" 2>/dev/null)" = "$2" ]; }
 
+# Once the program's own saves of config.toml are in the file: an edit from outside then is
+# the only change of the file the log names, in a run that edited the file no other way
+# (the watcher reads the file in order, so the saves were read before the edit, or with it).
+only_outside_edit_logged() {
+  if grep -q '^send_error_reports = ' "$config"; then
+    sed -i 's/^send_error_reports = .*/send_error_reports = true/' "$config"
+  else
+    sed -i '1i send_error_reports = true' "$config"
+  fi
+  wait_for_log '^config.toml geändert, .*send_error_reports' || return 1
+  local named
+  named=$(grep '^config.toml geändert' "$log")
+  [ "$named" = "config.toml geändert, wirksam nach einem Neustart: send_error_reports" ] ||
+    fail "the program's own saves of config.toml are logged as changes from outside: $(tr '\n' '|' <<<"$named")"
+}
+
 # The start line with every stage of the start in order, then the wait for the loop.
 all_stages='^\[start\] bis Ereignisschleife: [0-9.]+ ms \(Ort [0-9.]+, Pfad [0-9.]+, Einstellungen [0-9.]+, Einzelinstanz [0-9.]+, Protokoll [0-9.]+, Ordner [0-9.]+, Cache [0-9.]+, Backend [0-9.]+, Update [0-9.]+, Tray [0-9.]+, Fenster [0-9.]+, App [0-9.]+, Tasten [0-9.]+, Überwachung [0-9.]+, Warten [0-9.]+\)$'
 

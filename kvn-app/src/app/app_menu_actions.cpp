@@ -11,12 +11,9 @@
 #include "app/app_state.h"
 #include "app/config_apply.h"
 #include "app_menu/header_buttons.h"
-#include "config/config_load.h"
-#include "config/config_save.h"
 #include "config/menu_settings.h"
-#include "config/save_queue.h"
 #include "lib/path_key.h"
-#include "log/log.h"
+#include "run/own_config_save.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
 #include "undo/undo.h"
@@ -25,8 +22,6 @@
 namespace kvn {
 
 namespace {
-
-using ConfigChange = std::function<void(Config&)>;
 
 // `change` made where it belongs: in the own table of the additional menu `menu_key` when that
 // table holds the changed setting, else in the global record.
@@ -48,25 +43,10 @@ Config changed_where_it_belongs(const Config& base, const std::optional<std::fil
     return changed;
 }
 
-// config.toml read again, changed in the same way, written only when that changed it.
-void queue_header_footer_save(const std::filesystem::path& path, std::optional<std::filesystem::path> menu_key,
-                              ConfigChange change) {
-    if (path.empty()) return;
-    queue_save(
-        path,
-        [path, menu_key = std::move(menu_key), change = std::move(change)]() -> IoResult<> {
-            auto loaded = load_config(path);
-            if (!loaded) {
-                log_line("Einstellungen nicht gespeichert ({}): {}", path.string(), loaded.error().message);
-                return std::unexpected(loaded.error());
-            }
-            Config changed = changed_where_it_belongs(*loaded, menu_key, change);
-            if (config_eq(changed, *loaded)) return {};
-            auto saved = save_config(changed, path);
-            if (!saved) log_line("Einstellungen nicht gespeichert ({}): {}", path.string(), saved.error().message);
-            return saved;
-        },
-        [] {});
+void save_where_it_belongs(App& app, std::optional<std::filesystem::path> menu_key, ConfigChange change) {
+    save_own_config_change(app.run, [menu_key = std::move(menu_key), change = std::move(change)](Config& c) {
+        c = changed_where_it_belongs(c, menu_key, change);
+    });
 }
 
 // The additional menu the app menu was opened for; none for the main menu.
@@ -99,7 +79,7 @@ void change_config(App& app, const ConfigChange& change) {
     if (!app.run.raw_config) return;
     const auto menu_key = app_menu_owner(app);
     const Config changed = changed_where_it_belongs(*app.run.raw_config, menu_key, change);
-    queue_header_footer_save(app.run.config_path, menu_key, change);
+    save_where_it_belongs(app, menu_key, change);
     follow_in_settings(app, menu_key, change);
     install_changed(app, changed);
 }
@@ -216,7 +196,7 @@ void restore_header_footer_settings(App& app, const std::shared_ptr<const Config
     const ConfigChange restore = [before](Config& c) { copy_header_footer_settings(c, *before); };
     Config changed = clone_config(*app.run.raw_config);
     restore(changed);
-    queue_header_footer_save(app.run.config_path, std::nullopt, restore);
+    save_where_it_belongs(app, std::nullopt, restore);
     follow_in_settings(app, std::nullopt, restore);
     install_changed(app, changed);
 }

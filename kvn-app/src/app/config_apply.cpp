@@ -211,6 +211,7 @@ void apply_watched_config(App& app, const ConfigPublisher::Published& published)
     if (!published.config) return;
     if (app.last_applied_generation && published.generation <= *app.last_applied_generation) return;
     app.last_applied_generation = published.generation;
+    const bool own_save = std::exchange(app.run.own_save_unseen, false);
     const std::shared_ptr<const Config> before = app.run.file_config ? app.run.file_config : app.run.raw_config;
     app.run.file_config = published.config;
 
@@ -232,7 +233,7 @@ void apply_watched_config(App& app, const ConfigPublisher::Published& published)
     apply_config_change(app, *published.config);
     if (listing_changed) reread_listings(app);
 
-    if (taken.empty() && waiting.empty()) log_line("config.toml geändert, keine Einstellung geändert");
+    if (taken.empty() && waiting.empty() && !own_save) log_line("config.toml geändert, keine Einstellung geändert");
     if (!taken.empty()) log_line("config.toml geändert, übernommen: {}", fmt::join(taken, ", "));
     if (!waiting.empty()) log_line("config.toml geändert, wirksam nach einem Neustart: {}", fmt::join(waiting, ", "));
 }

@@ -7,43 +7,14 @@
 #include "app/config_apply.h"
 #include "windows/windows.h"
 #include "cache/folder_cache.h"
-#include "config/config_load.h"
-#include "config/config_save.h"
 #include "config/locations.h"
-#include "config/save_queue.h"
 #include "levels/level_fill.h"
-#include "log/log.h"
 #include "run/menu_config.h"
+#include "run/own_config_save.h"
 
 namespace kvn {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// config.toml read afresh, so that a change that reached the file meanwhile is kept.
-void queue_relocation_save(const fs::path& path, const fs::path& config_folder, const fs::path& from,
-                           const fs::path& to) {
-    if (path.empty()) return;
-    queue_save(
-        path,
-        [path, config_folder, from, to]() -> IoResult<> {
-            auto loaded = load_config(path);
-            if (!loaded) {
-                log_line("Einstellungen nicht gespeichert ({}): {}", path.string(), loaded.error().message);
-                return std::unexpected(loaded.error());
-            }
-            Config moved = clone_config(*loaded);
-            const RelocatedGroups groups = relocate_config_paths(moved, config_folder, from, to);
-            if (!groups.overrides_moved && !groups.others_moved) return {};
-            auto saved = save_config(moved, path);
-            if (!saved) log_line("Einstellungen nicht gespeichert ({}): {}", path.string(), saved.error().message);
-            return saved;
-        },
-        [] {});
-}
-
-}  // namespace
 
 void rules_follow_renamed_path(App& app, const fs::path& from, const fs::path& to) {
     if (!app.run.raw_config) return;
@@ -53,13 +24,8 @@ void rules_follow_renamed_path(App& app, const fs::path& from, const fs::path& t
     Config moved = clone_config(*app.run.raw_config);
     const RelocatedGroups groups = relocate_config_paths(moved, config_folder, from, to);
     if (!groups.overrides_moved && !groups.others_moved) return;
-    queue_relocation_save(app.run.config_path, config_folder, from, to);
-    // The file as last read follows too: the file watcher then sees no foreign change.
-    if (app.run.file_config) {
-        Config file = clone_config(*app.run.file_config);
-        relocate_config_paths(file, config_folder, from, to);
-        app.run.file_config = std::make_shared<const Config>(std::move(file));
-    }
+    save_own_config_change(app.run,
+                           [config_folder, from, to](Config& c) { relocate_config_paths(c, config_folder, from, to); });
     if (groups.overrides_moved) {
         app.run.entry_overrides.clear();
         for (const auto& item : moved.entry_override) app.run.entry_overrides.insert_or_assign(item.path, item);

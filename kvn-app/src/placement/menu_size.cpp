@@ -9,10 +9,7 @@
 #include "levels/levels.h"
 #include "placement/placement.h"
 #include "run/run_state.h"
-#include "config/config_load.h"
-#include "config/config_save.h"
 #include "config/menu_settings.h"
-#include "config/save_queue.h"
 #include "menu_window/menu_window.h"
 #include "level_ui/level_arithmetic.h"
 #include "lib/path_key.h"
@@ -22,6 +19,7 @@
 #include "levels/relayout.h"
 #include "placement/placement.h"
 #include "placement/menu_place.h"
+#include "run/own_config_save.h"
 #include "state/places_file.h"
 
 namespace kvn {
@@ -57,34 +55,6 @@ bool menu_size_cascades_left(const Levels& menu, const PlacementState& placement
 double menu_size_scale(const Levels& menu) {
     const QQuickWindow* window = menu.menu_window() ? menu.menu_window()->window() : nullptr;
     return window ? window->devicePixelRatio() : 1.0;
-}
-
-// The save job: config.toml read again, the limits put where they belong, written when that
-// changed anything.
-void queue_size_limits_save(const std::filesystem::path& path, std::optional<std::filesystem::path> menu_key,
-                            SizeLimits limits) {
-    queue_save(
-        path,
-        [path, menu_key = std::move(menu_key), limits]() -> IoResult<> {
-            auto loaded = load_config(path);
-            if (!loaded) {
-                log_line("Nicht gespeichert ({}): {}", path.string(), loaded.error().message);
-                return std::unexpected(loaded.error());
-            }
-            Config changed = clone_config(*loaded);
-            if (menu_key) {
-                Config values = clone_config(*loaded);
-                set_size_limits(values, limits);
-                if (!set_menu_size_limits(changed, *menu_key, values)) return {};
-            } else {
-                set_size_limits(changed, limits);
-            }
-            if (config_eq(changed, *loaded)) return {};
-            auto saved = save_config(changed, path);
-            if (!saved) log_line("Nicht gespeichert ({}): {}", path.string(), saved.error().message);
-            return saved;
-        },
-        [] {});
 }
 
 }  // namespace
@@ -300,8 +270,16 @@ void Placement::save_menu_size_limits() {
         menu_.run().recorded_actions.push_back(message);
         return;
     }
-    if (menu_.run().config_path.empty()) return;
-    queue_size_limits_save(menu_.run().config_path, key, limits);
+    // Where they belong: the menu's own table, or the global record.
+    save_own_config_change(menu_.run(), [key, limits](Config& c) {
+        if (!key) {
+            set_size_limits(c, limits);
+            return;
+        }
+        Config values = clone_config(c);
+        set_size_limits(values, limits);
+        set_menu_size_limits(c, *key, values);
+    });
 }
 
 }  // namespace kvn

@@ -16,9 +16,6 @@
 #include <utility>
 
 #include "config/config.h"
-#include "config/config_load.h"
-#include "config/config_save.h"
-#include "config/save_queue.h"
 #include "entry/menu_entry.h"
 #include "dbus/previewer_link.h"
 #include "lib/thread.h"
@@ -29,6 +26,7 @@
 #include "preview_window/preview_picture_source.h"
 #include "preview_window/preview_rows.h"
 #include "probe/guarded_job.h"
+#include "run/own_config_save.h"
 #include "run/post_to.h"
 #include "run/run_state.h"
 #include "texts/text_catalogue.h"
@@ -1070,23 +1068,8 @@ void PreviewControl::remember_size() {
     if (c && c->preview_size == size) return;
     if (test_mode()) {
         record_test(fmt::format("würde Vorschaugröße merken: {} × {}", size[0], size[1]));
-    } else if (!run_.config_path.empty()) {
-        const fs::path path = run_.config_path;
-        queue_save(
-            path,
-            [path, size]() -> IoResult<> {
-                auto loaded = load_config(path);
-                if (!loaded) {
-                    log_line("Einstellungen nicht gespeichert ({}): {}", path.string(), loaded.error().message);
-                    return std::unexpected(loaded.error());
-                }
-                Config changed = clone_config(*loaded);
-                changed.preview_size = size;
-                auto saved = save_config(changed, path);
-                if (!saved) log_line("Einstellungen nicht gespeichert ({}): {}", path.string(), saved.error().message);
-                return saved;
-            },
-            [] {});
+    } else {
+        save_own_config_change(run_, [size](Config& changed) { changed.preview_size = size; });
     }
     if (run_.raw_config) {
         Config raw = clone_config(*run_.raw_config);

@@ -38,6 +38,9 @@ struct RunState {
     // config.toml as last read, with the policy, its paths as written: what an edit of the
     // file is compared with. None: the raw configuration.
     std::shared_ptr<const Config> file_config;
+    // The program saved config.toml itself since the watcher last read it: a reading that
+    // finds no change is that save, not worth a line.
+    bool own_save_unseen = false;
     std::map<std::size_t, std::shared_ptr<const Config>> menu_configs;  // by other_roots index
     PathMap<EntryOverride> entry_overrides;
     bool hide_extensions_default = false;
