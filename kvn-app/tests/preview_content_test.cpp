@@ -308,23 +308,63 @@ TEST_F(PreviewWorker, ARewrittenFileIsReadAgainOnlyWhenItsTimeChanged) {
     control.show_preview(0, file);
     ASSERT_TRUE(spin_until([&] { return control.applied_results() == 1; }));
     // Listed as read, with no time known, or under another path: nothing is read again.
-    control.file_listed(file, listed_time());
-    control.file_listed(file, FileTime{});
-    control.file_listed(dir_ / "b.txt", FileTime{1, 0});
+    control.entry_listed(file, listed_time());
+    control.entry_listed(file, FileTime{});
+    control.entry_listed(dir_ / "b.txt", FileTime{1, 0});
     write_file(file, "zwei\n");
     const struct timespec later[2] = {{0, UTIME_OMIT}, {listed_time().seconds + 5, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), later, 0), 0);
-    control.file_listed(file, listed_time());
+    control.entry_listed(file, listed_time());
     ASSERT_TRUE(spin_until([&] { return control.applied_results() >= 2 && control.worker().busy_paths() == 0; }));
     EXPECT_EQ(control.applied_results(), 2u);
     EXPECT_EQ(control.model()->text_rows(), QStringList{QStringLiteral("zwei")});
     // The new time is the one shown now.
-    control.file_listed(file, listed_time());
+    control.entry_listed(file, listed_time());
     QTimer settle;
     settle.setSingleShot(true);
     settle.start(200);
     spin_until([&] { return !settle.isActive(); });
     EXPECT_EQ(control.applied_results(), 2u);
+}
+
+TEST_F(PreviewWorker, AFileShownAsGoneIsReadAgainWhenItIsListedAgain) {
+    RunState run;
+    PreviewTimings timings;
+    timings.release = 1h;
+    timings.content_delay = 1ms;
+    test::FakePreviewHost host;
+    PreviewControl control(run, host, nullptr, nullptr, timings);
+    const fs::path file = dir_ / "a.txt";
+    const fs::path away = dir_ / "weg.txt";
+    write_file(file, "eins\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    const FileTime time{info.st_mtim.tv_sec, static_cast<std::uint32_t>(info.st_mtim.tv_nsec)};
+    const int gone = static_cast<int>(PreviewNotice::Gone);
+    const auto settled = [&](std::uint64_t results) {
+        return spin_until([&] { return control.applied_results() >= results && control.worker().busy_paths() == 0; });
+    };
+    control.show_preview(0, file);
+    ASSERT_TRUE(settled(1));
+    // Moved away and back, as from the trash: its time is the one it was read with.
+    fs::rename(file, away);
+    control.entry_gone(file);
+    ASSERT_TRUE(settled(2));
+    ASSERT_EQ(control.model()->notice_index(), gone);
+    fs::rename(away, file);
+    control.entry_listed(file, time);
+    ASSERT_TRUE(settled(3));
+    EXPECT_EQ(control.model()->notice_index(), 0);
+    EXPECT_EQ(control.model()->text_rows(), QStringList{QStringLiteral("eins")});
+    // Shown as gone while the menus still list it; then a new file of its name is there.
+    fs::remove(file);
+    control.show_preview(0, file);
+    ASSERT_TRUE(settled(4));
+    ASSERT_EQ(control.model()->notice_index(), gone);
+    write_file(file, "zwei\n");
+    control.entry_listed(file, FileTime{});
+    ASSERT_TRUE(settled(5));
+    EXPECT_EQ(control.model()->text_rows(), QStringList{QStringLiteral("zwei")});
 }
 
 TEST_F(PreviewWorker, ClosingDropsWhatIsUnderWayAndReleasesTheWindowLater) {

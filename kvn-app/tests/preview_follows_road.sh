@@ -2,8 +2,9 @@
 # The menu's selection and the preview beside it while things change under them, with the real
 # program: a file written while its row is row_selected keeps the row selected, and Down goes on
 # from it; typing while the preview is open takes the preview to the hit the search selected;
-# the previewed file deleted, the preview tells it is gone and offers no opening; rewritten, it
-# shows the new lines where the user was;
+# the previewed file deleted, the preview tells it is gone and offers no opening, and back
+# (by an undo or as a new file) it shows it again; rewritten, it shows the new lines where
+# the user was;
 # the preview closed by the window system (its frame's close button) is closed for the menu
 # too, so the next Space shows it again and, closed that way again, Escape closes the menu.
 set -u
@@ -55,20 +56,33 @@ wait_until no_preview || fail "Escape did not close the preview"
 press Escape
 wait_until listed Anton.txt || fail "the second Escape did not end the search"
 
-# The previewed file deleted: the preview tells so, and offers no opening of it.
+# The previewed file deleted: the preview tells so, and offers no opening of it; back again
+# (from the trash by Ctrl+Z, with its old time, or as a new file of that name), it shows
+# what it holds.
 press Down
 wait_until row_selected Anton.txt || fail "Down did not select Anton.txt"
 press space
 wait_until previewing Anton.txt || fail "Space on Anton.txt showed no preview of it"
-rm "$m/Anton.txt"
 reads() { read_out | grep -qF -- "$1"; }
-wait_until reads "Nicht mehr vorhanden – verschoben oder gelöscht?" || fail "the preview of the deleted file does not tell it is gone"
+says_gone() { reads "Nicht mehr vorhanden – verschoben oder gelöscht?"; }
+shows_line() { read_out | grep -qF -- "$(printf 'label\t%s\t' "$1")" && ! says_gone; }
+press Delete Delete
+wait_until test ! -e "$m/Anton.txt" || fail "Delete twice did not move Anton.txt to the trash"
+wait_until says_gone || fail "the preview of the trashed file does not tell it is gone"
+press ctrl+z
+wait_until test -f "$m/Anton.txt" || fail "Ctrl+Z did not bring Anton.txt back"
+wait_until shows_line "Inhalt von Anton" || fail "the file back from the trash is still shown as gone"
+rm "$m/Anton.txt"
+wait_until says_gone || fail "the preview of the deleted file does not tell it is gone"
 open_enabled() {
   local shown
   shown=$(/usr/bin/python3 "$tests/atspi_states.py" Korvelin "push button" "Öffnen" 2>/dev/null) && grep -qw enabled <<<"$shown"
 }
 open_off() { ! open_enabled; }
 wait_until open_off || fail "the preview of the deleted file still offers to open it"
+printf 'Wieder da\n' >"$m/Anton.txt"
+wait_until shows_line "Wieder da" || fail "a new file of the deleted one's name is still shown as gone"
+wait_until open_enabled || fail "the preview of the new file offers no opening of it"
 press Escape
 wait_until no_preview || fail "Escape did not close the preview"
 

@@ -324,8 +324,16 @@ void PreviewControl::entry_gone(const fs::path& path) {
     if (request_) request_->read_as_gone = true;
 }
 
-void PreviewControl::file_listed(const fs::path& path, FileTime modified) {
-    if (!request_ || request_->path != path || !shown_modified_ || !modified.known()) return;
+void PreviewControl::entry_listed(const fs::path& path, FileTime modified) {
+    if (!request_ || request_->path != path) return;
+    // Back after it was shown or read again as gone (an undo, a move, a new file of its name):
+    // the time it comes with may be its old one.
+    if (!shown_modified_ &&
+        (request_->read_as_gone || (model_ && model_->notice_index() == static_cast<int>(PreviewNotice::Gone)))) {
+        show_preview(request_->level, path);
+        return;
+    }
+    if (!shown_modified_ || !modified.known()) return;
     if (*shown_modified_ == FileStamp{modified.seconds, modified.nanos}) return;
     // A file playing is not started again.
     if (model_->media_shown()) return;
