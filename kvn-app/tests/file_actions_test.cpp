@@ -269,6 +269,45 @@ TEST_F(FileActions, UndoFromTheTrashNeverTakesAnOccupiedName) {
     EXPECT_FALSE(fs::exists(trash_ / "info/a.txt.trashinfo"));
 }
 
+// A move or trash undo whose way back is gone (the former folder deleted) says how many
+// entries did not come back, instead of taking its offer away as if it had worked; what
+// did come back is back, and the rest stays on offer for when the folder is there again.
+TEST_F(FileActions, AnUndoThatCannotBringEntriesBackSaysSo) {
+    open_with({"a.txt", "b.txt", "c.txt"});
+    const fs::path gone = dir_ / "gone";
+    const fs::path kept = dir_ / "kept";
+    fs::create_directories(kept);
+    undo().push_step(0, "moved", FileStep{FileStepSort::moved,
+                                          {{gone / "a.txt", root_ / "a.txt"}, {kept / "b.txt", root_ / "b.txt"}}});
+    undo().undo_last(0);
+    ASSERT_TRUE(spin_until([&] { return shown().notice_is_error; })) << notice();
+    EXPECT_EQ(notice(), "1 Eintrag nicht zurückgenommen");
+    EXPECT_TRUE(fs::exists(kept / "b.txt"));
+    EXPECT_TRUE(fs::exists(root_ / "a.txt"));
+    ASSERT_EQ(undo().steps().size(), 1u);
+    const auto* left = std::get_if<FileStep>(&undo().steps().back().kind);
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->paths, (std::vector<std::pair<fs::path, fs::path>>{{gone / "a.txt", root_ / "a.txt"}}));
+    EXPECT_EQ(undo().steps().back().description, "moved");
+    fs::create_directories(gone);
+    undo().undo_last(0);
+    ASSERT_TRUE(spin_until([&] { return fs::exists(gone / "a.txt"); }));
+    EXPECT_TRUE(undo().steps().empty());
+
+    // Out of the trash into a folder deleted since: the same.
+    fs::remove_all(gone);
+    const TrashResult trashed = move_to_trash(std::vector<fs::path>{root_ / "c.txt"});
+    ASSERT_EQ(trashed.moved.size(), 1u);
+    const FileStep from_trash{FileStepSort::trashed, {{gone / "c.txt", trashed.moved[0].second}}};
+    menu().notices().set_level_notice(0, {}, NoticeAction::none, 0);
+    undo().push_step(0, "trashed", from_trash);
+    undo().undo_last(0);
+    ASSERT_TRUE(spin_until([&] { return shown().notice_is_error; })) << notice();
+    EXPECT_EQ(notice(), "1 Eintrag nicht zurückgenommen");
+    EXPECT_TRUE(fs::exists(trashed.moved[0].second));
+    EXPECT_EQ(undo().steps().size(), 1u);
+}
+
 TEST_F(FileActions, UndoTableOfTheOtherSteps) {
     const fs::path d = dir_ / "undo";
     fs::create_directories(d / "sub");

@@ -2,7 +2,7 @@
 # Ctrl+Z as a keyboard user leans on it, with the real program: the entry a rename or a move to
 # the trash brought back is the row_selected row again, so the next F2 or Delete acts on it; an
 # undo whose copy the trash refuses says so, leaves the copy and keeps its step, which a later
-# Ctrl+Z takes back.
+# Ctrl+Z takes back; so does an undo of a move whose former folder is gone.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -67,6 +67,32 @@ rm -f "$trash"
 press ctrl+z
 wait_until test ! -e "$m/Anton 2.txt" || fail "a second Ctrl+Z did not take the copy back: $(files)"
 [ -f "$trash/files/Anton 2.txt" ] || fail "the copy taken back is not in the trash"
+
+# A move whose way back is gone: the folder it came from deleted from outside. Ctrl+Z says
+# that the entry did not come back and keeps the step, which works once the folder is back.
+mkdir -p "$m/Quelle" "$m/Ziel"
+printf 'q\n' >"$m/Quelle/wandert.txt"
+printf 'z\n' >"$m/Ziel/da.txt"
+press Home
+wait_until row_selected Quelle || fail "Home did not select the new folder Quelle"
+press Right
+wait_until row_selected wandert.txt || fail "Right did not open Quelle on wandert.txt"
+press ctrl+x
+wait_until clipboard_has text/uri-list || fail "Ctrl+X put no file on the clipboard"
+press Left Down
+wait_until row_selected Ziel || fail "Down did not select Ziel"
+press Right
+wait_until row_selected da.txt || fail "Right did not open Ziel on da.txt"
+press ctrl+v
+wait_until test -f "$m/Ziel/wandert.txt" || fail "Ctrl+V did not move wandert.txt into Ziel"
+rm -rf "$m/Quelle"
+press ctrl+z
+wait_until reads "1 Eintrag nicht zurückgenommen" || fail "the failed undo of the move says nothing: $(read_out | awk -F'\t' '$1 == "label" && $2 != "" {print $2}' | tr '\n' '|')"
+grep -q "wandert.txt nicht zurückverschoben nach $m/Quelle/wandert.txt: " "$log" || fail "the failed move back is not logged"
+[ -f "$m/Ziel/wandert.txt" ] || fail "the entry that could not go back is gone"
+mkdir "$m/Quelle"
+press ctrl+z
+wait_until test -f "$m/Quelle/wandert.txt" || fail "Ctrl+Z with the folder back did not move wandert.txt back"
 
 kill -TERM "$pid"
 wait_for_end

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -23,6 +26,7 @@
 #include "notices/level_notices.h"
 #include "run/run_state.h"
 #include "texts/text_ids.h"
+#include "texts/text_resource.h"
 #include "texts/ui_context.h"
 #include "levels/levels.h"
 #include "notices/notices.h"
@@ -91,6 +95,12 @@ void add_folder(std::vector<fs::path>& folders, const fs::path& path) {
     if (path.has_parent_path()) folders.push_back(path.parent_path());
 }
 
+// The pair that did not come back stays in the step, and with a stop every pair not begun.
+void keep_from(FileStep& left, const FileStep& step, std::size_t failed, bool stopped) {
+    const std::size_t end = stopped ? step.paths.size() : failed + 1;
+    for (std::size_t i = failed; i < end; ++i) left.paths.push_back(step.paths[i]);
+}
+
 // What a copy made (the second path of each pair) or a new entry is (the first) goes to the trash.
 const fs::path& made_by(const FileStep& step, const std::pair<fs::path, fs::path>& pair) {
     return step.sort == FileStepSort::copied ? pair.second : pair.first;
@@ -123,6 +133,14 @@ UndoOutcome trash_for_undo(const FileStep& step, bool test_mode) {
 
 }  // namespace
 
+std::string undo_left_text(const FileStep& left) {
+    if (left.sort == FileStepSort::copied || left.sort == FileStepSort::created)
+        return text_trash_failed(file_action_name(made_by(left, left.paths.front())), left.paths.size());
+    const auto count = static_cast<std::int32_t>(
+        std::min<std::size_t>(left.paths.size(), std::numeric_limits<std::int32_t>::max()));
+    return tr_plural(ui_context(), plural_undo_failed, {}, count).toStdString();
+}
+
 UndoOutcome undo_file_step(const FileStep& step, FolderCache* cache, bool test_mode) {
     UndoOutcome outcome;
     if (step.paths.empty()) {
@@ -132,13 +150,17 @@ UndoOutcome undo_file_step(const FileStep& step, FolderCache* cache, bool test_m
     if (!unchanged_since(step)) return outcome;
     switch (step.sort) {
         case FileStepSort::moved:
-            for (const auto& [before, after] : step.paths) {
+            outcome.left.sort = step.sort;
+            for (std::size_t i = 0; i < step.paths.size(); ++i) {
+                const auto& [before, after] = step.paths[i];
                 auto moved = move_back(after, before);
-                if (!moved)
+                if (!moved) {
                     log_line("{} nicht zurückverschoben nach {}: {}", after.string(), before.string(),
                              moved.error().message);
-                else if (!outcome.restored)
+                    keep_from(outcome.left, step, i, is_transfer_stop(moved.error()));
+                } else if (!outcome.restored) {
                     outcome.restored = before;
+                }
                 add_folder(outcome.folders, before);
                 add_folder(outcome.folders, after);
                 if (!moved && is_transfer_stop(moved.error())) break;
@@ -146,10 +168,13 @@ UndoOutcome undo_file_step(const FileStep& step, FolderCache* cache, bool test_m
             outcome.sort = UndoOutcome::Sort::refresh;
             return outcome;
         case FileStepSort::trashed:
-            for (const auto& [before, after] : step.paths) {
+            outcome.left.sort = step.sort;
+            for (std::size_t i = 0; i < step.paths.size(); ++i) {
+                const auto& [before, after] = step.paths[i];
                 add_folder(outcome.folders, before);
                 if (auto moved = move_back(after, before); !moved) {
                     log_line("{} nicht zurückgeholt nach {}: {}", after.string(), before.string(), moved.error().message);
+                    keep_from(outcome.left, step, i, is_transfer_stop(moved.error()));
                     if (is_transfer_stop(moved.error())) break;
                     continue;
                 }
@@ -195,9 +220,8 @@ void apply_undo_outcome(Levels& menu, Notices& notices, Undo& undo, std::size_t 
             refresh_after_file_change(menu, outcome.folders);
             if (!outcome.left.paths.empty()) {
                 const FileStep& left = outcome.left;
-                const std::string name = file_action_name(made_by(left, left.paths.front()));
                 undo.push_step(level, description, left);
-                notices.show_level_notice_timed(level, text_trash_failed(name, left.paths.size()), 1);
+                notices.show_level_notice_timed(level, undo_left_text(left), 1);
                 return;
             }
             break;

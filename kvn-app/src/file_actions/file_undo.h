@@ -28,9 +28,13 @@ struct UndoOutcome {
     std::vector<std::filesystem::path> paths;    // would trash; renamed back: (new, old)
     // The entry the undo brought back, selected where a level shows it.
     std::optional<std::filesystem::path> restored;
-    // What the trash refused of a copy or a new entry: it stays, and so does its step.
+    // What did not come back (a move or trash undo) or what the trash refused (a copy or a new
+    // entry): it stays where it is, and so does its step.
     FileStep left;
 };
+
+// The notice for what an undo left: the trash's refusal, or how many entries did not come back.
+std::string undo_left_text(const FileStep& left);
 
 // Checks the step against the disk, then reverses it. In test mode what would go to the
 // trash is only named; moves and renames back still happen.

@@ -35,5 +35,6 @@ extern const PluralText plural_matches;
 extern const PluralText plural_entries;
 extern const PluralText plural_paste_failed;
 extern const PluralText plural_drop_failed;
+extern const PluralText plural_undo_failed;
 
 }  // namespace kvn

@@ -86,7 +86,7 @@ class Catalogue(unittest.TestCase):
             empty = [n for n in range(818) if not 253 <= n <= 258 and not translated.get(str(n), ("", ""))[1]]
             self.assertEqual(empty, [], f"{code}: texts without a translation")
             plurals = [key for key in german if not key.isdigit()]
-            self.assertEqual(len(plurals), 14)
+            self.assertEqual(len(plurals), 15)
             for key in plurals:
                 forms = translated.get(key, ("", []))[1]
                 self.assertTrue(forms and all(forms), f"{code}: plural text {key} without its forms")
