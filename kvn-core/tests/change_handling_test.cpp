@@ -234,6 +234,24 @@ TEST(ChangeHandling, EventPathsUnderTheirMenuPaths) {
     for (const auto& c : cases) EXPECT_EQ(watch_event_paths(table, {c.event}), c.expected) << c.event;
 }
 
+// Links leading into a watched folder: each link's path shows the events below its target, two
+// links to one folder both, a path a pair shows already gets no second pair, and a pair taken
+// out shows nothing any more.
+TEST(ChangeHandling, EventPathsUnderTheLinksToThem) {
+    WatchTable table;
+    add_watch_table_entry(table, "/home/u/Menu", "/data/menu");
+    EXPECT_FALSE(add_watch_table_alias(table, "/home/u/Menu/Echt", "/data/menu/Echt")) << "the menu's pair shows it";
+    EXPECT_TRUE(add_watch_table_alias(table, "/home/u/Menu/Innen", "/data/menu/Echt"));
+    EXPECT_TRUE(add_watch_table_alias(table, "/home/u/Menu/Auch", "/data/menu/Echt"));
+    EXPECT_FALSE(add_watch_table_alias(table, "/home/u/Menu/Innen/unten", "/data/menu/Echt/unten"));
+    EXPECT_FALSE(add_watch_table_alias(table, "/same", "/same"));
+    EXPECT_EQ(watch_event_paths(table, {"/data/menu/Echt/a"}),
+              (Paths{"/home/u/Menu/Echt/a", "/home/u/Menu/Innen/a", "/home/u/Menu/Auch/a", "/data/menu/Echt/a"}));
+    remove_watch_table_pair(table, "/data/menu/Echt", "/home/u/Menu/Innen");
+    EXPECT_EQ(watch_event_paths(table, {"/data/menu/Echt/a"}),
+              (Paths{"/home/u/Menu/Echt/a", "/home/u/Menu/Auch/a", "/data/menu/Echt/a"}));
+}
+
 TEST(ChangeHandling, SmallTexts) {
     EXPECT_EQ(quoted_path_list({}), "[]");
     EXPECT_EQ(quoted_path_list({"/a", "/b \"c\"\\d\ne\x01", std::string("/bad\xff")}),

@@ -26,6 +26,9 @@
 #include "probe/hang_guard.h"
 #include "sort/listing_order.h"
 #include "cache/folder_watch.h"
+#include "levels/level_asks.h"
+#include "levels/levels.h"
+#include "watch/watch_table.h"
 
 namespace kvn {
 
@@ -216,7 +219,7 @@ private:
                 continue;
             }
             if (candidate.root.recursive) watched_subtrees_.push_back(candidate.canonical);
-            watched_roots_.push_back(candidate);
+            watched_roots_.push_back(WatchedRoot{candidate.root, candidate.canonical});
         }
         catch_up_watched_roots();
 
@@ -238,7 +241,7 @@ private:
     void catch_up_watched_roots() {
         if (!cache_ || watched_roots_.empty()) return;
         std::vector<fs::path> roots;
-        for (const Candidate& candidate : watched_roots_) roots.push_back(candidate.root.path);
+        for (const WatchedRoot& watched : watched_roots_) roots.push_back(watched.root.path);
         std::vector<fs::path> changed =
             reload_cached_written_since(cache_, roots, cache_->created_at());
         if (!changed.empty() && on_change_) on_change_(std::move(changed));
@@ -260,8 +263,8 @@ private:
     // A menu folder deleted while watched lost its watch with it: it is missing again, and
     // looked for at once, so that one made again is watched while a menu shows.
     void forget_gone_roots() {
-        std::vector<Candidate> kept;
-        for (Candidate& candidate : watched_roots_) {
+        std::vector<WatchedRoot> kept;
+        for (WatchedRoot& candidate : watched_roots_) {
             if (main_->watcher().watches(candidate.canonical)) {
                 kept.push_back(std::move(candidate));
                 continue;
@@ -314,21 +317,27 @@ private:
         temporary_.clear();
         extra_.reset();
         seen_extra_.clear();
+        for (const auto& [watched, shown] : link_aliases_) remove_watch_table_pair(*main_->watch_table(), watched, shown);
+        link_aliases_.clear();
     }
 
-    bool covered_by_root(const fs::path& folder) const {
-        const fs::path path = folder.lexically_normal();
-        return std::ranges::any_of(watched_roots_, [&](const Candidate& root) {
-            for (const fs::path& form : {root.root.path.lexically_normal(), root.canonical}) {
-                if (root.root.recursive ? holds_path(form, path) : form == path) return true;
-            }
-            return false;
-        });
-    }
-
+    // A folder a level shows. One a menu folder's watch sees is left to it, also when a link
+    // inside the menu folder leads there: its changes are then shown under the link's path too.
+    // Any other, a link's target elsewhere among them, is watched while the menus show.
     void watch_extra_folder(const fs::path& folder, bool recheck) {
         if (std::ranges::find(seen_extra_, folder) != seen_extra_.end()) return;
-        if (covered_by_root(folder)) return;
+        const FolderCover cover = folder_cover(watched_roots_, folder, [this](const fs::path& path) {
+            return cache_ ? resolve_known_links(*cache_, path) : path;
+        });
+        if (cover.covered) {
+            // The cached listing under the link's path missed what changed while it was not shown.
+            if (add_watch_table_alias(*main_->watch_table(), folder, cover.resolved)) {
+                seen_extra_.push_back(folder);
+                link_aliases_.emplace_back(cover.resolved, folder);
+                if (recheck) start_recheck(folder);
+            }
+            return;
+        }
         seen_extra_.push_back(folder);
         const auto answers = probe({folder});
         if (answers.empty() || !answers.front().answered()) return;
@@ -342,13 +351,23 @@ private:
                 setup.options.thread_name = "watch-extra";
                 if (auto started = FolderWatch::start(std::move(setup))) extra_ = std::move(*started);
             }
-            if (extra_) static_cast<void>(extra_->watch_folder(folder, false));
+            if (extra_ && extra_->watch_folder(folder, false)) {
+                // A second link to a folder watched already: its events shown under this path too.
+                std::error_code error;
+                const fs::path watched = fs::canonical(folder, error);
+                if (!error) add_watch_table_alias(*extra_->watch_table(), folder, display_path(watched));
+            }
         }
-        if (recheck) {
-            start_detached_thread("recheck", [reloads = reloads_, folder] {
-                if (reloads.reload_cached_below) reloads.reload_cached_below({folder});
-            });
-        }
+        if (recheck) start_recheck(folder);
+    }
+
+    // What the cache holds of the folder is checked again; what changed reaches the open levels.
+    void start_recheck(const fs::path& folder) {
+        start_detached_thread("recheck", [reloads = reloads_, on_change = on_change_, folder] {
+            if (!reloads.reload_cached_below) return;
+            std::vector<fs::path> changed = reloads.reload_cached_below({folder});
+            if (!changed.empty() && on_change) on_change(std::move(changed));
+        });
     }
 
     std::vector<WatchRoot> roots_;
@@ -359,16 +378,31 @@ private:
     FolderWatchingOptions options_;
     ChangeCallback on_change_;
     CacheReloads reloads_;
-    std::vector<Candidate> watched_roots_;
+    std::vector<WatchedRoot> watched_roots_;
     std::vector<fs::path> watched_subtrees_;
     std::vector<WatchRoot> deferred_;
     std::vector<WatchRoot> missing_;
     std::vector<fs::path> temporary_;
     std::vector<fs::path> seen_extra_;
+    // (target, link path) pairs in the main watch's table while the menus show.
+    std::vector<std::pair<fs::path, fs::path>> link_aliases_;
     std::chrono::steady_clock::time_point last_missing_check_;
 };
 
 }  // namespace
+
+FolderCover folder_cover(const std::vector<WatchedRoot>& roots, const fs::path& folder,
+                         const std::function<fs::path(const fs::path&)>& resolve) {
+    FolderCover cover;
+    cover.resolved = resolve(folder.lexically_normal());
+    cover.covered = std::ranges::any_of(roots, [&](const WatchedRoot& root) {
+        for (const fs::path& form : {resolve(root.root.path.lexically_normal()), root.canonical}) {
+            if (root.root.recursive ? holds_path(form, cover.resolved) : form == cover.resolved) return true;
+        }
+        return false;
+    });
+    return cover;
+}
 
 std::vector<fs::path> configured_menu_folders(const Config& config) {
     std::vector<fs::path> folders{config.root};
@@ -388,6 +422,9 @@ std::vector<WatchRoot> watch_roots(const Config& config, const std::vector<fs::p
 
 FolderWatching::FolderWatching(Menus& menus) : menus_(menus) {
     connect(&menus, &Menus::visibility_changed, this, &FolderWatching::menu_visibility_changed);
+    connect(&menus.levels().level_signals(), &LevelSignals::submenu_opened, this, [this](const fs::path& folder) {
+        if (commands_) commands_->send(WatchCommand::watch_folder_now(folder, true));
+    });
 }
 
 FolderWatching::~FolderWatching() = default;

@@ -42,6 +42,24 @@ struct WatchRoot {
     bool recursive = true;
 };
 
+// A watched menu folder as a folder a level shows is compared with it: as configured and where
+// it really lies.
+struct WatchedRoot {
+    WatchRoot root;
+    std::filesystem::path canonical;
+};
+
+// How the changes of a folder a level shows are seen. `resolved` is the folder with the links
+// the folder cache knows followed: where its changes happen. `covered` when a watched menu
+// folder sees them there; a link's target outside every menu folder is not covered, however
+// its path is written.
+struct FolderCover {
+    std::filesystem::path resolved;
+    bool covered = false;
+};
+FolderCover folder_cover(const std::vector<WatchedRoot>& roots, const std::filesystem::path& folder,
+                         const std::function<std::filesystem::path(const std::filesystem::path&)>& resolve);
+
 // The menu folders with their watch modes: a flat extra path alone, every other folder with
 // its sub-folders.
 std::vector<WatchRoot> watch_roots(const Config& config, const std::vector<std::filesystem::path>& folders);

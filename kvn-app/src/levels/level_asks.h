@@ -48,6 +48,8 @@ Q_SIGNALS:
     void reveal_path(const std::filesystem::path& path);
     // A level was filled or closed: a selection waiting for its entry is tried again.
     void restore_pending_selection();
+    // A sub-level was opened on the folder: its changes are to be watched while it shows.
+    void submenu_opened(const std::filesystem::path& folder);
 };
 
 }  // namespace kvn

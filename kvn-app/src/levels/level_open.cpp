@@ -91,6 +91,7 @@ void open_submenu(Levels& menu, std::size_t index, std::int32_t row) {
 
     push_level(menu, std::move(opened));
     if (timing && timing->level == index + 1) timing->steps.mark(LevelOpenTiming::opened);
+    Q_EMIT menu.level_signals().submenu_opened(path);
     load_level(menu, index + 1);
     MenuLevel* child = level_open_level(menu, index + 1);
     if (!child || child->loading || !std::exchange(child->row_held, false)) return;

@@ -19,4 +19,15 @@ struct WatchTable {
 void add_watch_table_entry(WatchTable& table, const std::filesystem::path& menu_path,
                            const std::filesystem::path& watched_path);
 
+// Records (watched, shown) for a folder a level reaches through a link, beside other pairs of
+// the same watched path: several links may lead to one folder. Nothing is recorded when the
+// two are the same path or the table already shows the watched path at the shown one; true
+// when the pair was recorded.
+bool add_watch_table_alias(WatchTable& table, const std::filesystem::path& shown_path,
+                           const std::filesystem::path& watched_path);
+
+// Takes the pair out again.
+void remove_watch_table_pair(WatchTable& table, const std::filesystem::path& watched_path,
+                             const std::filesystem::path& shown_path);
+
 }  // namespace kvn
