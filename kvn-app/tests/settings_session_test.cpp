@@ -456,6 +456,40 @@ TEST(SettingsSession, TheFocusTakesOverAnOutsideEditButNotWhileTheLastSaveFailed
     EXPECT_EQ(stage.on_disk().size_percent, 210U);
 }
 
+// The watcher's word that config.toml changed: the open window reads it as at the focus. Its own
+// saves, which the watcher sees too, change nothing in it.
+TEST(SettingsSession, AChangedFileIsReadAgainAndTheWindowsOwnSavesRefillNothing) {
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    const auto read_done = [&] {
+        EXPECT_TRUE(stage.loop.run_until([] { return test::threads_named("settings-read") == 0; }));
+        stage.loop.settle();
+    };
+    m.set_size_percent(130);
+    m.set_title_mode(2);
+    m.set_root_name(QStringLiteral("Eigenes Menü"));
+    m.setting_changed();
+    stage.set_row(m.content_rows(), "exclude", QStringLiteral("*.tmp | ~/Alt"), SettingRows::text_role);
+    m.setting_changed();
+    wait_for_all_saves();
+    const std::size_t applied = stage.applied.size();
+    const bool restart = m.restart_on_close();
+    stage.settings->config_file_changed();
+    read_done();
+    EXPECT_EQ(stage.applied.size(), applied) << "the window's own save is nothing new";
+    EXPECT_EQ(m.restart_on_close(), restart);
+
+    Config outside = stage.on_disk();
+    outside.icon_size_percent = 150;
+    ASSERT_TRUE(save_config(outside, stage.dir / "config.toml"));
+    stage.settings->config_file_changed();
+    read_done();
+    EXPECT_EQ(m.icon_size_percent(), 150);
+    EXPECT_EQ(m.size_percent(), 130);
+    ASSERT_EQ(stage.applied.size(), applied + 1);
+    EXPECT_EQ(stage.applied.back().icon_size_percent, 150U);
+}
+
 TEST(SettingsSession, AnAdditionalMenuKeepsItsOwnValuesInItsTable) {
     Config file = default_config();
     OtherRoot menu;

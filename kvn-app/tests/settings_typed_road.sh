@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Text typed into a settings field and not yet left (no Return, no Tab) with the real program:
 # the window closed by its frame's close button keeps it in config.toml, and so does the
-# program's end by SIGTERM with the window open.
+# program's end by SIGTERM with the window open. config.toml changed by another program while
+# the window has the keyboard shows in the window at once, and a field holding typed text
+# keeps it.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -14,7 +16,8 @@ own_session_bus
 own_accessibility_bus
 
 mkdir -p "$HOME/Menü"
-printf 'language = "de"\nroot = "%s"\nclose_on_focus_lost = false\n' "$HOME/Menü" >"$config"
+base=$(printf 'language = "de"\nroot = "%s"\nclose_on_focus_lost = false\n' "$HOME/Menü")
+printf '%s\n' "$base" >"$config"
 
 # Types TEXT over what the field LABEL of the page PAGE holds, without leaving the field.
 type_into() {
@@ -23,18 +26,41 @@ type_into() {
   at=$(wait_until /usr/bin/python3 "$tests/atspi_element.py" Korvelin text "$label") || { fail "no field '$label'"; return 1; }
   xdotool mousemove $at click 1 key ctrl+a
   xdotool type --delay 60 "$text"
-  field_reads() { read_out | grep -qxF -- "$(printf 'text\t%s\t%s' "$label" "$text")"; }
-  wait_until field_reads || fail "the field '$label' does not show '$text'"
+  wait_until field_reads "$label" "$text" || fail "the field '$label' does not show '$text'"
 }
+field_text() { read_out | grep -P "^text\t\Q$1\E\t" | cut -f3; }
+field_reads() { read_out | grep -qxF -- "$(printf 'text\t%s\t%s' "$1" "$2")"; }
 setting_is() { [ "$(config_setting "$1")" = "$2" ]; }
 settings_gone() { [ -z "$(xdotool search --onlyvisible --name '^Einstellungen$' 2>/dev/null)" ]; }
+# Another program writes config.toml anew (as editors and sync clients do) with these lines.
+outside_edit() {
+  printf '%s\n%s\n' "$base" "$1" >"$config.neu"
+  mv "$config.neu" "$config"
+}
 
 start_settings_window
+focus_settings
+/usr/bin/python3 "$tests/atspi_press.py" Korvelin "page tab" Inhalt || fail "no page 'Inhalt'"
+wait_until field_reads "Nur diese Dateitypen" "" || fail "the Inhalt page does not show"
+# config.toml changed from outside, the window keeping the keyboard: the window shows what the
+# menus now run with.
+outside_edit 'search_pattern = "*.txt"'
+wait_for_log 'config.toml geändert, übernommen: search_pattern'
+wait_until field_reads "Nur diese Dateitypen" "*.txt" ||
+  fail "the focused window still shows '$(field_text "Nur diese Dateitypen")' after config.toml was changed to '*.txt'"
+[ "$(xdotool getwindowfocus)" = "$sw" ] || fail "the settings window lost the keyboard: the test shows nothing"
+# Changed again while a field holds typed text, that field's value too: the typed text stays,
+# the other field follows.
 type_into Inhalt Ausblenden "*.tmp"
-setting_is exclude - || fail "the typed text was taken before the field was left: $(config_setting exclude)"
+outside_edit $'search_pattern = "*.pdf"\nexclude = ["*.alt"]'
+wait_until field_reads "Nur diese Dateitypen" "*.pdf" ||
+  fail "the window still shows '$(field_text "Nur diese Dateitypen")' after config.toml was changed to '*.pdf'"
+field_reads Ausblenden "*.tmp" || fail "the text typed into Ausblenden became '$(field_text Ausblenden)' when config.toml changed"
+setting_is exclude "['*.alt']" || fail "the typed text was taken before the field was left: $(config_setting exclude)"
 /usr/bin/python3 "$tests/x11_close.py" "$sw"
 wait_until settings_gone || fail "the frame's close did not close the settings window"
 wait_until setting_is exclude "['*.tmp']" || { fail "the text typed into Ausblenden was lost at the close: exclude = $(config_setting exclude)"; report; }
+setting_is search_pattern '*.pdf' || fail "the outside change was lost at the close: search_pattern = $(config_setting search_pattern)"
 
 # A changed filter takes effect by a restart at the close.
 wait_for_log 'Beendet: Neustart' || fail "the changed filter did not restart the program at the close"

@@ -5,7 +5,9 @@ import Korvelin.App
 // input box with a greyed placeholder, beside the label or under it when both do not fit.
 // Every keystroke reaches `text`; the settings window hears of it through `committed`, on
 // Return and when the box loses the focus with an edit not yet committed, so typed text is
-// never lost: the window's close path moves the focus away (or calls `commit_pending`).
+// never lost: the window's close path moves the focus away (or calls `commit_pending`). A
+// value the window writes meanwhile (config.toml changed from outside) leaves an edit not yet
+// committed as typed.
 Item {
     id: field
     // Mirrored by itself in right-to-left languages, not by the window.
@@ -40,6 +42,8 @@ Item {
         if (edited) commit()
     }
 
+    // An edit not yet committed stays what was typed.
+    onTextChanged: if (edited && text !== input.text) text = input.text
     implicitHeight: stacked ? row.implicitHeight + 28 : Math.max(row.implicitHeight + 4, has_message ? 36 : 26)
     opacity: note_part.blocked ? 0.45 : 1
 
@@ -135,6 +139,8 @@ Item {
                 target: input
                 property: "text"
                 value: field.text
+                when: !field.edited
+                restoreMode: Binding.RestoreNone
             }
 
             Loader {

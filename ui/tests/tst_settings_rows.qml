@@ -437,6 +437,25 @@ Item {
             compare(item.commits, 2)
         }
 
+        function test_a_value_written_while_an_edit_is_pending_leaves_the_typed_text() {
+            const item = createTemporaryObject(fieldComponent, stage)
+            const input = findChild(item.field, "input")
+            mouseClick(input)
+            item.field.text = "von außen"
+            compare(input.text, "von außen", "focused without an edit, the box shows the new value")
+            keyClick(Qt.Key_End)
+            keyClick(Qt.Key_X)
+            item.field.text = "wieder von außen"
+            compare(input.text, "von außenx", "the typed text stays")
+            compare(item.field.text, "von außenx")
+            compare(item.commits, 0)
+            keyClick(Qt.Key_Return)
+            compare(item.commits, 1)
+            compare(item.field.text, "von außenx", "what was typed is committed")
+            item.field.text = "danach"
+            compare(input.text, "danach", "once committed, a new value shows")
+        }
+
         function test_text_field_placeholder_comes_and_goes_with_the_focus() {
             const item = createTemporaryObject(fieldComponent, stage)
             const input = findChild(item.field, "input")

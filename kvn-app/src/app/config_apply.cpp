@@ -232,6 +232,8 @@ void apply_watched_config(App& app, const ConfigPublisher::Published& published)
     if (listing_changed || search_changed) take_listing_settings(app, *published.config);
     apply_config_change(app, *published.config);
     if (listing_changed) reread_listings(app);
+    // An open settings window shows what the program now runs with.
+    if (app.windows) app.windows->settings().config_file_changed();
 
     if (taken.empty() && waiting.empty() && !own_save) log_line("config.toml geändert, keine Einstellung geändert");
     if (!taken.empty()) log_line("config.toml geändert, übernommen: {}", fmt::join(taken, ", "));

@@ -923,6 +923,10 @@ void Settings::frame_drawn() {
     QTimer::singleShot(0, [] { report_settings_trace(); });
 }
 
+void Settings::config_file_changed() {
+    if (session_) read_outside_file();
+}
+
 // A read of config.toml waits for the window's own saves on its thread, never on the UI thread.
 void Settings::read_outside_file() {
     SettingsSession& s = *session_;

@@ -117,6 +117,9 @@ public:
     // A change the menus made to config.toml (app-menu actions, undo): made to the window's
     // records too, the header and footer rows written again, a pending reset dropped.
     void take_outside_change(const std::function<void(Config&)>& change);
+    // config.toml changed on disk and the running program took it: an open window reads it
+    // again, as when it gets the focus.
+    void config_file_changed();
     // A renamed folder: every path of the window's records (the edited one, the one on disk, the
     // held-aside menus' record and the records the undo keeps) follows it.
     void follow_renamed_path(const std::filesystem::path& config_folder, const std::filesystem::path& from,
@@ -186,7 +189,7 @@ public:
 
     // --- result steps, on the UI thread ---
 
-    // A read of config.toml started when the window got the focus.
+    // A read of config.toml started when the window got the focus or the file changed.
     void outside_file_read(std::uint64_t saves_before, IoResult<Config> read);
     void update_check_done(const UpdateCheckResult& result);
     void show_known_update();
