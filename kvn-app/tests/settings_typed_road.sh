@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Text typed into a settings field and not yet left (no Return, no Tab) with the real program:
 # the window closed by its frame's close button keeps it in config.toml, and so does the
-# program's end by SIGTERM with the window open. config.toml changed by another program while
-# the window has the keyboard shows in the window at once, and a field holding typed text
-# keeps it.
+# program's end by SIGTERM with the window open, which keeps the window's place and size as
+# well. config.toml changed by another program while the window has the keyboard shows in the
+# window at once, and a field holding typed text keeps it.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
 . "$tests/run_support.sh"
-need_tools Xvfb openbox xdotool dbus-daemon
+need_tools Xvfb openbox xdotool xwininfo dbus-daemon
 need_python_xlib
 own_display settings-typed
 window_manager --config-file /dev/null
@@ -36,6 +36,20 @@ settings_gone() { [ -z "$(xdotool search --onlyvisible --name '^Einstellungen$' 
 outside_edit() {
   printf '%s\n%s\n' "$base" "$1" >"$config.neu"
   mv "$config.neu" "$config"
+}
+# The client area of a window: x y width height.
+geometry() {
+  xwininfo -id "$1" 2>/dev/null |
+    awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}'
+}
+# Whether two geometries lie within a pixel of each other in each part.
+near() {
+  local a b i
+  read -ra a <<<"$1"
+  read -ra b <<<"$2"
+  for i in 0 1 2 3; do
+    [ $((a[i] - b[i])) -ge -1 ] && [ $((a[i] - b[i])) -le 1 ] || return 1
+  done
 }
 
 start_settings_window
@@ -71,9 +85,24 @@ pid=$restarted
 wait_for_count "$all_stages" 2
 "$exe" --settings 2>>"$work/stderr.second" || fail "the second start's request failed"
 wait_settings_window
+
+# Moved and made larger, then the program ends with typed text in a field.
+read -r x y width height <<<"$(geometry "$sw")"
+xdotool windowmove "$sw" $((x + 40)) $((y + 30)) windowsize "$sw" $((width + 60)) $((height + 40))
+placed() {
+  local now
+  read -ra now <<<"$(geometry "$sw")"
+  [ "${now[0]}" != "$x" ] && [ "${now[1]}" != "$y" ] && [ "${now[2]}" = $((width + 60)) ] && [ "${now[3]}" = $((height + 40)) ]
+}
+wait_until placed || fail "the settings window was not moved and made larger: $(geometry "$sw")"
+moved=$(geometry "$sw")
 type_into Inhalt Ausblenden "*.bak"
 kill -TERM "$pid"
 wait_for_end
 setting_is exclude "['*.bak']" \
   || fail "the text typed into Ausblenden was lost at the program's end: exclude = $(config_setting exclude)"
+start_settings_window
+back_in_place() { near "$(geometry "$sw")" "$moved"; }
+wait_until back_in_place ||
+  fail "the window came back as $(geometry "$sw") (x y width height), not as it was at the program's end ($moved)"
 report

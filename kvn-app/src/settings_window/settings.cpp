@@ -156,9 +156,13 @@ Settings::Settings(RunState& run, Menus& menus, const HotkeyState* hotkeys, Sett
     folder_rules_ = std::make_unique<FolderRulesPage>(*this, *manual_orders_);
     engine_drop_.setSingleShot(true);
     connect(&engine_drop_, &QTimer::timeout, this, &Settings::drop_window_engine);
-    // The program's end with the window open saves what was typed, as a close does.
+    // The program's end with the window open keeps what was typed and where the window was,
+    // as a close does.
     if (QCoreApplication* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, &Settings::take_typed_text);
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            // A window already closed kept its state then.
+            if (session_ && session_->window.shown()) keep_window_state();
+        });
 }
 
 Settings::~Settings() = default;
@@ -1018,20 +1022,23 @@ void Settings::take_typed_text() {
         focused->setFocus(false);
 }
 
+void Settings::keep_window_state() {
+    if (!session_) return;
+    take_typed_text();
+    if (QQuickWindow* window = session_->window.window()) remember_window_place(run_, window, RememberedWindow::settings);
+}
+
 void Settings::close_requested() {
     auto step = open_timed_step();
     waiting_open_.reset();
     if (!session_) return;
-    take_typed_text();
+    keep_window_state();
     SettingsSession& s = *session_;
     ++closes_;
     menus_.set_settings_window_shown(false);
     hotkeys_page_->end_captures();
     s.stage_timer.stop();
     if (s.stage) s.stage->stop();
-    if (QQuickWindow* window = s.window.window()) {
-        remember_window_place(run_, window, RememberedWindow::settings);
-    }
     last_page_ = s.model->current_page();
     if (s.model->restart_on_close()) Q_EMIT restart_requested();
     QTimer::singleShot(0, this, [this, closed = session_.get()] { drop_hidden_session(closed); });

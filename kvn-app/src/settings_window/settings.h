@@ -103,6 +103,9 @@ public:
     void close_requested();
     // Text typed into a field and not yet left is taken, as the field's loss of the keys takes it.
     void take_typed_text();
+    // What the window holds that its close keeps: the typed text, its place and size. The
+    // program's end with the window open keeps them the same way.
+    void keep_window_state();
 
     SettingsSession* session() const { return session_.get(); }
     FolderRulesPage& folder_rules() { return *folder_rules_; }
