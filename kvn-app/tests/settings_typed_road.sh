@@ -3,12 +3,13 @@
 # the window closed by its frame's close button keeps it in config.toml, and so does the
 # program's end by SIGTERM with the window open, which keeps the window's place and size as
 # well. config.toml changed by another program while the window has the keyboard shows in the
-# window at once, and a field holding typed text keeps it.
+# window at once, and a field holding typed text keeps it. A two-line text pasted into a
+# one-line field becomes one line, as it shows.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
 . "$tests/run_support.sh"
-need_tools Xvfb openbox xdotool xwininfo dbus-daemon
+need_tools Xvfb openbox xdotool xwininfo xclip dbus-daemon
 need_python_xlib
 own_display settings-typed
 window_manager --config-file /dev/null
@@ -16,7 +17,7 @@ own_session_bus
 own_accessibility_bus
 
 mkdir -p "$HOME/Menü"
-base=$(printf 'language = "de"\nroot = "%s"\nclose_on_focus_lost = false\n' "$HOME/Menü")
+base=$(printf 'language = "de"\nroot = "%s"\nclose_on_focus_lost = false\ntitle_mode = "custom"\n' "$HOME/Menü")
 printf '%s\n' "$base" >"$config"
 
 # Types TEXT over what the field LABEL of the page PAGE holds, without leaving the field.
@@ -85,6 +86,14 @@ pid=$restarted
 wait_for_count "$all_stages" 2
 "$exe" --settings 2>>"$work/stderr.second" || fail "the second start's request failed"
 wait_settings_window
+
+# Two lines pasted into the menu's name: one line in config.toml, as the field shows it.
+/usr/bin/python3 "$tests/atspi_press.py" Korvelin "page tab" "Kopf und Fuß" || fail "no page 'Kopf und Fuß'"
+at=$(wait_until /usr/bin/python3 "$tests/atspi_element.py" Korvelin text "Name") || fail "no field 'Name'"
+printf 'Zeile eins\r\nZeile zwei\nDrei' | xclip -selection clipboard >/dev/null 2>&1
+xdotool mousemove $at click 1 key ctrl+a ctrl+v Return
+wait_until setting_is root_name "Zeile eins Zeile zwei Drei" ||
+  fail "the pasted name was saved as $(/usr/bin/python3 -c 'import sys, tomllib; print(repr(tomllib.load(open(sys.argv[1], "rb")).get("root_name")))' "$config")"
 
 # Moved and made larger, then the program ends with typed text in a field.
 read -r x y width height <<<"$(geometry "$sw")"

@@ -7,7 +7,8 @@ import Korvelin.App
 // Return and when the box loses the focus with an edit not yet committed, so typed text is
 // never lost: the window's close path moves the focus away (or calls `commit_pending`). A
 // value the window writes meanwhile (config.toml changed from outside) leaves an edit not yet
-// committed as typed.
+// committed as typed. A line break typed or pasted becomes a space: the box shows one line,
+// and what is saved is what it shows.
 Item {
     id: field
     // Mirrored by itself in right-to-left languages, not by the window.
@@ -32,6 +33,11 @@ Item {
     property bool edited: false
 
     signal committed()
+
+    // Each line break a space (\r\n one), as the box shows a single line.
+    function one_line(value) {
+        return value.replace(/\r\n|[\r\n\u2028\u2029]/g, " ")
+    }
 
     function commit() {
         edited = false
@@ -119,7 +125,15 @@ Item {
                 selectionColor: Qt.rgba(Look.accent.r, Look.accent.g, Look.accent.b, 0.5)
                 selectedTextColor: Look.dark ? "#f2f2f7" : "#1c1c1e"
                 onTextChanged: field.text = text
-                onTextEdited: field.edited = true
+                onTextEdited: {
+                    const single = field.one_line(text)
+                    if (single !== text) {
+                        const at = field.one_line(text.slice(0, cursorPosition)).length
+                        text = single
+                        cursorPosition = at
+                    }
+                    field.edited = true
+                }
                 onAccepted: field.commit()
                 onActiveFocusChanged: {
                     if (activeFocus) {

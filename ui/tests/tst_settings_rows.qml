@@ -437,6 +437,42 @@ Item {
             compare(item.commits, 2)
         }
 
+        // Pasted (inserted as an edit) at the cursor, between "ab" and "c".
+        function test_a_line_break_put_into_a_text_field_becomes_a_space_data() {
+            return [
+                { tag: "line feed", pasted: "eins\nzwei", shown: "abeins zweic" },
+                { tag: "carriage return and line feed", pasted: "eins\r\nzwei\r\n", shown: "abeins zwei c" },
+                { tag: "carriage return", pasted: "eins\rzwei", shown: "abeins zweic" },
+                { tag: "line and paragraph separators", pasted: "eins\u2028zwei\u2029drei", shown: "abeins zwei dreic" },
+                { tag: "two breaks", pasted: "eins\n\nzwei", shown: "abeins  zweic" },
+                { tag: "none", pasted: "eins zwei", shown: "abeins zweic" },
+            ]
+        }
+
+        function test_a_line_break_put_into_a_text_field_becomes_a_space(data) {
+            const item = createTemporaryObject(fieldComponent, stage)
+            const input = findChild(item.field, "input")
+            mouseClick(input)
+            keyClick(Qt.Key_A)
+            keyClick(Qt.Key_B)
+            keyClick(Qt.Key_C)
+            keyClick(Qt.Key_Left)
+            input.insert(input.cursorPosition, data.pasted)
+            compare(input.text, data.shown)
+            compare(item.field.text, data.shown, "what the page takes is what the box shows")
+            compare(input.cursorPosition, data.shown.length - 1, "the cursor stays behind the pasted text")
+            keyClick(Qt.Key_Return)
+            compare(item.commits, 1)
+            compare(item.field.text, data.shown)
+        }
+
+        function test_a_value_with_a_line_break_from_the_page_is_shown_unchanged() {
+            const item = createTemporaryObject(fieldComponent, stage)
+            item.field.text = "eins\nzwei"
+            compare(findChild(item.field, "input").text, "eins\nzwei", "a hand-edited config.toml is not changed by showing it")
+            compare(item.field.text, "eins\nzwei")
+        }
+
         function test_a_value_written_while_an_edit_is_pending_leaves_the_typed_text() {
             const item = createTemporaryObject(fieldComponent, stage)
             const input = findChild(item.field, "input")
