@@ -100,8 +100,10 @@ Window {
         key_pressed(event)
         return window_model.key(event.key, event.text, event.modifiers)
     }
+    // To the input item itself: the scope alone would give the keys back to whatever inside it
+    // had them last, such as the place of a rename field that has gone.
     function focus_menu_keys() {
-        menu_keys.forceActiveFocus()
+        menu_input.forceActiveFocus()
         search_input_active = false
     }
     // A closing popup leaves the focus on no item: the keys come back, unless a click beside

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QQuickItem>
 #include <QQuickWindow>
 
 #include <atomic>
@@ -28,11 +29,15 @@
 #include "config/config_save.h"
 #include "file_ops/file_ops.h"
 #include "globals/window_globals.h"
+#include "levels/level_load.h"
+#include "levels/level_open.h"
+#include "levels/level_row.h"
 #include "desktop/trash.h"
 #include "menu_level_fixture.h"
 #include "menu_window/menu_window.h"
 #include "notices/level_notices.h"
 #include "../../kvn-platform/tests/platform_test_support.h"
+#include "showing_probe.h"
 #include "sort/order_stores.h"
 #include "texts/ui_language.h"
 #include "ui_loop_support.h"
@@ -507,6 +512,46 @@ TEST_F(FileActions, InPlaceRenameInALiveMenu) {
     EXPECT_FALSE(fs::exists(root_ / "Brief.pdf"));
     const auto back = snapshot_manual_orders(*menu().levels().folder_cache()).orders;
     EXPECT_EQ(back.at(PathKey(root_)), (OrderList{"z.txt", "Bericht.pdf", "Fotos.2024"}));
+}
+
+// A rename whose row goes from a sub-level ends, nothing renamed, and the keys go back to the
+// menu's input item: when the level closes (its view, kept hidden for the next level, shows no
+// field that would keep them) and when the entry alone goes.
+TEST_F(FileActions, ARenameWhoseRowGoesEndsAndGivesTheKeysBack) {
+    open_with({"Fotos/", "b.txt"});
+    for (const char* name : {"w.txt", "x.txt"}) test::write_file(root_ / "Fotos" / name, "");
+    QQuickWindow* window = open_menu_window();
+    ASSERT_TRUE(window);
+    show_state(app().menu.showing()).menu_shown = true;
+    window->show();
+    Levels& levels = app().menu.levels();
+    const auto keys_with = [&](const char* name) {
+        QQuickItem* focused = window->activeFocusItem();
+        return focused && focused->objectName() == QLatin1String(name);
+    };
+    const auto renaming_in_sub_level = [&] {
+        open_submenu(levels, 0, row_of("Fotos"));
+        if (!spin_until([&] { return levels.count() == 2 && entry_names(1).size() == 2; })) return false;
+        start_rename(levels, 1, 0);
+        return levels.edit() && spin_until([&] { return !keys_with("menu_input") && window->activeFocusItem(); });
+    };
+
+    ASSERT_TRUE(renaming_in_sub_level());
+    close_levels_after(levels, 0, false);
+    EXPECT_FALSE(levels.edit());
+    ASSERT_GE(levels_model(levels).size(), 2u);
+    EXPECT_EQ(levels_model(levels).at(1).edit_row, -1) << "the kept view shows no rename field";
+    EXPECT_TRUE(spin_until([&] { return keys_with("menu_input"); }, 5s)) << window->activeFocusItem();
+
+    ASSERT_TRUE(renaming_in_sub_level());
+    fs::remove(root_ / "Fotos/w.txt");
+    levels.folder_cache()->invalidate_cached_folder(root_ / "Fotos");
+    load_level(levels, 1);
+    ASSERT_TRUE(spin_until([&] { return entry_names(1) == std::vector<std::string>{"x.txt"}; }));
+    EXPECT_FALSE(levels.edit());
+    EXPECT_EQ(levels_model(levels).at(1).edit_row, -1);
+    EXPECT_TRUE(spin_until([&] { return keys_with("menu_input"); }, 5s)) << window->activeFocusItem();
+    EXPECT_TRUE(fs::exists(root_ / "Fotos/x.txt"));
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ Item {
                      entry_count: names.length, folder_count: 1, filtered: false, notice_is_error: false,
                      selected_row: index === 0 ? 0 : -1,
                      open_row: -1, open_row_clicked: false, edit_row: -1, edit_select_len: 0,
-                     notice_text: "", notice_is_rating: false, notice_has_action: false, status_text: "",
+                     notice_text: "", notice_extra: 0, notice_is_rating: false, notice_has_action: false, status_text: "",
                      can_reorder: false, has_marked: false, has_manual_order: false, title: title,
                      title_tooltip: "", title_variants: null }
         }
@@ -239,6 +239,37 @@ Item {
             MenuGlobals.show_search_bar = true
             MenuGlobals.show_count_of_elements_below = true
             compare(PictureCheck.compare(data.tag), "")
+        }
+
+        // A rename field takes the keys from the menu; once its level drops the edit, or closes
+        // and its view waits hidden for the next level, the menu's keys are the menu's input
+        // item's again, where input-method text arrives too.
+        function test_menu_keys_come_back_from_a_rename_field_data() {
+            return [
+                { tag: "edit ended", ended: { edit_row: -1 } },
+                { tag: "level closed, view kept", ended: { loading: true } },
+                { tag: "level closed, view kept, edit dropped", ended: { loading: true, edit_row: -1 } },
+            ]
+        }
+        function test_menu_keys_come_back_from_a_rename_field(data) {
+            const model = createTemporaryObject(levelsComponent, stage)
+            model.append(level_record(0, 0, ["Dokumente", "Notizen.txt"], "Start"))
+            model.append(level_record(1, 200, ["eins.txt", "zwei.txt"], "Dokumente"))
+            const win = open_window({ levels: model, window_width: 400, window_height: 220,
+                                      max_level_height: 220, row_height: 26, measure_row_height: 26, icon_size: 16,
+                                      font_size: 12 })
+            win.visible = true
+            waitForRendering(win.contentItem)
+            const committed = []
+            win.level_view(1).edit_committed.connect((level) => committed.push(level))
+            model.setProperty(1, "edit_row", 0)
+            tryVerify(() => win.activeFocusItem instanceof TextInput && win.activeFocusItem.objectName !== "search_input",
+                      5000, "the rename field has the keys")
+            for (const name in data.ended) model.setProperty(1, name, data.ended[name])
+            win.window_model.menu_keys_focus_requested()
+            verify(findChild(win, "menu_input").activeFocus, "the keys are with " + win.activeFocusItem)
+            // A field left behind took its leaving as a commit, which its closed level ignores.
+            compare(committed.length, data.ended.edit_row === -1 ? 0 : 1)
         }
 
         function test_background_menu() {

@@ -141,6 +141,8 @@ void close_levels_after(Levels& menu, std::size_t index, bool reuse_slot) {
         if (!reuse_slot && model.size() > index + 1) {
             LevelRow spare = model.at(index + 1);
             spare.loading = true;
+            // A rename field left in the hidden view would keep the keyboard.
+            spare.edit_row = -1;
             model.set_level(index + 1, std::move(spare));
         }
     }
