@@ -310,6 +310,8 @@ LevelBodyBase {
             onActivated: body.level.notice_action(body.level.level_index)
             onExtra_heightChanged: notice_report.restart()
             onNotice_textChanged: notice_report.restart()
+            // At another width the menu takes the room anew, even for lines that stayed.
+            onWidthChanged: notice_report.restart()
         }
         Loader {
             active: body.badge_width > 0

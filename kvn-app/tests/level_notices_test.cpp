@@ -92,24 +92,47 @@ TEST_F(LevelNotices, TimedNoticesExpireNoticesWithAButtonStay) {
 }
 
 // The window reports how much higher than its line a notice shows, wrapped to the level's
-// width: the level and the record the window binds grow by it, and keep that room while the
-// level is open, so that its rows do not move back when the notice goes.
-TEST_F(LevelNotices, AWrappedNoticeGrowsItsLevelWhichKeepsTheRoom) {
-    app.menu.notices().show_level_notice_timed(0, "Eine Frage, die nicht in die Zeile passt", 0);
+// width: the level and the record the window binds grow by it. The room stays while the level
+// keeps its width, as notices come and pass, so that its rows do not move back and forth; at
+// another width it is what the notice needs there, and a notice taken away takes it along.
+TEST_F(LevelNotices, AWrappedNoticeGrowsItsLevelByTheRoomItNeeds) {
+    Notices& notices = app.menu.notices();
+    const std::string question = "Eine Frage, die nicht in die Zeile passt";
+    notices.show_level_notice_timed(0, question, 0);
     const float one_line = level_content_height(app.menu.levels(), 0, level(0));
-    app.menu.notices().set_level_notice_extra(0, 26);
-    EXPECT_EQ(level_content_height(app.menu.levels(), 0, level(0)), one_line + 26);
+    const auto room = [&] { return level_content_height(app.menu.levels(), 0, level(0)) - one_line; };
+    notices.set_level_notice_extra(0, 26);
+    EXPECT_EQ(room(), 26);
     EXPECT_EQ(build_level_row(app.menu.levels(), 0, level(0)).notice_extra, 26);
-    app.menu.notices().set_level_notice_extra(0, 13);
-    app.menu.notices().expire_level_notices();
+    notices.set_level_notice(0, "Kürzer, aber zwei Zeilen", NoticeAction::undo, 0);
+    notices.set_level_notice_extra(0, 13);
+    EXPECT_EQ(room(), 26) << "a notice after another at the same width";
+
+    app.menu.levels().at(0).width += 200;
+    notices.set_level_notice_extra(0, 0);
+    EXPECT_EQ(room(), 0) << "the wider level's room";
+    EXPECT_EQ(build_level_row(app.menu.levels(), 0, level(0)).notice_extra, 0);
+    notices.set_level_notice_extra(0, 13);
+    EXPECT_EQ(room(), 13);
+    notices.set_level_notice(0, "", NoticeAction::none, 0);
+    EXPECT_EQ(room(), 0) << "the offer taken away";
+
+    notices.show_level_notice_timed(0, question, 0);
+    notices.set_level_notice_extra(0, 26);
+    notices.expire_level_notices();
     ASSERT_TRUE(level(0).notice_text.empty());
-    EXPECT_EQ(level_content_height(app.menu.levels(), 0, level(0)), one_line + 26);
+    notices.set_level_notice_extra(0, 0);
+    EXPECT_EQ(room(), 26) << "a notice that passed by itself";
+    app.menu.levels().at(0).width -= 100;
+    notices.set_level_notice_extra(0, 0);
+    EXPECT_EQ(room(), 0) << "at another width, with no notice";
+    EXPECT_TRUE(level(0).notice_space) << "the notice's line stays";
 
     // Nonsense grows nothing; a level that is not open is left alone.
     for (const float bad : {-13.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
-        app.menu.notices().set_level_notice_extra(1, bad);
+        notices.set_level_notice_extra(1, bad);
     EXPECT_EQ(level(1).notice_extra, 0);
-    app.menu.notices().set_level_notice_extra(7, 13);
+    notices.set_level_notice_extra(7, 13);
     EXPECT_EQ(app.menu.levels().count(), 2u);
 }
 

@@ -134,12 +134,16 @@ open_menu
 # A drag of the first level's side edge widens the menu while the button is held: its names are
 # short, so it stands at the narrowest width, and 150 pixels more are the full width.
 narrow=$ww
+foot=$((wy + wh))
 drag_held $((wx + ww - 2)) $((wy + wh / 2)) 150 0
 wait_width $((narrow + 150)) "while the edge is dragged"
 xdotool mouseup 1
 wait_toml "$config" width_min_percent 100
 wait_width $((narrow + 150)) "after letting go"
-[ "$mx $my" = "$corner" ] || fail "the widened menu moved from $corner to $mx,$my"
+# The corner is at the screen's foot: the menu keeps its left edge and its foot, its height
+# following the room its notice needs at the new width (the opening's hint on one line).
+[ "$mx $((my + mh))" = "$wx $foot" ] ||
+  fail "the widened menu moved from its corner, left edge and foot $wx $foot, to $mx $((my + mh))"
 close_menu
 open_menu
 wait_width $((narrow + 150)) "after opening again"

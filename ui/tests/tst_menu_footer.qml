@@ -249,6 +249,14 @@ Item {
             waitForRendering(level)
             grabImage(level).save(PictureCheck.grab_path(data.tag))
             compare(PictureCheck.compare(data.tag), "")
+            // The menu is told when the notice has gone, and again at another width, where the
+            // room it keeps may no longer fit what the footer shows.
+            level.notice_text = ""
+            tryVerify(() => reports[reports.length - 1] === 0, 5000, "the level reports that no lines are left")
+            const told = reports.length
+            level.level_width = 320
+            tryVerify(() => reports.length > told, 5000, "the level reports again at its new width")
+            compare(reports[reports.length - 1], 0)
         }
 
         // The level places the footer and the bottom search line.

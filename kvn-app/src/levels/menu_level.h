@@ -92,8 +92,10 @@ struct MenuLevel {
     std::string notice_text;
     NoticeAction notice_action = NoticeAction::none;
     std::string notice_payload;  // the path or address of an open or reveal action
-    // The most that a notice, wrapped to the level's width, took beyond one line.
+    // The most that the notices shown at the level's width took beyond one line, wrapped to it
+    // (0 again once a notice is taken away); and that width.
     float notice_extra = 0;
+    float notice_extra_width = 0;
     std::optional<std::filesystem::path> pending_select;
     std::uint64_t load_generation = 0;  // 0: never loaded
     // The read that runs for this level (its generation, 0: none), since when, and whether

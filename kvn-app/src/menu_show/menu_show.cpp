@@ -501,8 +501,10 @@ void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant
     mark(open_mark::notices);
     show.levels_building = false;
     if (held && !levels_.empty() && !kept_notice.isEmpty() &&
-        QString::fromStdString(levels_.at(0).notice_text) == kept_notice)
+        QString::fromStdString(levels_.at(0).notice_text) == kept_notice) {
         levels_.at(0).notice_extra = std::max(levels_.at(0).notice_extra, kept_extra);
+        levels_.at(0).notice_extra_width = levels_.at(0).width;
+    }
 
     if (levels_.run().test_mode) {
         show.menu_shown = true;

@@ -89,11 +89,16 @@ void Notices::set_level_notice(std::size_t level, std::string text, NoticeAction
     if (level >= menu_.count()) return;
     MenuLevel& target = menu_.at(level);
     if (!text.empty()) target.notice_space = true;
+    // A notice taken away (by an undo, an answer, a search) takes its further lines along; one
+    // that passes by itself leaves them.
+    const bool room_goes = text.empty() && target.notice_extra > 0;
+    if (room_goes) target.notice_extra = 0;
     target.notice_text = std::move(text);
     target.notice_action = action;
     target.notice_payload = std::move(payload);
     target.notice_is_error = style == 1;
     refresh_level_after_notice(level);
+    if (room_goes && menu_.questions().menu_is_shown()) Q_EMIT menu_.level_signals().refit_menu_window();
 }
 
 void Notices::show_level_notice_timed(std::size_t level, std::string text, std::uint8_t style) {
@@ -131,9 +136,12 @@ void Notices::set_level_notice_extra(std::size_t level, float extra) {
     if (level >= menu_.count()) return;
     MenuLevel& target = menu_.at(level);
     if (!std::isfinite(extra) || extra < 0) extra = 0;
-    // Kept, like the notice's line, while the level stays open: its rows do not jump back and
-    // forth under the pointer as passing notices come and go.
-    if (extra <= target.notice_extra) return;
+    // Kept while the level keeps its width, as notices come and pass, so that its rows do not
+    // jump back and forth under the pointer; at another width the room is what the notice
+    // needs there.
+    const bool same_width = target.notice_extra_width == target.width;
+    target.notice_extra_width = target.width;
+    if (extra == target.notice_extra || (same_width && extra < target.notice_extra)) return;
     target.notice_extra = extra;
     refresh_level_row(menu_, level);
     if (menu_.questions().menu_is_shown()) Q_EMIT menu_.level_signals().refit_menu_window();
