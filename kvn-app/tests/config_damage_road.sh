@@ -2,7 +2,8 @@
 # config.toml damaged by hand while the program runs: a change in the settings window goes
 # into the file only once the user's bytes are copied aside, and keeps their valid edit; a
 # damaged or deleted file is told in the log, and the settings in force stay. A start that
-# repairs the file tells it in the log file, one line for each damage, escaped.
+# repairs the file tells it in the log file, one line for each damage, escaped; a second start
+# that repairs it, in the running program's log file.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -68,6 +69,18 @@ grep -q '^position.toml fehlerhaft (.*); nicht übernommen: „\\u{1b}]0;pwned\\
   || fail "position.toml's damage is not told on one line, escaped"
 grep -qa $'[\033\007]' "$log" && fail "a control character from a damaged file reached the log: $(grep -a $'[\033\007]' "$log" | cat -v)"
 grep -aq '^at line' "$log" && fail "a damage message is split over two log lines: $(grep -a -B1 '^at line' "$log" | cat -v)"
+
+# A second start repairs a config.toml damaged while the program runs: the running program's
+# Korvelin.log tells it, marked as the second start's, without a banner of its own; the routine
+# hand-over line stays on the second start's standard error.
+printf 'root = "%s"\nlanguage = "de"\nsize_percent = 1x0\n' "$work/menu" >"$config"
+wait_for_log "^config.toml fehlerhaft \(.*\), nicht übernommen$kept"
+second_start --open
+grep -qF "läuft bereits" "$work/stderr.run" || fail "the second start did not hand over: $(cat "$work/stderr.run")"
+grep -q "^Zweiter Start: config.toml fehlerhaft (.*), Kopie in $copy; nicht übernommen: „size_percent = 1x0“$" "$log" \
+  || fail "Korvelin.log does not tell the second start's repair of config.toml"
+[ "$(grep -c '^--- Korvelin ' "$log")" -eq 1 ] || fail "the second start wrote a banner: $(grep '^--- Korvelin ' "$log")"
+grep -q 'läuft bereits' "$log" && fail "the hand-over line reached Korvelin.log"
 kill -TERM "$pid"
 wait_for_end
 report

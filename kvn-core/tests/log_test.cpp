@@ -218,6 +218,55 @@ TEST(LogFile, LinesBeforeTheSetUpReachTheFileOnce) {
     }
 }
 
+// A start that ends before it sets up a log file of its own (a second start) appends what it
+// kept to the running instance's log: marked, without a banner, never rotating or creating it.
+TEST(LogFile, AStartThatEndsEarlyAppendsItsKeptLinesToTheExistingLog) {
+    const std::string before = std::string(1'100'000, 'x') + "\n";  // above the rotation's limit
+    const struct {
+        std::string_view setting;
+        bool log_exists;
+        bool stderr_is_the_log;
+        bool logs;
+        std::string added;
+    } cases[] = {
+        {"a log", true, false, true, "Zweiter Start: config.toml fehlerhaft\nZweiter Start: zweite Zeile\n"},
+        {"no log", false, false, true, ""},
+        {"standard error is the log", true, true, true, "config.toml fehlerhaft\nzweite Zeile\ndanach\n"},
+        {"nothing kept", true, false, false, ""},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const fs::path file = dir / "Korvelin/Korvelin.log";
+        if (c.log_exists) write_file(file, before);
+        const int rc = run_in_child([&] {
+            ::setenv("XDG_STATE_HOME", dir.path().c_str(), 1);
+            detach_stderr_from_terminal();
+            if (c.stderr_is_the_log) {
+                const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND);
+                ::dup2(fd, STDERR_FILENO);
+                ::close(fd);
+            }
+            keep_early_log_lines();
+            if (c.logs) {
+                log_line("config.toml fehlerhaft");
+                log_line("zweite Zeile");
+            }
+            append_early_lines_to_log("Zweiter Start");
+            log_line("danach");  // no longer kept
+            return 0;
+        });
+        ASSERT_EQ(rc, 0) << c.setting;
+        EXPECT_FALSE(fs::exists(dir / "Korvelin/Korvelin.log.1")) << c.setting;
+        if (!c.log_exists) {
+            EXPECT_FALSE(fs::exists(file)) << c.setting;
+            continue;
+        }
+        const std::string content = read_file(file);
+        ASSERT_TRUE(content.starts_with(before)) << c.setting;
+        EXPECT_EQ(content.substr(before.size()), c.added) << c.setting;
+    }
+}
+
 // A destructor at a thread's end logs after that thread's line buffer is gone, as objects
 // that outlive it do in the program's end.
 struct LogsWhenGone {

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <future>
 #include <memory>
+#include <string_view>
 
 #include "app/app_state.h"
 #include "cache/folder_cache.h"
@@ -90,6 +91,9 @@ int signal_pipe[2] = {-1, -1};
 
 // As long as the log is given at the very end.
 constexpr auto file_actions_end_wait = std::chrono::seconds(5);
+
+// Marks the lines of a start that met a running instance, in that instance's log.
+constexpr std::string_view second_start_mark = "Zweiter Start";
 
 // Only async-signal-safe work here: the event loop picks the number up from the pipe.
 void on_quit_signal(int number) {
@@ -227,6 +231,9 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
         }
         if (claim.kind == InstanceClaim::Kind::handed_over) {
             for (const auto& line : info.ignored_args) log_line("{}", line);
+            // What this start did before, such as repairing config.toml, is told in the log the
+            // user reads; the routine hand-over line stays on standard error.
+            append_early_lines_to_log(second_start_mark);
             log_line("Korvelin läuft bereits – Anfrage weitergegeben.");
             return {};
         }
@@ -234,6 +241,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
             log_line("Eine andere Installation läuft bereits: {}", install_debug_text(claim.other));
             const auto [title, message] = other_installation_notice(config.language.starts_with("de"), claim.other);
             log_line("{}: {}", title, message);
+            append_early_lines_to_log(second_start_mark);
             return {};
         }
         if (claim.kind == InstanceClaim::Kind::holder_busy) {
@@ -242,10 +250,12 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
             log_line("Laufende Instanz{} antwortet, nimmt die Anfrage aber nicht rechtzeitig an; sie läuft weiter, "
                      "dieser Start endet ohne zweites Menü",
                      holder);
+            append_early_lines_to_log(second_start_mark);
             return std::unexpected(StartError{"die laufende Instanz hat die Anfrage nicht angenommen", 1});
         }
         // Why it stays stopped was logged by the claim.
         if (claim.kind == InstanceClaim::Kind::holder_stopped) {
+            append_early_lines_to_log(second_start_mark);
             return std::unexpected(StartError{"die laufende Instanz ist angehalten", 1});
         }
         request_desk = std::move(claim.desk);
@@ -254,6 +264,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
 
     if (info.pending_request && info.pending_request->kind == InstanceRequest::Kind::quit &&
         !info.custom_config_path) {
+        if (!info.keys_mode) append_early_lines_to_log("Start zum Beenden");
         return {};
     }
 

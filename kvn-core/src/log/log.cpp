@@ -401,6 +401,25 @@ LogRotation rotate_log(const fs::path& path) {
     return rc == 0 ? LogRotation::emptied : LogRotation::kept;
 }
 
+void append_early_lines_to_log(std::string_view mark) {
+    const std::string early = take_early_lines();
+    if (early.empty()) return;
+    const std::optional<fs::path> path = existing_log_path();
+    if (!path) return;
+    // Never created here: a log file is the running program's to set up.
+    const UniqueFd fd(::open(path->c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    if (!fd || same_file(fd.get(), STDERR_FILENO)) return;
+    std::string marked;
+    for (std::string_view rest = early; !rest.empty();) {
+        const std::size_t end = rest.find('\n');
+        const std::size_t length = end == std::string_view::npos ? rest.size() : end + 1;
+        marked.append(mark).append(": ").append(rest.substr(0, length));
+        rest.remove_prefix(length);
+    }
+    // One O_APPEND write: the running instance's lines never land inside these.
+    write_all(fd.get(), marked);
+}
+
 void set_up_log_file() {
     if (::isatty(STDERR_FILENO)) {
         static_cast<void>(take_early_lines());  // the terminal showed them

@@ -82,6 +82,12 @@ void set_up_log_file();
 // logs before it knows its log file reaches the file as well.
 void keep_early_log_lines();
 
+// For a start that ends without setting up the log file, as a second start that hands its
+// request over: appends the kept lines, each after `mark` and ": ", to the existing log file in
+// one write, without a banner and without rotating it (the running instance owns both). Does
+// nothing when no line was kept, no log file exists or standard error already is that file.
+void append_early_lines_to_log(std::string_view mark);
+
 // "Korvelin.log" in "Korvelin" under XDG_STATE_HOME, else under HOME/.local/state.
 std::optional<std::filesystem::path> default_log_path();
 // Beside the program file in a portable set-up, named after the host.
