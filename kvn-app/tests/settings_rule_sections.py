@@ -103,6 +103,13 @@ def main():
     find(pyatspi.ROLE_PANEL, "Ordner-Regeln")
     text("Regeln für „Rechnungen“")
     close_menu_if_open()
+    # The folder's row in the page's list tells its custom order, in German as the page.
+    def folder_rows():
+        return [(n.name, n.description or "") for n in ui.walk(ui.settings_root(), [])
+                if n.getRole() == pyatspi.ROLE_LIST_ITEM and ui.showing(n)]
+    if not wait_until(lambda: any(name.endswith("Rechnungen") and "eigene Reihenfolge" in detail
+                                  for name, detail in folder_rows()), "the folder's row to tell its custom order"):
+        fail("the page's rows read: %s" % folder_rows())
 
     # Content: own file types, typed and handed over by Return.
     click(rules_tab("Inhalt"))

@@ -92,6 +92,19 @@ class Catalogue(unittest.TestCase):
                 self.assertTrue(forms and all(forms), f"{code}: plural text {key} without its forms")
 
 
+    def test_german_holds_no_english_left_over(self):
+        """A German text that reads as its English one is a word both languages share, not an
+        English source text nobody translated (text 181 once read "custom order" in German)."""
+        shared = {"Album", "Alt", "Copyright", "Desktop", "Feedback", "Filter", "Korvelin", "Name", "OK",
+                  "Orange", "Pause", "Position", "Retro", "System", "Version", "Version {}", "Video",
+                  "Website", "Win"}
+        german = gettext_catalogue(TEXTS / "de.po")
+        english = gettext_catalogue(TEXTS / "en.po")
+        alike = {german[str(n)][1] for n in range(818)
+                 if not 253 <= n <= 258 and german[str(n)][1] == english.get(str(n), ("", ""))[1]}
+        self.assertEqual(sorted(alike - shared), [])
+
+
 class BuildCheck(unittest.TestCase):
     """The build step refuses a catalogue that would show broken texts."""
 
