@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A menu folder that cannot be read offers another: the notice's button (F6, Return) opens the
 # folder dialog — here zenity, as no portal answers — and the chosen folder becomes the main
-# menu's folder in config.toml, other keys kept, and the program starts over with it.
+# menu's folder in config.toml, other keys kept, and the program starts over with it. The
+# folder's name ends in a blank, which stays: zenity answers the path and a line feed.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -11,14 +12,14 @@ window_manager --config-file /dev/null
 # No session bus: the file-chooser portal cannot answer.
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
 
-chosen="$work/Gewählt"
+chosen="$work/Gewählt "
 mkdir -p "$chosen/Drinnen"
 mkdir -p "$work/bin"
 cat >"$work/bin/zenity" <<ZEN
 #!/bin/sh
 for arg in "\$@"; do printf '%s\0' "\$arg"; done >"$work/zenity.part"
 mv "$work/zenity.part" "$work/zenity.args"
-printf '%s/\n' "$chosen"
+printf '%s\n' "$chosen"
 ZEN
 chmod +x "$work/bin/zenity"
 export PATH="$work/bin:$PATH"

@@ -54,12 +54,22 @@ TEST(FileDialog, EachProgramGetsTheArgumentsOfItsKind) {
     EXPECT_TRUE(pick_portal_filters(dialog(PickKind::folder, "")).empty());
 }
 
-TEST(FileDialog, TheProgramsAnswerIsTrimmedOfBlanksAndTrailingSlashes) {
+// Only the program's line end goes: blanks, tabs and a line break inside are the name's.
+TEST(FileDialog, TheProgramsAnswerLosesItsLineEndAndTrailingSlashesOnly) {
     const struct {
         const char* output;
         const char* path;
-    } cases[] = {{"/home/a/Bilder/\n", "/home/a/Bilder"}, {"  /x\\/ \n", "/x"}, {"/\n", "/"},
-                 {"\n", ""},                              {"", ""},               {"/a b/c.png\n", "/a b/c.png"}};
+    } cases[] = {{"/home/a/Bilder/\n", "/home/a/Bilder"},
+                 {"/x\\/\n", "/x"},
+                 {"/\n", "/"},
+                 {"\n", ""},
+                 {"", ""},
+                 {"/a b/c.png\n", "/a b/c.png"},
+                 {"/m/Notizen \n", "/m/Notizen "},
+                 {"/m/Notizen /\n", "/m/Notizen "},
+                 {"/m/ Tab\t\r\n", "/m/ Tab\t"},
+                 {"/m/Zeile\n\n", "/m/Zeile\n"},
+                 {"/m/ohne Zeilenende ", "/m/ohne Zeilenende "}};
     for (const auto& c : cases) EXPECT_EQ(pick_program_answer(c.output), c.path) << c.output;
 }
 

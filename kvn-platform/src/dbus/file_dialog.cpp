@@ -87,11 +87,13 @@ std::vector<std::string> pick_program_arguments(std::string_view program, const 
 }
 
 std::string pick_program_answer(std::string_view output) {
-    // Invalid UTF-8 is kept as bytes: a path is what the kernel has, not a text to show.
-    constexpr std::string_view blanks = " \t\r\n\f\v";
-    const auto first = output.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    output = output.substr(first, output.find_last_not_of(blanks) - first + 1);
+    // Invalid UTF-8 is kept as bytes: a path is what the kernel has, not a text to show. Only
+    // the line end the program adds goes: a blank at either end belongs to the name.
+    if (output.ends_with("\r\n")) {
+        output.remove_suffix(2);
+    } else if (output.ends_with('\n')) {
+        output.remove_suffix(1);
+    }
     const auto last = output.find_last_not_of("/\\");
     if (last != std::string_view::npos) output = output.substr(0, last + 1);
     return std::string(output);

@@ -51,8 +51,9 @@ std::vector<ChooserFilter> pick_portal_filters(const PickDialog& dialog);
 // The arguments (without the program) of "zenity", "kdialog", "yad" or "qarma" for the dialog.
 std::vector<std::string> pick_program_arguments(std::string_view program, const PickDialog& dialog);
 
-// A program's standard output as the path it chose: trimmed, trailing slashes and backslashes
-// dropped unless nothing else is left; empty when nothing was chosen.
+// A program's standard output as the path it chose: without the one line end (\n or \r\n) the
+// program ends it with, trailing slashes and backslashes dropped unless nothing else is left;
+// empty when nothing was chosen.
 std::string pick_program_answer(std::string_view output);
 
 PickOutcome run_file_dialog(const PickDialog& dialog);
