@@ -291,20 +291,32 @@ TEST_F(PreviewWorker, OnlyTheLastOfManyQuickRequestsIsApplied) {
     EXPECT_EQ(control.model()->notice_index(), 0);
 }
 
-TEST_F(PreviewWorker, ARewrittenFileIsReadAgainOnlyWhenItsTimeChanged) {
+// A preview that shows its content at once and keeps its window, for the entries the menus
+// list again.
+struct ListedPreview {
     RunState run;
-    PreviewTimings timings;
-    timings.release = 1h;
-    timings.content_delay = 1ms;
+    PreviewTimings timings = [] {
+        PreviewTimings quick;
+        quick.release = 1h;
+        quick.content_delay = 1ms;
+        return quick;
+    }();
     test::FakePreviewHost host;
-    PreviewControl control(run, host, nullptr, nullptr, timings);
+    PreviewControl control{run, host, nullptr, nullptr, timings};
+};
+
+FileTime modified_time(const fs::path& file) {
+    struct stat info {};
+    EXPECT_EQ(::stat(file.c_str(), &info), 0);
+    return FileTime{info.st_mtim.tv_sec, static_cast<std::uint32_t>(info.st_mtim.tv_nsec)};
+}
+
+TEST_F(PreviewWorker, ARewrittenFileIsReadAgainOnlyWhenItsTimeChanged) {
+    ListedPreview preview;
+    PreviewControl& control = preview.control;
     const fs::path file = dir_ / "a.txt";
     write_file(file, "eins\n");
-    const auto listed_time = [&] {
-        struct stat info {};
-        EXPECT_EQ(::stat(file.c_str(), &info), 0);
-        return FileTime{info.st_mtim.tv_sec, static_cast<std::uint32_t>(info.st_mtim.tv_nsec)};
-    };
+    const auto listed_time = [&] { return modified_time(file); };
     control.show_preview(0, file);
     ASSERT_TRUE(spin_until([&] { return control.applied_results() == 1; }));
     // Listed as read, with no time known, or under another path: nothing is read again.
@@ -328,18 +340,12 @@ TEST_F(PreviewWorker, ARewrittenFileIsReadAgainOnlyWhenItsTimeChanged) {
 }
 
 TEST_F(PreviewWorker, AFileShownAsGoneIsReadAgainWhenItIsListedAgain) {
-    RunState run;
-    PreviewTimings timings;
-    timings.release = 1h;
-    timings.content_delay = 1ms;
-    test::FakePreviewHost host;
-    PreviewControl control(run, host, nullptr, nullptr, timings);
+    ListedPreview preview;
+    PreviewControl& control = preview.control;
     const fs::path file = dir_ / "a.txt";
     const fs::path away = dir_ / "weg.txt";
     write_file(file, "eins\n");
-    struct stat info {};
-    ASSERT_EQ(::stat(file.c_str(), &info), 0);
-    const FileTime time{info.st_mtim.tv_sec, static_cast<std::uint32_t>(info.st_mtim.tv_nsec)};
+    const FileTime time = modified_time(file);
     const int gone = static_cast<int>(PreviewNotice::Gone);
     const auto settled = [&](std::uint64_t results) {
         return spin_until([&] { return control.applied_results() >= results && control.worker().busy_paths() == 0; });
