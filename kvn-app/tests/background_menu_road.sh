@@ -65,12 +65,7 @@ close_popup() {
   wait_until no_popup || fail "Escape did not close the $1"
 }
 
-start_program
-wait_for_log "$all_stages"
-wait_for_log '^\[vorwärmen\] '
-second_start
-wait_menu shown || report
-focus_menu
+start_with_menu '^\[vorwärmen\] '
 wait_until element 'list item' 'Cäsar.txt' >/dev/null || fail "the menu's rows are not readable: $(readable | tr '\n' '|')"
 read -r row_x row_y row_w row_h < <(box 'list item' 'Cäsar.txt')
 

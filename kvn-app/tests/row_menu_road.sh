@@ -77,12 +77,7 @@ check_row_menu() {
   stays popup || { fail "$how: the menu or the row's menu closed under it"; need_menu "$how"; return 1; }
 }
 
-start_program
-wait_for_log "$all_stages"
-wait_for_log '^\[vorwärmen\] '
-second_start
-wait_menu shown || report
-focus_menu
+start_with_menu '^\[vorwärmen\] '
 wait_until box 'list item' 'Cd.txt' >/dev/null || fail "the menu's rows are not readable: $(read_out | tr '\n' '|')"
 read -r row_x row_y row_w row_h < <(box 'list item' 'Cd.txt')
 row="$row_x $row_y $row_w $row_h"

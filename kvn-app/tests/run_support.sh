@@ -279,10 +279,12 @@ focus_menu() {
 }
 
 # The program started, open to screen readers, and its menu shown by a second start with the
-# keyboard on it ($win).
+# keyboard on it ($win); each argument a log line (pattern) to wait for before that start.
 start_with_menu() {
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program
   wait_for_log "$all_stages"
+  local line
+  for line in "$@"; do wait_for_log "$line"; done
   second_start
   wait_menu shown || report
   focus_menu
