@@ -4,7 +4,7 @@
 // by an arrow key from the text, until its picture is in the view-model. Warm: each case
 // runs once before the timed rounds. Then the longest UI-thread stall while a large text, a
 // large JPEG and a ZIP of many members open, and of the next Space after the large text; then
-// the JPEG's full picture after a zoom to 1:1.
+// the JPEG's full picture after a zoom to 1:1, and the first Space whose window is made anew.
 // Draws with the software scene graph, as the program does. Needs a display (run under xvfb-run).
 //   preview_open_bench [ROUNDS]
 
@@ -243,6 +243,29 @@ int main(int argc, char** argv) {
     };
     std::printf("The longest UI-thread stall from the next Space after the large text to 300 ms after its content\n");
     report("notes.txt", next_once);
+
+    // The first Space in a while: the window let go at the close is made anew.
+    kvn::PreviewTimings letting_go = timings;
+    letting_go.release = std::chrono::milliseconds(0);
+    kvn::PreviewControl fresh(run, menus, nullptr, nullptr, letting_go);
+    auto first_once = [&](bool stall) {
+        pump_for(50);
+        probe.start();
+        QElapsedTimer clock;
+        clock.start();
+        fresh.show_preview(0, dir / "notes.txt");
+        while (!fresh.window() || !fresh.window()->visible())
+            bench_handle_events();
+        const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        pump_for(300);
+        const double longest = probe.stop();
+        fresh.close_preview();
+        return stall ? longest : ms;
+    };
+    std::printf("The first Space with the window let go before, the text until its window is shown, and the\n"
+                "longest UI-thread stall from Space to 300 ms after that\n");
+    report("shown", [&] { return first_once(false); });
+    report("its stall", [&] { return first_once(true); });
 
     // Space, the fitted picture, then a zoom to 1:1 until the full picture is in the view-model.
     auto full_once = [&](bool stall) {

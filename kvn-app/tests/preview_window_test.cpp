@@ -92,6 +92,12 @@ protected:
         host_.placement.work_area = ScreenRect{0, 0, 1920, 1080};
     }
 
+    // The window, once its build over several turns is done.
+    QQuickWindow* made_window(const PreviewControl& control) {
+        if (!loop_.run_until([&] { return control.window() != nullptr; })) return nullptr;
+        return control.window()->window();
+    }
+
     test::UiLoop loop_;
     test::TempDir dir_{"kvn-preview-window"};
     RunState run_;
@@ -101,8 +107,8 @@ protected:
 TEST_F(PreviewWindowRun, AResizeFromTheLeftKeepsTheRightSideAndIsRemembered) {
     PreviewControl control(run_, host_, nullptr, nullptr);
     control.show_preview(0, dir_ / "a.txt");
-    ASSERT_NE(control.window(), nullptr);
-    QQuickWindow* window = control.window()->window();
+    QQuickWindow* window = made_window(control);
+    ASSERT_NE(window, nullptr);
     ASSERT_TRUE(loop_.run_until([&] { return window->isVisible() && window->width() == 480; }));
     const QPoint before = window->position();
     // Pressed on the left strip, 100 px to the right: 100 px narrower, its right side stays.
@@ -135,13 +141,28 @@ TEST_F(PreviewWindowRun, AResizeFromTheLeftKeepsTheRightSideAndIsRemembered) {
     EXPECT_FALSE(window->isVisible());
 }
 
-// The window maps in a turn after Space's, when the content is in or a short wait is over; a
-// close before that turn calls it off.
+// The first Space makes the window over later turns and the preview maps once it is made; a
+// close before then keeps it hidden. Made, it maps in a turn after Space's, when the content
+// is in or a short wait is over; a close before that turn calls it off.
 TEST_F(PreviewWindowRun, TheWindowMapsAfterTheSpaceTurn) {
     PreviewControl control(run_, host_, nullptr, nullptr);
     control.show_preview(0, dir_ / "a.txt");
-    ASSERT_NE(control.window(), nullptr);
-    QQuickWindow* window = control.window()->window();
+    EXPECT_EQ(control.window(), nullptr);
+    QQuickWindow* window = made_window(control);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(loop_.run_until([&] { return window->isVisible(); }));
+    control.close_preview();
+    EXPECT_FALSE(window->isVisible());
+
+    PreviewControl closed_first(run_, host_, nullptr, nullptr);
+    closed_first.show_preview(0, dir_ / "a.txt");
+    closed_first.close_preview();
+    QQuickWindow* unseen = made_window(closed_first);
+    ASSERT_NE(unseen, nullptr);
+    loop_.settle();
+    EXPECT_FALSE(unseen->isVisible());
+
+    control.show_preview(0, dir_ / "a.txt");
     EXPECT_FALSE(window->isVisible());
     // A worker done before the Space turn ends has its content applied in that turn already.
     const std::uint64_t applied_at_close = control.applied_results();
@@ -320,8 +341,8 @@ TEST_F(PreviewWindowRun, TheNextArchiveShowsItsOwnRowsFromTheTop) {
     write_zip(dir_ / "two.zip", 2, "neu");
     PreviewControl control(run_, host_, nullptr, nullptr);
     control.show_preview(0, dir_ / "many.zip");
-    ASSERT_NE(control.window(), nullptr);
-    QQuickWindow* window = control.window()->window();
+    QQuickWindow* window = made_window(control);
+    ASSERT_NE(window, nullptr);
     auto* list = window->findChild<QQuickItem*>(QStringLiteral("listingList"));
     ASSERT_NE(list, nullptr);
     const auto first_name = [&]() -> QString {

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QThread>
 #include <QVariantMap>
 
@@ -347,22 +348,38 @@ void PreviewControl::entry_listed(const fs::path& path, FileTime modified) {
 bool PreviewControl::ensure_window() {
     release_timer_.stop();
     if (model_) return true;
-    auto model = std::make_unique<PreviewModel>();
-    model->set_dimmed(inactive_);
-    std::unique_ptr<PreviewWindow> window;
-    // Without a window system (a program without a GUI) the preview lives in its model only.
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        auto built = build_preview_window(*model, *this);
-        if (!built) {
-            log_line("Vorschau: {}", built.error());
-            return false;
-        }
-        window = std::move(*built);
-    }
-    model_ = std::move(model);
-    window_ = std::move(window);
+    model_ = std::make_unique<PreviewModel>();
+    model_->set_dimmed(inactive_);
     connect_model();
+    // Without a window system (a program without a GUI) the preview lives in its model only.
+    // The window is made over several turns: in one, its markup held the UI thread 25-40 ms.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        // The content's sizes follow the scale before the window can tell its own.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) model_->set_scale(screen->devicePixelRatio());
+        window_build_ = start_preview_window(*model_, *this, [this](Result<std::unique_ptr<PreviewWindow>> built) {
+            const TimedStep step = open_timed_step();
+            window_built(std::move(built));
+        });
+    }
     return true;
+}
+
+void PreviewControl::window_built(Result<std::unique_ptr<PreviewWindow>> built) {
+    // Called from the build itself: it goes in a later turn.
+    if (window_build_) {
+        retired_build_ = std::move(window_build_);
+        QTimer::singleShot(0, this, [this] { retired_build_.reset(); });
+    }
+    if (!built) {
+        log_line("Vorschau: {}", built.error());
+        if (request_) close_preview();
+        return;
+    }
+    window_ = std::move(*built);
+    if (const Config* c = config()) window_->apply_look(*c);
+    if (placed_) window_->move_to(placement_.x, placement_.y);
+    if (request_ && show_when_built_) show_window();
+    show_when_built_ = false;
 }
 
 void PreviewControl::connect_model() {
@@ -502,7 +519,7 @@ void PreviewControl::show_preview(std::size_t level, const fs::path& path) {
     if (!old) {
         mark_trace(open_trace, 1);
         model_->set_shown(true);
-        if (window_) {
+        if (window_ || window_build_) {
             // The window maps once the content is in or the worker's wait is over, so a quick
             // content is in its first frame; the UI thread does not wait for the worker.
             content.launch.wait = false;
@@ -525,7 +542,11 @@ void PreviewControl::show_preview(std::size_t level, const fs::path& path) {
 }
 
 void PreviewControl::show_window() {
-    if (!request_ || !window_) return;
+    if (!request_) return;
+    if (!window_) {
+        show_when_built_ = window_build_ != nullptr;
+        return;
+    }
     if (auto shown = window_->show(); !shown) {
         log_line("Vorschau konnte nicht angezeigt werden: {}", shown.error());
         close_preview();
@@ -936,6 +957,7 @@ void PreviewControl::close_preview() {
     placement_.watch_right_edge = false;
     generation_->fetch_add(1);
     show_window_.stop();
+    show_when_built_ = false;
     pending_.reset();
     media_tick_.stop();
     default_apps_.clear();
@@ -960,6 +982,7 @@ void PreviewControl::close_preview() {
 
 void PreviewControl::release_idle_window() {
     if (request_) return;
+    window_build_.reset();
     window_.reset();
     model_.reset();
 }

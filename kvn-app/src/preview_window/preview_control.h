@@ -28,6 +28,7 @@
 #include "preview_window/preview_placement.h"
 #include "preview_window/preview_window.h"
 #include "preview_window/preview_zoom.h"
+#include "window/window_build.h"
 
 namespace kvn {
 
@@ -147,6 +148,7 @@ private:
 
     void show_preview_for_path(std::size_t level, const std::filesystem::path& path);
     bool ensure_window();
+    void window_built(Result<std::unique_ptr<PreviewWindow>> built);
     void connect_model();
     // The media and text areas' sizes in physical pixels, the window standing for them
     // before it laid them out.
@@ -220,6 +222,11 @@ private:
     std::unique_ptr<PreviewModel> model_;
     // After the model: the window's bindings read it until the window is gone.
     std::unique_ptr<PreviewWindow> window_;
+    // The window while it is made, and once made until the turn after.
+    std::unique_ptr<WindowRootBuild> window_build_;
+    std::unique_ptr<WindowRootBuild> retired_build_;
+    // Shown once made: its map was asked for before.
+    bool show_when_built_ = false;
     std::optional<Request> request_;
     QTimer content_delay_;
     // The first Space maps the window in a turn after its own, which resets the model: the map

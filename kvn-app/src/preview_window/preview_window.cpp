@@ -27,6 +27,7 @@
 #include "preview_window/preview_picture_source.h"
 #include "texts/ui_context.h"
 #include "window/program_picture.h"
+#include "window/window_build.h"
 
 namespace kvn {
 
@@ -162,16 +163,46 @@ bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+namespace {
+
+QUrl preview_window_url() { return QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/PreviewWindow.qml")); }
+
+QVariantMap preview_window_properties(PreviewModel& model) {
+    return {{QStringLiteral("preview"), QVariant::fromValue(&model)}};
+}
+
+void prepare_preview_engine(QQmlEngine& engine) {
+    switch_off_network(engine);
+    install_preview_pictures(engine);
+}
+
+}  // namespace
+
 Result<std::unique_ptr<PreviewWindow>> build_preview_window(PreviewModel& model, PreviewWindowEvents& events) {
-    auto preview = std::unique_ptr<PreviewWindow>(new PreviewWindow(events));
-    auto root = create_window_root(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/PreviewWindow.qml")),
-                                   ui_context(), {{QStringLiteral("preview"), QVariant::fromValue(&model)}},
-                                   [](QQmlEngine& engine) {
-                                       switch_off_network(engine);
-                                       install_preview_pictures(engine);
-                                   });
+    auto root = create_window_root(preview_window_url(), ui_context(), preview_window_properties(model),
+                                   prepare_preview_engine);
     if (!root) return fail(root.error());
-    preview->root_ = std::move(*root);
+    return dress_preview_window(std::move(*root), model, events);
+}
+
+std::unique_ptr<WindowRootBuild> start_preview_window(PreviewModel& model, PreviewWindowEvents& events,
+                                                      PreviewWindowDone done) {
+    return build_window_root(
+        preview_window_url(), ui_context(), preview_window_properties(model),
+        [&model, &events, done = std::move(done)](Result<WindowRoot> made) {
+            if (!made) {
+                done(fail(made.error()));
+                return;
+            }
+            done(dress_preview_window(std::move(*made), model, events));
+        },
+        std::chrono::milliseconds(4), prepare_preview_engine);
+}
+
+Result<std::unique_ptr<PreviewWindow>> dress_preview_window(WindowRoot root, PreviewModel& model,
+                                                            PreviewWindowEvents& events) {
+    auto preview = std::unique_ptr<PreviewWindow>(new PreviewWindow(events));
+    preview->root_ = std::move(root);
     QQuickWindow* window = qobject_cast<QQuickWindow*>(preview->root_.root());
     if (!window) return fail("kein Fenster");
     preview->window_ = window;

@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -21,6 +22,8 @@
 class QQmlEngine;
 
 namespace kvn {
+
+class WindowRootBuild;
 
 struct Config;
 class PreviewModel;
@@ -66,7 +69,8 @@ public:
     bool start_system_drag(int edges);
 
 private:
-    friend Result<std::unique_ptr<PreviewWindow>> build_preview_window(PreviewModel& model, PreviewWindowEvents& events);
+    friend Result<std::unique_ptr<PreviewWindow>> dress_preview_window(WindowRoot root, PreviewModel& model,
+                                                                       PreviewWindowEvents& events);
     explicit PreviewWindow(PreviewWindowEvents& events) : events_(events) {}
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -77,5 +81,16 @@ private:
 
 // The window, hidden, or why it could not be made.
 Result<std::unique_ptr<PreviewWindow>> build_preview_window(PreviewModel& model, PreviewWindowEvents& events);
+
+// The same made over several turns (see build_window_root): `done` gets the hidden window or the
+// error in a turn of its own; dropping the build first stops it. The model and the events
+// outlive the build.
+using PreviewWindowDone = std::function<void(Result<std::unique_ptr<PreviewWindow>>)>;
+std::unique_ptr<WindowRootBuild> start_preview_window(PreviewModel& model, PreviewWindowEvents& events,
+                                                      PreviewWindowDone done);
+
+// The window of a made root: its format, picture, events and view steps.
+Result<std::unique_ptr<PreviewWindow>> dress_preview_window(WindowRoot root, PreviewModel& model,
+                                                            PreviewWindowEvents& events);
 
 }  // namespace kvn

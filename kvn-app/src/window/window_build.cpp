@@ -79,20 +79,22 @@ bool WindowRootBuild::building() const { return parts_ != nullptr; }
 
 std::unique_ptr<WindowRootBuild> build_window_root(const QUrl& url, UiContext& context,
                                                    const QVariantMap& initial_properties, WindowRootBuild::Done done,
-                                                   std::chrono::milliseconds slice) {
+                                                   std::chrono::milliseconds slice,
+                                                   const std::function<void(QQmlEngine&)>& prepare) {
     auto build = std::unique_ptr<WindowRootBuild>(new WindowRootBuild);
     build->done_ = std::move(done);
-    build->start(url, context, initial_properties, slice);
+    build->start(url, context, initial_properties, slice, prepare);
     return build;
 }
 
 void WindowRootBuild::start(const QUrl& url, UiContext& context, const QVariantMap& initial_properties,
-                            std::chrono::milliseconds slice) {
+                            std::chrono::milliseconds slice, const std::function<void(QQmlEngine&)>& prepare) {
     install_accessible_states();
     Parts& parts = *parts_;
     parts.initial_properties = initial_properties;
     parts.root.engine_ = std::make_unique<QQmlEngine>();
     install_row_pictures(*parts.root.engine_);
+    if (prepare) prepare(*parts.root.engine_);
     parts.root.globals_ = engine_globals(*parts.root.engine_, context);
     parts.slices = std::make_unique<SliceController>(this, slice);
     parts.root.engine_->setIncubationController(parts.slices.get());

@@ -16,6 +16,8 @@
 #include "lib/result.h"
 #include "window/window_root.h"
 
+class QQmlEngine;
+
 namespace kvn {
 
 class UiContext;
@@ -47,11 +49,12 @@ public:
 private:
     friend std::unique_ptr<WindowRootBuild> build_window_root(const QUrl& url, UiContext& context,
                                                               const QVariantMap& initial_properties, Done done,
-                                                              std::chrono::milliseconds slice);
+                                                              std::chrono::milliseconds slice,
+                                                              const std::function<void(QQmlEngine&)>& prepare);
     struct Parts;
     WindowRootBuild();
     void start(const QUrl& url, UiContext& context, const QVariantMap& initial_properties,
-               std::chrono::milliseconds slice);
+               std::chrono::milliseconds slice, const std::function<void(QQmlEngine&)>& prepare);
     void loaded();
     void made();
     void finish(Result<WindowRoot> result);
@@ -61,11 +64,13 @@ private:
 };
 
 // Starts building the component at `url` as create_window_root does, in a fresh engine with a
-// fresh record. `done` is called once, never from within this call; dropping the build before
-// then stops it, drops what was made so far and calls nothing.
+// fresh record; `prepare` sets the engine up before the component loads, as there. `done` is
+// called once, never from within this call; dropping the build before then stops it, drops what
+// was made so far and calls nothing.
 std::unique_ptr<WindowRootBuild> build_window_root(const QUrl& url, UiContext& context,
                                                    const QVariantMap& initial_properties, WindowRootBuild::Done done,
-                                                   std::chrono::milliseconds slice = std::chrono::milliseconds(4));
+                                                   std::chrono::milliseconds slice = std::chrono::milliseconds(4),
+                                                   const std::function<void(QQmlEngine&)>& prepare = {});
 
 // A dialog of the module built so: the window in `file` with its view-model as the root's
 // required property `property`; `done` gets the root holding a window, or the error.
