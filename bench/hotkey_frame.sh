@@ -21,7 +21,10 @@
 # KVN_PERF=FOLDER records the program's UI thread with perf during the openings
 # (FOLDER/hotkey-<entries>.data) and the openings' times (FOLDER/hotkey-<entries>.pings):
 # `bench/ping_stalls.py FOLDER/hotkey-200.data FOLDER/hotkey-200.pings 9` shows what ran from
-# each key to its drawn picture.
+# each key to its drawn picture. KVN_WM_TRACE=FOLDER (root, perf) records the run's cores with
+# uprobes where the program asks for the map and where openbox grabs the server, releases it and
+# maps the window (FOLDER/hotkey-<entries>.wm.data), and prints per opening what openbox did
+# with the window until it mapped it (bench/wm_map_trace.py).
 set -u
 cd "$(dirname "$0")/.."
 bench=$PWD/bench
@@ -105,6 +108,23 @@ need_tools Xvfb openbox xdotool xwininfo xprop dbus-daemon
 need_python_xlib
 [ -z "${KVN_PERF:-}" ] || need_tools perf
 need_tools xfce4-panel
+# The uprobes of KVN_WM_TRACE, named in a group of their own; "off" only removes them.
+wm_probes() {
+  perf probe -q -d 'kvnwm:*' >/dev/null 2>&1
+  [ "$1" = on ] || return 0
+  local x11 xcb
+  x11=$(ldd "$(command -v openbox)" | awk '/libX11\.so/ {print $3}')
+  xcb=$(ldd "$exe" | awk '/libxcb\.so\.1 / {print $3}')
+  perf probe -q -x "$xcb" -a kvnwm:map=xcb_map_window &&
+    perf probe -q -x "$x11" -a kvnwm:grab=XGrabServer -a kvnwm:ungrab=XUngrabServer -a kvnwm:wm_map=XMapWindow
+}
+if [ -n "${KVN_WM_TRACE:-}" ]; then
+  need_tools perf
+  mkdir -p "$KVN_WM_TRACE"
+  wm_probes on || { wm_probes off; fail "no uprobes for KVN_WM_TRACE (root and perf needed)"; report; }
+  trap 'wm_probes off; cleanup_run' EXIT
+fi
+pings_dir=${KVN_PERF:-${KVN_WM_TRACE:-}}
 if [ "$trigger" = tray ]; then
   . kvn-app/tests/tray_support.sh  # a display and a bus of its own, the watcher stand-in
   window_manager
@@ -173,9 +193,17 @@ for entries in 200 100000; do
     perf_pid=$!
     sleep 0.5
   fi
-  HOTKEY_FRAME_TRACE=${KVN_PERF:+$KVN_PERF/hotkey-$entries.pings} /usr/bin/python3 "$bench/hotkey_frame.py" "$x,$y,$w,$h" $((runs + 1)) "${cases[@]}" >"$work/times" ||
+  wm_perf_pid=""
+  if [ -n "${KVN_WM_TRACE:-}" ]; then
+    perf record -q -a -C "$(awk '/^Cpus_allowed_list/ {print $2}' /proc/self/status)" -k CLOCK_MONOTONIC \
+      -e sched:sched_switch -e 'kvnwm:*' -o "$KVN_WM_TRACE/hotkey-$entries.wm.data" >/dev/null 2>&1 &
+    wm_perf_pid=$!
+    sleep 0.5
+  fi
+  HOTKEY_FRAME_TRACE=${pings_dir:+$pings_dir/hotkey-$entries.pings} /usr/bin/python3 "$bench/hotkey_frame.py" "$x,$y,$w,$h" $((runs + 1)) "${cases[@]}" >"$work/times" ||
     { fail "the openings were not timed"; report; }
   if [ -n "$perf_pid" ]; then kill -INT "$perf_pid"; wait "$perf_pid"; fi
+  if [ -n "$wm_perf_pid" ]; then kill -INT "$wm_perf_pid"; wait "$wm_perf_pid"; fi
   echo "$entries entries (window ${w}x$h at $x,$y), ms from the $from:"
   while IFS=$'\t' read -r label changed drawn; do
     printf '  %-14s first changed pixels %s\n' "$label" "$(stats "$changed")"
@@ -203,6 +231,10 @@ for line in sys.stdin:
     for name, value in re.findall(r"([^,]+?) ([0-9.]+)(?:,|$)", inner):
         steps.setdefault(name.strip(), []).append(float(value))
 print("  its own steps (medians):", ", ".join(f"{k} {statistics.median(v):.1f}" for k, v in steps.items()))'
+  if [ -n "$wm_perf_pid" ]; then
+    echo "  what openbox did with the program's window at each opening, ms from the $from:"
+    python3 "$bench/wm_map_trace.py" "$KVN_WM_TRACE/hotkey-$entries.wm.data" "$pings_dir/hotkey-$entries.pings" "$pid"
+  fi
   kill -KILL "$pid" "$peer_pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   [ "$trigger" = tray ] && stop_watcher
