@@ -80,6 +80,11 @@ FeedbackDialog::FeedbackDialog(Levels& menu, Opening& opening, FeedbackWindows& 
         const TimedStep step = open_timed_step();
         raise_window(raise_tries_ + 1);
     });
+    // The program's end with the window open keeps its place, as a close does.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            if (visible()) remember_window_place(menu_.run(), window_, RememberedWindow::feedback);
+        });
 }
 
 FeedbackDialog::~FeedbackDialog() {
