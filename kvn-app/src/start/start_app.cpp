@@ -111,6 +111,10 @@ void catch_quit_signals() {
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);
+    // The session's end sends SIGHUP right after SIGTERM; a start under nohup keeps ignoring it.
+    struct sigaction hangup {};
+    if (::sigaction(SIGHUP, nullptr, &hangup) == 0 && hangup.sa_handler != SIG_IGN)
+        ::sigaction(SIGHUP, &action, nullptr);
 }
 
 void watch_quit_signals(QGuiApplication& app) {
@@ -119,7 +123,7 @@ void watch_quit_signals(QGuiApplication& app) {
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
         unsigned char byte = 0;
         if (::read(signal_pipe[0], &byte, 1) == 1) {
-            end_event_loop(byte == SIGINT ? "Signal SIGINT" : "Signal SIGTERM");
+            end_event_loop(byte == SIGINT ? "Signal SIGINT" : byte == SIGHUP ? "Signal SIGHUP" : "Signal SIGTERM");
         }
     });
 }
