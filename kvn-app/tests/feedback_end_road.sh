@@ -15,14 +15,6 @@ mkdir -p "$HOME/Desktop"
 printf 'root = "%s"\nlanguage = "de"\nauto_update = false\n' "$HOME/Desktop" >"$config"
 
 form_window() { xdotool search --onlyvisible --name '^Feedback senden$' 2>/dev/null | head -n1; }
-# The client area's corner on the screen: x y.
-corner() { xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}'; }
-near() {
-  local ax ay bx by
-  read -r ax ay <<<"$1"
-  read -r bx by <<<"$2"
-  [ $((ax - bx)) -ge -1 ] && [ $((ax - bx)) -le 1 ] && [ $((ay - by)) -ge -1 ] && [ $((ay - by)) -le 1 ]
-}
 # Opens the window by a second start; its id in $fwin once openbox has placed it.
 open_form() {
   second_start --task feedback
@@ -30,7 +22,7 @@ open_form() {
   fwin=$(form_window)
   local previous="" now
   for _ in $(seq 1 50); do
-    now=$(corner "$fwin")
+    now=$(window_corner "$fwin")
     [ "$now" = "$previous" ] && break
     previous=$now
     sleep 0.1
@@ -39,13 +31,13 @@ open_form() {
 # Moves the open window by the given offsets; its new corner in $moved.
 move_form() {
   local x y
-  read -r x y <<<"$(corner "$fwin")"
+  read -r x y <<<"$(window_corner "$fwin")"
   xdotool windowmove "$fwin" $((x + $1)) $((y + $2))
-  moved_away() { ! near "$(corner "$fwin")" "$x $y"; }
+  moved_away() { ! near_place "$(window_corner "$fwin")" "$x $y"; }
   wait_until moved_away || fail "the feedback window did not move"
-  moved=$(corner "$fwin")
+  moved=$(window_corner "$fwin")
 }
-back_in_place() { near "$(corner "$(form_window)")" "$moved"; }
+back_in_place() { near_place "$(window_corner "$(form_window)")" "$moved"; }
 
 # Ended by SIGTERM with the window open.
 start_program
@@ -59,7 +51,7 @@ start_program
 wait_for_count "$all_stages" 2
 open_form "after SIGTERM"
 wait_until back_in_place ||
-  fail "after the program's end the window came back at $(corner "$(form_window)"), not where it was ($moved)"
+  fail "after the program's end the window came back at $(window_corner "$(form_window)"), not where it was ($moved)"
 
 # Restarted with the window open.
 move_form -60 50
@@ -73,7 +65,7 @@ pid=$restarted
 wait_for_count "$all_stages" 3
 open_form "after the restart"
 wait_until back_in_place ||
-  fail "after the restart the window came back at $(corner "$(form_window)"), not where it was ($moved)"
+  fail "after the restart the window came back at $(window_corner "$(form_window)"), not where it was ($moved)"
 kill -TERM "$pid"
 for _ in $(seq 1 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 report

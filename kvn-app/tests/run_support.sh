@@ -299,6 +299,15 @@ box() { /usr/bin/python3 "$tests/atspi_box.py" Korvelin "$1" "$2" 2>/dev/null; }
 # The box of a shown window: "x y width height" (screen pixels).
 window_box() { xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
   /Width:/{w=$NF} /Height:/{h=$NF} END{if (w) print x, y, w, h}'; }
+# The client area's corner of a window on the screen: "x y".
+window_corner() { xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}'; }
+# Whether two places ("x y", anything after them left out) lie within a pixel of each other.
+near_place() {
+  local ax ay bx by
+  read -r ax ay _ <<<"$1"
+  read -r bx by _ <<<"$2"
+  [ $((ax - bx)) -ge -1 ] && [ $((ax - bx)) -le 1 ] && [ $((ay - by)) -ge -1 ] && [ $((ay - by)) -le 1 ]
+}
 # The program's shown windows other than the menu window $win: its popup menus (a popup window
 # has no WM_NAME, so they are found by their class).
 popups() { xdotool search --onlyvisible --classname '^korvelin$' 2>/dev/null | grep -vx "$win"; }

@@ -16,16 +16,8 @@ own_session_bus
 mkdir -p "$HOME/Desktop"
 printf 'root = "%s"\nlanguage = "de"\nauto_update = false\n' "$HOME/Desktop" >"$config"
 
-# The client area's corner on the screen: x y.
-corner() { xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}'; }
-near() {
-  local ax ay bx by
-  read -r ax ay <<<"$1"
-  read -r bx by <<<"$2"
-  [ $((ax - bx)) -ge -1 ] && [ $((ax - bx)) -le 1 ] && [ $((ay - by)) -ge -1 ] && [ $((ay - by)) -le 1 ]
-}
 settings_shown() { [ -n "$(xdotool search --onlyvisible --name '^Einstellungen$' 2>/dev/null)" ]; }
-back_in_place() { settings_shown && near "$(corner "$(xdotool search --onlyvisible --name '^Einstellungen$' | head -n1)")" "$moved"; }
+back_in_place() { settings_shown && near_place "$(window_corner "$(xdotool search --onlyvisible --name '^Einstellungen$' | head -n1)")" "$moved"; }
 starts=0
 # Starts the program on its settings window.
 open_settings() {
@@ -37,11 +29,11 @@ open_settings() {
 # Moves the settings window to a place of this start, inside the screen; its corner in $moved.
 move_settings() {
   local before
-  before=$(corner "$sw")
+  before=$(window_corner "$sw")
   xdotool windowmove "$sw" $((40 + 30 * starts)) $((20 + 20 * starts))
-  moved_away() { ! near "$(corner "$sw")" "$before"; }
+  moved_away() { ! near_place "$(window_corner "$sw")" "$before"; }
   wait_until moved_away || fail "the settings window did not move"
-  moved=$(corner "$sw")
+  moved=$(window_corner "$sw")
 }
 # After the end: exit status 0, the end line, and the window back in place at the next start.
 ended_cleanly() {

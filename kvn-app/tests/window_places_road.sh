@@ -46,13 +46,6 @@ frame_of() {
   xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ','
 }
 framed() { [ -n "$(frame_of "$1")" ]; }
-# Whether two corners lie within a pixel of each other.
-near() {
-  local ax ay bx by
-  read -r ax ay _ <<<"$1"
-  read -r bx by _ <<<"$2"
-  [ $((ax - bx)) -ge -1 ] && [ $((ax - bx)) -le 1 ] && [ $((ay - by)) -ge -1 ] && [ $((ay - by)) -le 1 ]
-}
 close_window() { /usr/bin/python3 "$tests/x11_close.py" "$1"; }
 # Closes the window and waits until the check says it is gone. A close message is now and then
 # not acted on (not found yet, and not what this test is about): it is sent again, up to three
@@ -108,7 +101,7 @@ round_trip() {
     $open
     wait_named "$title" "$name, round $round" || return 1
     corner=$(settled_corner "$found")
-    near "$corner" "$first" || { fail "$name came back at $corner, not $first (round $round)"; return 1; }
+    near_place "$corner" "$first" || { fail "$name came back at $corner, not $first (round $round)"; return 1; }
   done
 }
 
@@ -152,7 +145,7 @@ for round in $(seq 1 "$rounds"); do
   iw=$(import_window)
   wait_until framed "$iw"
   corner=$(settled_corner "$iw")
-  near "$corner" "$first" || { fail "the import window came back at $corner, not $first (round $round)"; break; }
+  near_place "$corner" "$first" || { fail "the import window came back at $corner, not $first (round $round)"; break; }
 done
 close_until "$iw" no_import || fail "the import window did not close"
 close_until "$(visible_named '^Einstellungen$')" gone '^Einstellungen$' || fail "the settings window did not close"
@@ -182,7 +175,7 @@ for round in $(seq 1 "$rounds"); do
   xdotool key --window "$win" space
   wait_named '^Vorschau: ' "preview round $round" || break
   corner=$(settled_corner "$found")
-  near "$corner" "$first" || { fail "the preview came back at $corner, not $first (round $round)"; break; }
+  near_place "$corner" "$first" || { fail "the preview came back at $corner, not $first (round $round)"; break; }
 done
 kill -TERM "$pid"
 wait_for_end
