@@ -145,7 +145,11 @@ int main(int argc, char** argv) {
     // The first switch to each page in the process: its first build.
     open_once();
     std::vector<double> first_to(12, 0.0);
-    for (int page = 1; page <= 12; ++page) first_to[static_cast<std::size_t>(page % 12)] = switch_once(page % 12);
+    std::vector<double> first_turn(12, 0.0);
+    for (int page = 1; page <= 12; ++page) {
+        first_to[static_cast<std::size_t>(page % 12)] = switch_once(page % 12);
+        first_turn[static_cast<std::size_t>(page % 12)] = turn;
+    }
     std::vector<double> switches;
     std::vector<std::vector<double>> to_page(12);
     std::vector<std::vector<double>> turns(12);
@@ -174,14 +178,15 @@ int main(int argc, char** argv) {
     std::printf("resident set at rest %.1f MB, after each of 10 closes (MB):", rest_mb);
     for (const double mb : closed_mb) std::printf(" %.1f", mb);
     std::printf("\n");
-    std::printf("switch to each page, first build / median / longest, the switch's own turn median / longest (ms):\n");
+    std::printf("switch to each page, first build / median / longest, the switch's own turn median / longest, the first "
+                "build's own turn (ms):\n");
     for (std::size_t page = 0; page < to_page.size(); ++page) {
         std::vector<double>& times = to_page[page];
         std::sort(times.begin(), times.end());
         std::vector<double>& own = turns[page];
         std::sort(own.begin(), own.end());
-        std::printf("  %2zu %7.1f %7.1f %7.1f %7.1f %7.1f\n", page, first_to[page], times[times.size() / 2], times.back(),
-                    own[own.size() / 2], own.back());
+        std::printf("  %2zu %7.1f %7.1f %7.1f %7.1f %7.1f %7.1f\n", page, first_to[page], times[times.size() / 2],
+                    times.back(), own[own.size() / 2], own.back(), first_turn[page]);
     }
 
     bench.stop();
