@@ -7,10 +7,10 @@
 // program's own markup with the software renderer. Ends with each page's switches: its first
 // build in the process, the median and the longest, and of them the switch's own turn (the
 // page made and bound, before the frame), and the resident set at rest and after each of ten
-// closes. PAUSE_MS (default 0: back to back) waits that long between the timed switches, as a
-// user's clicks come, so that the pages made ahead in spare time are made. Needs a display (run
-// under xvfb-run). PAGE (default 0) is the page every timed opening asks for, as a window
-// closed on that page opens on it again.
+// closes. PAUSE_MS (default 0: back to back) waits that long before each switch, the first ones
+// after the opening too, as a user's clicks come, so that the pages made ahead in spare time are
+// made. Needs a display (run under xvfb-run). PAGE (default 0) is the page every timed opening
+// asks for, as a window closed on that page opens on it again.
 //   settings_window_bench [ROUNDS [PAUSE_MS [PAGE]]]
 
 #include <QCoreApplication>
@@ -147,6 +147,7 @@ int main(int argc, char** argv) {
     std::vector<double> first_to(12, 0.0);
     std::vector<double> first_turn(12, 0.0);
     for (int page = 1; page <= 12; ++page) {
+        if (pause_ms > 0) bench_run_until([] { return false; }, pause_ms);
         first_to[static_cast<std::size_t>(page % 12)] = switch_once(page % 12);
         first_turn[static_cast<std::size_t>(page % 12)] = turn;
     }
