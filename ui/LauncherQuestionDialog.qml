@@ -17,10 +17,21 @@ ProgramWindow {
     color: Look.dark ? "#1e1e1e" : "#f5f5f7"
     minimumWidth: 340
     width: 460
-    // The height follows the content at the window's current width.
-    height: column.implicitHeight + 2 * padding
-    minimumHeight: height
-    maximumHeight: height
+    // The height follows the content at the window's current width; the limits move first, so
+    // that the window manager never holds the window at an old, shorter height.
+    readonly property real needed_height: Math.ceil(column.implicitHeight + 2 * padding)
+    onNeeded_heightChanged: fit_height()
+    Component.onCompleted: fit_height()
+    function fit_height() {
+        if (needed_height > maximumHeight) {
+            maximumHeight = needed_height
+            minimumHeight = needed_height
+        } else {
+            minimumHeight = needed_height
+            maximumHeight = needed_height
+        }
+        height = needed_height
+    }
 
     onClosing: dialog.question.close_requested()
 
