@@ -2,6 +2,8 @@
 # The question before an untrusted launcher starts, as a mouse user meets it under a window
 # manager: the window is as tall as its texts and buttons, also when the command line wraps and
 # when a later question for dropped files adds a note, so its three answers can be clicked.
+# While it asks, the menu it asks about stays open, though the question has the keyboard and
+# the menu closes when it loses the focus; after Cancel the menu has the keyboard again.
 # "Mark as trusted" makes the launcher executable and starts it; "Start anyway" starts it with
 # the dropped files and leaves its permissions alone.
 set -u
@@ -29,7 +31,8 @@ launcher() {  # file, name, output
 }
 launcher Fremd.desktop Fremd "$work/args-fremd"
 launcher Zweit.desktop Zweit "$work/args-zweit"
-printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\n' "$m" >"$config"
+# The menu closes when it loses the focus (the default), not after a delay.
+printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\n' "$m" >"$config"
 
 press() { xdotool key --window "$win" --delay 80 "$@"; }
 question_window() { xdotool search --onlyvisible --name '^Unbekannter Programmstarter$' 2>/dev/null | head -n1; }
@@ -70,6 +73,15 @@ press Return
 wait_until question_shown || { fail "opening the untrusted launcher asked nothing"; report; }
 question_fits "opened from the menu"
 [ "$failures" -eq 0 ] || report
+stays || { fail "the menu closed when the question took the keyboard"; report; }
+click_button 'Abbrechen'
+wait_until question_gone || fail "Cancel left the question open"
+wait_until menu_has_keys || fail "after Cancel the menu has not the keyboard"
+[ ! -e "$work/args-fremd" ] || fail "Cancel started the launcher"
+need_menu "after Cancel"
+read -r rx ry rw rh < <(box 'list item' 'Fremd')
+xdotool mousemove $((rx + rw / 2)) $((ry + rh / 2)) click --repeat 2 --delay 80 1
+wait_until question_shown || { fail "a double click on the launcher after Cancel asked nothing"; report; }
 click_button 'Als vertrauenswürdig markieren'
 wait_until test -f "$work/args-fremd" || fail "\"mark as trusted\" did not start the launcher"
 [ -x "$m/Fremd.desktop" ] || fail "\"mark as trusted\" left the launcher not executable: $(stat -c %A "$m/Fremd.desktop")"
@@ -87,6 +99,7 @@ wait_until names_files ||
   fail "the question names no dropped files"
 question_fits "asked for dropped files"
 [ "$failures" -eq 0 ] || report
+need_menu "asking for dropped files"
 click_button 'Trotzdem starten'
 wait_until test -f "$work/args-zweit" || fail "\"start anyway\" did not start the launcher"
 [ "$(cat "$work/args-zweit" 2>/dev/null)" = "$(printf '1\n%s' "$work/quelle/Brief.txt")" ] ||

@@ -121,8 +121,9 @@ public:
     std::shared_ptr<const Config> take_menu_config(const std::filesystem::path& folder) override;
     bool drag_out_running() const override { return drops_.drag_out_running; }
     bool dialog_open() const override {
+        const LauncherQuestionWindow* question = launcher_.dialog();
         return (drops_.dialog && drops_.dialog->window() && drops_.dialog->window()->isVisible()) ||
-               links_.dialog_visible();
+               links_.dialog_visible() || (question && question->window() && question->window()->isVisible());
     }
     bool program_window_shown() const override { return settings_window_shown_ || feedback_window_visible(); }
     bool feedback_window_visible() const;
