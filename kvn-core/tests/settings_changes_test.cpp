@@ -203,6 +203,17 @@ TEST(SettingsMenuEditing, TheChooserAndTheKeyLists) {
     policy.insert_or_assign("a", 2);
     EXPECT_EQ(policy_key_list_text(policy), " a  b ");
     EXPECT_EQ(policy_key_list_text(Policy{}), "");
+    EXPECT_EQ(locked_keys(policy, true), (std::vector<std::string>{"a", "b"}));
+    // Pinned menus carry their own settings: none of them can be changed for such a menu.
+    Policy menus;
+    menus.insert_or_assign("other_roots", toml::array{});
+    menus.insert_or_assign("size_percent", 120);
+    EXPECT_EQ(locked_keys(menus, false), (std::vector<std::string>{"other_roots", "size_percent"}));
+    const std::vector<std::string> for_menu = locked_keys(menus, true);
+    EXPECT_EQ(for_menu.size(), 96U + 1U);
+    EXPECT_TRUE(std::ranges::is_sorted(for_menu));
+    EXPECT_NE(std::ranges::find(for_menu, "reopen_after_close"), for_menu.end());
+    EXPECT_EQ(std::ranges::find(for_menu, "language"), for_menu.end());
     const std::string per_menu = key_list_text(menu_setting_keys());
     EXPECT_NE(per_menu.find(" appearance "), std::string::npos);
     EXPECT_NE(per_menu.find(" reopen_after_close "), std::string::npos);

@@ -532,8 +532,14 @@ void Settings::update_section_states() {
     SettingsSession& s = *session_;
     const std::optional<std::uint8_t> pending =
         s.pending_reset ? std::optional<std::uint8_t>(s.pending_reset->section) : std::nullopt;
-    const SectionStates states = section_states(s.edited, s.defaults, pending, policy_keys(s.policy));
+    const SectionStates states = section_states(s.edited, s.defaults, pending, locked_keys());
     s.model->set_section_states(QList<int>(states.begin(), states.end()));
+}
+
+std::vector<std::string> Settings::locked_keys() const {
+    const SettingsSession& s = *session_;
+    const bool other_menu = s.edited_menu && s.edited_menu->index < s.edited_menu->complete.other_roots.size();
+    return kvn::locked_keys(s.policy, other_menu);
 }
 
 void Settings::fill_menu_chooser() {
@@ -550,9 +556,12 @@ void Settings::fill_menu_chooser() {
         const Config& complete = s.edited_menu->complete;
         if (s.edited_menu->index < complete.other_roots.size())
             name = QString::fromStdString(other_root_display_name(complete.other_roots[s.edited_menu->index]));
-        own = menu_own_keys(complete, s.edited_menu->index, s.policy);
+        // A menu the policy pins has no values of the user's own.
+        if (!s.policy.contains("other_roots")) own = menu_own_keys(complete, s.edited_menu->index, s.policy);
     }
     s.model->set_edited_menu(s.edited_menu.has_value(), name, QString::fromStdString(own));
+    const std::vector<std::string> locked = locked_keys();
+    s.model->policy_locks()->set_locked_keys(QString::fromStdString(key_list_text(std::span<const std::string>(locked))));
 }
 
 // The stage's sample menu takes its header from the window's own copy of the menu look.
@@ -818,7 +827,8 @@ void Settings::use_main_menu_value(const QString& key) {
     if (!session_ || !session_->edited_menu) return;
     SettingsSession& s = *session_;
     // A key the administrator pins is never changed from the window, whatever asks.
-    if (s.policy.contains(key.toStdString())) return;
+    const std::vector<std::string> locked = locked_keys();
+    if (std::ranges::find(locked, key.toStdString()) != locked.end()) return;
     const std::size_t index = s.edited_menu->index;
     auto folded = effective_settings();
     if (!folded) return;
@@ -837,7 +847,7 @@ void Settings::section_reset(int id) {
     SettingsSession& s = *session_;
     const auto section = static_cast<std::uint8_t>(id);
     // Nothing to reset: a reset never moves a pinned key.
-    if (section_all_pinned(section, policy_keys(s.policy))) return;
+    if (section_all_pinned(section, locked_keys())) return;
     std::optional<PendingSectionReset> pending = std::exchange(s.pending_reset, std::nullopt);
     const bool undo = pending && pending->section == section;
     const Config source = undo ? std::move(pending->before) : clone_config(s.defaults);

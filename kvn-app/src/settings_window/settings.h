@@ -234,6 +234,8 @@ private:
     void write_window_state();
     void update_section_states();
     void fill_menu_chooser();
+    // The keys no row may change for the menu being edited.
+    std::vector<std::string> locked_keys() const;
     void update_window_after_config();
     // The stage beside the pages, built anew for the edited settings, menu and page.
     void rebuild_stage();

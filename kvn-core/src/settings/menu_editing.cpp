@@ -37,6 +37,15 @@ std::vector<std::string> policy_keys(const Policy& policy) {
     return keys;
 }
 
+std::vector<std::string> locked_keys(const Policy& policy, bool editing_other_menu) {
+    std::vector<std::string> keys = policy_keys(policy);
+    if (!editing_other_menu || !policy.contains("other_roots")) return keys;
+    for (const std::string_view key : menu_setting_keys()) keys.emplace_back(key);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return keys;
+}
+
 std::string policy_key_list_text(const Policy& policy) {
     const std::vector<std::string> keys = policy_keys(policy);
     return key_list_text(std::span<const std::string>(keys));

@@ -31,6 +31,10 @@ std::string key_list_text(std::span<const std::string> keys);
 std::string policy_key_list_text(const Policy& policy);
 // The policy's pinned keys, sorted.
 std::vector<std::string> policy_keys(const Policy& policy);
+// The keys the window keeps fixed, sorted: the policy's, and while an additional menu is edited
+// under a policy that pins the menus themselves, every per-menu key as well: that menu's own
+// values are part of the pinned list and could never be saved.
+std::vector<std::string> locked_keys(const Policy& policy, bool editing_other_menu);
 
 // The record the window shows for additional menu `index` of `complete`: its own values over
 // the main ones, the pinned keys left out; the main values when it has none of its own.
