@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "test_support.h"
 
 namespace kvn {
@@ -41,6 +45,20 @@ TEST(MountTable, TellsWhichMountsMayHang) {
     EXPECT_FALSE(mounts.holds_mount_that_may_hang("/"));
     EXPECT_TRUE(MountTable::parse("").empty());
     EXPECT_FALSE(MountTable::current()->empty()) << "the process's own table";
+}
+
+TEST(MountTable, NamesTheMountsThatMayHangInAFolderAndAboveAPath) {
+    const MountTable mounts = mounts_in("/t");
+    std::vector<std::string> names = mounts.hanging_mount_names("/t");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"dead", "with space"})) << "the share under a memory file system stays out";
+    EXPECT_TRUE(mounts.hanging_mount_names("/t/dead").empty());
+    EXPECT_TRUE(mounts.hanging_mount_names("/").empty());
+    EXPECT_EQ(mounts.hanging_mount_above("/t/dead/a/b"), "/t/dead");
+    EXPECT_EQ(mounts.hanging_mount_above("/t/dead"), "/t/dead");
+    EXPECT_EQ(mounts.hanging_mount_above("/t/deadline"), std::nullopt);
+    EXPECT_EQ(mounts.hanging_mount_above("/t/over/x"), std::nullopt);
+    EXPECT_EQ(mounts.hanging_mount_above("/media/u/stick/f"), "/media/u/stick");
 }
 
 TEST(MountTable, GuardNeedFollowsThePathThroughLinks) {

@@ -15,6 +15,7 @@
 #include "lib/home_folder.h"
 #include "lib/parent_name.h"
 #include "probe/hang_guard.h"
+#include "probe/mount_table.h"
 #include "probe/probe_registry.h"
 #include "probe/probe_targets.h"
 #include "probe/read_guard.h"
@@ -65,6 +66,9 @@ std::shared_ptr<FolderCache> FolderCache::create(FolderCacheSetup setup) {
         std::weak_ptr<FolderCache> weak = cache;
         cache->read_guard = guarded_folder_reads(cache->probe_registry,
                                                  [weak] { return std::shared_ptr<const void>(weak.lock()); });
+        cache->hanging_mounts_in = [](const fs::path& folder) {
+            return MountTable::current()->hanging_mount_names(folder.native());
+        };
     }
     // The cache owns the hook, so the raw pointer lives exactly as long as the hook.
     FolderCache* self = cache.get();

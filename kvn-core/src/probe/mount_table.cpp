@@ -157,6 +157,23 @@ bool MountTable::holds_mount_that_may_hang(std::string_view path) const {
     return folders_holding_.find(path) != folders_holding_.end();
 }
 
+std::vector<std::string> MountTable::hanging_mount_names(std::string_view path) const {
+    std::vector<std::string> names;
+    if (!holds_mount_that_may_hang(path)) return names;
+    for (const auto& [point, may_hang] : points_) {
+        if (may_hang && point != "/" && parent_of(point) == path) names.push_back(point.substr(point.rfind('/') + 1));
+    }
+    return names;
+}
+
+std::optional<std::string> MountTable::hanging_mount_above(std::string_view path) const {
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const bool* may_hang = mount_point_may_hang(path.substr(0, slash));
+        if (may_hang && *may_hang) return std::string(path.substr(0, slash));
+        if (slash == std::string_view::npos) return std::nullopt;
+    }
+}
+
 std::optional<std::string> walk_folder_path(const fs::path& folder,
                                             const std::function<bool(const std::string&)>& before_lookup) {
     const std::string& text = folder.native();

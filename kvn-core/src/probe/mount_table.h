@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace kvn {
 
@@ -28,6 +29,10 @@ public:
     const bool* mount_point_may_hang(std::string_view path) const;
     // Whether a mount point that may hang lies directly in the folder `path`.
     bool holds_mount_that_may_hang(std::string_view path) const;
+    // The names of the mount points that may hang directly in the folder `path`.
+    std::vector<std::string> hanging_mount_names(std::string_view path) const;
+    // The outermost mount point that may hang on the way to `path` (absolute, as written).
+    std::optional<std::string> hanging_mount_above(std::string_view path) const;
 
 private:
     struct TextHash {

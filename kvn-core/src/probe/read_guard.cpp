@@ -146,11 +146,21 @@ void walk_folder(const fs::path& folder, ReadJob& job) {
     if (resolved) publish_step(job, *resolved);
 }
 
+// The drive a hang is kept under: the path's prefix; where that is a local folder (a home
+// holding a share's mount), the mount that may hang, so that the rest of the home still reads.
+fs::path hang_key(const ProbeRegistry& registry, const fs::path& path) {
+    fs::path key = drive_prefix(path);
+    if (!registry.local_test(key)) return key;
+    if (auto mount = MountTable::current()->hanging_mount_above(path.native())) return fs::path(*mount);
+    return key;
+}
+
 // Whether a read of `folder` must answer at once: its drive prefix is pending or ties up
 // too many blocked threads, or so does the drive an earlier read of it (or of a folder above
 // it) still hangs on. A prefix over the bound is reported again, so its re-check runs.
 bool answer_at_once(GuardState& state, const fs::path& folder) {
     std::vector<PathKey> keys{PathKey(drive_prefix(folder))};
+    if (PathKey mount(hang_key(*state.registry, folder)); mount != keys.front()) keys.push_back(std::move(mount));
     {
         std::lock_guard lock(state.mutex);
         if (!state.hung.empty()) {
@@ -235,7 +245,7 @@ FolderReadResult guarded_read(const std::shared_ptr<GuardState>& state, const fs
     }
 
     const fs::path hung = read->at.empty() ? folder : fs::path(read->at);
-    const fs::path key = drive_prefix(hung);
+    const fs::path key = hang_key(registry, hung);
     read->abandoned = true;
     read->ticket = registry.stuck()->begin(PathKey(key));
     read->ticket->abandon();

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
@@ -195,8 +196,14 @@ EntryScan entry_details(const ReadingContext& context, const DirItem& item) {
         if (is_gitignored(*context.gitignore, item.name, gitignore_item)) return std::monostate{};
     }
 
-    // An item gone since the listing is skipped.
-    if (::fstatat(item.dir_fd, raw, &st, AT_SYMLINK_NOFOLLOW) != 0) return std::monostate{};
+    // A dead drive mounted here would hold the whole folder's read: its mount point shows
+    // as a folder, and the drive is asked only when it is opened.
+    const auto& mounts = context.hanging_mounts;
+    if (!mounts.empty() && std::find(mounts.begin(), mounts.end(), item.name) != mounts.end()) {
+        st.st_mode = S_IFDIR | 0755;
+    } else if (::fstatat(item.dir_fd, raw, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return std::monostate{};  // gone since the listing
+    }
 
     // Dot names show only when hidden items are shown.
     const bool dot_name = !name.empty() && name[0] == '.';

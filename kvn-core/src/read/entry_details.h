@@ -31,6 +31,8 @@ struct ReadingContext {
     const GitignoreRules* gitignore = nullptr;  // none unless `hide_gitignored`
     bool show_hidden = false;
     const DesktopPlatform* platform = nullptr;
+    // Items that are mounts which may hang: listed as folders without asking their drive.
+    std::vector<std::string> hanging_mounts;
 };
 
 // One item of an open directory. `name` points into the stream's buffer and must stay valid

@@ -80,6 +80,7 @@ std::expected<CompletedEntries, FolderReadError> read_disk_folder(FolderReadHost
     context.gitignore = gitignore ? &*gitignore : nullptr;
     context.show_hidden = shows_hidden_items(config);
     context.platform = host.platform.get();
+    if (host.hanging_mounts_in) context.hanging_mounts = host.hanging_mounts_in(path);
 
     mark_read_step(ReadStep::read_dir, path);
     context.parent = std::make_shared<const fs::path>(path);

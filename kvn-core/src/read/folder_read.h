@@ -108,6 +108,8 @@ struct FolderReadHost {
     SortListing sort_listing;               // none: the sort mode's order stands
     ScanTuning scan_tuning;                 // how a large folder's items are shared with helpers
     ReadGuard read_guard;                   // none: the folder is read on the calling thread
+    // The names of the items of a folder that are mounts which may hang (none: no such check).
+    std::function<std::vector<std::string>(const std::filesystem::path&)> hanging_mounts_in;
 };
 
 // How long the probe of a read's link targets may wait.
