@@ -5,6 +5,11 @@
 # opens; once the share answers again the menu opened anew lists what it holds, and the program ends
 # cleanly. Read as a screen reader does.
 set -u
+# The dead drive is mounted where only this test sees it: other tests that walk every mount (a
+# trash lister, say) would hang on it meanwhile.
+if [ -z "${KVN_OWN_MOUNTS:-}" ] && [ "$(id -u)" -eq 0 ] && unshare --mount --propagation private true 2>/dev/null; then
+  KVN_OWN_MOUNTS=1 exec unshare --mount --propagation private "$0" "$@"
+fi
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
 . "$tests/run_support.sh"
