@@ -123,31 +123,48 @@ void launch_dropped(Levels& menu, Notices& notices, Showing& showing, DropState&
 
 CopyMoveDialogWindow::~CopyMoveDialogWindow() = default;
 
-Result<std::shared_ptr<CopyMoveDialogWindow>> build_copy_move_dialog(Levels& menu, Notices& notices, DropState& drops,
-                                                                      Undo& undo) {
-    auto dialog = std::shared_ptr<CopyMoveDialogWindow>(new CopyMoveDialogWindow(menu, notices, drops, undo));
-    auto window = create_dialog_root(dialog->root_, "CopyMoveDialog.qml", "body", &dialog->body_,
-                                     menu.menu_window() ? menu.menu_window()->window() : nullptr);
-    if (!window) return fail(window.error());
-    dialog->window_ = *window;
-    keep_dialog_above_menu(menu, *window);
-    follow_dialog_growth(*window);
+std::shared_ptr<CopyMoveDialogWindow> start_copy_move_dialog(Levels& menu, Notices& notices, Showing& showing,
+                                                             DropState& drops, Undo& undo) {
+    auto dialog =
+        std::shared_ptr<CopyMoveDialogWindow>(new CopyMoveDialogWindow(menu, notices, showing, drops, undo));
     CopyMoveDialogWindow* self = dialog.get();
-    auto answer = [self](CopyMoveAnswer given) {
-        return [self, given] {
-            const TimedStep step = open_timed_step();
-            answer_copy_dialog(self->menu_, self->notices_, self->drops_, self->undo_, given);
-        };
-    };
-    CopyMoveModel* body = &dialog->body_;
-    QObject::connect(body, &CopyMoveModel::copy, self, answer(CopyMoveAnswer::copy));
-    QObject::connect(body, &CopyMoveModel::move, self, answer(CopyMoveAnswer::move));
-    QObject::connect(body, &CopyMoveModel::cancel, self, answer(CopyMoveAnswer::cancel));
-    QObject::connect(body, &CopyMoveModel::close_requested, self, [self] {
+    dialog->build_ = build_dialog_root("CopyMoveDialog.qml", "body", &dialog->body_, [self](Result<WindowRoot> made) {
         const TimedStep step = open_timed_step();
-        on_copy_move_close(self->drops_);
+        self->built(std::move(made));
     });
     return dialog;
+}
+
+void CopyMoveDialogWindow::built(Result<WindowRoot> made) {
+    // Called from the build itself: it goes in a later turn.
+    retired_build_ = std::move(build_);
+    QTimer::singleShot(0, this, [this] { retired_build_.reset(); });
+    if (!made) {
+        log_line("Kopieren-Dialog nicht verfügbar: {}", made.error());
+        drops_.pending.reset();
+        return;
+    }
+    root_ = std::move(*made);
+    auto* window = qobject_cast<QQuickWindow*>(root_.root());
+    if (const QQuickWindow* owner = menu_.menu_window() ? menu_.menu_window()->window() : nullptr)
+        window->setIcon(owner->icon());
+    window_ = window;
+    keep_dialog_above_menu(menu_, window);
+    follow_dialog_growth(window);
+    auto answer = [this](CopyMoveAnswer given) {
+        return [this, given] {
+            const TimedStep step = open_timed_step();
+            answer_copy_dialog(menu_, notices_, drops_, undo_, given);
+        };
+    };
+    QObject::connect(&body_, &CopyMoveModel::copy, this, answer(CopyMoveAnswer::copy));
+    QObject::connect(&body_, &CopyMoveModel::move, this, answer(CopyMoveAnswer::move));
+    QObject::connect(&body_, &CopyMoveModel::cancel, this, answer(CopyMoveAnswer::cancel));
+    QObject::connect(&body_, &CopyMoveModel::close_requested, this, [this] {
+        const TimedStep step = open_timed_step();
+        on_copy_move_close(drops_);
+    });
+    if (drops_.pending) show_copy_dialog(menu_, showing_, drops_);
 }
 
 std::optional<LevelRowHit> drop_row_at(const Levels& menu, QPointF point) {
@@ -277,18 +294,17 @@ void open_copy_dialog(Levels& menu, Notices& notices, Showing& showing, DropStat
                             question.move, ConflictChoice::KeepBoth, std::move(question.tally));
         return;
     }
-    if (!drops.dialog) {
-        auto dialog = build_copy_move_dialog(menu, notices, drops, undo);
-        if (!dialog) {
-            log_line("Kopieren-Dialog nicht verfügbar: {}", dialog.error());
-            return;
-        }
-        drops.dialog = std::move(*dialog);
-    }
-    QQuickWindow& window = *drops.dialog->window();
-    if (menu.run().raw_config) apply_appearance(*drops.dialog->globals(), *menu.run().raw_config, std::nullopt, false);
+    // One that could not be made is tried again.
+    if (!drops.dialog || (!drops.dialog->window() && !drops.dialog->building()))
+        drops.dialog = start_copy_move_dialog(menu, notices, showing, drops, undo);
     fill_dialog(drops.dialog->body(), question);
     drops.pending = std::move(question);
+    if (!drops.dialog->building()) show_copy_dialog(menu, showing, drops);
+}
+
+void show_copy_dialog(Levels& menu, Showing& showing, DropState& drops) {
+    QQuickWindow& window = *drops.dialog->window();
+    if (menu.run().raw_config) apply_appearance(*drops.dialog->globals(), *menu.run().raw_config, std::nullopt, false);
     if (!window.isVisible()) place_dialog_beside_menu(menu, &window, showing.menu_shown());
     window.show();
     if (!window.isVisible()) {

@@ -23,6 +23,7 @@
 #include "levels/level_layout.h"
 #include "lib/result.h"
 #include "x11/clipboard_content.h"
+#include "window/window_build.h"
 #include "window/window_root.h"
 
 namespace kvn {
@@ -41,28 +42,39 @@ class CopyMoveDialogWindow : public QObject {
 
 public:
     ~CopyMoveDialogWindow() override;
+    // None until made, and none when it could not be made.
     QQuickWindow* window() const { return window_; }
     const std::shared_ptr<UiGlobals>& globals() const { return root_.globals(); }
     CopyMoveModel& body() { return body_; }
+    // The window is still being made; the pending drop's question shows once it is.
+    bool building() const { return build_ != nullptr; }
 
 private:
-    CopyMoveDialogWindow(Levels& menu, Notices& notices, DropState& drops, Undo& undo)
-        : menu_(menu), notices_(notices), drops_(drops), undo_(undo) {}
-    friend Result<std::shared_ptr<CopyMoveDialogWindow>> build_copy_move_dialog(Levels& menu, Notices& notices,
-                                                                                DropState& drops, Undo& undo);
+    CopyMoveDialogWindow(Levels& menu, Notices& notices, Showing& showing, DropState& drops, Undo& undo)
+        : menu_(menu), notices_(notices), showing_(showing), drops_(drops), undo_(undo) {}
+    friend std::shared_ptr<CopyMoveDialogWindow> start_copy_move_dialog(Levels& menu, Notices& notices,
+                                                                        Showing& showing, DropState& drops,
+                                                                        Undo& undo);
+    void built(Result<WindowRoot> made);
 
-    // The menu owns the window, the notices, the drop state and the undo list: they outlive it.
+    // The menu owns the window, the notices, the showing, the drop state and the undo list: they
+    // outlive it.
     Levels& menu_;
     Notices& notices_;
+    Showing& showing_;
     DropState& drops_;
     Undo& undo_;
     CopyMoveModel body_;
     WindowRoot root_;
     QPointer<QQuickWindow> window_;
+    std::unique_ptr<WindowRootBuild> build_;
+    std::unique_ptr<WindowRootBuild> retired_build_;
 };
 
-Result<std::shared_ptr<CopyMoveDialogWindow>> build_copy_move_dialog(Levels& menu, Notices& notices, DropState& drops,
-                                                                      Undo& undo);
+// The dialog with its window made over several turns (see build_dialog_root): made in the turn
+// that took the drop's plan, it held the UI thread 20-140 ms on a loaded machine.
+std::shared_ptr<CopyMoveDialogWindow> start_copy_move_dialog(Levels& menu, Notices& notices, Showing& showing,
+                                                             DropState& drops, Undo& undo);
 
 // Where a drop lands.
 struct DropTarget {
@@ -115,6 +127,8 @@ void start_drop_plan(Levels& menu, Notices& notices, Showing& showing, DropState
 // The decision after planning: transfer at once, ask, or only log.
 void open_copy_dialog(Levels& menu, Notices& notices, Showing& showing, DropState& drops, Undo& undo,
                       const DropPlan& plan);
+// The pending drop's question in the made dialog, beside the menu.
+void show_copy_dialog(Levels& menu, Showing& showing, DropState& drops);
 void answer_copy_dialog(Levels& menu, Notices& notices, DropState& drops, Undo& undo, CopyMoveAnswer answer);
 // The title bar's close: the pending drop is dropped.
 void on_copy_move_close(DropState& drops);

@@ -122,7 +122,9 @@ public:
     bool drag_out_running() const override { return drops_.drag_out_running; }
     bool dialog_open() const override {
         const LauncherQuestionWindow* question = launcher_.dialog();
-        return (drops_.dialog && drops_.dialog->window() && drops_.dialog->window()->isVisible()) ||
+        // A question whose window is still being made counts: it shows in a moment.
+        return (drops_.dialog && drops_.pending && drops_.dialog->building()) ||
+               (drops_.dialog && drops_.dialog->window() && drops_.dialog->window()->isVisible()) ||
                links_.dialog_visible() || (question && question->window() && question->window()->isVisible());
     }
     bool program_window_shown() const override { return settings_window_shown_ || feedback_window_visible(); }
