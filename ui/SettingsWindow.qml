@@ -487,6 +487,10 @@ ProgramWindow {
                         }
                     }
                 }
+                // A type still loading when the window goes must not call into it afterwards.
+                Component.onDestruction: {
+                    if (ahead_loading) ahead_loading.statusChanged.disconnect(page_slot.ahead_type_loaded)
+                }
                 function ahead_type_loaded() {
                     ahead_loading.statusChanged.disconnect(page_slot.ahead_type_loaded)
                     ahead_loading = null

@@ -35,12 +35,13 @@ move_settings() {
   wait_until moved_away || fail "the settings window did not move"
   moved=$(window_corner "$sw")
 }
-# After the end: exit status 0, the end line, and the window back in place at the next start.
+# After the end: exit status 0, the end line (an extended pattern), and the window back in place
+# at the next start.
 ended_cleanly() {
   local how="$1" line="$2"
   wait_for_end
   [ "$status" -eq 0 ] || fail "$how: the program ended with status $status"
-  grep -qx "Beendet: $line" "$log" || fail "$how: no end line 'Beendet: $line': $(grep '^Beendet' "$log" | tail -n1)"
+  grep -qxE "Beendet: $line" "$log" || fail "$how: no end line 'Beendet: $line': $(grep '^Beendet' "$log" | tail -n1)"
   sed -i '/^Beendet: /d' "$log"
 }
 
@@ -48,7 +49,8 @@ open_settings
 move_settings
 kill -TERM "$pid"
 kill -HUP "$pid"
-ended_cleanly "SIGTERM and SIGHUP at once" "Signal SIGTERM"
+# The signal the program takes first names the end.
+ended_cleanly "SIGTERM and SIGHUP at once" "Signal (SIGTERM|SIGHUP)"
 open_settings
 wait_until back_in_place || fail "after SIGTERM and SIGHUP the settings window came back elsewhere than it was ($moved)"
 move_settings
@@ -72,4 +74,6 @@ ignored || fail "a start under nohup ended at SIGHUP"
 kill -TERM "$pid"
 wait_for_end
 [ "$status" -eq 0 ] || fail "the start under nohup ended with status $status at SIGTERM"
+# The settings window, gone with the program while it still made pages, leaves no script error.
+! grep -E 'qrc:.*(ReferenceError|TypeError)' "$log" || fail "the end with the settings window open logged a script error"
 report
