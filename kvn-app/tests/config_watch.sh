@@ -10,15 +10,8 @@ if [ -z "${KVN_POLICY_NAMESPACE:-}" ]; then
   chmod 755 "$layer"
   mkdir -p "$layer/korvelin"
   printf 'root_name = "Firma"\n' >"$layer/korvelin/policy.toml"
-  chmod -R a+rX "$layer"
-  status=0
-  KVN_POLICY_NAMESPACE="$layer" unshare --user --map-root-user --mount sh -c '
-      mount -t overlay overlay -o "lowerdir=$KVN_POLICY_NAMESPACE:/etc" /etc || exit 77
-      exec unshare --user --map-user="$1" --map-group="$2" "$0" "$3"' \
-    "$0" "$(id -u)" "$(id -g)" "$exe" || status=$?
-  rm -rf "$layer"
-  if [ "$status" -eq 77 ]; then echo "no private mount namespace here: $(uname -r)" >&2; fi
-  exit "$status"
+  . "$(dirname "$0")/policy_namespace.sh"
+  run_under_policy "$layer" "$exe"
 fi
 
 . "$(dirname "$0")/run_support.sh"
