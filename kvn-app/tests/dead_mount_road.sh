@@ -13,9 +13,8 @@ fi
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
 . "$tests/run_support.sh"
-need_tools Xvfb openbox xdotool dbus-daemon fusermount3
-[ -e /dev/fuse ] || { echo "no /dev/fuse: FUSE is not possible here" >&2; exit 77; }
-/usr/bin/python3 -c 'import fusepy' 2>/dev/null || { echo "python3-fusepy missing (scripts/setup installs it)" >&2; exit 1; }
+need_tools Xvfb openbox xdotool dbus-daemon
+need_fuse
 own_display dead-mount
 window_manager --config-file /dev/null
 own_session_bus
@@ -30,40 +29,9 @@ mkdir -p "$drive" "$m/Ordner"
 printf 'x\n' >"$m/Brief.txt"
 printf 'x\n' >"$m/Ordner/drin.txt"
 touch "$dead"
-cat >"$work/drive.py" <<'PY'
-import os, stat, sys, threading, time
-from fusepy import FUSE, Operations
-parent = os.getppid()
-deadline = time.monotonic() + 120
-def watch_parent():
-    while os.getppid() == parent:
-        time.sleep(0.2)
-    os._exit(0)
-threading.Thread(target=watch_parent, daemon=True).start()
-def wait():
-    while os.path.exists(sys.argv[2]) and time.monotonic() < deadline:
-        time.sleep(0.01)
-class DeadShare(Operations):
-    def getattr(self, path, fh=None):
-        wait()
-        now = time.time()
-        if path == "/":
-            return dict(st_mode=stat.S_IFDIR | 0o755, st_nlink=2, st_ctime=now, st_mtime=now, st_atime=now)
-        if path == "/Bericht.txt":
-            return dict(st_mode=stat.S_IFREG | 0o644, st_nlink=1, st_size=3, st_ctime=now, st_mtime=now, st_atime=now)
-        raise OSError(2, "")
-    def readdir(self, path, fh):
-        wait()
-        return [".", "..", "Bericht.txt"]
-FUSE(DeadShare(), sys.argv[1], foreground=True, nothreads=False, entry_timeout=0, attr_timeout=0, negative_timeout=0)
-PY
-/usr/bin/python3 "$work/drive.py" "$drive" "$dead" >"$work/drive.log" 2>&1 &
-started_pids+=("$!")
 end_drive() { rm -f "$dead"; fusermount3 -u -z "$drive" 2>/dev/null; kill -TERM "$a11y_launcher" 2>/dev/null; cleanup_run; }
 trap end_drive EXIT
-mounted() { grep -q " $drive " /proc/self/mountinfo; }
-wait_until mounted || { grep -qi -e permit -e denied "$work/drive.log" && { echo "FUSE mounts are not permitted here" >&2; exit 77; }
-                        fail "the drive did not mount: $(cat "$work/drive.log")"; report; }
+start_blocking_drive "$drive" "$dead" all Bericht.txt
 printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\n' "$m" >"$config"
 
 start_with_menu

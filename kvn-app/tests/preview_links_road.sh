@@ -7,9 +7,8 @@ set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
 . "$tests/run_support.sh"
-need_tools Xvfb openbox xdotool dbus-daemon fusermount3
-[ -e /dev/fuse ] || { echo "no /dev/fuse: FUSE is not possible here" >&2; exit 77; }
-/usr/bin/python3 -c 'import fusepy' 2>/dev/null || { echo "python3-fusepy missing (scripts/setup installs it)" >&2; exit 1; }
+need_tools Xvfb openbox xdotool dbus-daemon
+need_fuse
 own_display preview-links
 window_manager --config-file /dev/null
 own_session_bus
@@ -21,35 +20,9 @@ listen_to_announcements
 drive="$work/drive"
 dead="$work/dead"
 mkdir -p "$drive"
-cat >"$work/drive.py" <<'PY'
-import os, stat, sys, threading, time
-from fusepy import FUSE, Operations
-parent = os.getppid()
-deadline = time.monotonic() + 120
-def watch_parent():
-    while os.getppid() == parent:
-        time.sleep(0.2)
-    os._exit(0)
-threading.Thread(target=watch_parent, daemon=True).start()
-class DeadDrive(Operations):
-    def getattr(self, path, fh=None):
-        now = time.time()
-        if path == "/":
-            return dict(st_mode=stat.S_IFDIR | 0o755, st_nlink=2, st_ctime=now, st_mtime=now, st_atime=now)
-        while os.path.exists(sys.argv[2]) and time.monotonic() < deadline:
-            time.sleep(0.01)
-        return dict(st_mode=stat.S_IFREG | 0o644, st_nlink=1, st_size=3, st_ctime=now, st_mtime=now, st_atime=now)
-    def readdir(self, path, fh):
-        return [".", "..", "a.txt"]
-FUSE(DeadDrive(), sys.argv[1], foreground=True, nothreads=False, entry_timeout=0, attr_timeout=0, negative_timeout=0)
-PY
-/usr/bin/python3 "$work/drive.py" "$drive" "$dead" >"$work/drive.log" 2>&1 &
-started_pids+=("$!")
 end_drive() { rm -f "$dead"; fusermount3 -u -z "$drive" 2>/dev/null; cleanup_run; }
 trap end_drive EXIT
-mounted() { grep -q " $drive " /proc/self/mountinfo; }
-wait_until mounted || { grep -qi -e permit -e denied "$work/drive.log" && { echo "FUSE mounts are not permitted here" >&2; exit 77; }
-                        fail "the drive did not mount: $(cat "$work/drive.log")"; report; }
+start_blocking_drive "$drive" "$dead" below a.txt
 
 target="$work/ziel"
 mkdir -p "$target"

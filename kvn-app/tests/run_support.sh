@@ -299,6 +299,26 @@ box() { /usr/bin/python3 "$tests/atspi_box.py" Korvelin "$1" "$2" 2>/dev/null; }
 # The box of a shown window: "x y width height" (screen pixels).
 window_box() { xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
   /Width:/{w=$NF} /Height:/{h=$NF} END{if (w) print x, y, w, h}'; }
+# Ends the test unless FUSE drives can be made here (77 where the system has none).
+need_fuse() {
+  need_tools fusermount3
+  [ -e /dev/fuse ] || { echo "no /dev/fuse: FUSE is not possible here" >&2; exit 77; }
+  /usr/bin/python3 -c 'import fusepy' 2>/dev/null || { echo "python3-fusepy missing (scripts/setup installs it)" >&2; exit 1; }
+}
+# A FUSE drive at $1 that stops answering while the file $2 exists (see blocking_drive.py for
+# the mode $3 and the files named after it), mounted before this returns; 77 where mounts are
+# not permitted. The caller unmounts it at its end.
+start_blocking_drive() {
+  local drive="$1"
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/blocking_drive.py" "$@" >"$work/drive.log" 2>&1 &
+  started_pids+=("$!")
+  drive_mounted() { grep -q " $1 " /proc/self/mountinfo; }
+  wait_until drive_mounted "$drive" || {
+    grep -qi -e permit -e denied "$work/drive.log" && { echo "FUSE mounts are not permitted here" >&2; exit 77; }
+    fail "the drive did not mount: $(cat "$work/drive.log")"
+    report
+  }
+}
 # The client area's corner of a window on the screen: "x y".
 window_corner() { xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}'; }
 # Whether two places ("x y", anything after them left out) lie within a pixel of each other.

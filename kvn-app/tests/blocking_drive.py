@@ -1,0 +1,45 @@
+#!/usr/bin/env python3
+# A FUSE drive that stops answering: blocking_drive.py MOUNT DEADFILE all|below NAME...
+# While DEADFILE exists (two minutes at most) every call blocks ("all", its top's too) or the
+# look-ups below its top do ("below"). It holds the files NAME..., three bytes each, and ends
+# with the process that started it.
+import os, stat, sys, threading, time
+from fusepy import FUSE, Operations
+
+mount, dead, mode, names = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+parent = os.getppid()
+deadline = time.monotonic() + 120
+
+
+def watch_parent():
+    while os.getppid() == parent:
+        time.sleep(0.2)
+    os._exit(0)
+
+
+threading.Thread(target=watch_parent, daemon=True).start()
+
+
+def wait():
+    while os.path.exists(dead) and time.monotonic() < deadline:
+        time.sleep(0.01)
+
+
+class BlockingDrive(Operations):
+    def getattr(self, path, fh=None):
+        if mode == "all" or path != "/":
+            wait()
+        now = time.time()
+        if path == "/":
+            return dict(st_mode=stat.S_IFDIR | 0o755, st_nlink=2, st_ctime=now, st_mtime=now, st_atime=now)
+        if path[1:] in names:
+            return dict(st_mode=stat.S_IFREG | 0o644, st_nlink=1, st_size=3, st_ctime=now, st_mtime=now, st_atime=now)
+        raise OSError(2, "")
+
+    def readdir(self, path, fh):
+        if mode == "all":
+            wait()
+        return [".", ".."] + names
+
+
+FUSE(BlockingDrive(), mount, foreground=True, nothreads=False, entry_timeout=0, attr_timeout=0, negative_timeout=0)
