@@ -83,13 +83,7 @@ xdotool key ctrl+alt+j
 wait_menu hidden "with Ctrl+Alt+J again"
 
 # Closed, the window restarts nothing: the same program opens it again.
-/usr/bin/python3 "$tests/x11_close.py" "$sw"
-closed() { [ -z "$(xdotool search --onlyvisible --name '^Einstellungen$' 2>/dev/null)" ]; }
-wait_until closed || fail "the settings window did not close"
-second_start --settings
-wait_settings_window
-kill -0 "$pid" 2>/dev/null || fail "the program ended on the close"
-[ "$(awk '{print $1}' "$XDG_RUNTIME_DIR/Korvelin/instanz.pid" 2>/dev/null)" = "$pid" ] || fail "another program runs"
+reopen_settings_in_same_program
 grep -q 'Beendet' "$work/stderr.run" "$log" && fail "the close restarted the program: $(grep 'Beendet' "$work/stderr.run" "$log")"
 xdotool key ctrl+alt+j
 wait_menu shown "after the close"

@@ -76,14 +76,8 @@ cmp -s "$config" "$work/config.before" || fail "config.toml was written: $(cat "
 choose_menu Hauptmenü
 wait_until free || fail "the main menu's switch stays locked after the pinned menu: $(states)"
 
-/usr/bin/python3 "$tests/x11_close.py" "$sw"
-closed() { [ -z "$(xdotool search --onlyvisible --name '^Einstellungen$' 2>/dev/null)" ]; }
-wait_until closed || fail "the settings window did not close"
 # Asked for again, the same program shows it: the close restarted nothing.
-second_start --settings
-wait_settings_window
-kill -0 "$pid" 2>/dev/null || fail "the program ended on the close"
-[ "$(awk '{print $1}' "$XDG_RUNTIME_DIR/Korvelin/instanz.pid" 2>/dev/null)" = "$pid" ] || fail "another program runs"
+reopen_settings_in_same_program
 grep -q '^Beendet: Neustart' "$log" && fail "closing the window restarted the program for a change that was never kept"
 
 kill -TERM "$pid"
