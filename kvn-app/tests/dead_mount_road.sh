@@ -2,8 +2,8 @@
 # A share mounted inside the menu folder whose server went away (a FUSE file system whose
 # every call blocks), with the real program: the menu still lists its folder, the mount among
 # it; the dead mount's own level says it does not answer, while another folder of the menu
-# opens; once the share answers again the menu opened anew lists what it holds, and the program ends
-# cleanly. Read as a screen reader does.
+# opens; once the share answers again its level, left open, lists what it holds, so does the
+# menu opened anew, and the program ends cleanly. Read as a screen reader does.
 set -u
 # The dead drive is mounted where only this test sees it: other tests that walk every mount (a
 # trash lister, say) would hang on it meanwhile.
@@ -51,9 +51,14 @@ press Left Down Right
 wait_until listed drin.txt || fail "beside the dead share, the folder Ordner does not open: $(read_out | grep -e 'Nicht lesbar' -e antwortet)"
 menu_has_keys || fail "the menu lost the keyboard"
 
-# The share answers again: within the minute of its re-check, the menu opened anew lists what
-# the share holds.
+# The share answers again: within the minute of its re-check, its level left open lists what
+# the share holds, and so does the menu opened anew.
+press Left Up Right
+wait_until says 'Nicht lesbar: Ordner antwortet nicht' ||
+  fail "the dead share's level opened again says: $(read_out | grep -e label -e 'list item')"
 rm -f "$dead"
+wait_seconds=150 wait_until listed Bericht.txt ||
+  fail "the share answers again, its open level still says: $(read_out | grep -e label -e 'list item')"
 reopened_lists() {
   xdotool key --window "$win" Escape
   wait_menu hidden || return 1

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <string>
 #include <unordered_set>
@@ -110,6 +111,30 @@ TEST_F(LevelLoad, AFailedReadShowsItsErrorAndAMissingMenuFolderOffersAnother) {
     EXPECT_EQ(level(0).notice_text, catalogue(txt::choose_other_menu_folder));
     EXPECT_EQ(level(0).notice_action, NoticeAction::choose_menu_folder);
     EXPECT_TRUE(levels_model(app().menu.levels()).at(0).notice_has_action);
+}
+
+TEST_F(LevelLoad, ALevelItsDriveLeftUnreadIsReadAgainOnceADriveAnswers) {
+    fs::create_directories(root_ / "share");
+    write_file(root_ / "share/x.txt", "x");
+    cache_listing(root_, level_entries(root_, {"share/"}), 1);
+    open_root();
+    open_submenu(app().menu.levels(), 0, 0);
+    ASSERT_TRUE(spin_until([&] { return !level(1).visible.empty() && level(1).load_running == 0; }));
+
+    // Left unread for want of an answer: read again. Unreadable for another reason: left alone.
+    const std::pair<FolderReadError, bool> cases[] = {{folder_not_answering(), true},
+                                                      {FolderReadError{EACCES, "Keine Berechtigung", false, {}}, false}};
+    for (const auto& [error, read_again] : cases) {
+        fill_level(app().menu.levels(), 1, level(1).load_generation, std::unexpected(error));
+        ASSERT_TRUE(level(1).visible.empty()) << error.text;
+        const std::uint64_t generation = level(1).load_generation;
+        reload_unanswered_levels(app().menu.levels());
+        EXPECT_EQ(level(1).load_generation != generation, read_again) << error.text;
+        if (read_again) {
+            ASSERT_TRUE(spin_until([&] { return !level(1).visible.empty(); })) << error.text;
+            EXPECT_EQ(entry_names(1), std::vector<std::string>{"x.txt"});
+        }
+    }
 }
 
 TEST_F(LevelLoad, AKeyboardOpenedLevelSelectsItsFirstRowWhenItArrives) {

@@ -74,9 +74,10 @@ wait_for_log() {
 clipboard_out() { timeout 5 xclip -selection clipboard -o ${1:+-t "$1"}; }
 clipboard_has() { clipboard_out TARGETS 2>/dev/null | grep -qx "$1"; }
 
-# Runs a check until it holds, a minute at most (a loaded machine is slow); gives its last status.
+# Runs a check until it holds, a minute at most (a loaded machine is slow) or wait_seconds when
+# set; gives its last status.
 wait_until() {
-  local deadline=$((SECONDS + 60))
+  local deadline=$((SECONDS + ${wait_seconds:-60}))
   while [ "$SECONDS" -lt "$deadline" ]; do
     "$@" && return 0
     sleep 0.1

@@ -24,6 +24,8 @@
 #include "log/timed_step.h"
 #include "menus/menus.h"
 #include "probe/hang_guard.h"
+#include "probe/probe_registry.h"
+#include "run/post_to.h"
 #include "sort/listing_order.h"
 #include "cache/folder_watch.h"
 #include "levels/level_asks.h"
@@ -436,6 +438,19 @@ void FolderWatching::start(const std::shared_ptr<FolderCache>& cache, const std:
 
     Sender<ChangedFolders> refresh = start_refresh_thread(cache);
     const ChangeCallback on_change = ui_notifier(cache, QPointer<FolderWatching>(this));
+    if (cache->probe_registry) {
+        // Runs on the drive's "probe-again" thread: the re-reads happen there, the levels are
+        // told on the UI thread.
+        cache->probe_registry->install_on_answered(
+            [weak_cache = std::weak_ptr<FolderCache>(cache), on_change, owner = QPointer<QObject>(this),
+             self = this](const fs::path& drive) {
+                const std::shared_ptr<FolderCache> held = weak_cache.lock();
+                if (!held) return;
+                std::vector<fs::path> changed = reload_cached_matching(held, drive);
+                if (!changed.empty()) on_change(std::move(changed));
+                post_to(owner, [self] { self->drive_answered(); });
+            });
+    }
     FolderWatchSetup setup;
     setup.cache = cache;
     setup.refresh = refresh;
@@ -467,6 +482,10 @@ void FolderWatching::menu_visibility_changed(bool shown) {
 
 void FolderWatching::reload_levels_under(const std::vector<fs::path>& changed) {
     kvn::reload_levels_under(menus_.levels(), changed);
+}
+
+void FolderWatching::drive_answered() {
+    reload_unanswered_levels(menus_.levels());
 }
 
 }  // namespace kvn

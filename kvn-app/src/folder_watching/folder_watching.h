@@ -89,6 +89,8 @@ public:
 
     // Reloads the open menu levels that show a folder at or below one of the paths.
     void reload_levels_under(const std::vector<std::filesystem::path>& changed);
+    // A drive that did not answer answers again: the levels it left unread are read again.
+    void drive_answered();
 
 public Q_SLOTS:
     void menu_visibility_changed(bool shown);

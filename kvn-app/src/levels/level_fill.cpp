@@ -532,6 +532,7 @@ void fill_level(Levels& menu, std::size_t index, std::uint64_t generation, Level
     // A level that was loading lets its held window row go; an opening that fills its level
     // at once lets it go itself.
     if (std::exchange(level->loading, false)) level->row_held = false;
+    level->unanswered = !result && result.error().no_answer;
 
     if (!result) {
         level->status_text = level_fill_text(txt::not_readable, {QString::fromStdString(result.error().text)});
@@ -673,6 +674,13 @@ void reload_levels_under(Levels& menu, const std::vector<fs::path>& changed) {
         bool hit = std::find(keys.begin(), keys.end(), own) != keys.end();
         if (!hit && i == 0 && menu.folder_cache()) hit = any_path_shares_menu_root(*menu.folder_cache(), menu.at(0).path, keys);
         if (hit && !apply_folder_changes(menu, i, changed)) load_level(menu, i);
+    }
+}
+
+void reload_unanswered_levels(Levels& menu) {
+    if (!menu.questions().menu_is_shown()) return;
+    for (std::size_t i = 0; i < menu.count(); ++i) {
+        if (menu.at(i).unanswered) load_level(menu, i);
     }
 }
 

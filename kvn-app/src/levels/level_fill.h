@@ -52,6 +52,10 @@ void reload_levels_under(Levels& menu, const std::vector<std::filesystem::path>&
 // False when the change cannot be replayed on the level (the caller loads it again).
 bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<std::filesystem::path>& changed);
 
+// A drive answers again: the levels whose read failed because their drive did not answer
+// are read again. Only while a menu is shown.
+void reload_unanswered_levels(Levels& menu);
+
 // Levels showing the folder take its listing again.
 void load_levels_of_folder(Levels& menu, const std::filesystem::path& folder);
 

@@ -104,6 +104,8 @@ struct MenuLevel {
     std::uint64_t load_running = 0;
     std::chrono::steady_clock::time_point load_started{};
     bool load_again = false;
+    // Its last read failed because the drive did not answer: read again once a drive answers.
+    bool unanswered = false;
     std::uint32_t columns = 1;
     std::optional<std::uint32_t> entry_count_cache;
     std::optional<std::uint32_t> folder_count_cache;  // of those, folders
