@@ -93,13 +93,20 @@ struct ActionStage {
     // Until the "open" worker's answers are in: tracked, logged or asked about.
     bool opened() { return loop.run_until([&] { return app->menu.opening().state().opening.empty(); }); }
 
-    // The question's dialog, shown.
-    LauncherQuestionWindow& ask(const fs::path& path, std::vector<fs::path> dropped = {}) {
+    // Asks without waiting for the dialog's window.
+    LauncherQuestionWindow& start_asking(const fs::path& path, std::vector<fs::path> dropped = {}) {
         auto outcome = launch_desktop_entry(path, {}, false);
         EXPECT_TRUE(outcome && std::holds_alternative<Untrusted>(*outcome)) << path;
         app->menu.launcher().ask(std::get<Untrusted>(*outcome).launcher, std::move(dropped));
         EXPECT_TRUE(app->menu.launcher().dialog());
         return *app->menu.launcher().dialog();
+    }
+
+    // The question's dialog, its window made and shown.
+    LauncherQuestionWindow& ask(const fs::path& path, std::vector<fs::path> dropped = {}) {
+        LauncherQuestionWindow& dialog = start_asking(path, std::move(dropped));
+        EXPECT_TRUE(loop.run_until([&] { return dialog.window() != nullptr; })) << "the window was never made";
+        return dialog;
     }
 };
 
@@ -108,6 +115,7 @@ TEST(LauncherQuestion, AsksAndMarkTrustedMakesTheLauncherExecutableForReadersAnd
     const fs::path path = stage.launcher("Notizen", 0640);
 
     LauncherQuestionWindow& dialog = stage.ask(path);
+    ASSERT_NE(dialog.window(), nullptr);
     QQuickWindow& window = *dialog.window();
     LauncherQuestionModel& question = dialog.question();
     EXPECT_TRUE(window.isVisible());
@@ -217,7 +225,9 @@ TEST(LauncherQuestion, ANewerQuestionReplacesTheOpenOneInPlace) {
     ActionStage stage;
     stage.app->run.test_mode = true;
     LauncherQuestionWindow& dialog = stage.ask(stage.launcher("Erster", 0644), {"/a"});
+    ASSERT_NE(dialog.window(), nullptr);
     QQuickWindow& window = *dialog.window();
+    EXPECT_TRUE(window.isVisible());
     const QPoint place = window.position();
     const fs::path second = stage.launcher("Zweiter", 0644);
     LauncherQuestionWindow& again = stage.ask(second, {"/a", "/b"});
@@ -229,6 +239,36 @@ TEST(LauncherQuestion, ANewerQuestionReplacesTheOpenOneInPlace) {
     Q_EMIT dialog.question().start_anyway();
     EXPECT_EQ(stage.app->run.recorded_actions,
               std::vector<std::string>{"würde mit " + second.string() + " öffnen: /a, /b"});
+}
+
+// The window is made over later turns: meanwhile the question keeps the menu open and takes a
+// newer question's texts; one closed before its window is there never shows.
+TEST(LauncherQuestion, AQuestionWhoseWindowIsStillBeingMadeCountsAsOpen) {
+    {
+        ActionStage stage;
+        stage.app->run.test_mode = true;
+        LauncherQuestionWindow& dialog = stage.start_asking(stage.launcher("Erster", 0644));
+        EXPECT_TRUE(dialog.building());
+        EXPECT_TRUE(stage.app->menu.dialog_open());
+        const fs::path second = stage.launcher("Zweiter", 0644);
+        EXPECT_EQ(&stage.start_asking(second, {"/a"}), &dialog) << "one window under way";
+        ASSERT_TRUE(stage.loop.run_until([&] { return dialog.window() && dialog.window()->isVisible(); }));
+        EXPECT_EQ(dialog.question().launcher_name(), QStringLiteral("Zweiter"));
+        EXPECT_TRUE(dialog.question().has_dropped_files());
+        EXPECT_TRUE(stage.app->menu.dialog_open());
+        Q_EMIT dialog.question().start_anyway();
+        EXPECT_EQ(stage.app->run.recorded_actions,
+                  std::vector<std::string>{"würde mit " + second.string() + " öffnen: /a"});
+    }
+    ActionStage stage;
+    LauncherQuestionWindow& unseen = stage.start_asking(stage.launcher("Leer", 0644));
+    stage.app->menu.launcher().close_question();
+    EXPECT_FALSE(stage.app->menu.dialog_open());
+    ASSERT_TRUE(stage.loop.run_until([&] { return !unseen.building(); }));
+    ASSERT_NE(unseen.window(), nullptr);
+    stage.loop.settle();
+    EXPECT_FALSE(unseen.window()->isVisible());
+    EXPECT_FALSE(stage.app->menu.dialog_open());
 }
 
 TEST(LauncherQuestion, DroppedFilesReachTheLauncherAsItsArguments) {

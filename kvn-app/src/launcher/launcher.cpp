@@ -45,27 +45,25 @@ Launcher::Launcher(const Levels& menu, Opening& opening) : menu_(menu), opening_
 Launcher::~Launcher() = default;
 
 void Launcher::ask(const UntrustedLauncher& launcher, std::vector<fs::path> dropped_files) {
-    if (!dialog_) {
-        auto dialog = build_launcher_question_window(*this, menu_);
-        if (!dialog) {
-            log_line("Starter-Frage nicht verfügbar: {}", dialog.error());
-            return;
-        }
-        dialog_ = std::move(*dialog);
-    }
-    QQuickWindow& window = *dialog_->window();
-    if (menu_.run().raw_config) apply_appearance(*dialog_->globals(), *menu_.run().raw_config, std::nullopt, false);
+    // One that could not be made is tried again.
+    if (!dialog_ || (!dialog_->window() && !dialog_->building()))
+        dialog_ = start_launcher_question_window(*this, menu_);
     LauncherQuestionModel& shown = dialog_->question();
     shown.set_launcher_name(QString::fromStdString(launcher.name));
     shown.set_launcher_command(QString::fromStdString(launcher.command));
     shown.set_has_dropped_files(!dropped_files.empty());
     pending_ = LauncherQuestion{launcher.path, std::move(dropped_files)};
+    if (!dialog_->building()) show_question();
+}
 
+void Launcher::show_question() {
+    QQuickWindow& window = *dialog_->window();
+    if (menu_.run().raw_config) apply_appearance(*dialog_->globals(), *menu_.run().raw_config, std::nullopt, false);
     if (!window.isVisible()) place_launcher_question(menu_, window);
     window.show();
     if (!window.isVisible()) log_line("Starter-Frage nicht verfügbar: {}", "Fenster nicht gezeigt");
     window.requestActivate();
-    Q_EMIT shown.cancel_focus_requested();
+    Q_EMIT dialog_->question().cancel_focus_requested();
 }
 
 void Launcher::answer(LauncherAnswer answer) {

@@ -1,8 +1,8 @@
 #pragma once
 
 // The question before a launcher the desktop does not trust is started: one dialog window per
-// run, made on the first question and hidden after every answer; one pending launcher, the
-// newest question's.
+// run, made over several turns from the first question on and hidden after every answer; one
+// pending launcher, the newest question's.
 
 #include <filesystem>
 #include <memory>
@@ -38,7 +38,11 @@ public:
     // The title-bar close: like the cancel button, the pending launcher goes unstarted.
     void close_question();
 
-    // The launcher waiting for an answer, and the dialog once made.
+    // The pending question in the made dialog, beside the menu.
+    void show_question();
+
+    // The launcher waiting for an answer, and the dialog from the first question on (its window
+    // may still be under way).
     const std::optional<LauncherQuestion>& pending() const { return pending_; }
     LauncherQuestionWindow* dialog() const { return dialog_.get(); }
 

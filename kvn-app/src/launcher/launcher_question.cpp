@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QPixmap>
+#include <QTimer>
 #include <QVariant>
 
 #include "menu_window/menu_window.h"
@@ -37,27 +38,43 @@ void LauncherQuestionWindow::closed() {
     launcher_.close_question();
 }
 
-Result<std::shared_ptr<LauncherQuestionWindow>> build_launcher_question_window(Launcher& launcher,
-                                                                               const Levels& menu) {
-    auto dialog = std::shared_ptr<LauncherQuestionWindow>(new LauncherQuestionWindow(launcher));
-    // The program's picture, as the menu window wears it.
-    auto window = create_dialog_root(dialog->root_, "LauncherQuestionDialog.qml", "question", &dialog->question_,
-                                     launcher_menu_window(menu));
-    if (!window) return fail(window.error());
-    dialog->window_ = *window;
-    keep_dialog_above_menu(menu, *window);
-    // Placed by its own height alone, the title bar still to come: kept inside once it has one.
-    follow_dialog_growth(*window);
-    LauncherQuestionWindow* answers = dialog.get();
+std::shared_ptr<LauncherQuestionWindow> start_launcher_question_window(Launcher& launcher, const Levels& menu) {
+    auto dialog = std::shared_ptr<LauncherQuestionWindow>(new LauncherQuestionWindow(launcher, menu));
+    LauncherQuestionWindow* self = dialog.get();
     LauncherQuestionModel* question = &dialog->question_;
-    QObject::connect(question, &LauncherQuestionModel::cancel, answers,
-                     [answers] { answers->answered(LauncherAnswer::cancel); });
-    QObject::connect(question, &LauncherQuestionModel::start_anyway, answers,
-                     [answers] { answers->answered(LauncherAnswer::start_anyway); });
-    QObject::connect(question, &LauncherQuestionModel::mark_trusted, answers,
-                     [answers] { answers->answered(LauncherAnswer::mark_trusted); });
-    QObject::connect(question, &LauncherQuestionModel::close_requested, answers, [answers] { answers->closed(); });
+    QObject::connect(question, &LauncherQuestionModel::cancel, self,
+                     [self] { self->answered(LauncherAnswer::cancel); });
+    QObject::connect(question, &LauncherQuestionModel::start_anyway, self,
+                     [self] { self->answered(LauncherAnswer::start_anyway); });
+    QObject::connect(question, &LauncherQuestionModel::mark_trusted, self,
+                     [self] { self->answered(LauncherAnswer::mark_trusted); });
+    QObject::connect(question, &LauncherQuestionModel::close_requested, self, [self] { self->closed(); });
+    dialog->build_ = build_dialog_root("LauncherQuestionDialog.qml", "question", question,
+                                       [self](Result<WindowRoot> made) {
+                                           const TimedStep step = open_timed_step();
+                                           self->built(std::move(made));
+                                       });
     return dialog;
+}
+
+void LauncherQuestionWindow::built(Result<WindowRoot> made) {
+    // Called from the build itself: it goes in a later turn.
+    retired_build_ = std::move(build_);
+    QTimer::singleShot(0, this, [this] { retired_build_.reset(); });
+    if (!made) {
+        log_line("Starter-Frage nicht verfügbar: {}", made.error());
+        launcher_.close_question();
+        return;
+    }
+    root_ = std::move(*made);
+    auto* window = qobject_cast<QQuickWindow*>(root_.root());
+    // The program's picture, as the menu window wears it.
+    if (const QQuickWindow* owner = launcher_menu_window(menu_)) window->setIcon(owner->icon());
+    window_ = window;
+    keep_dialog_above_menu(menu_, window);
+    // Placed by its own height alone, the title bar still to come: kept inside once it has one.
+    follow_dialog_growth(window);
+    if (launcher_.pending()) launcher_.show_question();
 }
 
 void drop_launch(const fs::path& launcher, const std::vector<fs::path>& files, bool mark_trusted) {

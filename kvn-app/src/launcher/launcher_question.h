@@ -16,6 +16,7 @@
 #include "launcher/launcher_question_model.h"
 #include "lib/result.h"
 #include "desktop/launch_desktop.h"
+#include "window/window_build.h"
 #include "window/window_root.h"
 
 namespace kvn {
@@ -37,29 +38,36 @@ class LauncherQuestionWindow : public QObject {
 
 public:
     ~LauncherQuestionWindow() override;
+    // None until made, and none when it could not be made.
     QQuickWindow* window() const { return window_; }
     const std::shared_ptr<UiGlobals>& globals() const { return root_.globals(); }
     LauncherQuestionModel& question() { return question_; }
+    // The window is still being made; the pending question shows once it is.
+    bool building() const { return build_ != nullptr; }
 
 private:
-    explicit LauncherQuestionWindow(Launcher& launcher) : launcher_(launcher) {}
-    friend Result<std::shared_ptr<LauncherQuestionWindow>> build_launcher_question_window(Launcher& launcher,
-                                                                                          const Levels& menu);
+    LauncherQuestionWindow(Launcher& launcher, const Levels& menu) : launcher_(launcher), menu_(menu) {}
+    friend std::shared_ptr<LauncherQuestionWindow> start_launcher_question_window(Launcher& launcher,
+                                                                                  const Levels& menu);
+    void built(Result<WindowRoot> made);
     void answered(LauncherAnswer answer);
     void closed();
 
-    // The launcher owns the window: it outlives it.
+    // The launcher owns the window, the menu owns the launcher: both outlive it.
     Launcher& launcher_;
-    // Before the root: the root's bindings read it until the root is gone.
+    const Levels& menu_;
+    // Before the root and the build: their bindings read it until they are gone.
     LauncherQuestionModel question_;
     WindowRoot root_;
     QPointer<QQuickWindow> window_;
+    std::unique_ptr<WindowRootBuild> build_;
+    std::unique_ptr<WindowRootBuild> retired_build_;
 };
 
-// The dialog of `launcher`'s questions beside `menu`, in an engine of its own: the dialog keeps
-// its own look.
-Result<std::shared_ptr<LauncherQuestionWindow>> build_launcher_question_window(Launcher& launcher,
-                                                                               const Levels& menu);
+// The dialog of `launcher`'s questions beside `menu`, in an engine of its own (the dialog keeps
+// its own look), its window made over several turns (see build_dialog_root): made in the turn
+// that asked, it held the UI thread 16 ms and more on a loaded machine.
+std::shared_ptr<LauncherQuestionWindow> start_launcher_question_window(Launcher& launcher, const Levels& menu);
 
 // Starts the launcher with the dropped files; with `mark_trusted` the launcher is made
 // executable for each class that may read it first. Runs on the "drop" thread.

@@ -187,8 +187,10 @@ TEST(TextFit, EveryLanguageFitsTheMenuTheAppMenuAndTheLauncherQuestion) {
         auto outcome = launch_desktop_entry(launcher, {}, false);
         ASSERT_TRUE(outcome && std::holds_alternative<Untrusted>(*outcome));
         m.app->menu.launcher().ask(std::get<Untrusted>(*outcome).launcher, {m.dir / "menu" / "f1"});
-        ASSERT_TRUE(m.app->menu.launcher().dialog());
-        QQuickWindow* question = m.app->menu.launcher().dialog()->window();
+        const LauncherQuestionWindow* dialog = m.app->menu.launcher().dialog();
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(m.loop.run_until([&] { return dialog->window() != nullptr; }));
+        QQuickWindow* question = dialog->window();
         m.loop.settle();
         for (const QString& cut : cut_texts(question)) report << QStringLiteral("%1\tlauncher question\t%2").arg(language, cut);
         m.app->menu.launcher().close_question();
