@@ -1,6 +1,7 @@
 #include "placement/level_columns.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "levels/level_layout.h"
 #include "levels/level_row.h"
@@ -74,6 +75,8 @@ std::vector<AnchorPlace> Placement::apply_level_anchors(bool bottom_anchored, fl
         refresh_level_row(menu_, i);
     }
     state_.max_level_height = std::min(max_level_height, window_height);
+    // Hit tests of drops and the pointer need the height a tall level is cut to.
+    if (std::isfinite(state_.max_level_height)) menu_.metrics().window_level_height = state_.max_level_height;
     update_overlap_flags();
     return places;
 }
