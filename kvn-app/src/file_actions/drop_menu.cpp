@@ -128,17 +128,18 @@ std::shared_ptr<CopyMoveDialogWindow> start_copy_move_dialog(Levels& menu, Notic
     auto dialog =
         std::shared_ptr<CopyMoveDialogWindow>(new CopyMoveDialogWindow(menu, notices, showing, drops, undo));
     CopyMoveDialogWindow* self = dialog.get();
-    dialog->build_ = build_dialog_root("CopyMoveDialog.qml", "body", &dialog->body_, [self](Result<WindowRoot> made) {
-        const TimedStep step = open_timed_step();
-        self->built(std::move(made));
-    });
+    // The program's picture, as the menu window wears it.
+    const QQuickWindow* owner = menu.menu_window() ? menu.menu_window()->window() : nullptr;
+    dialog->build_ =
+        build_dialog_root("CopyMoveDialog.qml", "body", &dialog->body_, owner, [self](Result<WindowRoot> made) {
+            const TimedStep step = open_timed_step();
+            self->built(std::move(made));
+        });
     return dialog;
 }
 
 void CopyMoveDialogWindow::built(Result<WindowRoot> made) {
-    // Called from the build itself: it goes in a later turn.
-    retired_build_ = std::move(build_);
-    QTimer::singleShot(0, this, [this] { retired_build_.reset(); });
+    retire_build(build_);
     if (!made) {
         log_line("Kopieren-Dialog nicht verfügbar: {}", made.error());
         drops_.pending.reset();
@@ -146,8 +147,6 @@ void CopyMoveDialogWindow::built(Result<WindowRoot> made) {
     }
     root_ = std::move(*made);
     auto* window = qobject_cast<QQuickWindow*>(root_.root());
-    if (const QQuickWindow* owner = menu_.menu_window() ? menu_.menu_window()->window() : nullptr)
-        window->setIcon(owner->icon());
     window_ = window;
     keep_dialog_above_menu(menu_, window);
     follow_dialog_growth(window);

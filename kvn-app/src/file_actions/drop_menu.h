@@ -68,7 +68,6 @@ private:
     WindowRoot root_;
     QPointer<QQuickWindow> window_;
     std::unique_ptr<WindowRootBuild> build_;
-    std::unique_ptr<WindowRootBuild> retired_build_;
 };
 
 // The dialog with its window made over several turns (see build_dialog_root): made in the turn

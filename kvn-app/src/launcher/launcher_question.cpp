@@ -2,7 +2,6 @@
 
 #include <QIcon>
 #include <QPixmap>
-#include <QTimer>
 #include <QVariant>
 
 #include "menu_window/menu_window.h"
@@ -49,7 +48,8 @@ std::shared_ptr<LauncherQuestionWindow> start_launcher_question_window(Launcher&
     QObject::connect(question, &LauncherQuestionModel::mark_trusted, self,
                      [self] { self->answered(LauncherAnswer::mark_trusted); });
     QObject::connect(question, &LauncherQuestionModel::close_requested, self, [self] { self->closed(); });
-    dialog->build_ = build_dialog_root("LauncherQuestionDialog.qml", "question", question,
+    // The program's picture, as the menu window wears it.
+    dialog->build_ = build_dialog_root("LauncherQuestionDialog.qml", "question", question, launcher_menu_window(menu),
                                        [self](Result<WindowRoot> made) {
                                            const TimedStep step = open_timed_step();
                                            self->built(std::move(made));
@@ -58,9 +58,7 @@ std::shared_ptr<LauncherQuestionWindow> start_launcher_question_window(Launcher&
 }
 
 void LauncherQuestionWindow::built(Result<WindowRoot> made) {
-    // Called from the build itself: it goes in a later turn.
-    retired_build_ = std::move(build_);
-    QTimer::singleShot(0, this, [this] { retired_build_.reset(); });
+    retire_build(build_);
     if (!made) {
         log_line("Starter-Frage nicht verfügbar: {}", made.error());
         launcher_.close_question();
@@ -68,8 +66,6 @@ void LauncherQuestionWindow::built(Result<WindowRoot> made) {
     }
     root_ = std::move(*made);
     auto* window = qobject_cast<QQuickWindow*>(root_.root());
-    // The program's picture, as the menu window wears it.
-    if (const QQuickWindow* owner = launcher_menu_window(menu_)) window->setIcon(owner->icon());
     window_ = window;
     keep_dialog_above_menu(menu_, window);
     // Placed by its own height alone, the title bar still to come: kept inside once it has one.

@@ -61,7 +61,6 @@ private:
     WindowRoot root_;
     QPointer<QQuickWindow> window_;
     std::unique_ptr<WindowRootBuild> build_;
-    std::unique_ptr<WindowRootBuild> retired_build_;
 };
 
 // The dialog of `launcher`'s questions beside `menu`, in an engine of its own (the dialog keeps

@@ -365,11 +365,7 @@ bool PreviewControl::ensure_window() {
 }
 
 void PreviewControl::window_built(Result<std::unique_ptr<PreviewWindow>> built) {
-    // Called from the build itself: it goes in a later turn.
-    if (window_build_) {
-        retired_build_ = std::move(window_build_);
-        QTimer::singleShot(0, this, [this] { retired_build_.reset(); });
-    }
+    retire_build(window_build_);
     if (!built) {
         log_line("Vorschau: {}", built.error());
         if (request_) close_preview();
@@ -378,8 +374,8 @@ void PreviewControl::window_built(Result<std::unique_ptr<PreviewWindow>> built) 
     window_ = std::move(*built);
     if (const Config* c = config()) window_->apply_look(*c);
     if (placed_) window_->move_to(placement_.x, placement_.y);
-    if (request_ && show_when_built_) show_window();
-    show_when_built_ = false;
+    // Its map was asked for while it was made.
+    if (request_ && !show_window_.isActive()) show_window();
 }
 
 void PreviewControl::connect_model() {
@@ -542,11 +538,7 @@ void PreviewControl::show_preview(std::size_t level, const fs::path& path) {
 }
 
 void PreviewControl::show_window() {
-    if (!request_) return;
-    if (!window_) {
-        show_when_built_ = window_build_ != nullptr;
-        return;
-    }
+    if (!request_ || !window_) return;
     if (auto shown = window_->show(); !shown) {
         log_line("Vorschau konnte nicht angezeigt werden: {}", shown.error());
         close_preview();
@@ -957,7 +949,6 @@ void PreviewControl::close_preview() {
     placement_.watch_right_edge = false;
     generation_->fetch_add(1);
     show_window_.stop();
-    show_when_built_ = false;
     pending_.reset();
     media_tick_.stop();
     default_apps_.clear();

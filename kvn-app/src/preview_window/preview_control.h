@@ -222,11 +222,8 @@ private:
     std::unique_ptr<PreviewModel> model_;
     // After the model: the window's bindings read it until the window is gone.
     std::unique_ptr<PreviewWindow> window_;
-    // The window while it is made, and once made until the turn after.
+    // The window while it is made.
     std::unique_ptr<WindowRootBuild> window_build_;
-    std::unique_ptr<WindowRootBuild> retired_build_;
-    // Shown once made: its map was asked for before.
-    bool show_when_built_ = false;
     std::optional<Request> request_;
     QTimer content_delay_;
     // The first Space maps the window in a turn after its own, which resets the model: the map

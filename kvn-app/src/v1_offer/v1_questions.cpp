@@ -166,7 +166,7 @@ void V1Questions::open_v1import_window(const std::vector<FoundV1File>& found, co
     held->model.set_rows(std::move(rows));
     // Made over many turns (its markup compiled on the engine's loader thread), so the start
     // and the menu are not held up by it; shown once it is complete.
-    held->build = build_dialog_root("V1ImportWindow.qml", "view", &held->model,
+    held->build = build_dialog_root("V1ImportWindow.qml", "view", &held->model, nullptr,
                                     [this, opener = QPointer<const QWindow>(opener)](Result<WindowRoot> made) {
                                         auto timed = open_timed_step();
                                         show_built_import_window(std::move(made), opener);

@@ -1,5 +1,6 @@
 #include "window/window_build.h"
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlIncubationController>
@@ -152,15 +153,21 @@ void WindowRootBuild::finish(Result<WindowRoot> result) {
 }
 
 std::unique_ptr<WindowRootBuild> build_dialog_root(const char* file, const char* property, QObject* model,
-                                                   WindowRootBuild::Done done) {
+                                                   const QQuickWindow* owner, WindowRootBuild::Done done) {
     return build_window_root(module_markup(file), ui_context(), {{QLatin1String(property), QVariant::fromValue(model)}},
-                             [done = std::move(done)](Result<WindowRoot> made) {
-                                 if (made && !qobject_cast<QQuickWindow*>(made->root())) {
+                             [owner = QPointer<const QQuickWindow>(owner), done = std::move(done)](Result<WindowRoot> made) {
+                                 auto* window = made ? qobject_cast<QQuickWindow*>(made->root()) : nullptr;
+                                 if (made && !window) {
                                      done(fail(std::string("kein Fenster")));
                                      return;
                                  }
+                                 if (window && owner) window->setIcon(owner->icon());
                                  done(std::move(made));
                              });
+}
+
+void retire_build(std::unique_ptr<WindowRootBuild>& build) {
+    if (build) build.release()->deleteLater();
 }
 
 }  // namespace kvn

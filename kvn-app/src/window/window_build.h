@@ -17,6 +17,7 @@
 #include "window/window_root.h"
 
 class QQmlEngine;
+class QQuickWindow;
 
 namespace kvn {
 
@@ -73,8 +74,12 @@ std::unique_ptr<WindowRootBuild> build_window_root(const QUrl& url, UiContext& c
                                                    const std::function<void(QQmlEngine&)>& prepare = {});
 
 // A dialog of the module built so: the window in `file` with its view-model as the root's
-// required property `property`; `done` gets the root holding a window, or the error.
+// required property `property`, wearing the picture of `owner` when there is one; `done` gets
+// the root holding a window, or the error.
 std::unique_ptr<WindowRootBuild> build_dialog_root(const char* file, const char* property, QObject* model,
-                                                   WindowRootBuild::Done done);
+                                                   const QQuickWindow* owner, WindowRootBuild::Done done);
+
+// Lets go of a build from within its own `done`: it is deleted in a later turn.
+void retire_build(std::unique_ptr<WindowRootBuild>& build);
 
 }  // namespace kvn
