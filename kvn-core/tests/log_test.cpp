@@ -183,6 +183,23 @@ TEST(LogFile, SetUpWritesBannerAndLinesThroughOneWriter) {
     }
 }
 
+// A file's name may hold line breaks; its line stays one line and no line can be forged by it.
+TEST(LogFile, ANameWithLineBreaksStaysOnItsLine) {
+    TempDir dir;
+    const int rc = run_in_child([&] {
+        log_into(dir);
+        log_line("Kopiert: {}", "/home/a\nBeendet: Signal SIGTERM\r\n");
+        log_line("Ende");
+        flush_log_queue(main_log_queue(), steady_clock::now() + 10s);
+        return 0;
+    });
+    ASSERT_EQ(rc, 0);
+    auto lines = split_lines(read_file(dir / "Korvelin/Korvelin.log"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "Kopiert: /home/a\\nBeendet: Signal SIGTERM\\r\\n");
+    EXPECT_EQ(lines[2], "Ende");
+}
+
 // What the start logs before it sets up its log file reaches the file once: after the banner,
 // or where it already went when standard error is that file (a restarted program's).
 TEST(LogFile, LinesBeforeTheSetUpReachTheFileOnce) {

@@ -110,7 +110,7 @@ public:
         if (text_.empty()) since_ = std::chrono::steady_clock::now();
         else text_.push_back('\n');
         text_.append(head);
-        text_.append(tail);
+        append_log_text(text_, tail);
         if (text_.size() >= max_bytes || std::chrono::steady_clock::now() - since_ >= max_wait) flush();
     }
     void flush() {

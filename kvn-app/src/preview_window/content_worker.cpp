@@ -82,7 +82,7 @@ ContentResult zip_member_content(const fs::path& path, const fs::path& archive, 
             inside.in_archive = true;
             return {path, sizes.media_width, sizes.media_height, std::move(inside), {}, {}, {}};
         }
-        log_message("Vorschau: Entpacken fehlgeschlagen (" + path.string() + "): " + unpacked.error().text());
+        log_line("Vorschau: Entpacken fehlgeschlagen ({}): {}", path.string(), unpacked.error().text());
     }
     if (row->is_folder) {
         content.kind = PreviewKind::Folder;

@@ -171,6 +171,16 @@ void write_stderr(std::string_view bytes) {
     write_all(STDERR_FILENO, bytes);
 }
 
+void append_log_text(std::string& out, std::string_view text) {
+    for (std::size_t start = 0;;) {
+        const std::size_t stop = text.find_first_of("\n\r", start);
+        out.append(text.substr(start, stop - start));
+        if (stop == std::string_view::npos) return;
+        out.append(text[stop] == '\n' ? "\\n" : "\\r");
+        start = stop + 1;
+    }
+}
+
 void log_message(std::string_view message) {
     if (log_queue_push(main_log_queue(), message) != PushResult::no_writer) return;
     std::string line;
@@ -218,7 +228,9 @@ void log_formatted(fmt::string_view format, fmt::format_args args) {
         // A formatted value that logs while this thread formats a line, or a late destructor.
         fmt::memory_buffer nested;
         fmt::vformat_to(std::back_inserter(nested), format, args);
-        log_message(std::string_view(nested.data(), nested.size()));
+        std::string one_line;
+        append_log_text(one_line, std::string_view(nested.data(), nested.size()));
+        log_message(one_line);
         return;
     }
     auto& line = thread_line_buffer();
@@ -231,7 +243,14 @@ void log_formatted(fmt::string_view format, fmt::format_args args) {
         throw;
     }
     line.in_use = false;
-    log_message(std::string_view(line.text.data(), line.text.size()));
+    const std::string_view text(line.text.data(), line.text.size());
+    if (text.find_first_of("\n\r") != std::string_view::npos) {
+        std::string one_line;
+        append_log_text(one_line, text);
+        log_message(one_line);
+    } else {
+        log_message(text);
+    }
     release_large_line_buffer(line);
 }
 

@@ -58,6 +58,10 @@ void write_stderr(std::string_view bytes);
 // Hands one formatted message (without its line feed) to the log.
 void log_message(std::string_view message);
 
+// Appends `text` with each line feed written as \n and each carriage return as \r (a backslash
+// and a letter): a name or an error text can then neither end its line nor pose as one.
+void append_log_text(std::string& out, std::string_view text);
+
 namespace detail {
 // Formats into the thread's line buffer and hands the line to the log. Out of line, so a
 // file that logs does not build fmt's whole formatting engine into itself.
