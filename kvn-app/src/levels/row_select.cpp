@@ -182,7 +182,9 @@ std::vector<std::pair<std::filesystem::path, std::string>> selected_entries(Leve
     if (index >= menu.count()) return entries;
     const MenuLevel& level = menu.at(index);
     const auto add = [&](const MenuEntry& entry) {
-        if (!entry_separator_text(entry)) entries.emplace_back(entry_path(entry), entry_shown_name(menu, entry));
+        // A member of an archive is no file of its own: nothing could paste or trash it.
+        if (!entry_separator_text(entry) && !entry.in_archive)
+            entries.emplace_back(entry_path(entry), entry_shown_name(menu, entry));
     };
     if (!level.marked.empty()) {
         for (std::size_t at = 0; at < level.visible.size(); ++at) {
