@@ -76,6 +76,7 @@ ProgramWindow {
     readonly property bool dark: Look.dark
     readonly property int current_page: settings.current_page
     onCurrent_pageChanged: page_slot.make_page()
+    onActiveFocusItemChanged: if (activeFocusItem) page_scroller.reveal(activeFocusItem)
     readonly property bool page_shown: current_page >= 0 && current_page < page_count
     // The selected entry shows its focus ring after the keyboard was used in the list.
     property bool page_list_focus_visible: false
@@ -429,6 +430,20 @@ ProgramWindow {
             contentHeight: page_slot.height + 24
             boundsBehavior: Flickable.StopAtBounds
             clip: true
+
+            // A control of the page that takes the focus (Tab, Shift+Tab, a screen reader) is
+            // scrolled into view with a little room around it: the user sees where the keys are.
+            function reveal(focused: Item) {
+                let inside = false
+                for (let up = focused; up && page_slot.item && !inside; up = up.parent) inside = up === page_slot.item
+                if (!inside) return
+                const room = 12
+                const top = focused.mapToItem(contentItem, 0, 0).y - room
+                const bottom = top + focused.height + 2 * room
+                const last = Math.max(contentHeight - height, 0)
+                if (top < contentY) contentY = Math.max(top, 0)
+                else if (bottom > contentY + height) contentY = Math.min(Math.min(bottom - height, top), last)
+            }
 
             // The current page, laid out 16 px in from either side at the area's width. The page
             // that went is only hidden until the new one's first frame is drawn: its drop takes a

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The settings window on a screen of 800 x 600 under openbox with its frame, walked by the
+# keyboard alone as a screen reader follows it (AT-SPI on a bus of the test's own): every
+# control that Tab and Shift+Tab reach on the long Advanced page is scrolled into the window's
+# view, where the user sees what the keys are on.
+set -u
+exe="$1"
+tests="$(cd "$(dirname "$0")" && pwd)"
+. "$tests/run_support.sh"
+need_tools Xvfb openbox xdotool xwininfo dbus-daemon
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "python3-pyatspi missing (scripts/setup installs it)" >&2; exit 1; }
+own_display settings-small-screen 800x600
+window_manager
+own_session_bus
+own_accessibility_bus
+
+printf 'language = "de"\n' >"$config"
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program --settings --page 10
+wait_for_log "$all_stages"
+wait_settings_window
+read_out_has() { read_out | grep -qF -- "$(printf '%s\t%s' "$1" "$2")"; }
+wait_until read_out_has "push button" "Wiederherstellen" || { fail "the Advanced page is not read out"; report; }
+focus_settings
+
+# The focused element: role, name and box ("x y width height") on one line, tab-separated.
+focused() { /usr/bin/python3 "$tests/atspi_focused.py" Korvelin 2>/dev/null; }
+# Whether the focused element lies wholly inside the window's client area, top to bottom.
+focus_in_view() {
+  local line box top height wx wy ww wh
+  line=$(focused) || return 1
+  box=${line##*$'\t'}
+  read -r _ top _ height <<<"$box"
+  read -r wx wy ww wh <<<"$(window_box "$sw")"
+  [ "$top" -ge "$wy" ] && [ $((top + height)) -le $((wy + wh)) ]
+}
+# Moves the focus by one key and waits until it has moved.
+move_focus() {
+  local before
+  before=$(focused)
+  xdotool key "$1"
+  moved() { [ "$(focused)" != "$before" ]; }
+  wait_until moved || { fail "$1 did not move the focus from: $before"; return 1; }
+}
+# The same, and the focus then stands in the view.
+step() {
+  move_focus "$1" || return 1
+  wait_until focus_in_view && return 0
+  fail "$1 left the focus out of view: $(focused | tr '\t' '|'), window at $(window_box "$sw")"
+  report
+}
+
+# Down the page from the page list to its last control, then back up to its first.
+on_page_list() { focused | grep -q '^page tab list'; }
+for _ in $(seq 1 40); do
+  on_page_list && break
+  move_focus Tab || break
+done
+on_page_list || { fail "Tab never reached the page list: $(focused)"; report; }
+names=()
+for _ in $(seq 1 40); do
+  step Tab || break
+  name=$(focused | cut -f2)
+  [ "$(focused | cut -f1)" = "page tab list" ] && break
+  names+=("$name")
+done
+[ "${#names[@]}" -ge 12 ] || fail "Tab met only ${#names[@]} controls on the Advanced page: ${names[*]}"
+[ "${names[-1]:-}" = "Wiederherstellen" ] || fail "the last control Tab met is not the restore: ${names[*]}"
+step shift+Tab
+[ "$(focused | cut -f2)" = "Wiederherstellen" ] || fail "Shift+Tab from the page list went to: $(focused)"
+for _ in $(seq 2 "${#names[@]}"); do step shift+Tab || break; done
+[ "$(focused | cut -f2)" = "${names[0]}" ] || fail "Shift+Tab did not come back to the first control: $(focused)"
+
+kill -TERM "$pid"
+wait_for_end
+report
