@@ -2,9 +2,10 @@
 # The start's version-1 offer without version-1 settings anywhere. At a first start (no
 # config.toml) the offer is decided: the import window opens with its face for no files, read
 # through AT-SPI; it is closed without an answer (the offer stands), and at the next first
-# start declined (the question is settled). A start with config.toml and the offer
-# undecided records that there is nothing to offer and opens no window. A settings file in the
-# home's Dropbox folder is offered at the next such start.
+# start declined (the question is settled); after either, the tray notice tells where the
+# program now lives. A start with config.toml and the offer undecided records that there is
+# nothing to offer and opens no window. A settings file in the home's Dropbox folder is offered
+# at the next such start.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -22,6 +23,7 @@ places="$XDG_CONFIG_HOME/korvelin/position.toml"
 mkdir -p "$HOME/Dropbox/Apps/Korvelin"
 
 reads() { read_out | grep -qF -- "$(printf '%s\t%s' "$1" "$2")"; }
+notice_gone() { ! reads "label" "Korvelin läuft jetzt im Infobereich"; }
 press() {
   wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "$1" "$2" || fail "nothing to press: $1 \"$2\""
 }
@@ -69,6 +71,11 @@ first_start() {
     wait_until grep -qx 'v1_look_done = true' "$places" || fail "declining did not settle the question: $(cat "$places")"
   fi
   wait_until sh -c '! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable' _ "$win" || fail "the import window stays after the $answer"
+  # The desktop has a tray host: the new user is told once where the program now lives.
+  wait_until reads "label" "Korvelin läuft jetzt im Infobereich" ||
+    fail "no tray notice after the import window's $answer: $(read_out | tr '\t\n' ' |')"
+  press "push button" "OK"
+  wait_until notice_gone || fail "OK left the tray notice"
   second_start --task quit
   wait_for_end
 }

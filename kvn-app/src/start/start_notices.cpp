@@ -2,6 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
 #include "app/app_state.h"
 #include "dbus/tray_host_check.h"
 #include "notices/level_notices.h"
@@ -63,8 +69,17 @@ void show_start_notices(const StartInfo& info, App& app, std::uint8_t folder_hin
     if (info.show_whats_new) app.menu.notices().show_whats_new_notice();
     if (info.set_root_pinned) app.menu.notices().queue_root_pinned_notice();
     if (info.keys_mode) return;
-    app.tray.set_notice_due(folder_hint == 1 && info.config_missing && app.tray.main_tray() &&
-                            tray_host_registered().value_or(false));
+    const bool first_start = folder_hint == 1 && info.config_missing && app.tray.main_tray();
+    const std::optional<bool> host = tray_host_registered();
+    app.tray.set_notice_due(first_start && host.value_or(false));
+    if (first_start && !host) {
+        // The check answers on its own thread a few milliseconds on; its first answer decides.
+        auto decided = std::make_shared<bool>(false);
+        tray_host_check().on_change([tray = QPointer<Tray>(&app.tray), decided](bool registered) {
+            if (std::exchange(*decided, true) || !tray) return;
+            tray->set_notice_due(registered);
+        });
+    }
     app.menu.notices().count_start();
 }
 
