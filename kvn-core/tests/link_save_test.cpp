@@ -207,5 +207,37 @@ TEST(LinkSave, CustomIconBesideTheLink) {
     EXPECT_EQ(link_of(*path), "https://e.example/");
 }
 
+// A renamed link's own icon follows it; an icon it names elsewhere, or a name already taken
+// among the icons, is left as it is.
+TEST(LinkSave, RenamedLinkTakesItsOwnIcon) {
+    test::TempDir dir("kvn-linkicon-rename");
+    const fs::path icons = dir / ".symbole";
+    const auto old_link = write_link_file(dir.path(), "https://e.example/", "Alt", false, std::string("BLAU"));
+    ASSERT_TRUE(old_link);
+    fs::rename(*old_link, dir / "Neu.url");
+    move_link_icon(*old_link, dir / "Neu.url");
+    EXPECT_EQ(test::read_file(icons / "Neu.ico"), "BLAU");
+    EXPECT_FALSE(fs::exists(icons / "Alt.ico"));
+    const std::string text = test::read_file(dir / "Neu.url");
+    EXPECT_NE(text.find("IconFile=" + (icons / "Neu.ico").string() + "\r\n"), std::string::npos) << text;
+    EXPECT_EQ(link_of(dir / "Neu.url"), "https://e.example/");
+
+    test::write_file(icons / "Frei.ico", "ANDERS");
+    fs::rename(dir / "Neu.url", dir / "Frei.url");
+    move_link_icon(dir / "Neu.url", dir / "Frei.url");
+    EXPECT_EQ(test::read_file(icons / "Frei.ico"), "ANDERS");
+    EXPECT_EQ(test::read_file(icons / "Neu.ico"), "BLAU");
+    EXPECT_NE(test::read_file(dir / "Frei.url").find("IconFile=" + (icons / "Neu.ico").string()), std::string::npos);
+
+    const std::string elsewhere =
+        "[InternetShortcut]\r\nIconFile=" + (dir / "Bild.ico").string() + "\r\nURL=https://f.example/\r\n";
+    test::write_file(dir / "Bild.ico", "BILD");
+    test::write_file(dir / "Eigen.url", elsewhere);
+    move_link_icon(dir / "Bild.url", dir / "Eigen.url");
+    EXPECT_EQ(test::read_file(dir / "Eigen.url"), elsewhere);
+    EXPECT_EQ(test::read_file(dir / "Bild.ico"), "BILD");
+    EXPECT_FALSE(fs::exists(icons / "Eigen.ico"));
+}
+
 }  // namespace
 }  // namespace kvn

@@ -34,6 +34,7 @@
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
 #include "undo/undo.h"
+#include "weblink/link_save.h"
 
 namespace kvn {
 
@@ -104,6 +105,7 @@ IoResult<> rename_path_no_replace(const fs::path& from, const fs::path& to) {
 
 IoResult<> rename_entry(FolderCache* cache, const fs::path& from, const fs::path& to) {
     if (auto renamed = rename_path_no_replace(from, to); !renamed) return renamed;
+    move_link_icon(from, to);
     if (!cache || !from.has_parent_path()) return {};
     rename_in_stores(*cache, from, to);
     cache->invalidate_cached_folder(from.parent_path());

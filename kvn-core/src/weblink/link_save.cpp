@@ -14,6 +14,7 @@
 #include "lib/path_key.h"
 #include "log/log.h"
 #include "text/utf8.h"
+#include "weblink/link_file.h"
 #include "weblink/link_identity.h"
 #include "weblink/page_title.h"
 #include "weblink/url_file_write.h"
@@ -246,6 +247,33 @@ std::optional<fs::path> store_custom_link_icon(const fs::path& link, std::string
         return fail(link_save_error_text(written.error()));
     }
     return link;
+}
+
+void move_link_icon(const fs::path& from, const fs::path& to) {
+    std::string extension = from.extension().native();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    if (extension != ".url") return;
+    const auto old_icon = link_icon_path_for(from);
+    const auto new_icon = link_icon_path_for(to);
+    if (!old_icon || !new_icon || *old_icon == *new_icon) return;
+    const auto text = read_link_file_bytes(to);
+    if (!text) return;
+    // Only an icon this link's own save put there; one it names elsewhere stays where it is.
+    const auto fields = read_internet_shortcut(*text);
+    if (!fields || !fields->icon_file || *fields->icon_file != old_icon->native()) return;
+    const auto with_icon = set_url_icon_line(*text, new_icon->native());
+    if (!with_icon) return;
+    if (!link_save_rename_new(*old_icon, *new_icon)) {
+        const int error = errno;
+        log_line("Linksymbol nicht mit umbenannt ({}): {}", lossy_utf8(old_icon->native()), std::strerror(error));
+        return;
+    }
+    if (auto written = write_file_atomic(to, *with_icon, true); !written) {
+        (void)link_save_rename_new(*new_icon, *old_icon);
+        log_line("Linksymbol nicht mit umbenannt ({}): {}", lossy_utf8(to.native()),
+                 link_save_error_text(written.error()));
+    }
 }
 
 }  // namespace kvn

@@ -83,4 +83,8 @@ std::optional<std::filesystem::path> keep_both_link(const std::filesystem::path&
 std::optional<std::filesystem::path> store_custom_link_icon(const std::filesystem::path& link,
                                                             std::string_view ico);
 
+// After a link was renamed from `from` to `to`: its own icon, named after it, follows it, so
+// that a link saved later under the old name does not write its icon over this one's.
+void move_link_icon(const std::filesystem::path& from, const std::filesystem::path& to);
+
 }  // namespace kvn
