@@ -34,6 +34,7 @@
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
 #include "notices/level_notices.h"
+#include "notices/notices.h"
 #include "placement/other_windows.h"
 #include "run/post_to.h"
 #include "run/run_state.h"
@@ -319,6 +320,12 @@ void show_link_dialog(Levels& menu, Notices& notices, Showing& showing, LinkSavi
     start_link_site_icon(menu, links, address, links.pending->target, title, !title || plain);
 }
 
+// The dialog is gone as after a save: the level says the link is not there.
+void link_save_failed(Levels& menu, Notices& notices, const fs::path& folder, const std::string& name) {
+    const std::string text = tr(ui_context(), txt::create_failed, {QString::fromStdString(name)}).toStdString();
+    notices.show_level_notice_timed(file_action_level(menu, folder), text, 1);
+}
+
 void remember_link_target_later(const Levels& menu, const fs::path& origin, const fs::path& target) {
     if (menu.run().places_path.empty()) return;
     queue_places_update(menu.run().places_path,
@@ -498,12 +505,14 @@ void open_link_dialog(Levels& menu, Notices& notices, Showing& showing, LinkSavi
 void save_link_now(Levels& menu, Notices& notices, const fs::path& folder, const std::string& address,
                    const std::string& name) {
     Levels* const shown = &menu;
+    Notices* const notes = &notices;
     run_file_action(
         menu, notices, file_action_level(menu, folder), "link-save",
         [=]() -> FileActionDone {
             DirectLinkSave saved = save_link_direct(folder, address, name);
             return [=] {
                 if (saved.existing) show_saved_link(*shown, *saved.existing);
+                if (!saved.written && !saved.existing) link_save_failed(*shown, *notes, folder, name);
                 if (!saved.written) return;
                 show_saved_link(*shown, *saved.written);
                 start_saved_link_icon(*shown, address, folder);
@@ -652,10 +661,11 @@ void answer_link_dialog(Levels& menu, Notices& notices, Showing& showing, LinkSa
         return;
     }
     Levels* const shown = &menu;
+    Notices* const notes = &notices;
     Showing* const show = &showing;
     const bool started = run_file_action(
         menu, notices, file_action_level(menu, pending->target), "link-save",
-        [shown, show, answer, name, pending = std::move(*pending)]() -> FileActionDone {
+        [shown, notes, show, answer, name, pending = std::move(*pending)]() -> FileActionDone {
             std::optional<fs::path> written;
             {
                 const std::lock_guard writing(link_file_lock());
@@ -672,12 +682,13 @@ void answer_link_dialog(Levels& menu, Notices& notices, Showing& showing, LinkSa
                     case LinkAnswer::cancel: break;
                 }
             }
-            return [shown, show, written, pending] {
+            return [shown, notes, show, written, pending, name] {
                 if (written) {
                     remember_link_target_later(*shown, pending.origin, pending.target);
                     if (!pending.custom_icon) start_saved_link_icon(*shown, pending.address, pending.target);
                 }
                 finish_link_dialog(*shown, *show, written);
+                if (!written) link_save_failed(*shown, *notes, pending.target, name);
             };
         },
         {});
