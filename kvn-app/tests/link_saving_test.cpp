@@ -208,6 +208,49 @@ TEST_F(LinkSavingTest, DialogFindsTitleAndTwinAndSaves) {
     EXPECT_FALSE(fs::exists(places));
 }
 
+// The window is made over later turns: meanwhile the request keeps the menu open and a newer
+// one takes its place in the same window.
+TEST_F(LinkSavingTest, ARequestWhoseWindowIsStillBeingMadeCountsAsOpen) {
+    start(true);
+    open_link_dialog(app().menu.levels(), notices(), showing(), links(), root_, url("/page"), std::nullopt);
+    ASSERT_TRUE(spin_until([&] { return links().pending.has_value(); }));
+    LinkDialogWindow* dialog = links().dialog.get();
+    ASSERT_TRUE(dialog && dialog->building());
+    EXPECT_TRUE(app().menu.dialog_open());
+    open_link_dialog(app().menu.levels(), notices(), showing(), links(), root_, url("/docs/user_guide.html"), std::nullopt);
+    ASSERT_TRUE(spin_until([&] { return dialog_shown(); }));
+    EXPECT_EQ(links().dialog.get(), dialog) << "one window under way";
+    EXPECT_EQ(body().full_address(), QString::fromStdString(url("/docs/user_guide.html")));
+    ASSERT_TRUE(spin_until([&] { return body().link_name() == "Benutzerhandbuch"; }));
+    Q_EMIT body().cancel();
+    EXPECT_FALSE(app().menu.dialog_open());
+}
+
+// A request answered before its window is there never shows; the next one does at once. The
+// end while a window is made drops what was made so far.
+TEST_F(LinkSavingTest, ARequestAnsweredOrEndedWhileItsWindowIsMade) {
+    start(true);
+    open_link_dialog(app().menu.levels(), notices(), showing(), links(), root_, url("/page"), std::nullopt);
+    ASSERT_TRUE(spin_until([&] { return links().pending.has_value(); }));
+    LinkDialogWindow* dialog = links().dialog.get();
+    answer_link_dialog(app().menu.levels(), notices(), showing(), links(), LinkAnswer::cancel);
+    EXPECT_FALSE(app().menu.dialog_open());
+    ASSERT_TRUE(spin_until([&] { return !dialog->building(); }));
+    ASSERT_NE(dialog->window(), nullptr);
+    EXPECT_FALSE(dialog_shown());
+    EXPECT_FALSE(app().menu.dialog_open());
+    open_link_dialog(app().menu.levels(), notices(), showing(), links(), root_, url("/page"), std::nullopt);
+    ASSERT_TRUE(spin_until([&] { return links().pending.has_value(); }));
+    EXPECT_TRUE(dialog_shown()) << "a made window shows in the request's own turn";
+    Q_EMIT body().cancel();
+
+    // A window let go: the next request makes one anew, and the test ends while it is made.
+    links().dialog.reset();
+    open_link_dialog(app().menu.levels(), notices(), showing(), links(), root_, url("/page"), std::nullopt);
+    ASSERT_TRUE(spin_until([&] { return links().pending.has_value(); }));
+    ASSERT_TRUE(links().dialog && links().dialog->building());
+}
+
 TEST_F(LinkSavingTest, ReplaceKeepBothAndAnotherFolder) {
     start(true);
     const std::string guide = url("/docs/user_guide.html");

@@ -277,21 +277,27 @@ void finish_link_dialog(Levels& menu, Showing& showing, const std::optional<fs::
     showing.set_pointer_inside(showing.pointer_inside());
 }
 
+// The pending request in the made dialog, beside the menu.
+void show_link_window(Levels& menu, Showing& showing, LinkSaving& links) {
+    QQuickWindow& window = *links.dialog->window();
+    if (menu.run().raw_config) apply_appearance(*links.dialog->globals(), *menu.run().raw_config, std::nullopt, false);
+    place_dialog_beside_menu(menu, &window, showing.menu_shown());
+    window.show();
+    if (!window.isVisible()) {
+        log_line("Link-Dialog nicht verfügbar: {}", "Fenster nicht gezeigt");
+        return;
+    }
+    window.requestActivate();
+    Q_EMIT links.dialog->body().focus_requested();
+}
+
 void show_link_dialog(Levels& menu, Notices& notices, Showing& showing, LinkSaving& links, const fs::path& folder,
                       const std::string& address, const std::string& name, const std::optional<std::string>& title,
                       bool plain,
                       std::vector<LinkMenuFolder> menu_folders, LinkTargets targets) {
-    if (!links.dialog) {
-        auto dialog = build_link_dialog(menu, notices, showing, links);
-        if (!dialog) {
-            log_line("Link-Dialog nicht verfügbar: {}", dialog.error());
-            save_link_now(menu, notices, folder, address, name);
-            return;
-        }
-        links.dialog = std::move(*dialog);
-    }
-    QQuickWindow& window = *links.dialog->window();
-    if (menu.run().raw_config) apply_appearance(*links.dialog->globals(), *menu.run().raw_config, std::nullopt, false);
+    // One that could not be made is tried again.
+    if (!links.dialog || (!links.dialog->window() && !links.dialog->building()))
+        links.dialog = start_link_dialog(menu, notices, showing, links);
     links.pending = PendingLink{folder,        std::move(targets.target), std::move(targets.targets),
                                 std::move(menu_folders), address, {}, std::nullopt, false};
     LinkDialogModel& body = links.dialog->body();
@@ -306,18 +312,13 @@ void show_link_dialog(Levels& menu, Notices& notices, Showing& showing, LinkSavi
     body.set_message({});
     fill_link_targets(body, *links.pending);
     refresh_link_notes(menu, notices, links);
-    place_dialog_beside_menu(menu, &window, showing.menu_shown());
-    window.show();
-    if (!window.isVisible()) {
-        log_line("Link-Dialog nicht verfügbar: {}", "Fenster nicht gezeigt");
-        return;
-    }
-    window.requestActivate();
-    Q_EMIT body.focus_requested();
+    // The lookups fill the model while its window may still be made.
     start_link_twins(menu, notices, links);
-    if (menu.run().test_mode) return;
-    body.set_icon_loading(true);
-    start_link_site_icon(menu, links, address, links.pending->target, title, !title || plain);
+    if (!menu.run().test_mode) {
+        body.set_icon_loading(true);
+        start_link_site_icon(menu, links, address, links.pending->target, title, !title || plain);
+    }
+    if (!links.dialog->building()) show_link_window(menu, showing, links);
 }
 
 // The dialog is gone as after a save: the level says the link is not there.
@@ -336,15 +337,9 @@ void remember_link_target_later(const Levels& menu, const fs::path& origin, cons
 
 LinkDialogWindow::~LinkDialogWindow() = default;
 
-Result<std::shared_ptr<LinkDialogWindow>> build_link_dialog(Levels& menu, Notices& notices, Showing& showing,
-                                                            LinkSaving& links) {
+std::shared_ptr<LinkDialogWindow> start_link_dialog(Levels& menu, Notices& notices, Showing& showing,
+                                                    LinkSaving& links) {
     auto dialog = std::shared_ptr<LinkDialogWindow>(new LinkDialogWindow(menu, notices, showing, links));
-    auto window = create_dialog_root(dialog->root_, "LinkSaveDialog.qml", "body", &dialog->body_,
-                                     menu.menu_window() ? menu.menu_window()->window() : nullptr);
-    if (!window) return fail(window.error());
-    dialog->window_ = *window;
-    keep_dialog_above_menu(menu, *window);
-    follow_dialog_growth(*window);
     LinkDialogWindow* self = dialog.get();
     LinkDialogModel* body = &dialog->body_;
     const auto answer = [self](LinkAnswer given) {
@@ -378,7 +373,30 @@ Result<std::shared_ptr<LinkDialogWindow>> build_link_dialog(Levels& menu, Notice
         const TimedStep step = open_timed_step();
         on_link_reload_icon(self->menu_, self->links_);
     });
+    // The program's picture, as the menu window wears it.
+    const QQuickWindow* owner = menu.menu_window() ? menu.menu_window()->window() : nullptr;
+    dialog->build_ = build_dialog_root("LinkSaveDialog.qml", "body", body, owner, [self](Result<WindowRoot> made) {
+        const TimedStep step = open_timed_step();
+        self->built(std::move(made));
+    });
     return dialog;
+}
+
+void LinkDialogWindow::built(Result<WindowRoot> made) {
+    retire_build(build_);
+    if (!made) {
+        log_line("Link-Dialog nicht verfügbar: {}", made.error());
+        // The request is not lost: saved as it would be without a question.
+        if (std::optional<PendingLink> pending = std::exchange(links_.pending, std::nullopt))
+            save_link_now(menu_, notices_, pending->origin, pending->address, link_trimmed(body_.link_name()));
+        return;
+    }
+    root_ = std::move(*made);
+    auto* window = qobject_cast<QQuickWindow*>(root_.root());
+    window_ = window;
+    keep_dialog_above_menu(menu_, window);
+    follow_dialog_growth(window);
+    if (links_.pending) show_link_window(menu_, showing_, links_);
 }
 
 bool open_link_dialog_for(Levels& menu, Notices& notices, Showing& showing, LinkSaving& links, std::size_t level,

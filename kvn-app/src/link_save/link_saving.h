@@ -21,6 +21,7 @@
 #include "notices/notices.h"
 #include "weblink/link_save.h"
 #include "window/file_chooser.h"
+#include "window/window_build.h"
 #include "window/window_root.h"
 
 namespace kvn {
@@ -47,28 +48,36 @@ class LinkDialogWindow : public QObject {
 
 public:
     ~LinkDialogWindow() override;
+    // None until made, and none when it could not be made.
     QQuickWindow* window() const { return window_; }
     const std::shared_ptr<UiGlobals>& globals() const { return root_.globals(); }
     LinkDialogModel& body() { return body_; }
+    // The window is still being made; the pending request shows once it is.
+    bool building() const { return build_ != nullptr; }
 
 private:
     LinkDialogWindow(Levels& menu, Notices& notices, Showing& showing, LinkSaving& links)
         : menu_(menu), notices_(notices), showing_(showing), links_(links) {}
-    friend Result<std::shared_ptr<LinkDialogWindow>> build_link_dialog(Levels& menu, Notices& notices,
-                                                                        Showing& showing, LinkSaving& links);
+    friend std::shared_ptr<LinkDialogWindow> start_link_dialog(Levels& menu, Notices& notices, Showing& showing,
+                                                               LinkSaving& links);
+    void built(Result<WindowRoot> made);
 
     // The menu owns the window, its notices, its showing and the link state: all outlive it.
     Levels& menu_;
     Notices& notices_;
     Showing& showing_;
     LinkSaving& links_;
+    // Before the root and the build: their bindings read it until they are gone.
     LinkDialogModel body_;
     WindowRoot root_;
     QPointer<QQuickWindow> window_;
+    std::unique_ptr<WindowRootBuild> build_;
 };
 
-Result<std::shared_ptr<LinkDialogWindow>> build_link_dialog(Levels& menu, Notices& notices, Showing& showing,
-                                                            LinkSaving& links);
+// The dialog with its window made over several turns (see build_dialog_root): made in the turn
+// that asked, it held the UI thread 16 ms and more on a loaded machine.
+std::shared_ptr<LinkDialogWindow> start_link_dialog(Levels& menu, Notices& notices, Showing& showing,
+                                                    LinkSaving& links);
 
 struct LinkSaving final : NoticeDialog {
     explicit LinkSaving(FileChooser& chooser) : chooser(&chooser) {}
@@ -81,6 +90,8 @@ struct LinkSaving final : NoticeDialog {
     std::uint64_t check_seq = 0;
 
     bool dialog_visible() const { return dialog && dialog->window() && dialog->window()->isVisible(); }
+    // Shown, or a request waits for its window being made: it shows in a moment.
+    bool dialog_open() const { return dialog_visible() || (dialog && pending && dialog->building()); }
     bool notice_to_open_dialog(const std::string& text) override;
 };
 

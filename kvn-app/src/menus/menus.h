@@ -125,7 +125,7 @@ public:
         // A question whose window is still being made counts: it shows in a moment.
         return (drops_.dialog && drops_.pending && drops_.dialog->building()) ||
                (drops_.dialog && drops_.dialog->window() && drops_.dialog->window()->isVisible()) ||
-               links_.dialog_visible() || (question && launcher_.pending() && question->building()) ||
+               links_.dialog_open() || (question && launcher_.pending() && question->building()) ||
                (question && question->window() && question->window()->isVisible());
     }
     bool program_window_shown() const override { return settings_window_shown_ || feedback_window_visible(); }
