@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The feedback window moved by the user and left open when the program ends, by SIGTERM or by
 # a restart that a second start asks for: the next opening, in the next run, brings it back
-# where it was, under openbox with its frame, as a close by Escape does.
+# where it was, under openbox with its frame, as a close by Escape does. Ended while the
+# window is still being made, the program ends cleanly.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -68,4 +69,14 @@ wait_until back_in_place ||
   fail "after the restart the window came back at $(window_corner "$(form_window)"), not where it was ($moved)"
 kill -TERM "$pid"
 for _ in $(seq 1 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+
+# Ended at once after a second start asked for the window, while it is still being made: a
+# clean end without a script error.
+start_program
+wait_for_count "$all_stages" 4
+second_start --task feedback
+kill -TERM "$pid"
+wait_for_end
+[ "$status" -eq 0 ] || fail "the end while the feedback window was made: status $status"
+! script_errors || fail "the end while the feedback window was made logged a script error"
 report

@@ -485,6 +485,9 @@ only_outside_edit_logged() {
     fail "the program's own saves of config.toml are logged as changes from outside: $(tr '\n' '|' <<<"$named")"
 }
 
+# The script errors of the program's windows in its log, one a line (none: nothing printed).
+script_errors() { grep -E 'qrc:.*(ReferenceError|TypeError)' "$log"; }
+
 # The start line with every stage of the start in order, then the wait for the loop.
 all_stages='^\[start\] bis Ereignisschleife: [0-9.]+ ms \(Ort [0-9.]+, Pfad [0-9.]+, Einstellungen [0-9.]+, Einzelinstanz [0-9.]+, Protokoll [0-9.]+, Ordner [0-9.]+, Cache [0-9.]+, Backend [0-9.]+, Update [0-9.]+, Tray [0-9.]+, Fenster [0-9.]+, App [0-9.]+, Tasten [0-9.]+, Überwachung [0-9.]+, Warten [0-9.]+\)$'
 

@@ -75,5 +75,5 @@ kill -TERM "$pid"
 wait_for_end
 [ "$status" -eq 0 ] || fail "the start under nohup ended with status $status at SIGTERM"
 # The settings window, gone with the program while it still made pages, leaves no script error.
-! grep -E 'qrc:.*(ReferenceError|TypeError)' "$log" || fail "the end with the settings window open logged a script error"
+! script_errors || fail "the end with the settings window open logged a script error"
 report

@@ -118,7 +118,7 @@ TEST_F(WindowClosures, FeedbackOpensThroughOneWayFromEveryWayIn) {
     ASSERT_TRUE(feedback().record);
     auto* dialog = dynamic_cast<FeedbackDialog*>(feedback().record->window.get());
     ASSERT_TRUE(dialog);
-    ASSERT_TRUE(loop_.run_until([&] { return app_->menu.feedback_window_visible(); }));
+    ASSERT_TRUE(loop_.run_until([&] { return dialog->window() && dialog->window()->isVisible(); }));
     dialog->model().set_message_text("Halb geschrieben");
     dialog->model().set_drag_over(true);
 
@@ -150,6 +150,24 @@ TEST_F(WindowClosures, FeedbackOpensThroughOneWayFromEveryWayIn) {
     EXPECT_FALSE(again->visible());
     feedback().record->keep = false;
     post_release_feedback_window(feedback());
+    ASSERT_TRUE(loop_.run_until([&] { return !feedback().record; }));
+
+    // Opened while its window is made, it counts as shown, and a second opening waits for the
+    // same window; closed meanwhile, it goes without ever showing.
+    app_->menu.open_feedback_window();
+    auto* made = dynamic_cast<FeedbackDialog*>(feedback().record->window.get());
+    ASSERT_TRUE(made && made->building());
+    EXPECT_TRUE(app_->menu.program_window_shown());
+    app_->menu.open_feedback_window();
+    EXPECT_EQ(feedback().record->window.get(), made);
+    ASSERT_TRUE(loop_.run_until([&] { return made->window() && made->window()->isVisible(); }));
+    on_feedback_window_close(feedback(), 0);
+    ASSERT_TRUE(loop_.run_until([&] { return !feedback().record; }));
+    app_->menu.open_feedback_window();
+    made = dynamic_cast<FeedbackDialog*>(feedback().record->window.get());
+    ASSERT_TRUE(made && made->building());
+    on_feedback_window_close(feedback(), 0);
+    EXPECT_FALSE(app_->menu.program_window_shown());
     ASSERT_TRUE(loop_.run_until([&] { return !feedback().record; }));
 
     // The menus ask the feedback windows' owner whether the window is visible.

@@ -83,7 +83,7 @@ FeedbackDialog::FeedbackDialog(Levels& menu, Opening& opening, FeedbackWindows& 
     // The program's end with the window open keeps its place, as a close does.
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, [this] {
-            if (visible()) remember_window_place(menu_.run(), window_, RememberedWindow::feedback);
+            if (window_ && window_->isVisible()) remember_window_place(menu_.run(), window_, RememberedWindow::feedback);
         });
 }
 
@@ -98,12 +98,6 @@ Result<std::unique_ptr<FeedbackDialog>> FeedbackDialog::build(Levels& menu, cons
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return fail("keine grafische Oberfläche");
     std::unique_ptr<FeedbackDialog> dialog(
         new FeedbackDialog(menu, opening, windows, dialog_context(menu, showing, windows)));
-    const QQuickWindow* menu_window = menu.menu_window() ? menu.menu_window()->window() : nullptr;
-    auto window = create_dialog_root(dialog->root_, "FeedbackWindow.qml", "feedback", &dialog->model_, menu_window);
-    if (!window) return fail(window.error());
-    dialog->window_ = *window;
-    (*window)->installEventFilter(dialog.get());
-
     FeedbackDialog* const self = dialog.get();
     FeedbackModel* const model = &dialog->model_;
     connect(model, &FeedbackModel::hideRequested, self, [self] {
@@ -127,17 +121,42 @@ Result<std::unique_ptr<FeedbackDialog>> FeedbackDialog::build(Levels& menu, cons
         self->opening_.open_path(target, std::nullopt, target, std::chrono::steady_clock::now(),
                                  OpenMode::default_route);
     });
+    // The program's picture, as the menu window wears it.
+    const QQuickWindow* menu_window = menu.menu_window() ? menu.menu_window()->window() : nullptr;
+    dialog->build_ = build_dialog_root("FeedbackWindow.qml", "feedback", model, menu_window,
+                                       [self](Result<WindowRoot> made) {
+                                           const TimedStep step = open_timed_step();
+                                           self->built(std::move(made));
+                                       });
     return dialog;
 }
 
+void FeedbackDialog::built(Result<WindowRoot> made) {
+    retire_build(build_);
+    if (!made) {
+        log_line("Feedback-Fenster nicht verfügbar: {}", made.error());
+        // Let go: the next opening tries again.
+        show_wanted_ = false;
+        post_release_feedback_window(windows_);
+        return;
+    }
+    root_ = std::move(*made);
+    window_ = qobject_cast<QQuickWindow*>(root_.root());
+    window_->installEventFilter(this);
+    if (show_wanted_) open_made();
+}
+
 void FeedbackDialog::open() {
-    if (!window_) return;
+    show_wanted_ = true;
+    if (window_) open_made();
+}
+
+void FeedbackDialog::open_made() {
     if (menu_.run().raw_config) {
         apply_appearance(*root_.globals(), *menu_.run().raw_config, std::nullopt, false);
         model_.set_config(menu_.run().raw_config);
     }
     model_.prepare_opening();
-    show_wanted_ = true;
     if (window_->handle()) {
         show_placed();
         return;
@@ -198,7 +217,7 @@ void FeedbackDialog::raise_window(std::uint32_t tries) {
 }
 
 bool FeedbackDialog::visible() const {
-    return window_ && window_->isVisible();
+    return window_ ? window_->isVisible() : building() && show_wanted_;
 }
 
 void FeedbackDialog::hide() {

@@ -18,6 +18,7 @@
 #include "feedback_window/feedback_window.h"
 #include "lib/result.h"
 #include "state/places.h"
+#include "window/window_build.h"
 #include "window/window_root.h"
 
 class QDragMoveEvent;
@@ -33,20 +34,26 @@ class FeedbackDialog : public QObject, public FeedbackWindow {
     Q_OBJECT
 
 public:
-    // Builds the window (not yet shown) with the draft and the pictures of the last one.
+    // Starts making the window (not yet shown) with the draft and the pictures of the last one,
+    // over several turns (see build_dialog_root): made in the turn that asked, it held the UI
+    // thread 16 ms and more on a loaded machine.
     static Result<std::unique_ptr<FeedbackDialog>> build(Levels& menu, const Showing& showing, Opening& opening,
                                                          FeedbackWindows& windows);
     ~FeedbackDialog() override;
 
     // An opening: the look and the form's states as at every opening, the remembered address
-    // and the version lookup; placed and shown, then brought to the front.
+    // and the version lookup; placed and shown, then brought to the front. Asked for while the
+    // window is being made, it happens once the window is there.
     void open();
 
     FeedbackModel& model() { return model_; }
+    // None until made.
     QQuickWindow* window() const { return window_; }
+    bool building() const { return build_ != nullptr; }
     // Its saved place is still being read (a first showing).
     bool placing() const { return placing_; }
 
+    // Shown, or opened while its window is being made: it shows in a moment.
     bool visible() const override;
     // Records the window's place in position.toml, then hides it.
     void hide() override;
@@ -66,6 +73,8 @@ protected:
 
 private:
     FeedbackDialog(Levels& menu, Opening& opening, FeedbackWindows& windows, FeedbackModel::Context context);
+    void built(Result<WindowRoot> made);
+    void open_made();
 
     void place_and_show(const std::optional<WindowPlace>& saved);
     void show_placed();
@@ -77,17 +86,18 @@ private:
     Levels& menu_;
     Opening& opening_;
     FeedbackWindows& windows_;
-    // Declared before the root: the root's bindings read the model until the root is gone.
+    // Declared before the root and the build: their bindings read the model until they are gone.
     FeedbackModel model_;
     WindowRoot root_;
     QPointer<QQuickWindow> window_;
+    std::unique_ptr<WindowRootBuild> build_;
     QTimer fit_timer_;
     QTimer raise_timer_;
     std::uint32_t fit_attempt_ = 0;
     std::uint32_t raise_tries_ = 0;
     // The saved place is being read (a first showing).
     bool placing_ = false;
-    // Opened and not hidden since: a place read late shows the window only then.
+    // Opened and not hidden since: a window made or a place read late shows only then.
     bool show_wanted_ = false;
 };
 

@@ -71,7 +71,7 @@ bool open_feedback_window(Levels& menu, Showing& showing, Opening& opening, Feed
 // The same as a timed step: the tray's entry, the app menu's command, a second start's request.
 void on_feedback(Levels& menu, Showing& showing, Opening& opening, FeedbackWindows& windows);
 
-// Whether the feedback window is made and shown.
+// Whether the feedback window is shown, or opened while it is being made.
 bool feedback_window_visible(const FeedbackWindows& windows);
 
 // A close of the feedback window, attempt `attempt` (0 first): while a handler still uses the
