@@ -51,9 +51,10 @@ TEST(TrayNotice, ShowsOnceWhenDueAndGoesWithOk) {
     tray.open_notice();
     ASSERT_TRUE(tray.notice());
     EXPECT_FALSE(tray.notice_due());
+    // Made over later turns, it shows once it is there.
+    EXPECT_TRUE(tray.notice()->building());
+    ASSERT_TRUE(stage.loop.run_until([&] { return tray.notice()->window() && tray.notice()->window()->isVisible(); }));
     QPointer<QQuickWindow> window = tray.notice()->window();
-    ASSERT_TRUE(window);
-    EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(tray.notice()->view().hotkey_text(), QStringLiteral("Strg+Win+M"));
     EXPECT_GE(window->width(), 400);
     EXPECT_GE(window->height(), 210);
@@ -78,6 +79,7 @@ TEST(TrayNotice, TheWindowSystemsCloseLeavesNothingBehind) {
     tray.set_notice_due(true);
     tray.open_notice();
     ASSERT_TRUE(tray.notice());
+    ASSERT_TRUE(stage.loop.run_until([&] { return tray.notice()->window() != nullptr; }));
     QPointer<QQuickWindow> window = tray.notice()->window();
     TrayNoticeView& view = tray.notice()->view();
     EXPECT_EQ(view.hotkey_text(), QStringLiteral("Strg+Win+M"));
@@ -87,6 +89,15 @@ TEST(TrayNotice, TheWindowSystemsCloseLeavesNothingBehind) {
     view.confirm();  // a late OK finds nothing
     EXPECT_FALSE(tray.notice());
     EXPECT_TRUE(stage.loop.run_until([&] { return window.isNull(); }));
+}
+
+// The program ends while the notice's window is still being made: the making stops with it.
+TEST(TrayNotice, TheEndWhileTheWindowIsMadeLeavesNothingBehind) {
+    WindowStage stage;
+    stage.configure("control+super+KeyM");
+    stage.app->tray.set_notice_due(true);
+    stage.app->tray.open_notice();
+    ASSERT_TRUE(stage.app->tray.notice() && stage.app->tray.notice()->building());
 }
 
 TEST(TrayNotice, TheHotKeyLineNamesTheKeyInItsDisplayForm) {

@@ -32,18 +32,24 @@ TrayNoticeWindow::~TrayNoticeWindow() {
     root_ = WindowRoot();
 }
 
-Result<std::shared_ptr<TrayNoticeWindow>> build_tray_notice_window() {
+std::shared_ptr<TrayNoticeWindow> start_tray_notice_window(std::function<void(Result<QQuickWindow*>)> made) {
     auto notice = std::shared_ptr<TrayNoticeWindow>(new TrayNoticeWindow);
     notice->view_ = std::make_unique<TrayNoticeView>();
     QQmlEngine::setObjectOwnership(notice->view_.get(), QQmlEngine::CppOwnership);
-    auto root = create_window_root(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/TrayNotice.qml")),
-                                   ui_context(),
-                                   {{QStringLiteral("view"), QVariant::fromValue<QObject*>(notice->view_.get())}});
-    if (!root) return fail(root.error());
-    notice->root_ = std::move(*root);
-    notice->window_ = qobject_cast<QQuickWindow*>(notice->root_.root());
-    if (!notice->window_) return fail("kein Fenster");
-    notice->window_->setIcon(QIcon(QPixmap::fromImage(builtin_tray_picture())));
+    TrayNoticeWindow* self = notice.get();
+    notice->build_ = build_dialog_root("TrayNotice.qml", "view", notice->view_.get(), nullptr,
+                                       [self, made = std::move(made)](Result<WindowRoot> root) {
+                                           const TimedStep step = open_timed_step();
+                                           retire_build(self->build_);
+                                           if (!root) {
+                                               made(fail(root.error()));
+                                               return;
+                                           }
+                                           self->root_ = std::move(*root);
+                                           self->window_ = qobject_cast<QQuickWindow*>(self->root_.root());
+                                           self->window_->setIcon(QIcon(QPixmap::fromImage(builtin_tray_picture())));
+                                           made(self->window_.data());
+                                       });
     return notice;
 }
 
@@ -64,12 +70,17 @@ void Tray::release_notice(bool hide) {
 
 void Tray::open_notice() {
     if (!std::exchange(notice_due_, false)) return;
-    auto notice = build_tray_notice_window();
-    if (!notice) {
-        log_line("Tray-Hinweis: Fenster nicht verfügbar: {}", notice.error());
-        return;
-    }
-    TrayNoticeView& view = (*notice)->view();
+    release_notice(true);
+    notice_ = start_tray_notice_window([this](Result<QQuickWindow*> window) {
+        if (!window) {
+            log_line("Tray-Hinweis: Fenster nicht verfügbar: {}", window.error());
+            release_notice(false);
+            return;
+        }
+        if (run_.raw_config) apply_appearance(*notice_->globals(), *run_.raw_config, std::nullopt, false);
+        (*window)->show();
+    });
+    TrayNoticeView& view = notice_->view();
     // OK, Return or Escape: the notice goes. The window system's close: it is released and
     // the window closes.
     connect(&view, &TrayNoticeView::ok_clicked, this, [this] {
@@ -80,13 +91,7 @@ void Tray::open_notice() {
         auto step = open_timed_step();
         release_notice(false);
     });
-    if (run_.raw_config) {
-        apply_appearance(*(*notice)->globals(), *run_.raw_config, std::nullopt, false);
-        view.set_hotkey_text(QString::fromStdString(notice_hotkey_text(*run_.raw_config)));
-    }
-    (*notice)->window()->show();
-    release_notice(true);
-    notice_ = std::move(*notice);
+    if (run_.raw_config) view.set_hotkey_text(QString::fromStdString(notice_hotkey_text(*run_.raw_config)));
 }
 
 }  // namespace kvn

@@ -9,10 +9,12 @@
 #include <QString>
 #include <QtQml/qqml.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "lib/result.h"
+#include "window/window_build.h"
 #include "window/window_root.h"
 
 namespace kvn {
@@ -50,20 +52,27 @@ private:
 class TrayNoticeWindow {
 public:
     ~TrayNoticeWindow();
+    // None until made, and none when it could not be made.
     QQuickWindow* window() const { return window_; }
     TrayNoticeView& view() const { return *view_; }
     const std::shared_ptr<UiGlobals>& globals() const { return root_.globals(); }
+    // The window is still being made.
+    bool building() const { return build_ != nullptr; }
 
 private:
     TrayNoticeWindow() = default;
-    friend Result<std::shared_ptr<TrayNoticeWindow>> build_tray_notice_window();
+    friend std::shared_ptr<TrayNoticeWindow> start_tray_notice_window(
+        std::function<void(Result<QQuickWindow*>)> made);
     std::unique_ptr<TrayNoticeView> view_;
     WindowRoot root_;
     QPointer<QQuickWindow> window_;
+    std::unique_ptr<WindowRootBuild> build_;
 };
 
-// In an engine of its own: the notice keeps its own look.
-Result<std::shared_ptr<TrayNoticeWindow>> build_tray_notice_window();
+// In an engine of its own (the notice keeps its own look), its window made over several turns
+// (see build_dialog_root), so the turn that asks does not wait for the engine's loader thread.
+// `made` gets the window, or the error, in a later turn.
+std::shared_ptr<TrayNoticeWindow> start_tray_notice_window(std::function<void(Result<QQuickWindow*>)> made);
 
 // The hot key the notice names, in its display form; empty without one.
 std::string notice_hotkey_text(const Config& config);
