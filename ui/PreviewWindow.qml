@@ -320,12 +320,18 @@ ProgramWindow {
                                 // The cells that come and go are made inside holders that stay:
                                 // Qt 6.4 lays out a changed layout that is resized before its own
                                 // polish with the children it listed, a destroyed one among them.
+                                // A holder takes its size from the item it was handed: a window made
+                                // over several turns counts the item before itemAt() gives it.
                                 Item {
+                                    id: size_badge_holder
                                     visible: size_badge_cell.count > 0
-                                    implicitWidth: size_badge_cell.count > 0 ? (size_badge_cell.itemAt(0) as Item).implicitWidth : 0
-                                    implicitHeight: size_badge_cell.count > 0 ? (size_badge_cell.itemAt(0) as Item).implicitHeight : 0
+                                    property Item made: null
+                                    implicitWidth: made ? made.implicitWidth : 0
+                                    implicitHeight: made ? made.implicitHeight : 0
                                     Repeater {
                                         id: size_badge_cell
+                                        onItemAdded: (index, item) => size_badge_holder.made = item
+                                        onItemRemoved: size_badge_holder.made = null
                                         model: win.preview.picture_size_text !== "" ? 1 : 0
                                         delegate: PictureSizeBadge {
                                             objectName: "pictureSizeBadge"
@@ -336,11 +342,15 @@ ProgramWindow {
                                     }
                                 }
                                 Item {
+                                    id: page_counter_holder
                                     visible: page_counter_cell.count > 0
-                                    implicitWidth: page_counter_cell.count > 0 ? (page_counter_cell.itemAt(0) as Item).implicitWidth : 0
-                                    implicitHeight: page_counter_cell.count > 0 ? (page_counter_cell.itemAt(0) as Item).implicitHeight : 0
+                                    property Item made: null
+                                    implicitWidth: made ? made.implicitWidth : 0
+                                    implicitHeight: made ? made.implicitHeight : 0
                                     Repeater {
                                         id: page_counter_cell
+                                        onItemAdded: (index, item) => page_counter_holder.made = item
+                                        onItemRemoved: page_counter_holder.made = null
                                         model: win.page_count > 0 ? 1 : 0
                                         delegate: PageCounterBadge {
                                             objectName: "pageCounterBadge"
@@ -352,11 +362,15 @@ ProgramWindow {
                                     }
                                 }
                                 Item {
+                                    id: zoom_badge_holder
                                     visible: zoom_badge_cell.count > 0
-                                    implicitWidth: zoom_badge_cell.count > 0 ? (zoom_badge_cell.itemAt(0) as Item).implicitWidth : 0
-                                    implicitHeight: zoom_badge_cell.count > 0 ? (zoom_badge_cell.itemAt(0) as Item).implicitHeight : 0
+                                    property Item made: null
+                                    implicitWidth: made ? made.implicitWidth : 0
+                                    implicitHeight: made ? made.implicitHeight : 0
                                     Repeater {
                                         id: zoom_badge_cell
+                                        onItemAdded: (index, item) => zoom_badge_holder.made = item
+                                        onItemRemoved: zoom_badge_holder.made = null
                                         model: win.preview.page_zoom > 0 ? 1 : 0
                                         delegate: ZoomBadge {
                                             objectName: "zoomBadge"
@@ -367,14 +381,18 @@ ProgramWindow {
                                     }
                                 }
                                 Item {
+                                    id: open_button_holder
                                     visible: open_button_cell.count > 0
-                                    implicitWidth: open_button_cell.count > 0 ? (open_button_cell.itemAt(0) as Item).implicitWidth : 0
-                                    implicitHeight: open_button_cell.count > 0 ? (open_button_cell.itemAt(0) as Item).implicitHeight : 0
+                                    property Item made: null
+                                    implicitWidth: made ? made.implicitWidth : 0
+                                    implicitHeight: made ? made.implicitHeight : 0
                                     Layout.preferredWidth: implicitWidth
                                     Layout.minimumWidth: implicitWidth
                                     Layout.maximumWidth: implicitWidth
                                     Repeater {
                                         id: open_button_cell
+                                        onItemAdded: (index, item) => open_button_holder.made = item
+                                        onItemRemoved: open_button_holder.made = null
                                         model: win.preview.can_open ? 1 : 0
                                         delegate: PreviewOpenButton {
                                             objectName: "openButton"
@@ -385,15 +403,19 @@ ProgramWindow {
                                     }
                                 }
                                 Item {
+                                    id: copy_button_holder
                                     visible: copy_button_cell.count > 0
-                                    implicitWidth: copy_button_cell.count > 0 ? (copy_button_cell.itemAt(0) as Item).implicitWidth : 0
-                                    implicitHeight: copy_button_cell.count > 0 ? (copy_button_cell.itemAt(0) as Item).implicitHeight : 0
+                                    property Item made: null
+                                    implicitWidth: made ? made.implicitWidth : 0
+                                    implicitHeight: made ? made.implicitHeight : 0
                                     Layout.minimumWidth: 28
                                     Layout.maximumWidth: 28
                                     Layout.minimumHeight: 28
                                     Layout.maximumHeight: 28
                                     Repeater {
                                         id: copy_button_cell
+                                        onItemAdded: (index, item) => copy_button_holder.made = item
+                                        onItemRemoved: copy_button_holder.made = null
                                         model: win.preview.view_mode !== 0 ? 1 : 0
                                         delegate: PreviewCopyButton {
                                             objectName: "copyButton"
@@ -420,14 +442,18 @@ ProgramWindow {
                             color: win.edge
                         }
                         Item {
+                            id: cut_note_holder
                             visible: cut_note_cell.count > 0
-                            implicitWidth: cut_note_cell.count > 0 ? (cut_note_cell.itemAt(0) as Item).implicitWidth : 0
-                            implicitHeight: cut_note_cell.count > 0 ? (cut_note_cell.itemAt(0) as Item).implicitHeight : 0
+                            property Item made: null
+                            implicitWidth: made ? made.implicitWidth : 0
+                            implicitHeight: made ? made.implicitHeight : 0
                             Layout.fillWidth: true
                             Layout.minimumHeight: 26
                             Layout.maximumHeight: 26
                             Repeater {
                                 id: cut_note_cell
+                                onItemAdded: (index, item) => cut_note_holder.made = item
+                                onItemRemoved: cut_note_holder.made = null
                                 model: win.cut_note_shown ? 1 : 0
                                 delegate: PreviewCutNote {
                                     objectName: "cutNote"
@@ -602,14 +628,18 @@ ProgramWindow {
                                     }
                                 }
                                 Item {
+                                    id: media_player_holder
                                     visible: media_player_cell.count > 0
-                                    implicitWidth: media_player_cell.count > 0 ? (media_player_cell.itemAt(0) as Item).implicitWidth : 0
-                                    implicitHeight: media_player_cell.count > 0 ? (media_player_cell.itemAt(0) as Item).implicitHeight : 0
+                                    property Item made: null
+                                    implicitWidth: made ? made.implicitWidth : 0
+                                    implicitHeight: made ? made.implicitHeight : 0
                                     Layout.fillWidth: true
                                     Layout.minimumHeight: 30
                                     Layout.maximumHeight: 30
                                     Repeater {
                                         id: media_player_cell
+                                        onItemAdded: (index, item) => media_player_holder.made = item
+                                        onItemRemoved: media_player_holder.made = null
                                         model: win.preview.media_shown ? 1 : 0
                                         delegate: MediaPlayerRow {
                                             objectName: "mediaPlayer"
@@ -620,12 +650,16 @@ ProgramWindow {
                                     }
                                 }
                                 Item {
+                                    id: notice_line_holder
                                     visible: notice_line_cell.count > 0
-                                    implicitWidth: notice_line_cell.count > 0 ? (notice_line_cell.itemAt(0) as Item).implicitWidth : 0
-                                    implicitHeight: notice_line_cell.count > 0 ? (notice_line_cell.itemAt(0) as Item).implicitHeight : 0
+                                    property Item made: null
+                                    implicitWidth: made ? made.implicitWidth : 0
+                                    implicitHeight: made ? made.implicitHeight : 0
                                     Layout.fillWidth: true
                                     Repeater {
                                         id: notice_line_cell
+                                        onItemAdded: (index, item) => notice_line_holder.made = item
+                                        onItemRemoved: notice_line_holder.made = null
                                         model: win.notice_shown ? 1 : 0
                                         delegate: PreviewNoticeLine {
                                             objectName: "noticeLine"
