@@ -89,7 +89,7 @@ ProgramWindow {
     readonly property real sidebar_panel_width: sidebar_width - 8
     readonly property real sidebar_content_width: sidebar_width - 24
     readonly property bool stage_visible: settings.show_settings_stage || current_page === 2 || current_page === 3
-    readonly property int stage_width: SettingsLayout.stage_width(width)
+    readonly property int stage_width: SettingsLayout.stage_width(width, sidebar_width)
     readonly property real page_area_x: rtl ? (stage_visible ? stage_width : 0) : sidebar_width
     readonly property real page_area_width: width - sidebar_width - (stage_visible ? stage_width : 0)
     readonly property bool all_menus_notice_visible: EditedMenu.editing_other_menu && all_menus_pages.indexOf(current_page) >= 0
@@ -100,7 +100,7 @@ ProgramWindow {
     // with the frame's borders and the title bar's 40 pixels, as a centred window keeps them.
     readonly property real room_width: Screen.desktopAvailableWidth > 8 ? Screen.desktopAvailableWidth - 8 : Infinity
     readonly property real room_height: Screen.desktopAvailableHeight > 40 ? Screen.desktopAvailableHeight - 40 : Infinity
-    minimumWidth: Math.min(sidebar_width + 784, room_width)
+    minimumWidth: Math.min(SettingsLayout.least_width(sidebar_width), room_width)
     // Never so low that the notes at the sidebar's foot would cover the page list.
     minimumHeight: Math.min(room_height, Math.max(520, sidebar_panel.y + page_list.y + page_list.height + 1
                                                   + (notes.height > 0 ? notes.height + 1 : 0) + 8 + 8))

@@ -34,9 +34,27 @@ TEST(SettingsLayout, TheStageTakesFortyFivePercentRoundedHalfAway) {
     struct Case {
         double window_width;
         int stage_width;
-    } cases[] = {{960, 432}, {1000, 450}, {1001, 450}, {1002, 451}, {1030, 464}, {1041, 468}, {0, 0}, {nan, 0},
+    } cases[] = {{960, 432}, {1000, 450}, {1001, 450}, {1002, 451}, {1030, 464}, {1041, 468}, {nan, 0},
                  {1e12, std::numeric_limits<int>::max()}};
-    for (const Case& c : cases) EXPECT_EQ(settings_stage_width(c.window_width), c.stage_width) << c.window_width;
+    for (const Case& c : cases) EXPECT_EQ(settings_stage_width(c.window_width, 176), c.stage_width) << c.window_width;
+}
+
+TEST(SettingsLayout, BelowItsLeastWidthTheWindowKeepsThePageAndNarrowsTheStage) {
+    struct Case {
+        double window_width, sidebar_width;
+        int stage_width;
+    } cases[] = {
+        {959, 176, 431},  // a pixel less than the least 960: the page keeps its 352
+        {800, 176, 272},  // 800 - 176 - 352
+        {976, 192, 439},  // a wider sidebar's least width: 45 % as above it
+        {798, 192, 261},  // its page keeps 976 - 192 - 439 = 345
+        {400, 176, 0},    // no room left: no stage
+        {0, 176, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.window_width << " beside " << c.sidebar_width);
+        EXPECT_EQ(settings_stage_width(c.window_width, c.sidebar_width), c.stage_width);
+    }
 }
 
 TEST(SettingsLayout, TheHandleShowsTheVisibleShareAndRunsBetweenTheBarsEnds) {

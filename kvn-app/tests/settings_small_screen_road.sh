@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The settings window on a screen of 800 x 600 under openbox with its frame, walked by the
-# keyboard alone as a screen reader follows it (AT-SPI on a bus of the test's own): every
-# control that Tab and Shift+Tab reach on the long Advanced page is scrolled into the window's
-# view, where the user sees what the keys are on.
+# The settings window on a screen of 800 x 600 under openbox with its frame, narrower than the
+# window's least width, walked by the keyboard alone as a screen reader follows it (AT-SPI on
+# a bus of the test's own): every control that Tab and Shift+Tab reach on the long Advanced
+# page is scrolled into the window's view, where the user sees what the keys are on; and no
+# control of any page stands out of the page area sideways (into the sidebar or under the
+# stage), cut off there.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -69,6 +71,23 @@ step shift+Tab
 [ "$(focused | cut -f2)" = "Wiederherstellen" ] || fail "Shift+Tab from the page list went to: $(focused)"
 for _ in $(seq 2 "${#names[@]}"); do step shift+Tab || break; done
 [ "$(focused | cut -f2)" = "${names[0]}" ] || fail "Shift+Tab did not come back to the first control: $(focused)"
+
+# What of the shown page stands out of its area sideways: role|name|box, one a line.
+cut_off() {
+  /usr/bin/python3 "$tests/atspi_boxes.py" Korvelin 2>/dev/null | awk -F'\t' '
+    $1 == "panel" && !seen { split($3, p, " "); left = p[1]; right = p[1] + p[3]; seen = 1; next }
+    seen { split($3, b, " ")
+           if (b[3] > 0 && b[1] < right && b[1] + b[3] > left && (b[1] < left || b[1] + b[3] > right))
+             print $1 "|" $2 "|" $3 " (page " left ".." right ")" }'
+}
+shown_page() { /usr/bin/python3 "$tests/atspi_boxes.py" Korvelin 2>/dev/null | awk -F'\t' '$1 == "panel" {print $2; exit}'; }
+for page in Allgemein Ordner Darstellung Farben "Position und Größe" Inhalt "Kopf und Fuß" Ordner-Regeln \
+            "Öffnen und Schließen" Bedienen Erweitert Info; do
+  wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "page tab" "$page" || fail "no page tab $page"
+  page_is() { [ "$(shown_page)" = "$page" ]; }
+  wait_until page_is || { fail "the page $page did not show"; continue; }
+  wait_until prints_nothing cut_off || { fail "on the page $page, cut off at the side: $(cut_off | tr '\n' ' ')"; report; }
+done
 
 kill -TERM "$pid"
 wait_for_end

@@ -38,38 +38,48 @@ Item {
         // qmllint enable unqualified
     }
 
-    Row {
-        objectName: "task_buttons"
-        x: bar.rtl ? bar.stage_width - 148 - width : 148
+    // The buttons end 8 px before the clock: on a narrow stage (a small screen) the last ones
+    // are cut rather than drawn under it.
+    Item {
+        x: bar.mirrored(148, width)
         y: bar.tile_y
-        spacing: 8
-        layoutDirection: bar.rtl ? Qt.RightToLeft : Qt.LeftToRight
+        width: Math.max(bar.stage_width - 148 - 12 - clock.width - 8, 0)
+        height: 40
+        clip: true
 
-        StageTaskButton {
-            objectName: "program_task_button"
-            visible: bar.show_in_taskbar
-            task_icon: bar.app_picture
-            task_colour: bar.foreground
-            task_label: bar.app_label
-            show_task_label: bar.show_taskbar_label
-        }
-        Repeater {
-            model: bar.folder_rows
-            // qmllint disable unqualified
+        Row {
+            objectName: "task_buttons"
+            x: bar.rtl ? parent.width - width : 0
+            spacing: 8
+            layoutDirection: bar.rtl ? Qt.RightToLeft : Qt.LeftToRight
+
             StageTaskButton {
-                required property var model
-                visible: !!model.taskbar_button
-                task_icon: model.icon_kind === 2 && model.has_own_icon ? model.own_icon
-                    : model.icon_kind === 1 && model.icon_loaded ? model.folder_icon : bar.app_picture
+                objectName: "program_task_button"
+                visible: bar.show_in_taskbar
+                task_icon: bar.app_picture
                 task_colour: bar.foreground
-                task_label: model.title || ""
+                task_label: bar.app_label
                 show_task_label: bar.show_taskbar_label
             }
-            // qmllint enable unqualified
+            Repeater {
+                model: bar.folder_rows
+                // qmllint disable unqualified
+                StageTaskButton {
+                    required property var model
+                    visible: !!model.taskbar_button
+                    task_icon: model.icon_kind === 2 && model.has_own_icon ? model.own_icon
+                        : model.icon_kind === 1 && model.icon_loaded ? model.folder_icon : bar.app_picture
+                    task_colour: bar.foreground
+                    task_label: model.title || ""
+                    show_task_label: bar.show_taskbar_label
+                }
+                // qmllint enable unqualified
+            }
         }
     }
 
     Rectangle {
+        id: clock
         objectName: "stage_clock"
         x: bar.mirrored(bar.stage_width - 12 - width, width)
         y: bar.tile_y

@@ -338,6 +338,24 @@ Item {
             compare(button.width, 40)
         }
 
+        // A narrow stage (a small screen) cuts the buttons before the clock, in either direction.
+        function test_the_task_buttons_end_before_the_clock_data() {
+            return [{ tag: "left to right", rtl: false }, { tag: "right to left", rtl: true }]
+        }
+        function test_the_task_buttons_end_before_the_clock(data) {
+            Look.right_to_left = data.rtl
+            const menu = make_menu({ show_in_taskbar: true, show_taskbar_label: true, stage_width: 300 })
+            const buttons = findChild(menu, "task_buttons")
+            const clock = findChild(menu, "stage_clock")
+            verify(buttons.width > 0)
+            const room = buttons.parent
+            verify(room.clip)
+            if (data.rtl) verify(room.x >= clock.x + clock.width + 8, "the buttons reach " + room.x)
+            else verify(room.x + room.width <= clock.x - 8, "the buttons reach " + (room.x + room.width))
+            menu.stage_width = 436
+            verify(room.width >= buttons.width, "a stage wide enough shows them whole")
+        }
+
         // --- search ---------------------------------------------------------------------------
 
         // The hits arrive in the models the window already holds.

@@ -23,9 +23,20 @@ double settings_sidebar_width(double widest_page_name, double product_name_width
     return std::max({176.0, whole_pixels_up(widest_page_name) + 62, whole_pixels_up(product_name_width) + 68});
 }
 
-int settings_stage_width(double window_width) {
-    const double width = std::round(0.45 * window_width);
+double settings_least_width(double sidebar_width) { return sidebar_width + 784; }
+
+int settings_stage_width(double window_width, double sidebar_width) {
+    const auto share = [](double w) { return std::round(0.45 * w); };
+    double width = share(window_width);
     if (std::isnan(width)) return 0;
+    // Narrower than its least width (a small screen): the page keeps the width it has there,
+    // the stage gives up the difference, so no page's controls are cut.
+    const double sidebar = std::isnan(sidebar_width) ? 0.0 : sidebar_width;
+    const double least = settings_least_width(sidebar);
+    if (window_width < least) {
+        const double least_page = least - sidebar - share(least);
+        width = std::clamp(window_width - sidebar - least_page, 0.0, std::max(width, 0.0));
+    }
     return static_cast<int>(std::clamp(width, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
@@ -52,7 +63,10 @@ double scroll_wheel_offset(double offset, double delta, double range) { return h
 double SettingsLayout::sidebar_width(double widest_page_name, double product_name_width) const {
     return settings_sidebar_width(widest_page_name, product_name_width);
 }
-int SettingsLayout::stage_width(double window_width) const { return settings_stage_width(window_width); }
+int SettingsLayout::stage_width(double window_width, double sidebar_width) const {
+    return settings_stage_width(window_width, sidebar_width);
+}
+double SettingsLayout::least_width(double sidebar_width) const { return settings_least_width(sidebar_width); }
 double SettingsLayout::scroll_handle_length(double range, double visible, double bar_length) const {
     return kvn::scroll_handle_length(range, visible, bar_length);
 }

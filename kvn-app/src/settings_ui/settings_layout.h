@@ -11,8 +11,12 @@ namespace kvn {
 // The sidebar is at least 176 wide and wide enough for the widest page name (at the selected
 // weight) and for the program's name in its header; a width that is not a number counts 0.
 double settings_sidebar_width(double widest_page_name, double product_name_width);
+// The window's least width beside a sidebar that wide: what the pages are laid out for.
+double settings_least_width(double sidebar_width);
 // 45 % of the window, rounded half away from zero and held to 32 bits; not a number gives 0.
-int settings_stage_width(double window_width);
+// A window narrower than its least width (which a small screen makes it) leaves the page area
+// as wide as at that width and takes the difference from the stage, never below 0.
+int settings_stage_width(double window_width, double sidebar_width);
 
 // The handle of a bar `bar_length` long over content that scrolls `range` past a view
 // `visible` high: its share of the bar less 2 px at each end, never below 32 (or the bar).
@@ -36,7 +40,8 @@ public:
     using QObject::QObject;
 
     Q_INVOKABLE double sidebar_width(double widest_page_name, double product_name_width) const;
-    Q_INVOKABLE int stage_width(double window_width) const;
+    Q_INVOKABLE int stage_width(double window_width, double sidebar_width) const;
+    Q_INVOKABLE double least_width(double sidebar_width) const;
     Q_INVOKABLE double scroll_handle_length(double range, double visible, double bar_length) const;
     Q_INVOKABLE double scroll_handle_y(double offset, double range, double bar_length, double handle_length) const;
     Q_INVOKABLE double scroll_drag_offset(double offset_at_press, double pointer_travel, double range,
