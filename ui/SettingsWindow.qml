@@ -244,168 +244,184 @@ ProgramWindow {
         width: window.sidebar_panel_width
         height: window.height - 16
 
-        // The program's icon, name and version; under a right-to-left language the names come
-        // first.
-        Item {
-            id: sidebar_header
-            objectName: "sidebar_header"
-            readonly property real lines_height: product_name.implicitHeight + 1 + version_line.implicitHeight
-            x: 8
-            y: 14
-            width: window.sidebar_content_width
-            height: Math.max(28, lines_height) + 12
+        // The sidebar scrolls only when it is taller than the window (a low screen with the
+        // menu chooser and notes shown): the notes stay below the page list, never over it.
+        Flickable {
+            id: sidebar_scroller
+            objectName: "sidebar_scroller"
+            width: sidebar_panel.width
+            height: sidebar_panel.height
+            contentWidth: width
+            contentHeight: Math.max(height, notes.y + notes.height + 8)
+            interactive: contentHeight > height
+            boundsBehavior: Flickable.StopAtBounds
+            clip: interactive
 
-            Image {
-                objectName: "header_icon"
-                x: window.rtl ? sidebar_header.width - 32 : 4
-                y: 4
-                width: 28
-                height: 28
-                source: RowPictures.icon_source(window.settings.window_icon, "transparent")  // qmllint disable type
-                fillMode: Image.PreserveAspectFit
-                smooth: true
-                Accessible.ignored: true
-            }
+            // The program's icon, name and version; under a right-to-left language the names come
+            // first.
             Item {
-                id: sidebar_title
-                x: window.rtl ? 4 : 40
-                y: 4
-                width: Math.max(sidebar_header.width - 44, 0)
-                height: sidebar_header.height - 12
+                id: sidebar_header
+                objectName: "sidebar_header"
+                readonly property real lines_height: product_name.implicitHeight + 1 + version_line.implicitHeight
+                x: 8
+                y: 14
+                width: window.sidebar_content_width
+                height: Math.max(28, lines_height) + 12
 
-                Text {
-                    id: product_name
-                    objectName: "product_name"
-                    y: (sidebar_title.height - sidebar_header.lines_height) / 2
-                    width: sidebar_title.width
-                    text: SettingsTexts.app_name
-                    font.weight: 600
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    horizontalAlignment: window.rtl ? Text.AlignRight : Text.AlignLeft
-                    color: window.dark ? "#d9ffffff" : "#d9000000"
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: SettingsTexts.app_name
+                Image {
+                    objectName: "header_icon"
+                    x: window.rtl ? sidebar_header.width - 32 : 4
+                    y: 4
+                    width: 28
+                    height: 28
+                    source: RowPictures.icon_source(window.settings.window_icon, "transparent")  // qmllint disable type
+                    fillMode: Image.PreserveAspectFit
+                    smooth: true
+                    Accessible.ignored: true
                 }
-                Text {
-                    id: version_line
-                    objectName: "version_line"
-                    y: product_name.y + product_name.implicitHeight + 1
-                    width: sidebar_title.width
-                    text: (SettingsTexts.app_name, SettingsTexts.version_line(window.settings.app_version))
-                    font.pixelSize: 11
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    horizontalAlignment: window.rtl ? Text.AlignRight : Text.AlignLeft
-                    color: window.dark ? "#8cffffff" : "#80000000"
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
-                }
-            }
-        }
+                Item {
+                    id: sidebar_title
+                    x: window.rtl ? 4 : 40
+                    y: 4
+                    width: Math.max(sidebar_header.width - 44, 0)
+                    height: sidebar_header.height - 12
 
-        // Only while there is another menu to choose.
-        Loader {
-            id: chooser_slot
-            objectName: "chooser_slot"
-            x: 8
-            y: sidebar_header.y + sidebar_header.height + 1
-            width: window.sidebar_content_width
-            height: item ? (item as Item).implicitHeight : 0
-            active: window.settings.menu_choices.length >= 2
-            visible: active
-            // qmllint disable unqualified
-            sourceComponent: MenuChooser {
-                objectName: "menu_chooser"
-                menu_names: window.settings.menu_choices
-                edited_menu: window.settings.edited_menu
-                onChosen: index => window.settings.menu_chosen(index)
-            }
-            // qmllint enable unqualified
-        }
-
-        KeyFocusItem {
-            id: page_list
-            objectName: "page_list"
-            x: 8
-            y: (chooser_slot.active ? chooser_slot.y + chooser_slot.height : sidebar_header.y + sidebar_header.height) + 1
-            width: window.sidebar_content_width
-            height: 28 * window.page_count - 2
-            focus: true
-            activeFocusOnTab: true
-            Accessible.role: Accessible.PageTabList
-            Accessible.name: Texts.settings_title
-            onFocus_gained: reason => {
-                if (reason === Qt.TabFocusReason || reason === Qt.BacktabFocusReason) window.page_list_focus_visible = true
-                else if (reason === Qt.MouseFocusReason) window.page_list_focus_visible = false
-            }
-            Keys.onPressed: event => window.page_list_key(event)
-
-            Column {
-                spacing: 2
-                Repeater {
-                    model: window.page_names
-                    // qmllint disable unqualified
-                    PageButton {
-                        required property int index
-                        required property string modelData
-                        objectName: "page_" + index
-                        width: window.sidebar_content_width
-                        icon_path: window.page_icons[index]
-                        tint: window.page_tints[index]
-                        title: modelData
-                        selected: index === window.current_page
-                        ring_shown: selected && page_list.activeFocus && window.page_list_focus_visible
-                        dimmed: EditedMenu.editing_other_menu && window.all_menus_pages.indexOf(index) >= 0
-                        onClicked: {
-                            window.focus_page_list()
-                            window.settings.current_page = index
-                        }
-                        onPressed_by_reader: window.settings.current_page = index
+                    Text {
+                        id: product_name
+                        objectName: "product_name"
+                        y: (sidebar_title.height - sidebar_header.lines_height) / 2
+                        width: sidebar_title.width
+                        text: SettingsTexts.app_name
+                        font.weight: 600
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        horizontalAlignment: window.rtl ? Text.AlignRight : Text.AlignLeft
+                        color: window.dark ? "#d9ffffff" : "#d9000000"
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: SettingsTexts.app_name
                     }
+                    Text {
+                        id: version_line
+                        objectName: "version_line"
+                        y: product_name.y + product_name.implicitHeight + 1
+                        width: sidebar_title.width
+                        text: (SettingsTexts.app_name, SettingsTexts.version_line(window.settings.app_version))
+                        font.pixelSize: 11
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        horizontalAlignment: window.rtl ? Text.AlignRight : Text.AlignLeft
+                        color: window.dark ? "#8cffffff" : "#80000000"
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                }
+            }
+
+            // Only while there is another menu to choose.
+            Loader {
+                id: chooser_slot
+                objectName: "chooser_slot"
+                x: 8
+                y: sidebar_header.y + sidebar_header.height + 1
+                width: window.sidebar_content_width
+                height: item ? (item as Item).implicitHeight : 0
+                active: window.settings.menu_choices.length >= 2
+                visible: active
+                // qmllint disable unqualified
+                sourceComponent: MenuChooser {
+                    objectName: "menu_chooser"
+                    menu_names: window.settings.menu_choices
+                    edited_menu: window.settings.edited_menu
+                    onChosen: index => window.settings.menu_chosen(index)
+                }
+                // qmllint enable unqualified
+            }
+
+            KeyFocusItem {
+                id: page_list
+                objectName: "page_list"
+                x: 8
+                y: (chooser_slot.active ? chooser_slot.y + chooser_slot.height : sidebar_header.y + sidebar_header.height) + 1
+                width: window.sidebar_content_width
+                height: 28 * window.page_count - 2
+                focus: true
+                activeFocusOnTab: true
+                Accessible.role: Accessible.PageTabList
+                Accessible.name: Texts.settings_title
+                onFocus_gained: reason => {
+                    if (reason === Qt.TabFocusReason || reason === Qt.BacktabFocusReason) window.page_list_focus_visible = true
+                    else if (reason === Qt.MouseFocusReason) window.page_list_focus_visible = false
+                }
+                Keys.onPressed: event => window.page_list_key(event)
+
+                Column {
+                    spacing: 2
+                    Repeater {
+                        model: window.page_names
+                        // qmllint disable unqualified
+                        PageButton {
+                            required property int index
+                            required property string modelData
+                            objectName: "page_" + index
+                            width: window.sidebar_content_width
+                            icon_path: window.page_icons[index]
+                            tint: window.page_tints[index]
+                            title: modelData
+                            selected: index === window.current_page
+                            ring_shown: selected && page_list.activeFocus && window.page_list_focus_visible
+                            dimmed: EditedMenu.editing_other_menu && window.all_menus_pages.indexOf(index) >= 0
+                            onClicked: {
+                                window.focus_page_list()
+                                window.settings.current_page = index
+                            }
+                            onPressed_by_reader: window.settings.current_page = index
+                        }
+                        // qmllint enable unqualified
+                    }
+                }
+            }
+
+            // The notes stack at the bottom: a missing file chooser, a failed save, a restart due.
+            Column {
+                id: notes
+                objectName: "notes"
+                x: 8
+                y: Math.max(sidebar_panel.height - 8 - height, page_list.y + page_list.height + 1)
+                width: window.sidebar_content_width
+                spacing: 1
+                // A note that comes while the sidebar is too low for it is brought into view.
+                onHeightChanged: if (height > 0) sidebar_scroller.contentY = Math.max(sidebar_scroller.contentHeight - sidebar_scroller.height, 0)
+
+                Loader {
+                    objectName: "file_chooser_note"
+                    width: parent.width
+                    height: item ? (item as Item).implicitHeight : 0
+                    active: window.settings.file_chooser_notice !== ""
+                    visible: active
+                    // qmllint disable unqualified
+                    sourceComponent: SidebarNote { text: window.settings.file_chooser_notice; dot_colour: "#ff9f0a" }
                     // qmllint enable unqualified
                 }
-            }
-        }
-
-        // The notes stack at the bottom: a missing file chooser, a failed save, a restart due.
-        Column {
-            id: notes
-            objectName: "notes"
-            x: 8
-            y: sidebar_panel.height - 8 - height
-            width: window.sidebar_content_width
-            spacing: 1
-
-            Loader {
-                objectName: "file_chooser_note"
-                width: parent.width
-                height: item ? (item as Item).implicitHeight : 0
-                active: window.settings.file_chooser_notice !== ""
-                visible: active
-                // qmllint disable unqualified
-                sourceComponent: SidebarNote { text: window.settings.file_chooser_notice; dot_colour: "#ff9f0a" }
-                // qmllint enable unqualified
-            }
-            Loader {
-                objectName: "save_status_note"
-                width: parent.width
-                height: item ? (item as Item).implicitHeight : 0
-                active: window.settings.save_status !== ""
-                visible: active
-                // qmllint disable unqualified
-                sourceComponent: SidebarNote { text: window.settings.save_status; dot_colour: "#ff453a" }
-                // qmllint enable unqualified
-            }
-            Loader {
-                objectName: "restart_note"
-                width: parent.width
-                height: item ? (item as Item).implicitHeight : 0
-                active: window.settings.restart_on_close
-                visible: active
-                // qmllint disable unqualified
-                sourceComponent: SidebarNote { text: SettingsTexts.changes_apply_on_close; dot_colour: "#ff9f0a" }
-                // qmllint enable unqualified
+                Loader {
+                    objectName: "save_status_note"
+                    width: parent.width
+                    height: item ? (item as Item).implicitHeight : 0
+                    active: window.settings.save_status !== ""
+                    visible: active
+                    // qmllint disable unqualified
+                    sourceComponent: SidebarNote { text: window.settings.save_status; dot_colour: "#ff453a" }
+                    // qmllint enable unqualified
+                }
+                Loader {
+                    objectName: "restart_note"
+                    width: parent.width
+                    height: item ? (item as Item).implicitHeight : 0
+                    active: window.settings.restart_on_close
+                    visible: active
+                    // qmllint disable unqualified
+                    sourceComponent: SidebarNote { text: SettingsTexts.changes_apply_on_close; dot_colour: "#ff9f0a" }
+                    // qmllint enable unqualified
+                }
             }
         }
     }

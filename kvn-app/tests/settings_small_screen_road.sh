@@ -2,9 +2,10 @@
 # The settings window on a screen of 800 x 600 under openbox with its frame, narrower than the
 # window's least width, walked by the keyboard alone as a screen reader follows it (AT-SPI on
 # a bus of the test's own): every control that Tab and Shift+Tab reach on the long Advanced
-# page is scrolled into the window's view, where the user sees what the keys are on; and no
+# page is scrolled into the window's view, where the user sees what the keys are on; no
 # control of any page stands out of the page area sideways (into the sidebar or under the
-# stage), cut off there.
+# stage), cut off there; and the sidebar's notes, with the menu chooser above the page list,
+# never cover the page list.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -88,6 +89,50 @@ for page in Allgemein Ordner Darstellung Farben "Position und Größe" Inhalt "K
   wait_until page_is || { fail "the page $page did not show"; continue; }
   wait_until prints_nothing cut_off || { fail "on the page $page, cut off at the side: $(cut_off | tr '\n' ' ')"; report; }
 done
+
+kill -TERM "$pid"
+wait_for_end
+
+# Another menu (the menu chooser above the page list) and all three notes below it: no file
+# chooser, a failed save, a restart due. They stay off the page list and the last is in view.
+mkdir -p "$HOME/Zweit" "$work/no-programs"
+printf 'language = "de"\nother_roots = [{ path = "%s", name = "Zweit" }]\n' "$HOME/Zweit" >"$config"
+# A path on which no file-dialog program is found, and no portal on the test's bus.
+PATH="$work/no-programs" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program --settings --page 1
+wait_for_log "$all_stages"
+wait_settings_window
+press() { wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "$1" "$2" || fail "nothing to press: $1 \"$2\""; }
+boxes() { /usr/bin/python3 "$tests/atspi_boxes.py" Korvelin 2>/dev/null; }
+note_shown() { boxes | grep -q "^label	$1"; }
+focus_settings
+press "push button" "Hinzufügen …"
+wait_until note_shown "Dateiauswahl fehlt" || fail "no note of the missing file chooser"
+press "push button" "Anwendungen hinzufügen"
+wait_until note_shown "Änderungen werden beim Schließen" || fail "no note of the restart due"
+# The settings folder turned into a file: the next save fails.
+mv "$XDG_CONFIG_HOME/korvelin" "$XDG_CONFIG_HOME/korvelin.aside"
+printf 'x\n' >"$XDG_CONFIG_HOME/korvelin"
+press "check box" "Eintrag im Dateimanager"
+wait_until note_shown "Einstellungen nicht gespeichert" || fail "no note of the failed save"
+# Each note's box against each page tab's: "note|tab" for every pair that overlaps.
+notes_over_tabs() {
+  boxes | awk -F'\t' '
+    $1 == "page tab" { tabs[$2] = $3 }
+    $1 == "label" && ($2 ~ /^Dateiauswahl fehlt/ || $2 ~ /^Einstellungen nicht gespeichert/ || $2 ~ /^Änderungen werden/) { notes[$2] = $3 }
+    END { for (n in notes) for (t in tabs) {
+            split(notes[n], a, " "); split(tabs[t], b, " ")
+            if (a[1] < b[1] + b[3] && b[1] < a[1] + a[3] && a[2] < b[2] + b[4] && b[2] < a[2] + a[4]) print n "|" t } }'
+}
+wait_until prints_nothing notes_over_tabs || fail "the notes cover the page list: $(notes_over_tabs | tr '\n' ' ')"
+last_note_in_view() {
+  local x y w h wx wy ww wh
+  read -r x y w h <<<"$(boxes | awk -F'\t' '$1 == "label" && $2 ~ /^Änderungen werden/ {print $3; exit}')"
+  read -r wx wy ww wh <<<"$(window_box "$sw")"
+  [ -n "$h" ] && [ "$y" -ge "$wy" ] && [ $((y + h)) -le $((wy + wh)) ]
+}
+wait_until last_note_in_view || fail "the last note is out of view: $(boxes | grep '^label	Änderungen')"
+rm -f "$XDG_CONFIG_HOME/korvelin"
+mv "$XDG_CONFIG_HOME/korvelin.aside" "$XDG_CONFIG_HOME/korvelin"
 
 kill -TERM "$pid"
 wait_for_end
