@@ -256,6 +256,7 @@ ProgramWindow {
             interactive: contentHeight > height
             boundsBehavior: Flickable.StopAtBounds
             clip: interactive
+            onInteractiveChanged: if (!interactive) contentY = 0
 
             // The program's icon, name and version; under a right-to-left language the names come
             // first.
@@ -390,7 +391,10 @@ ProgramWindow {
                 width: window.sidebar_content_width
                 spacing: 1
                 // A note that comes while the sidebar is too low for it is brought into view.
-                onHeightChanged: if (height > 0) sidebar_scroller.contentY = Math.max(sidebar_scroller.contentHeight - sidebar_scroller.height, 0)
+                onHeightChanged: {
+                    if (height > 0)
+                        sidebar_scroller.contentY = Math.max(sidebar_scroller.contentHeight - sidebar_scroller.height, 0)
+                }
 
                 Loader {
                     objectName: "file_chooser_note"
