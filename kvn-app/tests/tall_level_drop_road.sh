@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A file dropped onto a folder row of a level too tall for the screen, whose list scrolls, goes
-# into that folder, as in a short level; not into the level's own folder.
+# into that folder, as in a short level, also with the list scrolled by End or by the wheel; not
+# into the level's own folder nor into the row the unscrolled list would show there.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -30,6 +31,38 @@ ablage_y=$(row_lines | sed -n 1p)
   fail "the drop was not finished: $(cat "$work/xdnd.out")"
 wait_until test -f "$m/Ablage/Foto.png" ||
   fail "the drop on the Ablage row of a tall level did not land in Ablage: Ablage holds $(ls "$m/Ablage" | tr '\n' ' '), the level's folder $(ls "$m" | grep -v '^Ordner' | tr '\n' ' ')"
+dropped() { find "$m" -name Foto.png | sed "s|$m/||" | tr '\n' ' '; }
+# Each drop below names only where its own copy went.
+find "$m" -name Foto.png -delete
+
+# Scrolled to its end, the last row shown is Ordner 60.
+xdotool key --window "$win" End
+last_is_60() { row_states 'Ordner 60' | grep -qw selected; }
+wait_until last_is_60 || fail "End did not select Ordner 60"
+last_y=$(row_lines | tail -n 1)
+/usr/bin/python3 "$tests/xdnd_source.py" "$win" 40 "$last_y" "$src/Foto.png" >"$work/xdnd.out" 2>&1 ||
+  fail "the drop on the scrolled list was not finished: $(cat "$work/xdnd.out")"
+wait_until test -f "$m/Ordner 60/Foto.png" ||
+  fail "the drop on the last row of the scrolled list did not land in Ordner 60: $(dropped)"
+find "$m" -name Foto.png -delete
+
+# Scrolled by the wheel from the top, three rows a notch: the drop goes into the row shown at
+# the pointer.
+xdotool key --window "$win" Home
+wait_until row_selected Ablage || fail "Home did not select Ablage"
+xdotool mousemove --window "$win" 40 "$ablage_y" click --repeat 3 --delay 100 5
+# Settled once Ordner 20 shows in the middle of the list and stays there.
+wheel_settled() {
+  local before
+  before=$(box 'list item' 'Ordner 20') && [ -n "$before" ] && sleep 0.2 && [ "$(box 'list item' 'Ordner 20')" = "$before" ]
+}
+wait_until wheel_settled || fail "the wheel did not bring Ordner 20 into view"
+read -r rx ry rw rh < <(box 'list item' 'Ordner 20')
+read -r wx wy _ < <(window_box "$win")
+/usr/bin/python3 "$tests/xdnd_source.py" "$win" 40 $((ry - wy + rh / 2)) "$src/Foto.png" >"$work/xdnd.out" 2>&1 ||
+  fail "the drop on the list scrolled by the wheel was not finished: $(cat "$work/xdnd.out")"
+wait_until test -f "$m/Ordner 20/Foto.png" ||
+  fail "the drop on Ordner 20 of the list scrolled by the wheel did not land there: $(dropped)"
 
 kill -TERM "$pid"
 wait_for_end
