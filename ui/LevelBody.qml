@@ -126,9 +126,17 @@ LevelBodyBase {
             viewport.forceLayout()
             item = viewport.itemAtIndex(first) as LevelLineSlot
         }
+        // Lines put into a list emptied under a far scroll are laid out from where it stood, out
+        // of view: with no line at its top, the view is sent to the first line in view and lays
+        // them out anew.
+        const stray = !item && first < line_count && !viewport.itemAt(1, viewport.contentY + 1)
+        if (stray) {
+            viewport.positionViewAtIndex(first, ListView.Beginning)
+            item = viewport.itemAtIndex(first) as LevelLineSlot
+        }
         if (!item) return
         const shift = item.y - item.line.y
-        if (Math.abs(shift - view_shift) < 1e-6) return
+        if (!stray && Math.abs(shift - view_shift) < 1e-6) return
         view_shift = shift
         viewport.contentY = top + shift
     }

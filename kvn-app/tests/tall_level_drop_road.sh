@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A file dropped onto a folder row of a level too tall for the screen, whose list scrolls, goes
 # into that folder, as in a short level, also with the list scrolled by End or by the wheel; not
-# into the level's own folder nor into the row the unscrolled list would show there.
+# into the level's own folder nor into the row the unscrolled list would show there. A search
+# after End shows its rows.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -63,6 +64,22 @@ read -r wx wy _ < <(window_box "$win")
   fail "the drop on the list scrolled by the wheel was not finished: $(cat "$work/xdnd.out")"
 wait_until test -f "$m/Ordner 20/Foto.png" ||
   fail "the drop on Ordner 20 of the list scrolled by the wheel did not land there: $(dropped)"
+find "$m" -name Foto.png -delete
+
+# Scrolled to its end, then searched: the 15 rows found show from the top, and a drop on the
+# first goes into it.
+xdotool key --window "$win" End
+wait_until last_is_60 || fail "End did not select Ordner 60 before the search"
+xdotool type --delay 50 0
+searched() { read_out | grep -q $'label\tSuche: 0'; }
+wait_until searched || fail "typing 0 searched nothing"
+found_shown() { [ "$(row_lines | wc -l)" -eq 15 ]; }
+wait_until found_shown || { fail "the 15 rows found after End do not show: $(row_lines | wc -l) rows drawn"; report; }
+first_y=$(row_lines | sed -n 1p)
+/usr/bin/python3 "$tests/xdnd_source.py" "$win" 40 "$first_y" "$src/Foto.png" >"$work/xdnd.out" 2>&1 ||
+  fail "the drop on the searched list was not finished: $(cat "$work/xdnd.out")"
+wait_until test -f "$m/Ordner 01/Foto.png" ||
+  fail "the drop on the first row found did not land in Ordner 01: $(dropped)"
 
 kill -TERM "$pid"
 wait_for_end
