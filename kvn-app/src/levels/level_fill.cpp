@@ -20,6 +20,7 @@
 #include "cache/cache_order.h"
 #include "cache/folder_cache.h"
 #include "cache/menu_listing.h"
+#include "filter/folder_rule.h"
 #include "lib/ordered_jobs.h"
 #include "lib/parent_name.h"
 #include "lib/path_key.h"
@@ -197,6 +198,25 @@ void level_fill_report(Levels& menu, std::weak_ptr<StepBoard> markers, std::size
              level_load_position_text(*board));
     level->status_text = level_fill_text(txt::folder_not_responding);
     refresh_level_row(menu, index);
+}
+
+// Whether the level shows a search through its sub-folders and one of the changed folders
+// lies below its own (by components, without asking the disk).
+bool level_fill_searches_changed(const Levels& menu, const MenuLevel& level, const std::vector<fs::path>& changed) {
+    if (level.search_text.empty()) return false;
+    const Config& config = menu_config(menu);
+    if (config.preload_depth == 0 || !folder_search_subfolders(config, level.path)) return false;
+    const auto below = [&](const fs::path& path) {
+        PathComponents outer(level.path.native());
+        PathComponents inner(path.native());
+        std::string_view a;
+        std::string_view b;
+        while (outer.next(a)) {
+            if (!inner.next(b) || a != b) return false;
+        }
+        return inner.next(b);
+    };
+    return std::any_of(changed.begin(), changed.end(), below);
 }
 
 bool level_fill_is_main_root(const Levels& menu, const fs::path& path) {
@@ -673,7 +693,13 @@ void reload_levels_under(Levels& menu, const std::vector<fs::path>& changed) {
         const PathKey own(menu.at(i).path);
         bool hit = std::find(keys.begin(), keys.end(), own) != keys.end();
         if (!hit && i == 0 && menu.folder_cache()) hit = any_path_shares_menu_root(*menu.folder_cache(), menu.at(0).path, keys);
-        if (hit && !apply_folder_changes(menu, i, changed)) load_level(menu, i);
+        if (hit) {
+            if (!apply_folder_changes(menu, i, changed)) load_level(menu, i);
+        } else if (level_fill_searches_changed(menu, menu.at(i), changed)) {
+            // Its hits from the sub-folders came from listings that changed: searched again, so
+            // that no gone entry is offered and a new one that matches is found.
+            apply_listing_to_level(menu, i, remember_level_selection(menu.at(i)));
+        }
     }
 }
 
