@@ -317,112 +317,59 @@ ProgramWindow {
                                     Accessible.role: Accessible.StaticText
                                     Accessible.name: text
                                 }
-                                // The cells that come and go are made inside holders that stay:
-                                // Qt 6.4 lays out a changed layout that is resized before its own
-                                // polish with the children it listed, a destroyed one among them.
-                                // A holder takes its size from the item it was handed: a window made
-                                // over several turns counts the item before itemAt() gives it.
-                                Item {
-                                    id: size_badge_holder
-                                    visible: size_badge_cell.count > 0
-                                    property Item made: null
-                                    implicitWidth: made ? made.implicitWidth : 0
-                                    implicitHeight: made ? made.implicitHeight : 0
-                                    Repeater {
-                                        id: size_badge_cell
-                                        onItemAdded: (index, item) => size_badge_holder.made = item
-                                        onItemRemoved: size_badge_holder.made = null
-                                        model: win.preview.picture_size_text !== "" ? 1 : 0
-                                        delegate: PictureSizeBadge {
-                                            objectName: "pictureSizeBadge"
-                                            preview: win.preview
-                                            width: parent.width
-                                            height: parent.height
-                                        }
+                                // The cells that come and go are made inside holders that stay
+                                // (HeldCell).
+                                HeldCell {
+                                    shown: win.preview.picture_size_text !== ""
+                                    cell: PictureSizeBadge {
+                                        objectName: "pictureSizeBadge"
+                                        preview: win.preview
+                                        width: parent.width
+                                        height: parent.height
                                     }
                                 }
-                                Item {
-                                    id: page_counter_holder
-                                    visible: page_counter_cell.count > 0
-                                    property Item made: null
-                                    implicitWidth: made ? made.implicitWidth : 0
-                                    implicitHeight: made ? made.implicitHeight : 0
-                                    Repeater {
-                                        id: page_counter_cell
-                                        onItemAdded: (index, item) => page_counter_holder.made = item
-                                        onItemRemoved: page_counter_holder.made = null
-                                        model: win.page_count > 0 ? 1 : 0
-                                        delegate: PageCounterBadge {
-                                            objectName: "pageCounterBadge"
-                                            current_page: win.preview.current_page
-                                            page_count: win.page_count
-                                            width: parent.width
-                                            height: parent.height
-                                        }
+                                HeldCell {
+                                    shown: win.page_count > 0
+                                    cell: PageCounterBadge {
+                                        objectName: "pageCounterBadge"
+                                        current_page: win.preview.current_page
+                                        page_count: win.page_count
+                                        width: parent.width
+                                        height: parent.height
                                     }
                                 }
-                                Item {
-                                    id: zoom_badge_holder
-                                    visible: zoom_badge_cell.count > 0
-                                    property Item made: null
-                                    implicitWidth: made ? made.implicitWidth : 0
-                                    implicitHeight: made ? made.implicitHeight : 0
-                                    Repeater {
-                                        id: zoom_badge_cell
-                                        onItemAdded: (index, item) => zoom_badge_holder.made = item
-                                        onItemRemoved: zoom_badge_holder.made = null
-                                        model: win.preview.page_zoom > 0 ? 1 : 0
-                                        delegate: ZoomBadge {
-                                            objectName: "zoomBadge"
-                                            zoom: win.preview.page_zoom
-                                            width: parent.width
-                                            height: parent.height
-                                        }
+                                HeldCell {
+                                    shown: win.preview.page_zoom > 0
+                                    cell: ZoomBadge {
+                                        objectName: "zoomBadge"
+                                        zoom: win.preview.page_zoom
+                                        width: parent.width
+                                        height: parent.height
                                     }
                                 }
-                                Item {
-                                    id: open_button_holder
-                                    visible: open_button_cell.count > 0
-                                    property Item made: null
-                                    implicitWidth: made ? made.implicitWidth : 0
-                                    implicitHeight: made ? made.implicitHeight : 0
+                                HeldCell {
                                     Layout.preferredWidth: implicitWidth
                                     Layout.minimumWidth: implicitWidth
                                     Layout.maximumWidth: implicitWidth
-                                    Repeater {
-                                        id: open_button_cell
-                                        onItemAdded: (index, item) => open_button_holder.made = item
-                                        onItemRemoved: open_button_holder.made = null
-                                        model: win.preview.can_open ? 1 : 0
-                                        delegate: PreviewOpenButton {
-                                            objectName: "openButton"
-                                            preview: win.preview
-                                            width: parent.width
-                                            height: parent.height
-                                        }
+                                    shown: win.preview.can_open
+                                    cell: PreviewOpenButton {
+                                        objectName: "openButton"
+                                        preview: win.preview
+                                        width: parent.width
+                                        height: parent.height
                                     }
                                 }
-                                Item {
-                                    id: copy_button_holder
-                                    visible: copy_button_cell.count > 0
-                                    property Item made: null
-                                    implicitWidth: made ? made.implicitWidth : 0
-                                    implicitHeight: made ? made.implicitHeight : 0
+                                HeldCell {
                                     Layout.minimumWidth: 28
                                     Layout.maximumWidth: 28
                                     Layout.minimumHeight: 28
                                     Layout.maximumHeight: 28
-                                    Repeater {
-                                        id: copy_button_cell
-                                        onItemAdded: (index, item) => copy_button_holder.made = item
-                                        onItemRemoved: copy_button_holder.made = null
-                                        model: win.preview.view_mode !== 0 ? 1 : 0
-                                        delegate: PreviewCopyButton {
-                                            objectName: "copyButton"
-                                            preview: win.preview
-                                            width: parent.width
-                                            height: parent.height
-                                        }
+                                    shown: win.preview.view_mode !== 0
+                                    cell: PreviewCopyButton {
+                                        objectName: "copyButton"
+                                        preview: win.preview
+                                        width: parent.width
+                                        height: parent.height
                                     }
                                 }
                                 IconButton {
@@ -441,26 +388,16 @@ ProgramWindow {
                             Layout.maximumHeight: 1
                             color: win.edge
                         }
-                        Item {
-                            id: cut_note_holder
-                            visible: cut_note_cell.count > 0
-                            property Item made: null
-                            implicitWidth: made ? made.implicitWidth : 0
-                            implicitHeight: made ? made.implicitHeight : 0
+                        HeldCell {
                             Layout.fillWidth: true
                             Layout.minimumHeight: 26
                             Layout.maximumHeight: 26
-                            Repeater {
-                                id: cut_note_cell
-                                onItemAdded: (index, item) => cut_note_holder.made = item
-                                onItemRemoved: cut_note_holder.made = null
-                                model: win.cut_note_shown ? 1 : 0
-                                delegate: PreviewCutNote {
-                                    objectName: "cutNote"
-                                    preview: win.preview
-                                    width: parent.width
-                                    height: parent.height
-                                }
+                            shown: win.cut_note_shown
+                            cell: PreviewCutNote {
+                                objectName: "cutNote"
+                                preview: win.preview
+                                width: parent.width
+                                height: parent.height
                             }
                         }
                         Item {
@@ -627,46 +564,26 @@ ProgramWindow {
                                         visible: listing_rows.count === 0
                                     }
                                 }
-                                Item {
-                                    id: media_player_holder
-                                    visible: media_player_cell.count > 0
-                                    property Item made: null
-                                    implicitWidth: made ? made.implicitWidth : 0
-                                    implicitHeight: made ? made.implicitHeight : 0
+                                HeldCell {
                                     Layout.fillWidth: true
                                     Layout.minimumHeight: 30
                                     Layout.maximumHeight: 30
-                                    Repeater {
-                                        id: media_player_cell
-                                        onItemAdded: (index, item) => media_player_holder.made = item
-                                        onItemRemoved: media_player_holder.made = null
-                                        model: win.preview.media_shown ? 1 : 0
-                                        delegate: MediaPlayerRow {
-                                            objectName: "mediaPlayer"
-                                            preview: win.preview
-                                            width: parent.width
-                                            height: parent.height
-                                        }
+                                    shown: win.preview.media_shown
+                                    cell: MediaPlayerRow {
+                                        objectName: "mediaPlayer"
+                                        preview: win.preview
+                                        width: parent.width
+                                        height: parent.height
                                     }
                                 }
-                                Item {
-                                    id: notice_line_holder
-                                    visible: notice_line_cell.count > 0
-                                    property Item made: null
-                                    implicitWidth: made ? made.implicitWidth : 0
-                                    implicitHeight: made ? made.implicitHeight : 0
+                                HeldCell {
                                     Layout.fillWidth: true
-                                    Repeater {
-                                        id: notice_line_cell
-                                        onItemAdded: (index, item) => notice_line_holder.made = item
-                                        onItemRemoved: notice_line_holder.made = null
-                                        model: win.notice_shown ? 1 : 0
-                                        delegate: PreviewNoticeLine {
-                                            objectName: "noticeLine"
-                                            preview: win.preview
-                                            width: parent.width
-                                            height: parent.height
-                                        }
+                                    shown: win.notice_shown
+                                    cell: PreviewNoticeLine {
+                                        objectName: "noticeLine"
+                                        preview: win.preview
+                                        width: parent.width
+                                        height: parent.height
                                     }
                                 }
                                 PreviewInfoColumn {

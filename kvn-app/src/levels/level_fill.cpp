@@ -206,17 +206,11 @@ bool level_fill_searches_changed(const Levels& menu, const MenuLevel& level, con
     if (level.search_text.empty()) return false;
     const Config& config = menu_config(menu);
     if (config.preload_depth == 0 || !folder_search_subfolders(config, level.path)) return false;
-    const auto below = [&](const fs::path& path) {
-        PathComponents outer(level.path.native());
-        PathComponents inner(path.native());
-        std::string_view a;
-        std::string_view b;
-        while (outer.next(a)) {
-            if (!inner.next(b) || a != b) return false;
-        }
-        return inner.next(b);
-    };
-    return std::any_of(changed.begin(), changed.end(), below);
+    const PathKey own(level.path);
+    return std::any_of(changed.begin(), changed.end(), [&](const fs::path& path) {
+        const PathKey key(path);
+        return key != own && key.is_at_or_below(own);
+    });
 }
 
 bool level_fill_is_main_root(const Levels& menu, const fs::path& path) {
