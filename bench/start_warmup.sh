@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The start-up preparation of the first opening, started anew STARTS times (default 8): the
-# program's own "[vorwärmen]" line of each start (its seven steps' times; a step of several
+# program's own "[vorwärmen]" line of each start (its steps' times; a step of several
 # turns of the event loop counts them all) and the UI-thread steps of 16 ms or more it logged
 # in its first second ("[langsam]", any site). The real program with its default settings and
 # a main menu folder of ENTRIES entries (default 200) under its own Xvfb with openbox.

@@ -71,7 +71,7 @@ opening='^\[timing\] Hotkey bis erster Frame: [0-9.]+ ms \(Warten [0-9.]+, Ordne
 start_program
 first=$pid
 wait_for_log "$all_stages"
-wait_for_log '^\[vorwärmen\] [0-9.]+ ms \(Tastatur [0-9.]+, Ebene [0-9.]+, Zeilen [0-9.]+, Bild [0-9.]+, Ablegen [0-9.]+, Glas [0-9.]+, Spalten [0-9.]+\)$'
+wait_for_log '^\[vorwärmen\] [0-9.]+ ms \(Tastatur [0-9.]+, Ebene [0-9.]+, Zeilen [0-9.]+, Bild [0-9.]+, Ablegen [0-9.]+, Glas [0-9.]+, Spalten [0-9.]+, Unterebene [0-9.]+\)$'
 [ -z "$(menu_window)" ] || fail "the menu shows before anyone asked for it"
 
 # A second start asks for the menu: it shows, mapped, inside the work area.

@@ -21,6 +21,8 @@
 #include "desktop/desktop_hooks.h"
 #include "x11/pointer_button.h"
 #include "level_ui/level_models.h"
+#include "levels/level_open.h"
+#include "levels/level_row.h"
 #include "menu_show/menu_show.h"
 #include "menu_show/open_timing.h"
 #include "menu_show/show_rules.h"
@@ -482,10 +484,13 @@ TEST(MenuShow, ThePreparationOfTheFirstOpeningStopsOnceTheMenuWasShown) {
     ShowStage m([](Config& config) { config.log_timing = true; });
     App& app = m.a();
     ASSERT_TRUE(app.menu.levels().folder_cache()->lookup_cached_folder(m.dir / "menu"));
-    // Undisturbed, the seven steps prepare level 0.
+    // Undisturbed, the steps prepare level 0, then the hidden view after it.
     const std::string log = test::logged([&] {
         app.menu.showing().prewarm_first_open(0);
-        EXPECT_TRUE(m.loop.run_until([&] { return show_state(app.menu.showing()).level0_prepared; }));
+        EXPECT_TRUE(m.loop.run_until([&] {
+            return show_state(app.menu.showing()).level0_prepared && levels_model(app.menu.levels()).size() == 2 &&
+                   !app.menu.levels().menu_window()->model().levels_incubated();
+        }));
     });
     EXPECT_NE(log.find("[vorwärmen] "), std::string::npos) << log;
     EXPECT_EQ(app.menu.levels().count(), 1u);
@@ -527,6 +532,56 @@ TEST(MenuShow, ThePreparationMakesTheFirstLevelsRowsWhileTheWindowIsHidden) {
     ASSERT_NE(first_line, nullptr);
     EXPECT_FALSE(first_line->childItems().isEmpty());
     EXPECT_EQ(app.menu.levels().at(0).lines_model->line_limit(), -1);
+}
+
+void show_test_find_items(QQuickItem* item, const QString& name, std::vector<QQuickItem*>& found) {
+    if (item->objectName() == name) found.push_back(item);
+    for (QQuickItem* child : item->childItems()) show_test_find_items(child, name, found);
+}
+
+// The preparation also makes, in steps, a hidden view for the first sub-level: the opening
+// rebinds it instead of making a level view in its own turn, and it outlasts a close and the
+// next show without the closed level's rows.
+TEST(MenuShow, ThePreparationMakesTheViewTheFirstSubLevelTakes) {
+    ShowStage m([](Config& config) {
+        for (int i = 0; i < 30; ++i) test::write_file(config.root / "sub" / ("f" + std::to_string(i) + ".txt"), "");
+    });
+    App& app = m.a();
+    LevelsModel& model = levels_model(app.menu.levels());
+    const MenuWindowModel& window_model = app.menu.levels().menu_window()->model();
+    QQuickItem* content = app.menu.levels().menu_window()->window()->contentItem();
+    const auto viewports = [&] {
+        std::vector<QQuickItem*> found;
+        show_test_find_items(content, "viewport", found);
+        return found;
+    };
+    app.menu.showing().prewarm_first_open(0);
+    ASSERT_TRUE(m.loop.run_until([&] { return model.size() == 2 && !window_model.levels_incubated(); }));
+    ASSERT_EQ(app.menu.levels().count(), 1u);
+    EXPECT_TRUE(model.at(1).loading) << "the spare view stays hidden";
+    const std::vector<QQuickItem*> made = viewports();
+    ASSERT_EQ(made.size(), 2u);
+    const QPointer<QQuickItem> spare = made[1];  // after level 0's
+
+    for (int showing = 0; showing < 2; ++showing) {
+        app.menu.showing().open_main_menu();
+        ASSERT_TRUE(m.loop.run_until([&] { return m.shown(); })) << showing;
+        ASSERT_EQ(app.menu.levels().at(0).visible.size(), 3u);
+        open_submenu(app.menu.levels(), 0, 0);  // "sub", the folders first
+        ASSERT_EQ(app.menu.levels().count(), 2u) << showing;
+        ASSERT_EQ(model.size(), 2u) << showing;
+        ASSERT_TRUE(spare);
+        EXPECT_TRUE(m.loop.run_until([&] { return !model.at(1).loading && spare->property("count").toInt() == 30; }))
+            << showing;
+        EXPECT_EQ(viewports(), made) << "the opening took the view made ahead, showing " << showing;
+
+        app.menu.showing().close_menu();
+        ASSERT_TRUE(m.loop.run_until([&] { return m.hidden() && app.menu.levels().empty(); })) << showing;
+        ASSERT_EQ(model.size(), 2u) << showing;
+        EXPECT_TRUE(model.at(1).loading) << showing;
+        EXPECT_EQ(model.at(1).rows->size(), 0u) << "the closed level's rows go with the close, showing " << showing;
+        EXPECT_EQ(viewports(), made) << showing;
+    }
 }
 
 // The menu window is made without the level view's types, which load on the engine's loader

@@ -86,8 +86,10 @@ void open_submenu(Levels& menu, std::size_t index, std::int32_t row) {
     const float y = anchor_line ? anchor_line->y : 0.0f;
     opened.anchor_offset = y + level_open_top(menu, index) - level_top_offset(menu, false, false);
     // A sibling's level in the window takes this one over once it is loaded, or once a slow
-    // folder's loading notice is due: its rows are rebound, not emptied and made again.
-    opened.row_held = levels_model(menu).size() > index + 1;
+    // folder's loading notice is due: its rows are rebound, not emptied and made again. A spare
+    // view without rows takes the new level at once, as a view made for it would.
+    const LevelsModel& shown = levels_model(menu);
+    opened.row_held = shown.size() > index + 1 && shown.at(index + 1).row_count > 0;
 
     push_level(menu, std::move(opened));
     if (timing && timing->level == index + 1) timing->steps.mark(LevelOpenTiming::opened);

@@ -133,6 +133,17 @@ LevelRow build_level_row(const Levels& menu, std::size_t index, const MenuLevel&
     return row;
 }
 
+LevelRow spare_level_row(const Levels& menu) {
+    const MenuLevel level = new_menu_level({}, starting_level_width(menu));
+    LevelRow row;
+    row.line_steps = level.steps_model;
+    row.lines = level.lines_model;
+    row.rows = level.rows;
+    row.width = level.width;
+    row.loading = true;
+    return row;
+}
+
 void refresh_level_row(Levels& menu, std::size_t index) {
     if (index >= menu.count()) return;
     auto& level = menu.at(index);

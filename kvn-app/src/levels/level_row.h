@@ -24,6 +24,10 @@ LevelsModel& levels_model(Levels& menu);
 
 LevelRow build_level_row(const Levels& menu, std::size_t index, const MenuLevel& level);
 
+// The record of a hidden view past the open levels, kept for the next sub-level to rebind:
+// empty models, nothing of a level shown before.
+LevelRow spare_level_row(const Levels& menu);
+
 // Builds the level's record and stores it into the window's row `index`; nothing when the
 // level or the row does not exist.
 void refresh_level_row(Levels& menu, std::size_t index);

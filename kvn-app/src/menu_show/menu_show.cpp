@@ -299,10 +299,12 @@ void Showing::release_levels() {
             later->clear_active_level();
             // The first level's component stays for the next opening, which replaces its record.
             // Its view keeps the rows at the top, which a reopening finds unchanged; past them a
-            // large level's rows (megabytes) go now.
+            // large level's rows (megabytes) go now. The hidden view after it stays too, for the
+            // next sub-level, but without the rows of the level it showed last.
             LevelsModel& shown = levels_model(*later);
-            shown.truncate(1);
+            shown.truncate(2);
             if (shown.size() > 0 && shown.at(0).rows) shown.at(0).rows->drop_rows_after(kept_hidden_rows);
+            if (shown.size() > 1) shown.set_level(1, spare_level_row(*later));
             show_.level0_prepared = false;
             // The closed levels' script objects go now, while nobody waits for the menu, rather
             // than hold their memory through the rest until an opening's allocations call for a
@@ -461,8 +463,9 @@ void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant
     levels_.drop_levels_from(0);
     levels_.clear_active_level();
     // The window keeps its first level's component from the last opening (or the prepared
-    // one): building it anew costs more than all else an opening does.
-    levels_model(levels_).truncate(1);
+    // one), and the hidden one after it: building them anew costs more than all else an
+    // opening does.
+    levels_model(levels_).truncate(2);
     show.level0_prepared = false;
 
     MenuLevel level = new_menu_level(path, starting_level_width(levels_));

@@ -34,12 +34,13 @@ namespace kvn {
 
 namespace {
 
-constexpr std::array<std::string_view, 7> prewarm_step_names = {"Tastatur", "Ebene", "Zeilen", "Bild",
-                                                                "Ablegen", "Glas", "Spalten"};
+constexpr std::array<std::string_view, 8> prewarm_step_names = {"Tastatur", "Ebene",   "Zeilen",  "Bild",
+                                                                "Ablegen",  "Glas",    "Spalten", "Unterebene"};
 
 // What one turn of the event loop spends on making level 0's rows ahead.
 constexpr auto prewarm_rows_turn = std::chrono::milliseconds(6);
 constexpr unsigned prewarm_rows_step = 6;
+constexpr unsigned prewarm_spare_step = 7;
 
 // The lines of level 0 that reach into a window of its greatest height, and the one coming in:
 // past them a view makes no rows.
@@ -150,8 +151,21 @@ Showing::PrewarmTurn Showing::prewarm_run_step(unsigned step) {
                 return PrewarmTurn::again;
             }
             return prewarm_take_lines() ? PrewarmTurn::next_step : PrewarmTurn::again;
+        case prewarm_spare_step:
+            // The hidden view the first sub-level rebinds, made in steps as level 0's: made in
+            // the opening's own turn it held the UI thread for a frame and more.
+            if (show_.prewarm_durations.size() <= step)
+                return prewarm_spare_view() ? PrewarmTurn::again : PrewarmTurn::next_step;
+            return prewarm_incubate_view(levels_) ? PrewarmTurn::again : PrewarmTurn::next_step;
         default: return PrewarmTurn::next_step;
     }
+}
+
+bool Showing::prewarm_spare_view() {
+    LevelsModel& model = levels_model(levels_);
+    if (model.size() != 1 || !levels_.menu_window() || !levels_.menu_window()->begin_level_incubation()) return false;
+    model.push_level(spare_level_row(levels_));
+    return true;
 }
 
 // Made at the first letter, the search field and the font of the marks in bold held the first

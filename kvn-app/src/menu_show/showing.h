@@ -177,6 +177,9 @@ private:
     bool prewarm_allowed() const;
     void prewarm_queue(unsigned step);
     bool prewarm_take_lines();
+    // Adds the hidden view after level 0, to be made over the next turns; false when there is
+    // none to make.
+    bool prewarm_spare_view();
     void prewarm_search_parts();
     enum class PrewarmTurn { next_step, again, stop };
     PrewarmTurn prewarm_run_step(unsigned step);

@@ -97,11 +97,12 @@ bool MenuWindow::clipboard_usable() const {
     return clipboard_ ? clipboard_->usable() : qt_uses_x11();
 }
 
-void MenuWindow::begin_level_incubation() {
+bool MenuWindow::begin_level_incubation() {
     QQmlEngine* engine = root_.engine();
-    if (!engine || (engine->incubationController() && engine->incubationController() != &incubation_)) return;
+    if (!engine || (engine->incubationController() && engine->incubationController() != &incubation_)) return false;
     engine->setIncubationController(&incubation_);
     model_.set_levels_incubated(true);
+    return true;
 }
 
 void MenuWindow::end_level_incubation() {

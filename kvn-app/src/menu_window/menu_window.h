@@ -80,8 +80,9 @@ public:
     // From begin to end, a level's view made meanwhile is made in steps, by the caller's calls
     // of `incubate_for` in turns of the event loop of its own; ending finishes a view still being
     // made at once, so that an opening always finds its level whole. Elsewhere the window's
-    // engine makes every object at once.
-    void begin_level_incubation();
+    // engine makes every object at once. Begin is false when the engine makes its objects
+    // through a controller of another's.
+    bool begin_level_incubation();
     void end_level_incubation();
     // Makes pending parts for at most `budget`; true while some are still pending.
     bool incubate_for(std::chrono::milliseconds budget);
