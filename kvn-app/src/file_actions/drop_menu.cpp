@@ -11,7 +11,6 @@
 #include "entry/menu_entry.h"
 #include "file_work/file_action_run.h"
 #include "file_actions/new_entries.h"
-#include "globals/appearance.h"
 #include "levels/levels.h"
 #include "menu_show/showing.h"
 #include "level_actions/entry_texts.h"
@@ -303,15 +302,11 @@ void open_copy_dialog(Levels& menu, Notices& notices, Showing& showing, DropStat
 
 void show_copy_dialog(Levels& menu, Showing& showing, DropState& drops) {
     QQuickWindow& window = *drops.dialog->window();
-    if (menu.run().raw_config) apply_appearance(*drops.dialog->globals(), *menu.run().raw_config, std::nullopt, false);
-    if (!window.isVisible()) place_dialog_beside_menu(menu, &window, showing.menu_shown());
-    window.show();
-    if (!window.isVisible()) {
-        log_line("Kopieren-Dialog nicht verfügbar: {}", "Fenster nicht gezeigt");
-        return;
-    }
-    window.requestActivate();
-    Q_EMIT drops.dialog->body().focus_requested();
+    const auto place = [&] {
+        if (!window.isVisible()) place_dialog_beside_menu(menu, &window, showing.menu_shown());
+    };
+    if (show_menu_dialog(menu, window, *drops.dialog->globals(), "Kopieren-Dialog", place))
+        Q_EMIT drops.dialog->body().focus_requested();
 }
 
 void answer_copy_dialog(Levels& menu, Notices& notices, DropState& drops, Undo& undo, CopyMoveAnswer answer) {

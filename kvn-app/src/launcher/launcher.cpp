@@ -7,11 +7,11 @@
 #include <QQuickWindow>
 #include <QScreen>
 
-#include "globals/appearance.h"
 #include "lib/thread.h"
 #include "log/log.h"
 #include "menu_window/menu_window.h"
 #include "levels/levels.h"
+#include "placement/other_windows.h"
 #include "run/run_state.h"
 #include "text/utf8.h"
 
@@ -58,12 +58,11 @@ void Launcher::ask(const UntrustedLauncher& launcher, std::vector<fs::path> drop
 
 void Launcher::show_question() {
     QQuickWindow& window = *dialog_->window();
-    if (menu_.run().raw_config) apply_appearance(*dialog_->globals(), *menu_.run().raw_config, std::nullopt, false);
-    if (!window.isVisible()) place_launcher_question(menu_, window);
-    window.show();
-    if (!window.isVisible()) log_line("Starter-Frage nicht verfügbar: {}", "Fenster nicht gezeigt");
-    window.requestActivate();
-    Q_EMIT dialog_->question().cancel_focus_requested();
+    const auto place = [&] {
+        if (!window.isVisible()) place_launcher_question(menu_, window);
+    };
+    if (show_menu_dialog(menu_, window, *dialog_->globals(), "Starter-Frage", place))
+        Q_EMIT dialog_->question().cancel_focus_requested();
 }
 
 void Launcher::answer(LauncherAnswer answer) {

@@ -17,7 +17,6 @@
 #include "clipboard/clipboard_reads.h"
 #include "entry/menu_entry.h"
 #include "file_work/file_action_run.h"
-#include "globals/appearance.h"
 #include "io/whole_file.h"
 #include "icons/icon_files.h"
 #include "icons/icon_loader.h"
@@ -280,15 +279,9 @@ void finish_link_dialog(Levels& menu, Showing& showing, const std::optional<fs::
 // The pending request in the made dialog, beside the menu.
 void show_link_window(Levels& menu, Showing& showing, LinkSaving& links) {
     QQuickWindow& window = *links.dialog->window();
-    if (menu.run().raw_config) apply_appearance(*links.dialog->globals(), *menu.run().raw_config, std::nullopt, false);
-    place_dialog_beside_menu(menu, &window, showing.menu_shown());
-    window.show();
-    if (!window.isVisible()) {
-        log_line("Link-Dialog nicht verfügbar: {}", "Fenster nicht gezeigt");
-        return;
-    }
-    window.requestActivate();
-    Q_EMIT links.dialog->body().focus_requested();
+    const auto place = [&] { place_dialog_beside_menu(menu, &window, showing.menu_shown()); };
+    if (show_menu_dialog(menu, window, *links.dialog->globals(), "Link-Dialog", place))
+        Q_EMIT links.dialog->body().focus_requested();
 }
 
 void show_link_dialog(Levels& menu, Notices& notices, Showing& showing, LinkSaving& links, const fs::path& folder,

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <limits>
 
+#include "globals/appearance.h"
 #include "levels/levels.h"
+#include "log/log.h"
 #include "menu_window/menu_window.h"
 #include "level_ui/level_arithmetic.h"
 #include "x11/qt_x11_link.h"
@@ -274,6 +276,19 @@ void remember_window_place(const RunState& run, QWindow* window, RememberedWindo
     queue_places_update(run.places_path, [place, which](Places& places) {
         (which == RememberedWindow::settings ? places.settings : places.feedback) = place;
     });
+}
+
+bool show_menu_dialog(const Levels& menu, QQuickWindow& dialog, UiGlobals& globals, std::string_view what,
+                      const std::function<void()>& place) {
+    if (menu.run().raw_config) apply_appearance(globals, *menu.run().raw_config, std::nullopt, false);
+    place();
+    dialog.show();
+    if (!dialog.isVisible()) {
+        log_line("{} nicht verfügbar: {}", what, "Fenster nicht gezeigt");
+        return false;
+    }
+    dialog.requestActivate();
+    return true;
 }
 
 }  // namespace kvn

@@ -4,18 +4,22 @@
 // on the menu's monitor or back where they were.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "placement/window_place.h"
 #include "state/places.h"
 
+class QQuickWindow;
 class QWindow;
 
 namespace kvn {
 
 class Levels;
 struct RunState;
+struct UiGlobals;
 
 // Positions the dialog beside the menu's levels; nothing unless the menu is shown.
 void place_dialog_beside_menu(const Levels& menu, QWindow* dialog, bool menu_shown);
@@ -30,6 +34,12 @@ void keep_grown_dialog_inside(QWindow* dialog);
 
 // Keeps the dialog inside as it grows (or its window manager moves it), for as long as it lives.
 void follow_dialog_growth(QWindow* dialog);
+
+// Shows a made dialog of the menu in the settings' look, placed by `place` (after the look, which
+// may change its size), and gives it the keyboard. False, logged as "<what> nicht verfügbar:
+// Fenster nicht gezeigt", when the window system did not show it.
+bool show_menu_dialog(const Levels& menu, QQuickWindow& dialog, UiGlobals& globals, std::string_view what,
+                      const std::function<void()>& place);
 
 // Size (logical) and place (physical) for a window centred in the work area of the menu's
 // monitor; none without the menu window or a monitor.
