@@ -26,7 +26,7 @@ wait_until read_out_has "push button" "Wiederherstellen" || { fail "the Advanced
 focus_settings
 
 # The focused element: role, name and box ("x y width height") on one line, tab-separated.
-focused() { /usr/bin/python3 "$tests/atspi_focused.py" Korvelin 2>/dev/null; }
+focused() { /usr/bin/python3 "$tests/atspi_boxes.py" Korvelin focused 2>/dev/null; }
 # Whether the focused element lies wholly inside the window's client area, top to bottom.
 focus_in_view() {
   local line box top height wx wy ww wh

@@ -144,11 +144,7 @@ void CopyMoveDialogWindow::built(Result<WindowRoot> made) {
         drops_.pending.reset();
         return;
     }
-    root_ = std::move(*made);
-    auto* window = qobject_cast<QQuickWindow*>(root_.root());
-    window_ = window;
-    keep_dialog_above_menu(menu_, window);
-    follow_dialog_growth(window);
+    window_ = hold_menu_dialog(menu_, root_, std::move(*made));
     auto answer = [this](CopyMoveAnswer given) {
         return [this, given] {
             const TimedStep step = open_timed_step();

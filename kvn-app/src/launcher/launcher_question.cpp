@@ -64,12 +64,8 @@ void LauncherQuestionWindow::built(Result<WindowRoot> made) {
         launcher_.close_question();
         return;
     }
-    root_ = std::move(*made);
-    auto* window = qobject_cast<QQuickWindow*>(root_.root());
-    window_ = window;
-    keep_dialog_above_menu(menu_, window);
     // Placed by its own height alone, the title bar still to come: kept inside once it has one.
-    follow_dialog_growth(window);
+    window_ = hold_menu_dialog(menu_, root_, std::move(*made));
     if (launcher_.pending()) launcher_.show_question();
 }
 

@@ -384,11 +384,7 @@ void LinkDialogWindow::built(Result<WindowRoot> made) {
             save_link_now(menu_, notices_, pending->origin, pending->address, link_trimmed(body_.link_name()));
         return;
     }
-    root_ = std::move(*made);
-    auto* window = qobject_cast<QQuickWindow*>(root_.root());
-    window_ = window;
-    keep_dialog_above_menu(menu_, window);
-    follow_dialog_growth(window);
+    window_ = hold_menu_dialog(menu_, root_, std::move(*made));
     if (links_.pending) show_link_window(menu_, showing_, links_);
 }
 

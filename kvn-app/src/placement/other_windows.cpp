@@ -17,6 +17,7 @@
 #include "placement/monitors.h"
 #include "placement/screen_monitors.h"
 #include "run/run_state.h"
+#include "window/window_root.h"
 
 namespace kvn {
 
@@ -276,6 +277,14 @@ void remember_window_place(const RunState& run, QWindow* window, RememberedWindo
     queue_places_update(run.places_path, [place, which](Places& places) {
         (which == RememberedWindow::settings ? places.settings : places.feedback) = place;
     });
+}
+
+QQuickWindow* hold_menu_dialog(const Levels& menu, WindowRoot& root, WindowRoot made) {
+    root = std::move(made);
+    auto* window = qobject_cast<QQuickWindow*>(root.root());
+    keep_dialog_above_menu(menu, window);
+    follow_dialog_growth(window);
+    return window;
 }
 
 bool show_menu_dialog(const Levels& menu, QQuickWindow& dialog, UiGlobals& globals, std::string_view what,

@@ -20,6 +20,7 @@ namespace kvn {
 class Levels;
 struct RunState;
 struct UiGlobals;
+class WindowRoot;
 
 // Positions the dialog beside the menu's levels; nothing unless the menu is shown.
 void place_dialog_beside_menu(const Levels& menu, QWindow* dialog, bool menu_shown);
@@ -34,6 +35,10 @@ void keep_grown_dialog_inside(QWindow* dialog);
 
 // Keeps the dialog inside as it grows (or its window manager moves it), for as long as it lives.
 void follow_dialog_growth(QWindow* dialog);
+
+// Takes a dialog of the menu once its window is made into `root`: it stands above the menu and
+// keeps inside its monitor as it grows. Gives its window.
+QQuickWindow* hold_menu_dialog(const Levels& menu, WindowRoot& root, WindowRoot made);
 
 // Shows a made dialog of the menu in the settings' look, placed by `place` (after the look, which
 // may change its size), and gives it the keyboard. False, logged as "<what> nicht verfügbar:
