@@ -83,12 +83,7 @@ wait_for_end
 # No watcher, but the X11 tray of a light panel: both icons dock there, the log names that
 # tray, a click on the main icon opens the menu and a second one closes it, and the icon's own
 # menu (the right button) ends the program with "Beenden".
-docks="$work/docks"
-: >"$docks"
-python3 "$(dirname "$0")/xembed_tray.py" "$docks" >"$work/xembed.out" 2>&1 &
-started_pids+=("$!")
-for _ in $(seq 1 200); do grep -qs ready "$work/xembed.out" && break; sleep 0.05; done
-grep -q ready "$work/xembed.out" || fail "the X11 tray stand-in did not start: $(cat "$work/xembed.out")"
+start_x11_tray
 cat >"$config" <<TOML
 root = "$HOME/Desktop"
 language = "de"

@@ -32,3 +32,12 @@ wait_for_items() {
 # The bus name of the n-th registered item.
 tray_item() { sed -n "${1}p" "$items" | cut -d' ' -f1; }
 tray() { /usr/bin/python3 "$watcher_script" "$@"; }
+# The X11 tray of a light panel (xembed_tray.py); each docked icon adds a line to $docks.
+docks="$work/docks"
+start_x11_tray() {
+  : >"$docks"
+  python3 "$(dirname "${BASH_SOURCE[0]}")/xembed_tray.py" "$docks" >"$work/xembed.out" 2>&1 &
+  started_pids+=("$!")
+  for _ in $(seq 1 200); do grep -qs ready "$work/xembed.out" && return 0; sleep 0.05; done
+  fail "the X11 tray stand-in did not start: $(cat "$work/xembed.out")"
+}

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <utility>
 #include <vector>
@@ -17,6 +18,8 @@ namespace kvn {
 namespace {
 
 constexpr int tray_watcher_reply_ms = 500;
+// Slow on purpose: the process wakes for it only while a tray is awaited.
+constexpr int late_tray_check_ms = 3000;
 constexpr const char* no_watcher_text =
     "kein Infobereich auf dem Desktop (org.kde.StatusNotifierWatcher fehlt oder antwortet nicht)";
 
@@ -29,15 +32,30 @@ struct ChoiceState {
     bool asked = false;
     std::optional<DesktopTrayChoice> choice;
     std::vector<Waiting> waiting;
-    // What the lookup thread posts to.
+    // Waiting for a tray that comes after a start without one.
+    std::vector<Waiting> coming;
+    bool choosing_again = false;
+    bool heard = false;  // the tray host check's changes reach choose_again
+    // What the lookup threads post to.
     QObject anchor;
+    // Runs only while a tray is awaited.
+    QTimer watch;
 };
+
+void check_for_tray();
 
 ChoiceState& choice_state() {
     // Leaked on purpose: a lookup may come back while static destructors run.
-    static auto* state = new ChoiceState;
+    static auto* state = [] {
+        auto* made = new ChoiceState;
+        made->watch.setInterval(late_tray_check_ms);
+        QObject::connect(&made->watch, &QTimer::timeout, &made->anchor, [] { check_for_tray(); });
+        return made;
+    }();
     return *state;
 }
+
+void watch_for_tray();
 
 void settle(DesktopTrayChoice choice) {
     ChoiceState& state = choice_state();
@@ -46,11 +64,66 @@ void settle(DesktopTrayChoice choice) {
     } else if (choice.tray == DesktopTray::x11_system_tray) {
         log_line("Tray: X11-Infobereich über {} (XEmbed)", x11_system_tray_selection());
     }
+    const bool late = state.choice.has_value();
     state.choice = std::move(choice);
     auto waiting = std::exchange(state.waiting, {});
     for (auto& [receiver, then] : waiting) {
         if (receiver) then(*state.choice);
     }
+    if (state.choice->tray == DesktopTray::none) {
+        if (!state.coming.empty()) watch_for_tray();
+        return;
+    }
+    state.watch.stop();
+    auto coming = std::exchange(state.coming, {});
+    if (!late) return;
+    for (auto& [receiver, then] : coming) {
+        if (receiver) then(*state.choice);
+    }
+}
+
+// The start's choice once more, asked on a thread; where the tray turns out not to be usable
+// yet, the next check asks again.
+void choose_again() {
+    ChoiceState& state = choice_state();
+    if (!state.watch.isActive() || std::exchange(state.choosing_again, true)) return;
+    const QPointer<QObject> anchor(&state.anchor);
+    const bool x11 = qt_uses_x11();
+    const bool started = start_detached_thread("tray-late", [anchor, x11] {
+        const TrayWatcherAnswer answer = ask_tray_watcher({}, tray_watcher_reply_ms);
+        const bool owned = answer == TrayWatcherAnswer::no_host && x11 && x11_system_tray_owned();
+        post_to(anchor, [answer, owned] {
+            ChoiceState& now = choice_state();
+            now.choosing_again = false;
+            if (!now.watch.isActive()) return;
+            // As at the start, the toolkit is asked only after the watcher's quick answer.
+            if (answer == TrayWatcherAnswer::host && QSystemTrayIcon::isSystemTrayAvailable()) {
+                settle({DesktopTray::status_notifier, {}});
+            } else if (owned) {
+                settle({DesktopTray::x11_system_tray, {}});
+            }
+        });
+    });
+    if (!started) state.choosing_again = false;
+}
+
+// The process's tray host check answers on its own thread; it counts an owner of the X11 tray
+// as well where the toolkit docks there.
+void check_for_tray() {
+    if (tray_host_check().registered().value_or(false)) choose_again();
+}
+
+void watch_for_tray() {
+    ChoiceState& state = choice_state();
+    if (state.watch.isActive()) return;
+    if (!std::exchange(state.heard, true)) {
+        // A changed answer comes at once, not only at the next tick.
+        tray_host_check().on_change([](bool present) {
+            if (present) choose_again();
+        });
+    }
+    state.watch.start();
+    check_for_tray();
 }
 
 void look_up_x11_tray(ChoiceState& state) {
@@ -110,6 +183,13 @@ void when_desktop_tray_known(QObject* receiver, std::function<void(const Desktop
         return;
     }
     choice_state().waiting.push_back(Waiting{QPointer<QObject>(receiver), std::move(then)});
+}
+
+void when_desktop_tray_comes(QObject* receiver, std::function<void(const DesktopTrayChoice&)> then) {
+    const auto known = desktop_tray();
+    if (known && known->tray != DesktopTray::none) return;
+    choice_state().coming.push_back(Waiting{QPointer<QObject>(receiver), std::move(then)});
+    if (known) watch_for_tray();
 }
 
 }  // namespace kvn

@@ -1,7 +1,8 @@
 #pragma once
 
-// Which tray of the desktop shows the program's icons. Chosen once per process: the toolkit
-// keeps the kind of tray item it made first as well.
+// Which tray of the desktop shows the program's icons. Chosen once per process, or once more
+// when the start found none and a tray comes later: the toolkit keeps the kind of tray item it
+// made first as well.
 
 #include <QObject>
 
@@ -32,5 +33,11 @@ std::optional<DesktopTrayChoice> desktop_tray();
 // Runs `then` with the choice while `receiver` lives: at once when it is known, else on the
 // UI thread once the lookup of the X11 tray has come back.
 void when_desktop_tray_known(QObject* receiver, std::function<void(const DesktopTrayChoice&)> then);
+
+// Runs `then` once on the UI thread while `receiver` lives, with the new choice, when the
+// desktop had no tray at the start and gets one later (a panel started after the program).
+// Never where the start found a tray. While one is awaited it is asked for every few seconds
+// on a thread.
+void when_desktop_tray_comes(QObject* receiver, std::function<void(const DesktopTrayChoice&)> then);
 
 }  // namespace kvn

@@ -45,7 +45,8 @@ public:
     bool has_icons() const { return main_tray_ || !other_trays_.empty(); }
 
     // Fills the main icon's menu (when there is one) and creates the icons of the other menus
-    // that want one (not in a scripted run).
+    // that want one (not in a scripted run). Where the desktop has no tray yet, the icons come
+    // when it gets one.
     void create_icons(bool scripted, const Config& config);
     // The main icon's menu, title and entries from the configuration; its folder entry opens
     // the main folder as configured now.
@@ -89,6 +90,7 @@ private:
     void open_other_menu(std::size_t index);
     void ask(InstanceRequest::Kind kind);
     void release_notice(bool hide);
+    void show_late_icons();
 
     RunState& run_;
     Menus& menus_;

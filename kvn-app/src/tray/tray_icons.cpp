@@ -1,5 +1,6 @@
 #include "tray/tray_icons.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -136,6 +137,22 @@ void Tray::create_icons(bool scripted, const Config& config) {
         trays.push_back(std::move(tray));
     }
     other_trays_ = std::move(trays);
+    const bool wanted = config.show_tray_icon || std::ranges::any_of(config.other_roots, &OtherRoot::tray_icon);
+    if (wanted) when_desktop_tray_comes(this, [this](const DesktopTrayChoice&) { show_late_icons(); });
+}
+
+// As the start makes them, from the main menu's configuration in force now.
+void Tray::show_late_icons() {
+    if (!run_.raw_config) return;
+    const Config& config = *run_.raw_config;
+    if (!config.show_tray_icon) {
+        main_tray_.reset();
+    } else if (main_tray_) {
+        main_tray_->show();  // made while the tray was looked up, never shown
+    } else {
+        main_tray_ = build_main_tray(config, run_.config_path.parent_path(), false);
+    }
+    create_icons(false, config);
 }
 
 void Tray::set_title(const std::string& title) {
