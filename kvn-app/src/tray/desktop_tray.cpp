@@ -4,6 +4,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -18,8 +19,12 @@ namespace kvn {
 namespace {
 
 constexpr int tray_watcher_reply_ms = 500;
-// Slow on purpose: the process wakes for it only while a tray is awaited.
+// Every 3 s for the first minute, while a panel may still be starting after the login (and the
+// start's check for a missing tray at 30 s reads a fresh answer), then slower each time: a
+// desktop without any tray wakes the process once a minute at most.
 constexpr int late_tray_check_ms = 3000;
+constexpr int late_tray_quick_checks = 20;
+constexpr int late_tray_last_check_ms = 60'000;
 constexpr const char* no_watcher_text =
     "kein Infobereich auf dem Desktop (org.kde.StatusNotifierWatcher fehlt oder antwortet nicht)";
 
@@ -40,6 +45,7 @@ struct ChoiceState {
     QObject anchor;
     // Runs only while a tray is awaited.
     QTimer watch;
+    int checks = 0;
 };
 
 void check_for_tray();
@@ -48,8 +54,11 @@ ChoiceState& choice_state() {
     // Leaked on purpose: a lookup may come back while static destructors run.
     static auto* state = [] {
         auto* made = new ChoiceState;
-        made->watch.setInterval(late_tray_check_ms);
-        QObject::connect(&made->watch, &QTimer::timeout, &made->anchor, [] { check_for_tray(); });
+        QObject::connect(&made->watch, &QTimer::timeout, &made->anchor, [made] {
+            if (++made->checks >= late_tray_quick_checks)
+                made->watch.setInterval(std::min(made->watch.interval() * 2, late_tray_last_check_ms));
+            check_for_tray();
+        });
         return made;
     }();
     return *state;
@@ -122,7 +131,8 @@ void watch_for_tray() {
             if (present) choose_again();
         });
     }
-    state.watch.start();
+    state.checks = 0;
+    state.watch.start(late_tray_check_ms);
     check_for_tray();
 }
 
