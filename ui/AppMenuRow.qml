@@ -98,6 +98,9 @@ Item {
             font.pixelSize: 14
             color: row.label_colour
             elide: Text.ElideRight
+            // A menu's name from config.toml may hold a line break: one line, as a menu row shows it.
+            wrapMode: Text.NoWrap
+            maximumLineCount: 1
             horizontalAlignment: Text.AlignLeft
         }
         Text {
