@@ -27,6 +27,9 @@ Rectangle {
         objectName: "label"
         x: (button.width - width) / 2
         y: (28 - height) / 2
+        // A long application name is cut where the header gives the button less than its width.
+        width: Math.min(implicitWidth, Math.max(button.width - 28, 0))
+        elide: Text.ElideRight
         font.pixelSize: 13
         font.weight: 600
         horizontalAlignment: Text.AlignHCenter

@@ -348,9 +348,12 @@ ProgramWindow {
                                     }
                                 }
                                 HeldCell {
-                                    Layout.preferredWidth: implicitWidth
-                                    Layout.minimumWidth: implicitWidth
-                                    Layout.maximumWidth: implicitWidth
+                                    // At most about half the header, so that a long application
+                                    // name leaves the title and the buttons beside it their room.
+                                    readonly property real widest: Math.min(implicitWidth, Math.max(120, header_row.width * 0.45))
+                                    Layout.preferredWidth: widest
+                                    Layout.minimumWidth: widest
+                                    Layout.maximumWidth: widest
                                     shown: win.preview.can_open
                                     cell: PreviewOpenButton {
                                         objectName: "openButton"

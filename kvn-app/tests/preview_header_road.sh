@@ -2,7 +2,8 @@
 # The preview window's header with the real program, whose window is made over several turns:
 # Space on a file and on a member of a ZIP archive shows "Öffnen" as a button of its own, left
 # of the copy and close buttons and inside the window, as a screen reader finds it; the window's
-# markup logs no error while it is made.
+# markup logs no error while it is made. A default application with a long name leaves the
+# title its room and the copy and close buttons inside the window.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -21,6 +22,12 @@ import sys, zipfile
 with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
     z.writestr("innen.txt", "aus dem Archiv\n")
 PY
+printf 'Name,Wert\nAnton,1\n' >"$m/Tabelle.csv"
+long_name="Tabellenkalkulation mit einem sehr langen Namen für Fortgeschrittene"
+mkdir -p "$XDG_DATA_HOME/applications"
+printf '[Desktop Entry]\nType=Application\nName=%s\nExec=true %%f\nMimeType=text/csv;\n' "$long_name" \
+  >"$XDG_DATA_HOME/applications/tabellen.desktop"
+printf '[Default Applications]\ntext/csv=tabellen.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
 printf 'root = "%s"\nlanguage = "de"\nspace_preview = "builtin"\nhide_file_extensions = false\nclose_delay_ms = 600000\nclose_on_focus_lost = false\n' \
   "$m" >"$config"
 
@@ -57,6 +64,22 @@ wait_until row_selected innen.txt || fail "Right did not open the archive on inn
 press space
 wait_until prints preview_window innen.txt || fail "Space did not preview the member innen.txt"
 wait_until header_in_order innen.txt || fail "the header of the preview of innen.txt overlaps: $(header_boxes)"
+
+# Down over the archive's member leaves it: back to the top level's table.
+press space
+wait_until prints_nothing preview_window innen.txt || fail "Space did not close the preview of innen.txt"
+press Left
+wait_until row_selected Archiv.zip || fail "Left did not go back to Archiv.zip"
+press Down
+wait_until row_selected Tabelle.csv || fail "Down did not select Tabelle.csv"
+press space
+wait_until prints preview_window Tabelle.csv || fail "Space did not preview Tabelle.csv"
+named_open() { read_out | grep -qF "Öffnen mit $long_name"; }
+wait_until named_open || fail "the open button does not name the default application: $(read_out | grep 'push button')"
+# The title keeps at least a few letters' room: 60 px.
+title_shown() { local w; read -r _ _ w _ < <(box label Tabelle.csv); [ "${w:-0}" -ge 60 ]; }
+wait_until header_in_order Tabelle.csv || fail "with a long application name the header leaves the window: $(header_boxes)"
+title_shown || fail "with a long application name the title has no room: $(box label Tabelle.csv)"
 
 grep -F "PreviewWindow.qml" "$log" && fail "the preview's markup logged errors"
 
