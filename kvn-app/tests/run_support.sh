@@ -411,10 +411,10 @@ sys.exit(0 if all(abs(x - y) <= 4 for x, y in zip(a, b)) else 1)' "$1" "$2"
 }
 
 # The settings window, once it shows: its id in $sw (the run ends when it never shows), and
-# the keyboard focus given to it.
+# the keyboard focus given to it. In another language its title there is the argument.
 wait_settings_window() {
   for _ in $(seq 1 300); do
-    sw=$(xdotool search --onlyvisible --name '^Einstellungen$' 2>/dev/null | head -n1)
+    sw=$(xdotool search --onlyvisible --name "^${1:-Einstellungen}\$" 2>/dev/null | head -n1)
     [ -n "$sw" ] && return 0
     sleep 0.1
   done

@@ -4,8 +4,9 @@
 # a bus of the test's own): every control that Tab and Shift+Tab reach on the long Advanced
 # page is scrolled into the window's view, where the user sees what the keys are on; no
 # control of any page stands out of the page area sideways (into the sidebar or under the
-# stage), cut off there; and the sidebar's notes, with the menu chooser above the page list,
-# never cover the page list.
+# stage), cut off there, neither in German nor in the longer texts of Russian, Ukrainian and
+# Finnish; and the sidebar's notes, with the menu chooser above the page list, never cover the
+# page list.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -82,16 +83,37 @@ cut_off() {
              print $1 "|" $2 "|" $3 " (page " left ".." right ")" }'
 }
 shown_page() { /usr/bin/python3 "$tests/atspi_boxes.py" Korvelin 2>/dev/null | awk -F'\t' '$1 == "panel" {print $2; exit}'; }
-for page in Allgemein Ordner Darstellung Farben "Position und Größe" Inhalt "Kopf und Fuß" Ordner-Regeln \
-            "Öffnen und Schließen" Bedienen Erweitert Info; do
-  wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "page tab" "$page" || fail "no page tab $page"
-  page_is() { [ "$(shown_page)" = "$page" ]; }
-  wait_until page_is || { fail "the page $page did not show"; continue; }
-  wait_until prints_nothing cut_off || { fail "on the page $page, cut off at the side: $(cut_off | tr '\n' ' ')"; report; }
-done
+page_tabs() { /usr/bin/python3 "$tests/atspi_boxes.py" Korvelin 2>/dev/null | awk -F'\t' '$1 == "page tab" {print $2}'; }
+all_page_tabs() { [ "$(page_tabs | wc -l)" -eq 12 ]; }
+# Shows each page by its tab, whatever the language calls it, and checks it for cuts.
+pages_fit() {
+  local page tabs=()
+  wait_until all_page_tabs || fail "$1: not all page tabs are read out: $(page_tabs | tr '\n' '|')"
+  mapfile -t tabs < <(page_tabs)
+  for page in "${tabs[@]}"; do
+    wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "page tab" "$page" || fail "$1: no page tab $page"
+    page_is() { [ "$(shown_page)" = "$page" ]; }
+    wait_until page_is || { fail "$1: the page $page did not show"; continue; }
+    wait_until prints_nothing cut_off || fail "$1: on the page $page, cut off at the side: $(cut_off | tr '\n' ' ')"
+  done
+}
+pages_fit de
 
 kill -TERM "$pid"
 wait_for_end
+
+# Languages whose texts run longer than German's, at the same least width, each with the
+# window's title there.
+for language_title in ru:Настройки uk:Налаштування fi:Asetukset; do
+  language=${language_title%%:*}
+  printf 'language = "%s"\n' "$language" >"$config"
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program --settings
+  wait_for_log "$all_stages"
+  wait_settings_window "${language_title#*:}"
+  pages_fit "$language"
+  kill -TERM "$pid"
+  wait_for_end
+done
 
 # Another menu (the menu chooser above the page list) and all three notes below it: no file
 # chooser, a failed save, a restart due. They stay off the page list and the last is in view.

@@ -181,9 +181,22 @@ Item {
             const first = findChild(row, "first_button"), second = findChild(row, "second_button")
             verify(first.mapToItem(row, 0, 0).x > second.mapToItem(row, 0, 0).x, "the buttons trade places")
             compare(findChild(row, "buttons").x, 6)
-            row.width = 200
+            row.width = row.group_width + 12
             verify(row.stacked)
+            verify(!row.buttons_apart)
             compare(row.implicitHeight, row.label_height + 28)
+            // Too narrow for both side by side: the second goes under the first, both inside.
+            row.width = row.group_width
+            verify(row.buttons_apart)
+            compare(row.implicitHeight, row.label_height + 56)
+            for (const rtl of [true, false]) {
+                Look.right_to_left = rtl
+                const boxes = [first, second].map(b => b.mapToItem(row, 0, 0))
+                verify(boxes[1].y >= boxes[0].y + 22, "the second button under the first")
+                for (const [i, b] of [first, second].entries())
+                    verify(boxes[i].x >= 6 && boxes[i].x + b.width <= row.width - 6 && boxes[i].y + 22 <= row.height,
+                           (rtl ? "right to left: " : "") + b.objectName + " at " + boxes[i].x + ", " + boxes[i].y)
+            }
         }
 
         // --- Interaction ---
@@ -241,6 +254,19 @@ Item {
             Look.right_to_left = true
             tryVerify(() => x("whats_new") > x("support_mail"), 1000, "the support address comes first from the left")
             compare(part(win, "version").text, "Version 3.2.8")
+        }
+
+        function test_a_long_support_address_takes_a_line_under_the_other_links() {
+            const win = open(11, model => model.support_address = "unterstuetzung.fuer.alle.nutzer@korvelin.example.org")
+            const page = page_of(win)
+            const box = name => part(win, name).mapToItem(page, 0, 0)
+            win.width = win.minimumWidth
+            tryVerify(() => win.contentItem.width === win.minimumWidth)
+            tryVerify(() => box("support_mail").y > box("help").y, 1000, "under the other links")
+            const mail = box("support_mail")
+            verify(mail.x >= 0 && mail.x + part(win, "support_mail").width <= page.width,
+                   "the address at " + mail.x + " + " + part(win, "support_mail").width + " of " + page.width)
+            compare(part(win, "support_mail").text, win.settings.support_address)
         }
 
         // --- pictures ---

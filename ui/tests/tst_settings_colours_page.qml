@@ -122,6 +122,20 @@ Item {
             compare(SettingsWindowFixture.take_calls(host.model), ["setting_changed"])
         }
 
+        function test_the_theme_tabs_under_their_label_keep_inside_a_narrow_row_data() {
+            return [{ tag: "left to right", rtl: false }, { tag: "right to left", rtl: true }]
+        }
+        function test_the_theme_tabs_under_their_label_keep_inside_a_narrow_row(data) {
+            Look.right_to_left = data.rtl
+            const row = part(open(), "theme_row")
+            const tabs = part(row, "theme_tabs")
+            row.width = tabs.preferred_width
+            verify(row.narrow)
+            verify(tabs.width < tabs.preferred_width, "the tabs share the row's width")
+            verify(tabs.x >= 6 && tabs.x + tabs.width <= row.width - 6,
+                   "tabs at " + tabs.x + " + " + tabs.width + " in a row of " + row.width)
+        }
+
         function test_an_accent_outside_the_presets_shows_as_custom_data() {
             return [{ tag: "colour code", index: -1 }, { tag: "named colour", index: 255 }]
         }

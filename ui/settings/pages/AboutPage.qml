@@ -16,6 +16,10 @@ Item {
     readonly property real content_width: Math.max(0, width)
     readonly property color primary: Look.dark ? "#d9ffffff" : "#d9000000"
     readonly property color secondary: Look.dark ? "#8cffffff" : "#80000000"
+    // Too wide for one line beside the other two links, the support address takes a line of its
+    // own under them rather than stand out of the page.
+    readonly property bool mail_apart: whats_new.implicitWidth + help.implicitWidth + support_mail.implicitWidth
+                                       + 2 * last_dot.implicitWidth + 4 * links.spacing > content_width
 
     implicitHeight: column.implicitHeight
 
@@ -94,6 +98,7 @@ Item {
             layoutDirection: Look.right_to_left ? Qt.RightToLeft : Qt.LeftToRight
 
             TextButton {
+                id: whats_new
                 objectName: "whats_new"
                 text: AboutTexts.whats_new
                 onClicked: page.settings.show_whats_new()
@@ -107,11 +112,14 @@ Item {
                 Accessible.name: text
             }
             TextButton {
+                id: help
                 objectName: "help"
                 text: AboutTexts.help
                 onClicked: page.settings.show_help()
             }
             Text {
+                id: last_dot
+                visible: !page.mail_apart
                 text: "·"
                 height: parent.height
                 verticalAlignment: Text.AlignVCenter
@@ -120,10 +128,19 @@ Item {
                 Accessible.name: text
             }
             TextButton {
+                id: support_mail
                 objectName: "support_mail"
+                parent: page.mail_apart ? mail_line : links
+                width: Math.min(implicitWidth, column.width)
                 text: page.settings.support_address
                 onClicked: page.settings.write_support_mail()
             }
+        }
+        Row {
+            id: mail_line
+            objectName: "mail_line"
+            x: Math.max(0, (column.width - width) / 2)
+            visible: page.mail_apart
         }
         Item { width: 1; height: 10 }
         Text {

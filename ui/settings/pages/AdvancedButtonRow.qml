@@ -4,7 +4,8 @@ import Korvelin.App
 
 // A row of the Advanced page that acts instead of holding a value: its label (and a second
 // line while `description` is not empty) at the leading side, one or two buttons at the
-// trailing side, or the buttons below the label when both do not fit beside each other.
+// trailing side, or the buttons below the label when both do not fit beside each other (the
+// second under the first when the two do not fit beside each other either).
 // Mirrored by itself in right-to-left languages, the two buttons trading places too.
 Item {
     id: row
@@ -37,9 +38,12 @@ Item {
     readonly property real label_width: Math.ceil(Math.max(label_metrics.advanceWidth,
                                                            description !== "" ? description_metrics.advanceWidth : 0))
     readonly property bool stacked: label_width + group_width + 28 > width
+    // Below the label and still too wide side by side, the second button goes under the first.
+    readonly property bool buttons_apart: two_buttons && stacked && group_width + 12 > width
+    readonly property real shown_group_width: buttons_apart ? Math.max(first_width, second_width) : group_width
     readonly property bool blocked: row_note.blocked
 
-    implicitHeight: stacked ? row.label_height + 28
+    implicitHeight: stacked ? row.label_height + 28 + (buttons_apart ? 28 : 0)
                             : Math.max(row.label_height + 4, description !== "" ? 36 : 26)
 
     HoverHandler {
@@ -112,16 +116,17 @@ Item {
         Item {
             id: group
             objectName: "buttons"
-            x: row.rtl ? 6 : row.width - 6 - row.group_width
-            y: row.stacked ? row.height - 24 : 2
-            width: row.group_width
-            height: row.stacked ? 22 : row.height - 4
+            x: row.rtl ? 6 : row.width - 6 - row.shown_group_width
+            y: row.stacked ? row.height - 24 - (row.buttons_apart ? 28 : 0) : 2
+            width: row.shown_group_width
+            height: row.stacked ? (row.buttons_apart ? 50 : 22) : row.height - 4
 
             PushButton {
                 id: first
                 objectName: "first_button"
-                x: row.rtl && row.two_buttons ? row.second_width + 6 : 0
-                y: Math.max(group.height - 22, 0) / 2
+                x: row.buttons_apart ? (row.rtl ? 0 : group.width - width)
+                   : row.rtl && row.two_buttons ? row.second_width + 6 : 0
+                y: row.buttons_apart ? 0 : Math.max(group.height - 22, 0) / 2
                 width: implicitWidth
                 height: 22
                 text: row.first_text
@@ -131,8 +136,9 @@ Item {
             Loader {
                 id: second
                 active: row.two_buttons
-                x: row.rtl ? 0 : row.first_width + 6
-                y: Math.max(group.height - 22, 0) / 2
+                x: row.buttons_apart ? (row.rtl ? 0 : group.width - row.second_width)
+                   : row.rtl ? 0 : row.first_width + 6
+                y: row.buttons_apart ? 28 : Math.max(group.height - 22, 0) / 2
                 // qmllint disable unqualified
                 sourceComponent: PushButton {
                     objectName: "second_button"

@@ -41,7 +41,8 @@ Item {
         objectName: "theme_tabs"
         x: row.rtl ? 6 : row.width - 6 - width
         y: row.narrow ? row.height - 2 - 24 : 2 + Math.max(row.height - 4 - 24, 0) / 2
-        width: row.bar_width
+        // Under its label and still too wide, its tabs share what the row has and cut their names.
+        width: row.narrow ? Math.max(0, Math.min(row.bar_width, row.width - 12)) : row.bar_width
         title: LookPageTexts.theme
         tabs: LookPageTexts.theme_tabs
         current_index: row.settings.appearance
