@@ -35,12 +35,12 @@ start_with_menu
 press() { xdotool key --delay 80 "$@"; }
 preview_window() { xdotool search --onlyvisible --name "^Vorschau: $1\$" 2>/dev/null | head -n1; }
 # The open button of the preview $1 lies inside its window and ends left of the copy button,
-# which ends left of the close button.
+# which ends left of the close button. The window's box is read as the buttons' are, through
+# the accessibility bus: the window manager's own figure may be a move ahead of it.
 header_in_order() {
-  local pw px py pw_width ox oy ow cx cw sx sw
-  pw=$(preview_window "$1")
-  [ -n "$pw" ] || return 1
-  read -r px py pw_width _ < <(window_box "$pw")
+  local px py pw_width ox oy ow cx cw sx sw
+  [ -n "$(preview_window "$1")" ] || return 1
+  read -r px py pw_width _ < <(box frame "Vorschau: $1")
   read -r ox oy ow _ < <(box "push button" "Öffnen")
   read -r cx _ cw _ < <(box "push button" "Text kopieren")
   read -r sx _ sw _ < <(box "push button" "Vorschau schließen")
