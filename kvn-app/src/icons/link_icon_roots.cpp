@@ -7,19 +7,30 @@ namespace kvn {
 
 namespace {
 
-std::mutex link_icon_roots_mutex;
-std::vector<LinkIconRoot> link_icon_roots_list;  // guarded by link_icon_roots_mutex
+struct LinkIconRoots {
+    std::mutex mutex;
+    std::vector<LinkIconRoot> list;  // guarded by mutex
+};
+
+LinkIconRoots& link_icon_roots_state() {
+    // Leaked on purpose: a detached lookup thread (a site icon) may still ask while the
+    // process's static destructors run.
+    static auto* state = new LinkIconRoots;
+    return *state;
+}
 
 }  // namespace
 
 void set_link_icon_roots(std::vector<LinkIconRoot> roots) {
-    std::lock_guard lock(link_icon_roots_mutex);
-    link_icon_roots_list = std::move(roots);
+    LinkIconRoots& state = link_icon_roots_state();
+    std::lock_guard lock(state.mutex);
+    state.list = std::move(roots);
 }
 
 std::vector<LinkIconRoot> link_icon_roots() {
-    std::lock_guard lock(link_icon_roots_mutex);
-    return link_icon_roots_list;
+    LinkIconRoots& state = link_icon_roots_state();
+    std::lock_guard lock(state.mutex);
+    return state.list;
 }
 
 }  // namespace kvn
