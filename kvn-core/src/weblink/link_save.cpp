@@ -250,10 +250,7 @@ std::optional<fs::path> store_custom_link_icon(const fs::path& link, std::string
 }
 
 void move_link_icon(const fs::path& from, const fs::path& to) {
-    std::string extension = from.extension().native();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    if (extension != ".url") return;
+    if (!equal_ignoring_ascii_case(from.extension().native(), ".url")) return;
     const auto old_icon = link_icon_path_for(from);
     const auto new_icon = link_icon_path_for(to);
     if (!old_icon || !new_icon || *old_icon == *new_icon) return;
