@@ -24,6 +24,7 @@
 #include "texts/text_resource.h"
 #include "texts/ui_context.h"
 #include "undo/undo.h"
+#include "weblink/link_save.h"
 
 namespace kvn {
 
@@ -50,6 +51,17 @@ bool same_paths(const std::vector<fs::path>& a, const std::vector<fs::path>& b) 
 bool still_there(const fs::path& path) {
     struct stat st{};
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+// A link's own icon goes to the trash after it, so that the undo brings it back and a link
+// saved later under the same name does not take it.
+void with_own_link_icons(TrashResult& result) {
+    std::vector<fs::path> icons;
+    for (const auto& [from, to] : result.moved)
+        if (auto icon = own_link_icon(from, to); icon && still_there(*icon)) icons.push_back(std::move(*icon));
+    if (icons.empty()) return;
+    TrashResult more = move_to_trash(icons);
+    for (auto& pair : more.moved) result.moved.push_back(std::move(pair));
 }
 
 void trash_done(Levels& menu, Notices& notices, Undo& undo, const fs::path& folder, const Entries& entries,
@@ -127,6 +139,7 @@ void trash_entries(Levels& menu, Notices& notices, std::optional<TrashQuestion>&
         menu, notices, level, "trash",
         [shown, notes, steps, folder, entries, paths = std::move(paths)]() -> FileActionDone {
             TrashResult result = move_to_trash(paths);
+            with_own_link_icons(result);
             return [shown, notes, steps, folder, entries, result = std::move(result)] {
                 trash_done(*shown, *notes, *steps, folder, entries, result);
             };

@@ -249,16 +249,25 @@ std::optional<fs::path> store_custom_link_icon(const fs::path& link, std::string
     return link;
 }
 
-void move_link_icon(const fs::path& from, const fs::path& to) {
-    if (!equal_ignoring_ascii_case(from.extension().native(), ".url")) return;
-    const auto old_icon = link_icon_path_for(from);
-    const auto new_icon = link_icon_path_for(to);
-    if (!old_icon || !new_icon || *old_icon == *new_icon) return;
-    const auto text = read_link_file_bytes(to);
-    if (!text) return;
+std::optional<fs::path> own_link_icon(const fs::path& named, const fs::path& file) {
+    if (!equal_ignoring_ascii_case(named.extension().native(), ".url")) return std::nullopt;
+    auto icon = link_icon_path_for(named);
+    if (!icon) return std::nullopt;
+    const auto text = read_link_file_bytes(file);
+    if (!text) return std::nullopt;
     // Only an icon this link's own save put there; one it names elsewhere stays where it is.
     const auto fields = read_internet_shortcut(*text);
-    if (!fields || !fields->icon_file || *fields->icon_file != old_icon->native()) return;
+    if (!fields || !fields->icon_file || *fields->icon_file != icon->native()) return std::nullopt;
+    return icon;
+}
+
+void move_link_icon(const fs::path& from, const fs::path& to) {
+    const auto new_icon = link_icon_path_for(to);
+    if (!new_icon || *new_icon == link_icon_path_for(from)) return;
+    const auto old_icon = own_link_icon(from, to);
+    if (!old_icon) return;
+    const auto text = read_link_file_bytes(to);
+    if (!text) return;
     const auto with_icon = set_url_icon_line(*text, new_icon->native());
     if (!with_icon) return;
     if (!link_save_rename_new(*old_icon, *new_icon)) {

@@ -83,6 +83,11 @@ std::optional<std::filesystem::path> keep_both_link(const std::filesystem::path&
 std::optional<std::filesystem::path> store_custom_link_icon(const std::filesystem::path& link,
                                                             std::string_view ico);
 
+// The icon that the save of the link named `named` put beside it, when the link file, now at
+// `file`, still names it; none for any other link or icon.
+std::optional<std::filesystem::path> own_link_icon(const std::filesystem::path& named,
+                                                   const std::filesystem::path& file);
+
 // After a link was renamed from `from` to `to`: its own icon, named after it, follows it, so
 // that a link saved later under the old name does not write its icon over this one's.
 void move_link_icon(const std::filesystem::path& from, const std::filesystem::path& to);

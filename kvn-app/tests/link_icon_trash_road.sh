@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# A web link with an icon of the user's choosing, deleted in the live menu: its icon, kept
+# beside it under its name, goes to the trash with it and comes back with Ctrl+Z, so that no
+# icon of a deleted link is left for a link saved later under the same name.
+set -u
+exe="$1"
+. "$(dirname "$0")/run_support.sh"
+tests="$(cd "$(dirname "$0")" && pwd)"
+need_tools Xvfb openbox xdotool xwininfo dbus-daemon dbus-send
+. "$tests/link_support.sh"
+own_display link-icon-trash
+window_manager
+own_session_bus
+own_accessibility_bus
+
+desktop="$HOME/Schreibtisch"
+icons="$desktop/.symbole"
+trash="$XDG_DATA_HOME/Trash"
+mkdir -p "$icons"
+printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+printf 'language = "de"\nclose_on_focus_lost = false\nclose_delay_ms = 600000\n' >"$config"
+# The link as the dialog saves it with a chosen icon, beside it and named in its IconFile line.
+square_png "$work/blau.png" 0000ff
+python3 - "$work/blau.png" "$icons/Handbuch.ico" <<'PY'
+import struct, sys
+png = open(sys.argv[1], "rb").read()
+open(sys.argv[2], "wb").write(struct.pack("<HHHBBBBHHII", 0, 1, 1, 16, 16, 0, 0, 1, 32, len(png), 22) + png)
+PY
+cp "$icons/Handbuch.ico" "$work/blau.ico"
+printf '[InternetShortcut]\r\nIconFile=%s\r\nIconIndex=0\r\nURL=http://127.0.0.1:9/handbuch\r\n' "$icons/Handbuch.ico" \
+  >"$desktop/Handbuch.url"
+# Another link naming an icon it shares: that one is not the deleted link's own and stays.
+cp "$work/blau.ico" "$icons/Gemeinsam.ico"
+printf '[InternetShortcut]\r\nIconFile=%s\r\nURL=http://127.0.0.1:9/fremd\r\n' "$icons/Gemeinsam.ico" \
+  >"$desktop/Fremd.url"
+
+link_trashed() { [ ! -e "$desktop/Handbuch.url" ] && [ -f "$trash/files/Handbuch.url" ]; }
+trash_holds() { ls -A "$trash/files" 2>/dev/null | tr '\n' ' '; }
+
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program
+wait_for_log "$all_stages"
+second_start
+wait_menu shown || report
+focus_menu
+
+press Down
+wait_until row_selected Fremd || fail "Down did not select Fremd: $(row_states Fremd)"
+press Down
+wait_until row_selected Handbuch || fail "Down did not select the link: $(row_states Handbuch)"
+press Delete Delete
+wait_until link_trashed || fail "Delete twice did not move the link to the trash: $(ls "$desktop" | tr '\n' ' ')"
+wait_until test ! -e "$icons/Handbuch.ico" || fail "the deleted link's icon is left in .symbole: $(ls -A "$icons" | tr '\n' ' ')"
+cmp -s "$trash/files/Handbuch.ico" "$work/blau.ico" || fail "the icon is not in the trash: $(trash_holds)"
+cmp -s "$icons/Gemeinsam.ico" "$work/blau.ico" || fail "another link's icon went too: $(ls -A "$icons" | tr '\n' ' ')"
+
+# Ctrl+Z brings link and icon back, and leaves nothing of either in the trash.
+press ctrl+z
+wait_until test -f "$desktop/Handbuch.url" || fail "Ctrl+Z did not bring the link back: $(ls "$desktop" | tr '\n' ' ')"
+wait_until test -f "$icons/Handbuch.ico" || fail "the link came back without its icon: $(ls -A "$icons" | tr '\n' ' ')"
+cmp -s "$icons/Handbuch.ico" "$work/blau.ico" || fail "the icon back is not the link's own"
+wait_until prints_nothing trash_holds || fail "the trash still holds $(trash_holds)"
+
+kill -0 "$pid" 2>/dev/null || fail "the program ended"
+kill -TERM "$pid"
+wait_for_end
+report
