@@ -47,6 +47,24 @@ wait_for_log "^Link konnte nicht gespeichert werden \($desktop/Lesen\): "
 wait_until notice_read || fail "the menu does not say the link was not made: $(read_out | tr '\n' '|')"
 [ -z "$(find "$desktop" -name '*.url')" ] || fail "a link was saved: $(find "$desktop" -name '*.url')"
 
+# Once more with only blanks for a name (an empty field cannot be saved): the notice names the
+# file the link would have been, "Link.url".
+mkdir -p "$desktop/Lesen"
+notice='„Link“ ließ sich nicht anlegen'
+offer_text "$site/artikel"
+xdotool key ctrl+alt+l
+wait_until dialog_shown || fail "the link hot key opened no dialog the second time"
+wait_until reads text Name "Artikel über Links" || fail "the page's title is not proposed again: $(read_out | grep -i name)"
+wait_until reads text "" Lesen || fail "the dialog does not save into Lesen again: $(read_out | grep -A1 combo)"
+xdotool windowactivate --sync "$(dialog_window)" 2>/dev/null
+press ctrl+a
+xdotool type --delay 60 '   '
+wait_until reads text Name '   ' || fail "the name field does not hold the blanks: $(read_out | grep -i name)"
+rm -r "$desktop/Lesen"
+press Return
+wait_until dialog_hidden || fail "Return did not close the dialog the second time"
+wait_until notice_read || fail "the menu does not name the link not made: $(read_out | tr '\n' '|')"
+
 kill "$clip" 2>/dev/null
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 kill -TERM "$pid"
