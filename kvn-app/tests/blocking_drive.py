@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # A FUSE drive that stops answering: blocking_drive.py MOUNT DEADFILE all|below NAME...
 # While DEADFILE exists (two minutes at most) every call blocks ("all", its top's too) or the
-# look-ups below its top do ("below"). It holds the files NAME..., three bytes each, and ends
-# with the process that started it.
+# look-ups below its top do ("below"). It holds the files NAME..., each holding the line
+# "Inhalt von NAME", and ends with the process that started it.
 import os, stat, sys, threading, time
 from fusepy import FUSE, Operations
 
@@ -25,6 +25,10 @@ def wait():
         time.sleep(0.01)
 
 
+def content(path):
+    return ("Inhalt von %s\n" % path[1:]).encode()
+
+
 class BlockingDrive(Operations):
     def getattr(self, path, fh=None):
         if mode == "all" or path != "/":
@@ -33,8 +37,12 @@ class BlockingDrive(Operations):
         if path == "/":
             return dict(st_mode=stat.S_IFDIR | 0o755, st_nlink=2, st_ctime=now, st_mtime=now, st_atime=now)
         if path[1:] in names:
-            return dict(st_mode=stat.S_IFREG | 0o644, st_nlink=1, st_size=3, st_ctime=now, st_mtime=now, st_atime=now)
+            return dict(st_mode=stat.S_IFREG | 0o644, st_nlink=1, st_size=len(content(path)), st_ctime=now,
+                        st_mtime=now, st_atime=now)
         raise OSError(2, "")
+
+    def read(self, path, size, offset, fh):
+        return content(path)[offset:offset + size]
 
     def readdir(self, path, fh):
         if mode == "all":

@@ -11,8 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fuse_drive.h"
@@ -715,6 +717,48 @@ TEST_F(PreviewDeadDrive, ADeadDriveShowsNoAnswerWithoutHoldingTheUiThread) {
 
     drive_.release();
     EXPECT_TRUE(spin_until([&] { return counting.worker.busy_paths() == 0; }));
+}
+
+TEST_F(PreviewDeadDrive, AskedAgainWhileItHangsThePathShowsOnceTheDriveAnswers) {
+    // The guard's own re-check hears nothing until the end: the path stays pending meanwhile.
+    auto guard_hears = std::make_shared<std::atomic<bool>>(false);
+    const ProbeFunction guard_probe = [guard_hears](const fs::path& path) {
+        while (!guard_hears->load()) std::this_thread::sleep_for(10ms);
+        return probe_metadata(path);
+    };
+    ProbeTimings probe_timings;
+    probe_timings.recheck_try = 1h;
+    auto registry = ProbeRegistry::create(guard_probe, [](const fs::path&) { return false; }, probe_timings);
+    ContentTimings timings;
+    timings.no_answer = 300ms;
+    CountingWorker counting(registry, timings);
+    const fs::path dead = drive_.root() / "a.txt";
+
+    counting.worker.start(dead, {}, KnownModified{}, false);
+    ASSERT_TRUE(spin_until([&] { return counting.no_access == 1; }));
+    ASSERT_TRUE(registry->is_pending(dead));
+    ASSERT_TRUE(spin_until([&] { return test::threads_named("probe") >= 2; }));
+    const int threads = test::threads_named("probe");
+    counting.worker.start(dead, {}, KnownModified{}, false);
+    EXPECT_EQ(counting.no_access, 2);
+    EXPECT_EQ(test::threads_named("probe"), threads);
+
+    // The drive answers: the request asked last shows the file, the hung one's answer is stale.
+    drive_.release();
+    ASSERT_TRUE(spin_until([&] { return counting.results.size() == 1; }));
+    EXPECT_EQ(counting.results.front().path, dead);
+    EXPECT_EQ(counting.results.front().content.notice, PreviewNotice::None);
+
+    // Asked once more while the guard still counts it as silent: its thread came back, so
+    // the request goes ahead.
+    ASSERT_TRUE(spin_until([&] { return counting.worker.busy_paths() == 0; }));
+    ASSERT_TRUE(registry->is_pending(dead));
+    counting.worker.start(dead, {}, KnownModified{}, false);
+    ASSERT_TRUE(spin_until([&] { return counting.results.size() == 2; }));
+    EXPECT_EQ(counting.results.back().content.notice, PreviewNotice::None);
+    EXPECT_EQ(counting.no_access, 2);
+    guard_hears->store(true);
+    EXPECT_TRUE(spin_until([&] { return !registry->is_pending(dead); }));
 }
 
 }  // namespace

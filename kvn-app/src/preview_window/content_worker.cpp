@@ -231,13 +231,18 @@ PreviewContentWorker::Launch PreviewContentWorker::launch(const fs::path& path, 
     const fs::path& normalized = started.normalized;
     const PathKey drive(drive_prefix(normalized));
     // A path the hang guard re-checks, or a drive that already holds too many blocked
-    // threads, is refused without another thread.
+    // threads, is refused without another thread. While the path's own thread still hangs,
+    // the request waits as its queued job, so that it shows once the drive answers; once
+    // that thread came back, the path answered, and the request goes ahead.
     const bool pending = registry_ && registry_->is_pending(normalized);
-    if (!pending && !paths_->started(normalized)) silent_links_.erase(normalized.native());
-    if (registry_ && (pending || registry_->stuck_probes(drive.path()) >= registry_->timings().max_stuck_per_prefix)) {
+    const bool running = paths_->started(normalized).has_value();
+    if (!pending && !running) silent_links_.erase(normalized.native());
+    const bool behind_hung = pending && running;
+    if (behind_hung ||
+        (registry_ && registry_->stuck_probes(drive.path()) >= registry_->timings().max_stuck_per_prefix)) {
         started.refused = true;
         started.refused_as_silent = pending && silent_links_.contains(normalized.native());
-        return started;
+        if (!behind_hung) return started;
     }
 
     auto slot = std::make_shared<ContentReplySlot>();
@@ -275,7 +280,7 @@ void PreviewContentWorker::finish(Launch launch) {
             sink_.target_silent();
         else
             sink_.no_access();
-        return;
+        if (!launch.slot) return;
     }
     const auto& slot = launch.slot;
     std::optional<ContentResult> now;
@@ -301,6 +306,7 @@ void PreviewContentWorker::finish(Launch launch) {
         }
     }
     if (now) deliver(generation, std::move(*now));
+    if (launch.refused) return;
 
     QTimer::singleShot(timings_.loading, this, [this, generation, answered = launch.answered, ticket = launch.ticket] {
         // Silent this long: the thread counts against its drive's limit until it returns.

@@ -3,7 +3,8 @@
 // Reads a previewed path on a "probe" thread. The UI thread waits a few milliseconds at most;
 // a later result comes through the event loop. One thread per path at a time: requests for a
 // path that has not answered wait as its one queued job, and a path silent for two seconds is
-// handed to the hang guard and refused at once until it answers again.
+// handed to the hang guard: asked again while it hangs, it is refused at once and still waits
+// as the queued job, which shows it when it answers.
 
 #include <QObject>
 #include <QPointer>
