@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "desktop/thumbnails.h"
@@ -96,7 +97,8 @@ TEST_F(PreviewPictureJob, EachFileGetsItsPictureItsThumbnailOrItsIcon) {
     const std::vector<Case> cases = {
         {"photo.png", PreviewKind::Picture, true, false, QSize(400, 300), PixelSize{800, 600}},
         {"claims.png", PreviewKind::Picture, false, true, QSize(48, 48), std::nullopt},
-        {"drawing.svg", PreviewKind::Picture, true, false, QSize(400, 200), std::nullopt},
+        // Its own size is named; drawn to fit the area, it is not zoomed into.
+        {"drawing.svg", PreviewKind::Picture, true, false, QSize(400, 200), PixelSize{20, 10}},
         {"clip.mp4", PreviewKind::Video, true, false, QSize(400, 400), std::nullopt},
         {"other.mp4", PreviewKind::Video, false, true, QSize(48, 48), std::nullopt},
     };
@@ -107,6 +109,7 @@ TEST_F(PreviewPictureJob, EachFileGetsItsPictureItsThumbnailOrItsIcon) {
         EXPECT_EQ(result.icon_fallback, c.icon) << c.name;
         EXPECT_EQ(shown_picture_image(result.picture).size(), c.size) << c.name;
         EXPECT_EQ(result.picture.pixel_size, c.pixels) << c.name;
+        EXPECT_EQ(result.picture.drawn_to_fit, std::string_view(c.name).ends_with(".svg")) << c.name;
     }
 
     // A request overtaken meanwhile gets nothing decoded and no fallback.

@@ -580,7 +580,7 @@ void PreviewControl::finish_content(ContentStart start) {
     if (start.kept) {
         model_->set_picture(start.kept->image);
         model_->set_is_picture(true);
-        show_pixel_size(start.kept->pixel_size);
+        show_pixel_size(start.kept->pixel_size, !start.kept->drawn_to_fit);
     }
     worker_.finish(std::move(start.launch));
 }
@@ -608,17 +608,12 @@ void PreviewControl::run_pending() {
     free_text_lines(pending->result);
 }
 
-void PreviewControl::show_pixel_size(const std::optional<PixelSize>& size) {
+void PreviewControl::show_pixel_size(const std::optional<PixelSize>& size, bool zoomable) {
     PreviewModel& m = *model_;
-    if (!size) {
-        m.set_picture_size_text({});
-        m.set_picture_width(0);
-        m.set_picture_height(0);
-        return;
-    }
-    m.set_picture_size_text(QStringLiteral("%1 × %2").arg(size->first).arg(size->second));
-    m.set_picture_width(clamp_count(size->first));
-    m.set_picture_height(clamp_count(size->second));
+    m.set_picture_size_text(size ? QStringLiteral("%1 × %2").arg(size->first).arg(size->second) : QString());
+    // The zoom reads these: a picture drawn to fit has no pixels of its own to zoom into.
+    m.set_picture_width(size && zoomable ? clamp_count(size->first) : 0);
+    m.set_picture_height(size && zoomable ? clamp_count(size->second) : 0);
 }
 
 void PreviewControl::show_picture(const fs::path& path, std::uint32_t media_width, std::uint32_t media_height,
@@ -627,9 +622,10 @@ void PreviewControl::show_picture(const fs::path& path, std::uint32_t media_widt
     const QImage image = shown_picture_image(picture);
     model_->set_is_picture(own);
     model_->set_picture(image);
-    show_pixel_size(picture.pixel_size);
+    show_pixel_size(picture.pixel_size, !picture.drawn_to_fit);
     if (remember)
-        pictures_.remember(CachedPreviewPicture{path, modified, media_width, media_height, image, picture.pixel_size});
+        pictures_.remember(CachedPreviewPicture{path, modified, media_width, media_height, image, picture.pixel_size,
+                                                picture.drawn_to_fit});
 }
 
 void PreviewControl::apply_content(std::uint64_t generation, ContentResult& result) {

@@ -7,6 +7,7 @@
 #include "icons/icon_files.h"
 #include "io/whole_file.h"
 #include "desktop/icon_lookup.h"
+#include "preview/picture_header.h"
 #include "preview/preview_format.h"
 
 namespace kvn {
@@ -58,8 +59,13 @@ ShownPicture prepare_shown_picture(const PictureSource& source, std::uint32_t bo
         shown.image = thumbnail->image;
         shown.own = true;
     } else if (const auto* svg = std::get_if<PictureSvgFile>(&source)) {
-        if (auto data = read_svg_bytes(svg->path, svg_guard_read_bytes)) shown = svg_picture(*data, box_width, box_height);
+        if (auto data = read_svg_bytes(svg->path, svg_guard_read_bytes)) {
+            shown = svg_picture(*data, box_width, box_height);
+            if (const auto size = svg_picture_size(*data)) shown.pixel_size = PixelSize{size->width, size->height};
+            shown.drawn_to_fit = true;
+        }
         shown.own = !shown.empty();
+        if (!shown.own) shown.pixel_size.reset();
     } else if (const auto* icons = std::get_if<PictureIcons>(&source)) {
         const std::uint32_t size = std::max<std::uint32_t>(icons->size, 1);
         const auto file = find_icon_file(icons->candidates, size);

@@ -29,7 +29,8 @@ struct ShownPicture {
     // these bytes into `box`.
     QByteArray svg;
     QSize box;
-    std::optional<PixelSize> pixel_size;  // the file's own size, for decoded pictures only
+    std::optional<PixelSize> pixel_size;  // the file's own size
+    bool drawn_to_fit = false;  // an SVG drawn at the area's size: its size is named, not zoomed into
     bool own = false;  // the file's own picture or thumbnail, not its icon
 
     bool empty() const { return image.isNull() && svg.isEmpty(); }
@@ -52,6 +53,7 @@ struct CachedPreviewPicture {
     std::uint32_t media_height = 0;
     QImage image;
     std::optional<PixelSize> pixel_size;
+    bool drawn_to_fit = false;
 };
 
 // The recently shown pictures of the open preview, newest first.

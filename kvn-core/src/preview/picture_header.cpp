@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kvn {
@@ -257,6 +260,110 @@ std::optional<PictureSize> picture_header_size(int fd) {
     }
     if (sniff_is_png(head, b)) return PictureSize{sniff_be32(head + 16), sniff_be32(head + 20)};
     return std::nullopt;
+}
+
+namespace {
+
+bool svg_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The number at the start of `text`; `text` moves past it.
+std::optional<double> svg_number(std::string_view& text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    return value;
+}
+
+std::string_view svg_trimmed(std::string_view text) {
+    while (!text.empty() && svg_space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && svg_space(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// A length in CSS pixels; relative units (%, em, ex) give none, as they need a viewport.
+std::optional<double> svg_length(std::string_view text) {
+    text = svg_trimmed(text);
+    const auto number = svg_number(text);
+    if (!number) return std::nullopt;
+    static constexpr std::pair<std::string_view, double> units[] = {
+        {"", 1}, {"px", 1}, {"pt", 96.0 / 72}, {"pc", 16}, {"in", 96}, {"cm", 96 / 2.54}, {"mm", 96 / 25.4}};
+    for (const auto& [unit, factor] : units)
+        if (text == unit) return *number * factor;
+    return std::nullopt;
+}
+
+std::optional<PictureSize> svg_whole_size(double width, double height) {
+    constexpr double most = std::numeric_limits<std::uint32_t>::max();
+    const double w = std::round(width);
+    const double h = std::round(height);
+    if (!(w >= 1 && h >= 1 && w <= most && h <= most)) return std::nullopt;
+    return PictureSize{static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h)};
+}
+
+// The attributes of the root element's start tag, or none when there is no <svg> tag.
+std::optional<std::vector<std::pair<std::string_view, std::string_view>>> svg_root_attributes(std::string_view svg) {
+    std::size_t at = 0;
+    for (;;) {
+        at = svg.find('<', at);
+        if (at == std::string_view::npos) return std::nullopt;
+        if (svg.substr(at).starts_with("<!--")) {
+            at = svg.find("-->", at + 4);
+            if (at == std::string_view::npos) return std::nullopt;
+            continue;
+        }
+        ++at;
+        if (!svg.substr(at).starts_with("svg")) continue;
+        at += 3;
+        if (at < svg.size() && (svg_space(svg[at]) || svg[at] == '>' || svg[at] == '/')) break;
+    }
+    std::vector<std::pair<std::string_view, std::string_view>> attributes;
+    while (at < svg.size()) {
+        while (at < svg.size() && svg_space(svg[at])) ++at;
+        if (at >= svg.size() || svg[at] == '>' || svg[at] == '/') break;
+        const std::size_t name_start = at;
+        while (at < svg.size() && !svg_space(svg[at]) && svg[at] != '=' && svg[at] != '>') ++at;
+        const std::string_view name = svg.substr(name_start, at - name_start);
+        while (at < svg.size() && svg_space(svg[at])) ++at;
+        if (at >= svg.size() || svg[at] != '=') continue;
+        ++at;
+        while (at < svg.size() && svg_space(svg[at])) ++at;
+        if (at >= svg.size() || (svg[at] != '"' && svg[at] != '\'')) break;
+        const char quote = svg[at++];
+        const std::size_t end = svg.find(quote, at);
+        if (end == std::string_view::npos) break;
+        attributes.emplace_back(name, svg.substr(at, end - at));
+        at = end + 1;
+    }
+    return attributes;
+}
+
+}  // namespace
+
+std::optional<PictureSize> svg_picture_size(std::string_view svg) {
+    const auto attributes = svg_root_attributes(svg);
+    if (!attributes) return std::nullopt;
+    std::optional<double> width;
+    std::optional<double> height;
+    std::optional<std::string_view> view_box;
+    for (const auto& [name, value] : *attributes) {
+        if (name == "width") width = svg_length(value);
+        else if (name == "height") height = svg_length(value);
+        else if (name == "viewBox") view_box = value;
+    }
+    if (width && height) {
+        if (auto size = svg_whole_size(*width, *height)) return size;
+    }
+    if (!view_box) return std::nullopt;
+    std::string_view text = *view_box;
+    double numbers[4] = {};
+    for (double& number : numbers) {
+        while (!text.empty() && (svg_space(text.front()) || text.front() == ',')) text.remove_prefix(1);
+        const auto read = svg_number(text);
+        if (!read) return std::nullopt;
+        number = *read;
+    }
+    return svg_whole_size(numbers[2], numbers[3]);
 }
 
 }  // namespace kvn

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace kvn {
 
@@ -21,5 +22,9 @@ inline constexpr std::uint32_t picture_walk_step_limit = 65536;
 // Reads from the start of the open file `fd` (its position moves); nothing for an unknown,
 // truncated or unreadable header.
 std::optional<PictureSize> picture_header_size(int fd);
+
+// An SVG document's own size from its root element: width and height in CSS pixels (96 per
+// inch), else the viewBox's; rounded, nothing when neither gives a size of at least 1 × 1.
+std::optional<PictureSize> svg_picture_size(std::string_view svg);
 
 }  // namespace kvn

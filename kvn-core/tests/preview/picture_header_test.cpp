@@ -199,5 +199,32 @@ img(333, 222, "RGBA").save(out + "/alpha.png")
     EXPECT_EQ(checked, 11);
 }
 
+TEST(SvgPictureSize, FromTheRootElementsSizeOrViewBox) {
+    struct Case {
+        const char* name;
+        std::string svg;
+        std::optional<PictureSize> size;
+    };
+    const std::vector<Case> cases = {
+        {"width and height", R"(<svg xmlns="http://www.w3.org/2000/svg" width="1200" height="800"/>)", PictureSize{1200, 800}},
+        {"pixel unit, single quotes, spaces", "<svg width = '64px'\n height='48.4px'>", PictureSize{64, 48}},
+        {"absolute units at 96 per inch", R"(<svg width="1in" height="72pt">)", PictureSize{96, 96}},
+        {"millimetres", R"(<svg width="210mm" height="297mm">)", PictureSize{794, 1123}},
+        {"viewBox without size", R"(<svg viewBox="0 0 300 150">)", PictureSize{300, 150}},
+        {"viewBox with commas", R"(<svg viewBox="-10,-10, 24.6,12">)", PictureSize{25, 12}},
+        {"percent falls back to viewBox", R"(<svg width="100%" height="100%" viewBox="0 0 40 30">)", PictureSize{40, 30}},
+        {"after a prolog and a comment",
+         "<?xml version=\"1.0\"?>\n<!-- <svg width=\"1\" --><svgfoo width=\"2\" height=\"2\"/><svg width=\"5\" height=\"6\">",
+         PictureSize{5, 6}},
+        {"width only", R"(<svg width="100">)", std::nullopt},
+        {"em needs a font", R"(<svg width="10em" height="10em">)", std::nullopt},
+        {"zero", R"(<svg width="0" height="0" viewBox="0 0 0 0">)", std::nullopt},
+        {"short viewBox", R"(<svg viewBox="0 0 300">)", std::nullopt},
+        {"no svg element", "<html><body/></html>", std::nullopt},
+        {"attribute past the tag", R"(<svg><rect width="10" height="10"/></svg>)", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(svg_picture_size(c.svg), c.size) << c.name;
+}
+
 }  // namespace
 }  // namespace kvn
