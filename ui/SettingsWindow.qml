@@ -98,8 +98,11 @@ ProgramWindow {
     color: dark ? "#1e1e1e" : "#f5f5f7"
     // Never wider or taller than the screen leaves room for (a large scale on a small screen),
     // with the frame's borders and the title bar's 40 pixels, as a centred window keeps them.
-    readonly property real room_width: Screen.desktopAvailableWidth > 8 ? Screen.desktopAvailableWidth - 8 : Infinity
-    readonly property real room_height: Screen.desktopAvailableHeight > 40 ? Screen.desktopAvailableHeight - 40 : Infinity
+    // The desktop's free area spans every monitor: the window's own monitor bounds it too.
+    readonly property real room_across: Math.min(Screen.desktopAvailableWidth, Screen.width > 0 ? Screen.width : Infinity)
+    readonly property real room_down: Math.min(Screen.desktopAvailableHeight, Screen.height > 0 ? Screen.height : Infinity)
+    readonly property real room_width: room_across > 8 ? room_across - 8 : Infinity
+    readonly property real room_height: room_down > 40 ? room_down - 40 : Infinity
     minimumWidth: Math.min(SettingsLayout.least_width(sidebar_width), room_width)
     // Never so low that the notes at the sidebar's foot would cover the page list.
     minimumHeight: Math.min(room_height, Math.max(520, sidebar_panel.y + page_list.y + page_list.height + 1

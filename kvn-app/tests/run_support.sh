@@ -130,6 +130,20 @@ own_display() {
   own_display_started=1
 }
 
+# The test's own screen split into monitors side by side, each `width` pixels wide, as the
+# window system reports a desktop of several monitors; the first holds the screen's output.
+side_by_side_monitors() {
+  local width="$1" count="$2" height i
+  height=$(xwininfo -root | awk '/^  Height:/ {print $2}')
+  for ((i = 0; i < count; i++)); do
+    xrandr --setmonitor "M$i" "$width/$((width * 254 / 960))x$height/$((height * 254 / 960))+$((i * width))+0" \
+      "$([ "$i" -eq 0 ] && echo screen || echo none)" >/dev/null || { fail "xrandr made no monitor M$i"; report; }
+  done
+}
+# A window's frame as its window manager reports it: "left right top bottom" (nothing before it
+# is framed).
+frame_extents() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ','; }
+
 # A window manager, only ever on the test's own display: on the shared one it would take over
 # the windows of the tests running beside this one. Arguments go to openbox.
 window_manager() {
