@@ -57,9 +57,8 @@ Item {
         width: tip.box_width - 16
         text: tip.entry.name
         color: Theme.text
-        elide: Text.ElideRight
+        // Whole: the box is where a name that the row cuts is read to its end.
         wrapMode: Text.Wrap
-        maximumLineCount: 2
     }
     Text {
         id: path_text
