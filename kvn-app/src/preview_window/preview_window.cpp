@@ -16,11 +16,14 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "config/config.h"
 #include "globals/appearance.h"
 #include "globals/window_globals.h"
 #include "x11/qt_x11_link.h"
+#include "placement/monitors.h"
 #include "placement/screen_monitors.h"
 #include "preview_window/preview_drag.h"
 #include "preview_window/preview_model.h"
@@ -94,7 +97,13 @@ void PreviewWindow::apply_look(const Config& config) {
 
 void PreviewWindow::move_to(std::int32_t x, std::int32_t y) {
     if (!window_) return;
-    const auto [tx, ty] = physical_to_toolkit(window_->screen(), x, y);
+    // Converted on the monitor that holds the place: the window may still stand on another
+    // monitor, of another scale.
+    const std::vector<ScreenMonitor> monitors = screen_monitors();
+    std::vector<MonitorRect> rects;
+    for (const ScreenMonitor& m : monitors) rects.push_back(m.rect);
+    const std::optional<std::size_t> on = monitor_index_at_point(rects, x, y);
+    const auto [tx, ty] = physical_to_toolkit(on ? monitors[*on].screen : window_->screen(), x, y);
     window_->setPosition(tx, ty);
 }
 
