@@ -88,6 +88,21 @@ void rotation_check() {
     redirect_std_streams(std::move(fd));
 }
 
+// A log file deleted while the program runs, or moved away, would take every later line
+// into a file nobody can open: they go to a new file at the log's path instead.
+void reopen_gone_log() {
+    std::optional<fs::path> path = remembered_log_path();
+    if (!path) return;
+    struct stat st {};
+    if (::stat(path->c_str(), &st) == 0 || errno != ENOENT) return;
+    std::error_code ec;
+    fs::create_directories(path->parent_path(), ec);
+    UniqueFd fd = open_for_append(*path);
+    if (!fd) return;
+    write_all(fd.get(), continued_banner(now_seconds(), LogRotation::emptied));
+    redirect_std_streams(std::move(fd));
+}
+
 // Lines that went to standard error before the log file was set up, kept for it.
 struct EarlyLines {
     std::mutex mutex;
@@ -472,7 +487,11 @@ void set_up_log_file() {
         if (!*log_path_slot) *log_path_slot = opened;
     }
     std::call_once(writer_once, [] {
-        start_log_writer(main_log_queue(), "log", [](std::string_view batch) { write_stderr(batch); },
+        start_log_writer(main_log_queue(), "log",
+                         [](std::string_view batch) {
+                             reopen_gone_log();
+                             write_stderr(batch);
+                         },
                          rotation_check);
     });
 }
