@@ -4,6 +4,8 @@
 #include <signal.h>
 
 #include <chrono>
+#include <future>
+#include <thread>
 
 #include "platform_test_support.h"
 
@@ -37,6 +39,21 @@ TEST(CommandOutput, OverrunningProgramsAreKilled) {
     }
     // Closing its output does not end the wait for its exit.
     EXPECT_EQ(run({"sh", "-c", "exec >&-; exec sleep 600"}, 1s), std::nullopt);
+}
+
+// The program's end ends what it still waits for (a file dialog): the wait gives nothing.
+TEST(CommandOutput, TheProgramsEndEndsAWaitedProgram) {
+    test::TempDir dir;
+    const auto started = dir / "started";
+    auto waiting = std::async(std::launch::async, [&] {
+        return run({"sh", "-c", "touch '" + started.string() + "'; exec sleep 30"}, 60s);
+    });
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (!std::filesystem::exists(started) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(std::filesystem::exists(started));
+    end_waited_commands();
+    EXPECT_EQ(waiting.get(), std::nullopt);
 }
 
 }  // namespace

@@ -48,6 +48,7 @@
 #include "report/report_send.h"
 #include "report/running_marker.h"
 #include "base/child_process.h"
+#include "base/command_output.h"
 #include "base/qt_main_thread.h"
 #include "dbus/a11y_bus_check.h"
 #include "dbus/desktop_settings.h"
@@ -450,6 +451,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
 
     app.reset();
     const int code = QGuiApplication::exec();
+    end_waited_commands();
 
     // On every clean way out, a restart too: a copy under way takes its temporary file away.
     stop_file_actions(std::chrono::steady_clock::now() + file_actions_end_wait);

@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <vector>
 
 #include "lib/unique_fd.h"
@@ -18,6 +20,23 @@ extern char** environ;
 namespace kvn {
 
 namespace {
+
+struct WaitedChildren {
+    std::mutex mutex;
+    std::vector<pid_t> pids;
+};
+
+WaitedChildren& waited_children() {
+    static auto* children = new WaitedChildren();  // outlives static destruction: pickers run detached
+    return *children;
+}
+
+// Taken off the list before it is reaped: a pid reaped could name another process.
+void forget_child(pid_t pid) {
+    WaitedChildren& children = waited_children();
+    std::lock_guard lock(children.mutex);
+    std::erase(children.pids, pid);
+}
 
 int wait_child(pid_t pid) {
     int status = 0;
@@ -71,6 +90,11 @@ std::optional<std::string> command_output(std::span<const std::string> args, std
     posix_spawn_file_actions_destroy(&actions);
     write_end.reset();
     if (spawned != 0) return std::nullopt;
+    {
+        WaitedChildren& children = waited_children();
+        std::lock_guard lock(children.mutex);
+        children.pids.push_back(pid);
+    }
 
     const auto deadline = std::chrono::steady_clock::now() + limit;
     std::string output;
@@ -96,9 +120,16 @@ std::optional<std::string> command_output(std::span<const std::string> args, std
     read_end.reset();
     if (complete) complete = ends_by(pid, deadline);
     if (!complete) ::kill(pid, SIGKILL);
+    forget_child(pid);
     const int status = wait_child(pid);
     if (!complete || status < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
     return output;
+}
+
+void end_waited_commands() {
+    WaitedChildren& children = waited_children();
+    std::lock_guard lock(children.mutex);
+    for (const pid_t pid : children.pids) ::kill(pid, SIGTERM);
 }
 
 }  // namespace kvn

@@ -15,4 +15,8 @@ namespace kvn {
 std::optional<std::string> command_output(std::span<const std::string> args, std::chrono::milliseconds limit,
                                           std::size_t max_bytes = 65536);
 
+// Ends (SIGTERM) every program that `command_output` still waits for: at the program's end a
+// file dialog it showed would stay on the screen, and a choice made there would go nowhere.
+void end_waited_commands();
+
 }  // namespace kvn
