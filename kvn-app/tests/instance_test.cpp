@@ -411,6 +411,37 @@ TEST(InstanceClaimHolder, AStoppedHolderIsContinuedNeverEnded) {
     EXPECT_EQ(process_stop(holder.pid()), ProcessStop::running);
 }
 
+// A holder that ended while its threads hang on a drive keeps lock and socket, but never
+// greets: this start takes the socket over and serves, however young the pid file.
+TEST(InstanceClaimHolder, AnEndedHolderIsTakenOver) {
+    ClaimFolder place;
+    // This process keeps lock and socket, as the ended holder's stuck threads do.
+    UniqueFd lock(::open((place.folder / "instanz.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    ASSERT_EQ(::flock(lock.get(), LOCK_EX | LOCK_NB), 0);
+    auto listener = listen_local(instance_socket_address(place.folder, ::getuid()));
+    ASSERT_TRUE(listener);
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_GT(ended, 0);
+    bool zombie = false;
+    for (int i = 0; i < 2000 && !zombie; ++i) {
+        zombie = process_ended(ended);
+        if (!zombie) ::usleep(5000);
+    }
+    ASSERT_TRUE(zombie);
+    EXPECT_FALSE(process_ended(::getpid()));
+    test::write_file(place.folder / "instanz.pid", std::to_string(ended));
+
+    InstanceClaim claim;
+    const std::string log = test::logged([&] { claim = ensure_single_instance(InstanceRequest{}, false); });
+    EXPECT_EQ(claim.kind, InstanceClaim::Kind::go_on);
+    EXPECT_TRUE(claim.desk);
+    EXPECT_NE(log.find("Vorige Instanz (Prozess " + std::to_string(ended) + ") ist beendet"), std::string::npos) << log;
+    stop_instance_server();
+    ::waitpid(ended, nullptr, 0);
+    EXPECT_FALSE(process_ended(ended)) << "reaped";
+}
+
 // A second start hears that its request was taken while the request's own work (the settings
 // window being built) still holds the UI thread, not once it is done.
 TEST(InstanceClaimServe, TheAnswerDoesNotWaitForTheRequestsWork) {

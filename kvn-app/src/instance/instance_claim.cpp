@@ -129,6 +129,14 @@ Contact bind_instance_socket(const LocalAddress& address, UniqueFd lock) {
     return {Contact::Kind::serving, {std::move(*listener), std::move(lock)}, std::nullopt, 0};
 }
 
+// An ended holder whose threads hang on a drive keeps socket and lock until the drive answers,
+// which may be never: its socket file goes, and this start serves in its place.
+Contact take_over_from_ended(const InstanceContact& contact, UniqueFd lock, std::uint32_t pid) {
+    log_line("Vorige Instanz (Prozess {}) ist beendet, hängt aber noch an einem Laufwerk – starte neu", pid);
+    if (!contact.address.abstract) ::unlink(contact.address.name.c_str());
+    return bind_instance_socket(contact.address, std::move(lock));
+}
+
 Contact contact_running_instance(const InstanceContact& contact, UniqueFd lock, bool wait) {
     const auto deadline = clock_type::now() + (wait ? 5s : 0s);
     bool empty_once = false;
@@ -164,6 +172,7 @@ Contact contact_running_instance(const InstanceContact& contact, UniqueFd lock, 
                 lock.reset();
                 return other_installation(std::nullopt);
             case AnswerKind::unanswered: return holder_busy(answer.pid);
+            case AnswerKind::ended: return take_over_from_ended(contact, std::move(lock), answer.pid);
             case AnswerKind::hung:
                 if (!resume_stopped_holder(answer.pid, continued)) return holder_stopped(answer.pid);
                 continue;
@@ -223,6 +232,7 @@ Contact wait_for_holder(const InstanceContact& contact, bool wait) {
                 first_rejection = {};
                 break;
             case AnswerKind::unanswered: return finish(holder_busy(answer.pid));
+            case AnswerKind::ended: return finish(take_over_from_ended(contact, UniqueFd(), answer.pid));
             case AnswerKind::hung:
                 if (!resume_stopped_holder(answer.pid, continued)) return finish(holder_stopped(answer.pid));
                 break;

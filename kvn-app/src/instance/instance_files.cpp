@@ -321,6 +321,11 @@ bool process_stopped(std::int64_t pid) {
     return process_stop(pid) != ProcessStop::running;
 }
 
+bool process_ended(std::int64_t pid) {
+    const auto fields = process_stat_fields(pid);
+    return !fields.empty() && (fields[0] == "Z" || fields[0] == "X");
+}
+
 std::optional<std::chrono::steady_clock::time_point> process_started(std::int64_t pid) {
     // The start is field 22 of the line, in ticks since boot (suspended time included).
     constexpr std::size_t start_field = 22 - 3;

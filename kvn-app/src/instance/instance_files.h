@@ -83,6 +83,9 @@ enum class ProcessStop : std::uint8_t { running, stopped, traced };
 ProcessStop process_stop(std::int64_t pid);
 // Stopped in either way.
 bool process_stopped(std::int64_t pid);
+// Its main thread has ended (a zombie): threads stuck on a drive that does not answer may still
+// keep its files open, yet nothing of it runs.
+bool process_ended(std::int64_t pid);
 // When the process started, on the steady clock (to the kernel's 10 ms tick); none when /proc
 // does not tell.
 std::optional<std::chrono::steady_clock::time_point> process_started(std::int64_t pid);

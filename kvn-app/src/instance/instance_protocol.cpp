@@ -43,6 +43,11 @@ InstanceAnswer exchange(const InstanceContact& contact, bool with_startup_id) {
     // A holder that is stopped as a whole is queued by the kernel but never greets. One that
     // runs is only slow (a loaded machine): it is never taken for hung.
     if (!greeting) {
+        // However young its pid file: an ended holder never greets.
+        if (const auto file = read_pid_file(contact.key_path);
+            file && file->pid != static_cast<std::uint32_t>(::getpid()) && process_ended(file->pid)) {
+            return {Kind::ended, {}, std::nullopt, file->pid};
+        }
         if (auto pid = old_holder(contact)) {
             if (process_stopped(*pid)) return {Kind::hung, {}, std::nullopt, *pid};
             return {Kind::unanswered, {}, std::nullopt, *pid};
@@ -117,6 +122,7 @@ std::string instance_answer_text(const InstanceAnswer& answer) {
         case Kind::empty_answer: return "EmptyAnswer";
         case Kind::hung: return "Hung(" + std::to_string(answer.pid) + ")";
         case Kind::unanswered: return "Unanswered(" + std::to_string(answer.pid) + ")";
+        case Kind::ended: return "Ended(" + std::to_string(answer.pid) + ")";
     }
     return {};
 }

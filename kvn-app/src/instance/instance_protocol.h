@@ -26,12 +26,23 @@ inline constexpr std::string_view answer_failed = "failed";
 struct InstanceAnswer {
     // hung: the holder took the connection but never greeted while its pid file is 10 s old or
     // more (stopped as a whole). unanswered: it greeted, took the request and gave no answer in
-    // time, with a pid file as old: its serving thread lives, so it is never ended.
-    enum class Kind : std::uint8_t { delivered, failed, other_installation, key_rejected, empty_answer, hung, unanswered };
+    // time, with a pid file as old: its serving thread lives, so it is never ended. ended: the
+    // socket's holder never greeted and the process its pid file names has ended; threads stuck
+    // on a drive keep the socket open.
+    enum class Kind : std::uint8_t {
+        delivered,
+        failed,
+        other_installation,
+        key_rejected,
+        empty_answer,
+        hung,
+        unanswered,
+        ended
+    };
     Kind kind = Kind::delivered;
     std::string reason;                // failed
     std::optional<Install> install;    // other_installation, key_rejected
-    std::uint32_t pid = 0;             // hung, unanswered
+    std::uint32_t pid = 0;             // hung, unanswered, ended
     // A process of this user greeted: the holder's serving thread answers.
     bool greeted = false;
 
