@@ -562,6 +562,16 @@ void fill_level(Levels& menu, std::size_t index, std::uint64_t generation, Level
         }
     } else {
         level->status_text = level_fill_text(txt::empty_marker);
+        // The main folder reads again (its drive answers): the offer of another one goes.
+        if (level_fill_is_main_root(menu, level->path) && !menu.empty() &&
+            menu.at(0).notice_action == NoticeAction::choose_menu_folder) {
+            MenuLevel& root = menu.at(0);
+            root.notice_text.clear();
+            root.notice_action = NoticeAction::none;
+            root.notice_is_error = false;
+            root.notice_extra = 0;
+            refresh_level_row(menu, 0);
+        }
         FolderListing listing;
         listing.entries = std::move(*result);
         set_level_listing(menu, index, std::move(listing));
