@@ -2,8 +2,9 @@
 # A new hot key captured on the settings window's General page works at once, with the window
 # still open: pressed with xdotool it opens and closes the menu, and the old key opens nothing
 # any more. A key that another program holds in part is told in the row as soon as it is
-# captured. Closing the window afterwards restarts nothing. The row is pressed where a screen
-# reader presses it (AT-SPI on a bus of the test's own).
+# captured, and a key the program grabs itself reaches the capture, not the menu it opens.
+# Closing the window afterwards restarts nothing. The row is pressed where a screen reader
+# presses it (AT-SPI on a bus of the test's own).
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -15,8 +16,9 @@ window_manager
 own_session_bus
 own_accessibility_bus
 
-mkdir -p "$HOME/Desktop"
-printf 'root = "%s"\nlanguage = "de"\nclose_on_focus_lost = false\nclose_delay_ms = 600000\n' "$HOME/Desktop" >"$config"
+mkdir -p "$HOME/Desktop" "$HOME/Zweit"
+printf 'root = "%s"\nlanguage = "de"\nclose_on_focus_lost = false\nclose_delay_ms = 600000\nother_roots = [{ path = "%s", hotkey = "control+alt+KeyZ" }]\n' \
+  "$HOME/Desktop" "$HOME/Zweit" >"$config"
 reads() { read_out | grep -qF -- "$(printf '%s\t%s' "$1" "$2")"; }
 # The hot-key row's button, named after the key it shows.
 hotkey_row() { read_out | awk -F'\t' -v shown=": $1" '$1 == "push button" && substr($2, length($2) - length(shown) + 1) == shown { print $2; exit }'; }
@@ -24,12 +26,14 @@ capture_into_row() {
   local row
   row=$(wait_until hotkey_row "$1") || { fail "no hot-key row showing $1: $(read_out)"; return 1; }
   wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "push button" "$row" || fail "the row $row cannot be pressed"
+  wait_until hotkey_row "Kürzel drücken …" >/dev/null || fail "the row $row does not capture"
   focus_settings
   xdotool key "$2"
 }
 
 start_settings_window
 wait_for_log '^Hotkey:        control\+super\+KeyM$'
+wait_for_log '^Hotkey:        control\+alt\+KeyZ$'
 focus_settings
 capture_into_row "Strg+Win+M" ctrl+alt+k
 wait_until config_setting_is hotkey "control+alt+KeyK" || fail "the captured key is not saved: $(config_setting hotkey)"
@@ -81,6 +85,19 @@ xdotool key ctrl+alt+j
 wait_menu shown "after Ctrl+Alt+K and Ctrl+Alt+J"
 xdotool key ctrl+alt+j
 wait_menu hidden "with Ctrl+Alt+J again"
+
+# The program's own grab keeps its keys from the window: the row captures them all the same.
+# Its own key again is kept, and the separate menu's key is told as taken; neither opens a menu.
+capture_into_row "Strg+Alt+J" ctrl+alt+j
+wait_until hotkey_row "Strg+Alt+J" >/dev/null || fail "the row did not take its own key again: $(read_out | grep 'öffnen und schließen')"
+[ -z "$(menu_window)" ] || fail "the menu opened while its row captured its key"
+capture_into_row "Strg+Alt+J" ctrl+alt+z
+wait_until reads label "Strg+Alt+Z öffnet schon ein Menü – anderes Kürzel wählen" ||
+  fail "the separate menu's key is not told as taken: $(read_out | grep -i 'kürzel')"
+[ -z "$(menu_window)" ] || fail "the separate menu opened while the row captured its key"
+config_setting_is hotkey "control+alt+KeyJ" || fail "the separate menu's key was stored: $(config_setting hotkey)"
+xdotool key Escape
+wait_until hotkey_row "Strg+Alt+J" >/dev/null || fail "Escape did not end the capture"
 
 # Closed, the window restarts nothing: the same program opens it again.
 reopen_settings_in_same_program

@@ -25,6 +25,7 @@
 #include "log/safe_text.h"
 #include "run/post_to.h"
 #include "run/number_text.h"
+#include "settings_window/hotkeys_page.h"
 #include "settings_window/settings_session.h"
 
 namespace kvn {
@@ -157,6 +158,9 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     // What the settings window saves, the program runs with at once.
     QObject::connect(&app->windows->settings(), &Settings::config_applied, app->windows.get(),
                      [owner = app.get()](const Config& saved) { apply_settings_change(*owner, saved); });
+    app->hotkeys->set_capture_taker([settings = &app->windows->settings()](const std::string& hotkey) {
+        return settings->hotkeys_page().take_grabbed_hotkey(hotkey);
+    });
     app->v1_questions = std::make_unique<V1Questions>(app->run);
     // A settled version-1 question starts the program anew with what it saved; a window that
     // went without taking anything over lets the tray notice show when it is due.

@@ -61,7 +61,25 @@ void Hotkeys::toggle_by_trigger(EventTime event) {
     menus_.toggle_main_menu(event);
 }
 
+namespace {
+
+const std::string* action_hotkey(const Config& config, const HotkeyAction& action) {
+    switch (action.kind) {
+        case HotkeyAction::Kind::main_menu: return &config.hotkey;
+        case HotkeyAction::Kind::folder_menu:
+            return action.menu_index < config.other_roots.size() ? &config.other_roots[action.menu_index].hotkey : nullptr;
+        case HotkeyAction::Kind::link_from_clipboard: return &config.link_hotkey;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void Hotkeys::run_menu_action(const HotkeyAction& action, EventTime pressed) {
+    // Only where the program grabs the keys itself: not under Wayland.
+    if (capture_taker_ && changes_live()) {
+        if (const std::string* hotkey = action_hotkey(*in_force_, action); hotkey && capture_taker_(*hotkey)) return;
+    }
     const bool shown = menus_.menu_shown();
     const auto last_close = menus_.showing().closed_at();
     switch (action.kind) {

@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +70,9 @@ public:
     void toggle_by_hotkey(EventTime press, EventTime event);
     void toggle_by_trigger(EventTime event);
     void run_menu_action(const HotkeyAction& action, EventTime pressed);
+    // Takes a press of a grabbed hot key before it opens a menu; true when taken. The grab keeps
+    // the key from every window, so a key capture of the settings window gets it this way.
+    void set_capture_taker(std::function<bool(const std::string& hotkey)> taker) { capture_taker_ = std::move(taker); }
 
 private:
     void register_with_key_grab(const std::vector<HotkeyEntry>& entries);
@@ -83,6 +87,7 @@ private:
     std::vector<std::string> refused_;
     // What the last registration was made from.
     std::optional<Config> in_force_;
+    std::function<bool(const std::string&)> capture_taker_;
     bool snapshot_ = false;
     bool changing_ = false;
     std::uint64_t registrations_ = 0;

@@ -258,6 +258,16 @@ bool HotkeysPage::key_event(const CaptureKeyEvent& event) {
     return true;
 }
 
+bool HotkeysPage::take_grabbed_hotkey(const std::string& hotkey) {
+    if (!session()) return false;
+    const SettingsWindowModel& m = *session()->model;
+    if (!m.hotkey_capturing() && !m.menu_hotkey_capturing() && !m.link_hotkey_capturing()) return false;
+    const QQuickWindow* window = session()->window.window();
+    if (!window || !window->isActive()) return false;
+    store_captured_hotkey(hotkey);
+    return true;
+}
+
 bool HotkeysPage::mouse_button_pressed(MouseButton button, ModifierSet held) {
     if (!session() || !session()->model->mouse_capturing()) return false;
     session()->modifiers = held;

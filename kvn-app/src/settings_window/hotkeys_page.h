@@ -32,6 +32,9 @@ public:
     // The window's raw input while a row captures; true when it was taken.
     bool key_event(const CaptureKeyEvent& event);
     bool mouse_button_pressed(MouseButton button, ModifierSet held);
+    // A grabbed hot key pressed while a key row captures in the focused window; true when the
+    // row took it.
+    bool take_grabbed_hotkey(const std::string& hotkey);
 
     void hotkey_capture() override;
     void hotkey_capture_changed() override;
