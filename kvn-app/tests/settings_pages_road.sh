@@ -2,6 +2,7 @@
 # The settings window's Interaction, Advanced and About pages with the real program, pressed the
 # way a screen reader presses (AT-SPI on a bus of the test's own), which is also how each page is
 # read out. A switch on each page reaches config.toml; an export is a file Python's tomllib
+# reads; a damaged file's import is refused with its reason, which goes once the next file
 # reads; an import that changes the file-manager program shows that change and writes nothing
 # until it is taken; restoring the defaults keeps the folders, copies config.toml aside first
 # and can be undone; the support link hands a recording mail program the exact mailto address.
@@ -101,14 +102,23 @@ wait_until test -s "$work/Sicherung.toml" || fail "nothing exported"
 [ "$(toml "$work/Sicherung.toml" size_percent)" = 150 ] || fail "the export holds: $(cat "$work/Sicherung.toml")"
 [ "$(toml "$work/Sicherung.toml" search_fuzzy)" = True ] || fail "the export misses the change made"
 
+# A damaged file is refused with the reader's reason and changes nothing.
+cp "$config" "$work/config.before-import"
+printf 'size_percent = [\n' >"$work/Kaputt.toml"
+printf '%s\n' "$work/Kaputt.toml" >"$work/zenity.answer"
+press "push button" "Importieren …"
+wait_until reads label "Keine gültige Einstellungsdatei: " || fail "the damaged file is not refused: $(read_out | grep -i import)"
+cmp -s "$config" "$work/config.before-import" || fail "the refused import changed config.toml"
+
 # Import of the export with another program and size: the program is shown first, and
-# config.toml keeps its own until the file is taken.
+# config.toml keeps its own until the file is taken. The earlier refusal goes.
 sed -e 's|^file_manager = .*|file_manager = "/opt/anders/fm"|' -e 's|^size_percent = .*|size_percent = 120|' \
   "$work/Sicherung.toml" >"$work/Fremd.toml"
 printf '%s\n' "$work/Fremd.toml" >"$work/zenity.answer"
 press "push button" "Importieren …"
 wait_until reads label "file_manager = '/opt/anders/fm'" || fail "the import's changes are not shown: $(read_out | grep -i file_manager)"
 config_says file_manager /usr/bin/nautilus || fail "the import took effect before it was taken"
+reads label "Keine gültige Einstellungsdatei: " && fail "the damaged file's refusal stays beside the next file's changes"
 press "push button" "Übernehmen"
 wait_until config_says file_manager /opt/anders/fm || fail "the taken import is not in config.toml"
 config_says size_percent 120 || fail "the import's size is not in config.toml"

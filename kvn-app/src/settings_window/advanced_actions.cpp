@@ -278,6 +278,8 @@ void Settings::import_file_read(const fs::path& path, IoResult<Config> read, boo
         s.model->set_config_file_result(advanced_text(txt::invalid_settings_file, {advanced_qt(first)}));
         return;
     }
+    // An earlier file's refusal does not stand beside this file's changes.
+    s.model->set_config_file_result({});
     Config taken = std::move(*read);
     if (from_v1) taken.menu_style = MenuStyle::classic;
     auto folded = effective_settings();
