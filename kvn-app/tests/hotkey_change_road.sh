@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # A new hot key captured on the settings window's General page works at once, with the window
-# still open: pressed with xdotool it opens and closes the menu, and the old key opens nothing
-# any more. A key that another program holds in part is told in the row as soon as it is
-# captured, and a key the program grabs itself reaches the capture, not the menu it opens.
-# Closing the window afterwards restarts nothing. The row is pressed where a screen reader
-# presses it (AT-SPI on a bus of the test's own).
+# still open, and the log names it as taken: pressed with xdotool it opens and closes the menu,
+# and the old key opens nothing any more. A key that another program holds in part is told in
+# the row as soon as it is captured, and a key the program grabs itself reaches the capture, not
+# the menu it opens. Closing the window afterwards restarts nothing. The row is pressed where a
+# screen reader presses it (AT-SPI on a bus of the test's own).
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -38,6 +38,10 @@ focus_settings
 capture_into_row "Strg+Win+M" ctrl+alt+k
 wait_until config_setting_is hotkey "control+alt+KeyK" || fail "the captured key is not saved: $(config_setting hotkey)"
 wait_for_log '^Hotkey:        control\+alt\+KeyK$'
+# The log names the saved key as taken, as it is.
+wait_for_log '^config\.toml geändert, .*hotkey'
+[ "$(grep '^config\.toml geändert' "$log")" = "config.toml geändert, übernommen: hotkey" ] ||
+  fail "the key in force is logged otherwise: $(grep '^config\.toml geändert' "$log")"
 wait_until hotkey_row "Strg+Alt+K" >/dev/null || fail "the row does not show the new key"
 
 # The new key opens the menu and closes it again, the settings window still open.

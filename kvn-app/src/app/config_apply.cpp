@@ -153,6 +153,18 @@ bool listed(std::span<const std::string_view> keys, std::string_view key) {
     return std::ranges::find(keys, key) != keys.end();
 }
 
+// The settings window changes the hot keys before its save reaches the file: a key whose value
+// is the one in force was taken already.
+bool hotkey_in_force(const App& app, std::string_view key, const Config& file) {
+    const Hotkeys* hotkeys = app.hotkeys.get();
+    if (!hotkeys || !hotkeys->changes_live() || !hotkeys->registered_from()) return false;
+    const Config& in_force = *hotkeys->registered_from();
+    if (key == "hotkey") return in_force.hotkey == file.hotkey;
+    if (key == "mouse_hotkey") return in_force.mouse_hotkey == file.mouse_hotkey;
+    if (key == "link_hotkey") return in_force.link_hotkey == file.link_hotkey;
+    return false;
+}
+
 bool presentation_key(std::string_view key) {
 #define KVN_PRESENTATION_KEY(name, type, default_value, kind, group) \
     if (key == #name) return std::string_view(#group).starts_with("ui");
@@ -224,7 +236,9 @@ void apply_watched_config(App& app, const ConfigPublisher::Published& published)
         const bool search = listed(search_keys, key);
         listing_changed = listing_changed || listing;
         search_changed = search_changed || search;
-        (listing || search || listed(entry_keys, key) || presentation_key(key) ? taken : waiting).push_back(std::move(key));
+        const bool live = listing || search || listed(entry_keys, key) || presentation_key(key) ||
+                          hotkey_in_force(app, key, *published.config);
+        (live ? taken : waiting).push_back(std::move(key));
     }
     std::ranges::sort(taken);
     std::ranges::sort(waiting);

@@ -56,6 +56,8 @@ public:
 
     // Whether a listener runs or a key is grabbed.
     bool in_force() const;
+    // What the last registration was made from; none before the first.
+    const std::optional<Config>& registered_from() const { return in_force_; }
     // The grabbed keys' ids; empty when none is grabbed.
     std::vector<std::int32_t> registered_ids() const;
 
