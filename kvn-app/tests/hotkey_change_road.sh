@@ -3,8 +3,9 @@
 # still open, and the log names it as taken: pressed with xdotool it opens and closes the menu,
 # and the old key opens nothing any more. A key that another program holds in part is told in
 # the row as soon as it is captured, and a key the program grabs itself reaches the capture, not
-# the menu it opens. Closing the window afterwards restarts nothing. The row is pressed where a
-# screen reader presses it (AT-SPI on a bus of the test's own).
+# the menu it opens. A separate menu's new key works at once as well. Closing the window
+# afterwards restarts nothing. The row is pressed where a screen reader presses it (AT-SPI on
+# a bus of the test's own).
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -102,6 +103,24 @@ wait_until reads label "Strg+Alt+Z öffnet schon ein Menü – anderes Kürzel w
 config_setting_is hotkey "control+alt+KeyJ" || fail "the separate menu's key was stored: $(config_setting hotkey)"
 xdotool key Escape
 wait_until hotkey_row "Strg+Alt+J" >/dev/null || fail "Escape did not end the capture"
+
+# A separate menu's new key works at once too, and is logged as taken.
+wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "page tab" "Ordner-Regeln" || fail "no folder rules page"
+at=$(wait_until /usr/bin/python3 "$tests/atspi_element.py" Korvelin "list item" "Zweit") || fail "no rules for the separate menu"
+xdotool mousemove $at click 1
+capture_into_row "Strg+Alt+Z" ctrl+alt+x
+menu_key_is() {
+  [ "$(/usr/bin/python3 -c 'import sys, tomllib; print(tomllib.load(open(sys.argv[1], "rb"))["other_roots"][0]["hotkey"])' "$config")" = "$1" ]
+}
+wait_until menu_key_is control+alt+KeyX || fail "the separate menu's key is not saved: $(cat "$config")"
+wait_for_log '^config\.toml geändert, .*other_roots'
+[ "$(grep '^config\.toml geändert' "$log" | tail -n1)" = "config.toml geändert, übernommen: other_roots" ] ||
+  fail "the separate menu's key in force is logged otherwise: $(grep '^config\.toml geändert' "$log" | tail -n1)"
+xdotool key ctrl+alt+z
+xdotool key ctrl+alt+x
+wait_menu shown "with the separate menu's new key"
+xdotool key ctrl+alt+x
+wait_menu hidden "with the separate menu's new key again"
 
 # Closed, the window restarts nothing: the same program opens it again.
 reopen_settings_in_same_program

@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app_commands/head_buttons.h"
 #include "cache/folder_cache.h"
@@ -153,16 +154,27 @@ bool listed(std::span<const std::string_view> keys, std::string_view key) {
     return std::ranges::find(keys, key) != keys.end();
 }
 
+bool same_menus(const std::vector<OtherRoot>& a, const std::vector<OtherRoot>& b) {
+    return std::ranges::equal(a, b, [](const OtherRoot& x, const OtherRoot& y) { return other_root_eq(x, y); });
+}
+
 // The settings window changes the hot keys before its save reaches the file: a key whose value
-// is the one in force was taken already.
-bool hotkey_in_force(const App& app, std::string_view key, const Config& file) {
+// is the one in force was taken already. For the separate menus, only when their keys alone
+// changed.
+bool hotkey_in_force(const App& app, std::string_view key, const Config& before, const Config& file) {
     const Hotkeys* hotkeys = app.hotkeys.get();
     if (!hotkeys || !hotkeys->changes_live() || !hotkeys->registered_from()) return false;
     const Config& in_force = *hotkeys->registered_from();
     if (key == "hotkey") return in_force.hotkey == file.hotkey;
     if (key == "mouse_hotkey") return in_force.mouse_hotkey == file.mouse_hotkey;
     if (key == "link_hotkey") return in_force.link_hotkey == file.link_hotkey;
-    return false;
+    if (key != "other_roots") return false;
+    std::vector<OtherRoot> menus = before.other_roots;
+    take_menu_hotkeys(menus, file.other_roots);
+    if (!same_menus(menus, file.other_roots)) return false;
+    std::vector<OtherRoot> running = file.other_roots;
+    take_menu_hotkeys(running, in_force.other_roots);
+    return same_menus(running, file.other_roots);
 }
 
 bool presentation_key(std::string_view key) {
@@ -237,7 +249,7 @@ void apply_watched_config(App& app, const ConfigPublisher::Published& published)
         listing_changed = listing_changed || listing;
         search_changed = search_changed || search;
         const bool live = listing || search || listed(entry_keys, key) || presentation_key(key) ||
-                          hotkey_in_force(app, key, *published.config);
+                          hotkey_in_force(app, key, *before, *published.config);
         (live ? taken : waiting).push_back(std::move(key));
     }
     std::ranges::sort(taken);
