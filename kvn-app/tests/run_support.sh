@@ -5,9 +5,10 @@
 work=$(mktemp -d)
 trap 'cleanup_run' EXIT
 started_pids=()
+extra_folders=()
 cleanup_run() {
   for pid in "${started_pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
-  rm -rf "$work"
+  rm -rf "$work" "${extra_folders[@]}"
 }
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
@@ -35,6 +36,14 @@ need_tools() {
   for tool in "$@"; do
     command -v "$tool" >/dev/null || { echo "$tool missing (scripts/setup installs it)" >&2; exit 1; }
   done
+}
+
+# A folder of the test's own on another file system than $work (the tmpfs of /dev/shm), in
+# $other_folder and gone with the test; ends the test (77) where there is none.
+other_file_system_folder() {
+  other_folder=$(mktemp -d /dev/shm/kvn-test.XXXXXX 2>/dev/null) || { echo "no /dev/shm here" >&2; exit 77; }
+  extra_folders+=("$other_folder")
+  [ "$(stat -c %d "$other_folder")" != "$(stat -c %d "$work")" ] || { echo "/dev/shm is on the file system of $work" >&2; exit 77; }
 }
 
 # Ends the test unless the system Python can speak X (its stand-in drag sources and targets).

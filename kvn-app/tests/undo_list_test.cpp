@@ -175,5 +175,29 @@ TEST_F(UndoListTest, FileStepsAreUndoneOnTheUndoThreadAndReportedOnTheUiThread) 
     EXPECT_TRUE(fs::exists(root_ / "c.txt"));
 }
 
+// An older step's undo relies on the newer ones' undos being done.
+TEST_F(UndoListTest, AFurtherUndoWaitsForTheRunningOneAndIsDroppedWhenThatFails) {
+    test::write_file(root_ / "c.txt", "x");
+    undo().push_step(0, "first", FileStep{FileStepSort::renamed, {{root_ / "a.txt", root_ / "b.txt"}}});
+    undo().push_step(0, "second", FileStep{FileStepSort::renamed, {{root_ / "b.txt", root_ / "c.txt"}}});
+    undo().undo_last(0);
+    undo().undo_last(0);
+    EXPECT_EQ(undo().steps().size(), 1u) << "the first step is taken only once the second is back";
+    ASSERT_TRUE(spin_until([&] { return fs::exists(root_ / "a.txt"); }));
+    EXPECT_TRUE(undo().steps().empty());
+    EXPECT_FALSE(fs::exists(root_ / "b.txt"));
+    EXPECT_FALSE(fs::exists(root_ / "c.txt"));
+
+    // The newer undo refused (its entry is gone): the older step stays for a later Ctrl+Z.
+    undo().push_step(0, "first", FileStep{FileStepSort::renamed, {{root_ / "x.txt", root_ / "a.txt"}}});
+    undo().push_step(0, "second", FileStep{FileStepSort::renamed, {{root_ / "y.txt", root_ / "gone.txt"}}});
+    undo().undo_last(0);
+    undo().undo_last(0);
+    ASSERT_TRUE(spin_until([&] { return level(0).notice_text == "Inzwischen geändert, nicht zurückgenommen"; }));
+    ASSERT_EQ(undo().steps().size(), 1u);
+    EXPECT_EQ(undo().steps().back().description, "first");
+    EXPECT_TRUE(fs::exists(root_ / "a.txt"));
+}
+
 }  // namespace
 }  // namespace kvn

@@ -211,6 +211,7 @@ void apply_undo_outcome(Levels& menu, Notices& notices, Undo& undo, std::size_t 
     switch (outcome.sort) {
         case UndoOutcome::Sort::not_undone:
             notices.show_level_notice_timed(level, tr(ui_context(), txt::changed_meanwhile).toStdString(), 1);
+            undo.file_undo_ended(false);
             return;
         case UndoOutcome::Sort::renamed_back:
             if (outcome.paths.size() == 2) undo.settings_follow_renamed_path(outcome.paths[0], outcome.paths[1]);
@@ -222,6 +223,7 @@ void apply_undo_outcome(Levels& menu, Notices& notices, Undo& undo, std::size_t 
                 const FileStep& left = outcome.left;
                 undo.push_step(level, description, left);
                 notices.show_level_notice_timed(level, undo_left_text(left), 1);
+                undo.file_undo_ended(false);
                 return;
             }
             break;
@@ -230,6 +232,7 @@ void apply_undo_outcome(Levels& menu, Notices& notices, Undo& undo, std::size_t 
             break;
     }
     undo.show_offer(level);
+    undo.file_undo_ended(true);
 }
 
 void run_file_undo(Levels& menu, Notices& notices, Undo& undo, std::size_t level, UndoStep step) {
@@ -257,6 +260,7 @@ void run_file_undo(Levels& menu, Notices& notices, Undo& undo, std::size_t level
     if (!started) {
         undo.push_step(level, std::move(step.description), std::move(step.kind));
         notices.set_level_notice(level, undo_offer_text(undo.steps().back()), NoticeAction::undo, 1);
+        undo.file_undo_ended(false);
     }
 }
 

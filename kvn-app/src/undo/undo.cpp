@@ -1,5 +1,7 @@
 #include "undo/undo.h"
 
+#include <utility>
+
 #include "lib/path_key.h"
 #include "levels/level_fill.h"
 #include "log/log.h"
@@ -61,11 +63,18 @@ void Undo::record_with_notice(std::size_t level, const std::string& trash_text,
 }
 
 void Undo::undo_last(std::size_t level) {
+    // A step's undo finds the disk as the newer steps' undos left it: never two at once.
+    if (file_undo_running_) {
+        ++undos_waiting_;
+        waiting_level_ = level;
+        return;
+    }
     if (steps_.empty()) return;
     UndoStep step = std::move(steps_.back());
     steps_.pop_back();
 
     if (std::holds_alternative<FileStep>(step.kind)) {
+        file_undo_running_ = true;
         Q_EMIT file_step_undo_requested(level, step);
         return;
     }
@@ -76,6 +85,18 @@ void Undo::undo_last(std::size_t level) {
         if (header->config) Q_EMIT header_footer_restore_requested(header->config);
     }
     show_offer(level);
+}
+
+void Undo::file_undo_ended(bool completely) {
+    file_undo_running_ = false;
+    std::size_t waiting = std::exchange(undos_waiting_, 0);
+    // What stayed is the newest step again; the older ones need it undone first.
+    if (!completely) return;
+    while (waiting > 0 && !file_undo_running_) {
+        --waiting;
+        undo_last(waiting_level_);
+    }
+    undos_waiting_ += waiting;
 }
 
 }  // namespace kvn

@@ -38,7 +38,11 @@ public:
     void record_with_notice(std::size_t level, const std::string& trash_text,
                             std::vector<std::pair<std::filesystem::path, std::filesystem::path>> trashed);
     // Undoes the newest step; the step is gone from the list whether or not that succeeds.
+    // While a file step is undone, a further call waits for its end.
     void undo_last(std::size_t level);
+    // A file step's undo is over; `completely` when all of it came back. The calls that
+    // waited for it go on then, and are dropped after an undo that left something.
+    void file_undo_ended(bool completely);
 
     // A rename or its undo: the settings that name `from` or a path below it name `to`.
     void settings_follow_renamed_path(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -57,6 +61,9 @@ private:
     Levels& menu_;
     Notices& notices_;
     std::vector<UndoStep> steps_;
+    bool file_undo_running_ = false;
+    std::size_t undos_waiting_ = 0;
+    std::size_t waiting_level_ = 0;
 };
 
 }  // namespace kvn
