@@ -53,9 +53,10 @@ ProgramWindow {
         }
     }
 
+    // A name longer than a line is broken inside it rather than cut at the dialog's edge.
     component NoteText: Text {
         Layout.fillWidth: true
-        wrapMode: Text.WordWrap
+        wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignLeft
         color: Look.dark ? "#f2f2f7" : "#1c1c1e"
         opacity: 0.7
@@ -91,7 +92,7 @@ ProgramWindow {
             Text {
                 objectName: "question"
                 Layout.fillWidth: true
-                wrapMode: Text.WordWrap
+                wrapMode: Text.Wrap
                 horizontalAlignment: dialog.text_align
                 color: dialog.text_colour
                 font.pixelSize: 13
@@ -123,7 +124,7 @@ ProgramWindow {
                 Text {
                     objectName: "alreadyThere"
                     Layout.fillWidth: true
-                    wrapMode: Text.WordWrap
+                    wrapMode: Text.Wrap
                     horizontalAlignment: dialog.text_align
                     color: "#ff9f0a"
                     font.pixelSize: 13

@@ -2,12 +2,15 @@
 # Names as long as Linux allows, with the real program: Delete twice puts a 250-byte name of
 # two-byte letters into the trash and Ctrl+Z brings it back under that name; a 255-byte name
 # copied with Ctrl+C and pasted with Ctrl+V into a folder row's level arrives under its name, and
-# pasted again beside it takes a number, its stem making room.
+# pasted again beside it takes a number, its stem making room. Another file of that name dropped
+# there from another program is asked about with the name wrapped inside the question, not cut
+# at the dialog's edge.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
 . "$tests/run_support.sh"
-need_tools Xvfb openbox xdotool dbus-daemon xclip
+need_tools Xvfb openbox xdotool dbus-daemon xclip xwininfo
+need_python_xlib
 own_display long-names
 window_manager --config-file /dev/null
 own_session_bus
@@ -72,6 +75,34 @@ press ctrl+v
 numbered="$(times L 249) 2.txt"
 wait_until test -f "$m/Ziel/$numbered" \
   || fail "a second Ctrl+V made no numbered copy: $(ls "$m/Ziel" | cut -c1-20,250- | tr '\n' ' ') $(grep -F 'nicht kopiert' "$log" | grep -o ': [^:]*$')"
+
+# A different file of the name dropped from elsewhere onto the level: the copy-or-move question.
+printf 'anders\n' >"$work/$longest"
+read -r row_x row_y row_w row_h < <(box 'list item' vorher.txt)
+read -r win_x win_y < <(window_corner "$win")
+/usr/bin/python3 "$tests/xdnd_source.py" "$win" $((row_x - win_x + 20)) $((row_y - win_y + row_h / 2)) "$work/$longest" \
+  >"$work/xdnd.out" 2>&1 || fail "the drop of the 255-byte name was not finished: $(cat "$work/xdnd.out")"
+dialog_window() { xdotool search --onlyvisible --name '^Kopieren oder verschieben$' 2>/dev/null | head -n1; }
+if wait_until prints dialog_window; then
+  dialog=$(dialog_window)
+  read -r _ _ dialog_w dialog_h < <(window_box "$dialog")
+  # Ink in a strip of the dialog's picture: "runs height" (ink_rows.py).
+  ink() {
+    python3 "$tests/x11_grab.py" "$work/dialog.png" "$dialog" 2>/dev/null &&
+      python3 "$tests/ink_rows.py" "$work/dialog.png" "$1" 0 "$2" "$dialog_h"
+  }
+  # The question, the source line, the conflict line, the choice and the buttons: drawn.
+  drawn() { [ "$(ink 16 40 | cut -d' ' -f1)" -ge 5 ]; }
+  wait_until drawn || fail "the question is not drawn: $(ink 16 40)"
+  # Its 16 px padding on the right stays empty.
+  [ "$(ink $((dialog_w - 12)) 12 | cut -d' ' -f1)" = 0 ] || fail "the question's text runs to the dialog's right edge"
+  xdotool windowactivate --sync "$dialog" 2>/dev/null
+  press Escape
+  wait_until prints_nothing dialog_window || fail "Escape did not cancel the question"
+else
+  fail "the drop of another file of the name did not ask"
+fi
+[ "$(cat "$m/Ziel/$longest")" = "L" ] || fail "the cancelled drop changed the file there"
 
 kill -TERM "$pid"
 wait_for_end
