@@ -519,6 +519,45 @@ TEST_F(LevelChanges, RemovingTheOpenFolderClosesTheDeeperLevels) {
     EXPECT_TRUE(levels_model(app().menu.levels()).at(1).loading);
 }
 
+TEST_F(LevelChanges, TheOpenFolderChangedInPlaceKeepsItsLevel) {
+    struct Case {
+        const char* what;
+        std::size_t inserted_at;
+        std::string inserted;
+        std::int32_t open_row;  // -1: the deeper level closed
+    };
+    // Its time or its rights changed: one change removes the entry and inserts it again.
+    const std::vector<Case> cases = {
+        {"in its place", 1, "sub/", 1},
+        {"moved by the sort", 2, "sub/", 2},
+        {"now a file of that name", 1, "sub", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app_ = make_app(Config{});
+        cache_listing(root_ / "sub", level_entries(root_ / "sub", {"x"}), 1);
+        auto entries = level_entries(root_, {"a", "sub/", "c"});
+        cache_listing(root_, entries, 1);
+        open_root();
+        open_submenu(app().menu.levels(), 0, 1);
+        ASSERT_EQ(app().menu.levels().count(), 2u);
+
+        auto now = std::make_shared<std::vector<MenuEntry>>(entries->copy_entries());
+        auto added = level_entries(root_, {c.inserted});
+        now->erase(now->begin() + 1);
+        now->insert(now->begin() + static_cast<std::ptrdiff_t>(c.inserted_at), (*added)[0]);
+        EntryChange change;
+        change.base_version = 1;
+        change.removed_at = 1;
+        change.inserted = EntryChange::Inserted{c.inserted_at, (*added)[0]};
+        cache_listing(root_, make_shared_entries(*now), 2, {change});
+        reload_levels_under(app().menu.levels(), {root_});
+        EXPECT_EQ(level(0).open_row, c.open_row);
+        ASSERT_EQ(app().menu.levels().count(), c.open_row < 0 ? 1u : 2u);
+        if (c.open_row >= 0) EXPECT_EQ(entry_names(1), (std::vector<std::string>{"x"}));
+    }
+}
+
 TEST(LevelLoadReport, NamesWhereTheReadStands) {
     const auto marker = [](std::string path, std::string_view step) {
         auto made = std::make_shared<StepMarker>();

@@ -805,6 +805,9 @@ bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<fs:
     };
 
     for (EntryChange& event : events) {
+        // The open entry changed in place (its time, its rights) comes as its removal and its
+        // insertion in one change: its level stays while the entry opens the same folder.
+        std::optional<std::pair<PathKey, DisplayKind>> open_changed;
         if (event.removed_at) {
             const std::size_t at = static_cast<std::size_t>(*event.removed_at);
             if (at >= entries->size()) {
@@ -843,6 +846,7 @@ bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<fs:
                     if (level->open_row == row) {
                         level->open_row = -1;
                         open_row_removed = true;
+                        if (event.inserted) open_changed.emplace(PathKey(entry_path(removed)), removed.kind);
                     } else if (level->open_row > row) {
                         --level->open_row;
                     }
@@ -880,6 +884,12 @@ bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<fs:
             BuiltEntryRow built = build_entry_row(menu, *level, h, nullptr, memo);
             level->rows->insert_row(h, std::move(built.row));
             if (built.icon_key) level->icon_waiters[*built.icon_key].push_back(row);
+            if (open_changed && added.kind == open_changed->second && index + 1 < menu.count() &&
+                PathKey(entry_path(added)) == open_changed->first &&
+                same_path(entry_effective_path(added), menu.at(index + 1).path)) {
+                level->open_row = row;
+                open_row_removed = false;
+            }
             if (fit_names) grown_width = std::max(grown_width, entry_name_width(menu, added));
             note_changed(h);
         }

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# An open level whose folder turns unreadable says so and stays; readable again, it lists the
+# folder's entries, those made meanwhile too. The folder's new time reaches the level above
+# as its entry removed and inserted again, which must not close the level it opened.
+set -u
+exe="$1"
+tests="$(cd "$(dirname "$0")" && pwd)"
+. "$tests/run_support.sh"
+need_tools Xvfb openbox xdotool dbus-daemon
+if [ "$(id -u)" -eq 0 ]; then
+  command -v capsh >/dev/null || { echo "capsh missing: the folder's rights cannot hold root back" >&2; exit 77; }
+  # Root ignores a folder's rights: the program runs without the capabilities that let it.
+  without_rights_override() { capsh --drop=cap_dac_override,cap_dac_read_search,cap_fowner -- -c 'exec "$@"' - "$@"; }
+else
+  without_rights_override() { "$@"; }
+fi
+without_rights_override true || { echo "the capabilities cannot be dropped here" >&2; exit 77; }
+mkdir -p "$work/locked"
+chmod 000 "$work/locked"
+readable_anyway=0
+without_rights_override ls "$work/locked" >/dev/null 2>&1 && readable_anyway=1
+chmod 700 "$work/locked"
+[ "$readable_anyway" -eq 0 ] || { echo "a folder's rights hold nobody back here" >&2; exit 77; }
+
+own_display unreadable-level
+window_manager --config-file /dev/null
+own_session_bus
+own_accessibility_bus
+
+m="$work/menu"
+mkdir -p "$m/Ordner"
+printf 'x\n' >"$m/Brief.txt"
+printf 'x\n' >"$m/Ordner/drin.txt"
+printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\n' "$m" >"$config"
+
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 without_rights_override "$exe" 2>"$work/stderr.run" &
+pid=$!
+started_pids+=("$pid")
+wait_for_log "$all_stages"
+second_start
+wait_menu shown || report
+focus_menu
+row_shown() { box 'list item' "$1" >/dev/null; }
+unreadable_shown() { box label 'Nicht lesbar' >/dev/null; }
+
+xdotool key --window "$win" --delay 80 Down Right
+wait_until row_shown drin.txt || { fail "Right on Ordner did not open its level"; report; }
+
+chmod 000 "$m/Ordner"
+printf 'y\n' >"$m/Ordner/neu1.txt"
+wait_until unreadable_shown || fail "the unreadable folder's level does not say so: $(read_out | tr '\t\n' ' |')"
+
+chmod 755 "$m/Ordner"
+printf 'y\n' >"$m/Ordner/neu2.txt"
+for name in drin.txt neu1.txt neu2.txt; do
+  wait_until row_shown "$name" || { fail "the readable folder's level shows no $name: $(read_out | tr '\t\n' ' |')"; break; }
+done
+need_menu "after the folder was readable again"
+
+kill -TERM "$pid"
+wait_for_end
+report
