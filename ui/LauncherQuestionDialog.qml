@@ -15,8 +15,10 @@ ProgramWindow {
 
     title: Texts.launcher_question_title
     color: Look.dark ? "#1e1e1e" : "#f5f5f7"
-    minimumWidth: 340
-    width: 460
+    // Wide enough for the three answers side by side, which some languages make longer.
+    readonly property int needed_width: Math.max(340, Math.ceil(buttons.implicitWidth + 2 * padding))
+    minimumWidth: needed_width
+    width: Math.max(460, needed_width)
     // The height follows the content at the window's current width; the limits move first, so
     // that the window manager never holds the window at an old, shorter height.
     readonly property real needed_height: Math.ceil(column.implicitHeight + 2 * padding)
@@ -95,6 +97,7 @@ ProgramWindow {
                 }
             }
             RowLayout {
+                id: buttons
                 objectName: "buttons"
                 Layout.fillWidth: true
                 spacing: 8
