@@ -21,8 +21,14 @@ ProgramWindow {
 
     title: (Texts.cancel_label, Texts.link_label(0))
     color: Look.dark ? "#1e1e1e" : "#f5f5f7"
-    minimumWidth: 360
-    width: 440
+    // Wide enough for either set of answers side by side, which some languages make longer; the
+    // width stays when a twin found later changes the set.
+    readonly property int needed_width: Math.max(360, Math.ceil(
+        chooseIconButton.implicitWidth + cancelButton.implicitWidth + 2 * padding
+        + Math.max(saveButton.implicitWidth + 3 * buttons.spacing,
+                   replaceButton.implicitWidth + keepBothButton.implicitWidth + 4 * buttons.spacing)))
+    minimumWidth: needed_width
+    width: Math.max(440, needed_width)
     readonly property real needed_height: Math.ceil(Math.max(column.implicitHeight + 2 * padding, 60))
     onNeeded_heightChanged: fit_height()
     Component.onCompleted: fit_height()
@@ -331,16 +337,19 @@ ProgramWindow {
                 text: dialog.body.message
             }
             RowLayout {
+                id: buttons
                 objectName: "buttons"
                 Layout.fillWidth: true
                 spacing: 8
                 LauncherQuestionButton {
+                    id: chooseIconButton
                     objectName: "chooseIcon"
                     text: (Texts.cancel_label, Texts.link_label(6))
                     onClicked: dialog.body.choose_icon()
                 }
                 Item { Layout.fillWidth: true }
                 LauncherQuestionButton {
+                    id: cancelButton
                     objectName: "cancel"
                     primary: dialog.body.twin_kind === 1
                              || (dialog.body.twin_kind === 0 && dialog.body.elsewhere_folder !== "")
@@ -348,6 +357,7 @@ ProgramWindow {
                     onClicked: dialog.body.cancel()
                 }
                 LauncherQuestionButton {
+                    id: saveButton
                     objectName: "save"
                     visible: dialog.plain
                     enabled: dialog.answers_enabled
@@ -356,6 +366,7 @@ ProgramWindow {
                     onClicked: dialog.body.save()
                 }
                 LauncherQuestionButton {
+                    id: replaceButton
                     objectName: "replace"
                     visible: dialog.body.twin_kind !== 0
                     enabled: dialog.answers_enabled
@@ -363,6 +374,7 @@ ProgramWindow {
                     onClicked: dialog.body.replace()
                 }
                 LauncherQuestionButton {
+                    id: keepBothButton
                     objectName: "keepBoth"
                     visible: !dialog.plain
                     enabled: dialog.answers_enabled
