@@ -34,6 +34,10 @@ Item {
 
     height: 32 + band
 
+    // The highlighted row has the focus, which a screen reader follows; the keys still reach
+    // the app menu's key area around it.
+    onHighlightedChanged: if (highlighted) forceActiveFocus()
+
     Accessible.role: checkable ? Accessible.CheckBox : Accessible.MenuItem
     Accessible.name: label
     Accessible.checkable: checkable

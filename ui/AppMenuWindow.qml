@@ -89,6 +89,8 @@ Window {
                 id: list
                 model: win.view.rows
                 onItemAdded: win.measure_rows()
+                // A focused row that goes takes the keys along unless the key area gets them back.
+                onItemRemoved: (index, item) => { if (item.activeFocus) key_area.forceActiveFocus() }
                 AppMenuRow {
                     required property var model
                     required property int index
