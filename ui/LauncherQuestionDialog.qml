@@ -63,7 +63,8 @@ ProgramWindow {
 
             component QuestionText: Text {
                 Layout.fillWidth: true
-                wrapMode: Text.WordWrap
+                // A name of one long word breaks too instead of running past the edge.
+                wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignLeft
                 color: Look.dark ? "#f2f2f7" : "#1c1c1e"
                 font.pixelSize: 13
