@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The launcher question for a launcher whose name is one long word: the name wraps inside the
-# window, so that the user reads all of it before trusting the launcher, instead of running
-# past the window's right edge.
+# The menu's questions for names of one long word: the name wraps inside the window, so that
+# the user reads all of it before answering, instead of running past the window's right edge.
+# The launcher question for such a launcher; the copy-or-move question for such a file dropped
+# on a folder that holds one of the same name.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -14,14 +15,20 @@ own_session_bus
 own_accessibility_bus
 
 m="$work/menu"
-mkdir -p "$m"
+mkdir -p "$m/Ablage" "$work/quelle"
+file="Brief_mit_einem_sehr_langen_Namen_ohne_jede_Lücke_1234567890.txt"
+printf 'alt\n' >"$m/Ablage/$file"
+printf 'neu\n' >"$work/quelle/$file"
 name="Programmstarter_mit_einem_sehr_langen_Namen_ohne_jede_Lücke_1234567890"
 printf '[Desktop Entry]\nType=Application\nName=%s\nExec=%s\n' "$name" "$work/nowhere" >"$m/Lang.desktop"
 chmod 644 "$m/Lang.desktop"
-printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\n' "$m" >"$config"
+printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\ndrop_action = "copy"\nask_on_file_drop = false\n' \
+  "$m" >"$config"
 
-question_window() { xdotool search --onlyvisible --name '^Unbekannter Programmstarter$' 2>/dev/null | head -n1; }
-# The ink in the window's right margin, 12 px wide: "0 0" while no text reaches into it.
+shown_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1; }
+question_window() { shown_window "$title"; }
+# The ink in the right margin of the window titled $title, 12 px wide: "0 0" while no text
+# reaches into it.
 margin_ink() {
   local q w h
   q=$(question_window)
@@ -32,13 +39,28 @@ margin_ink() {
 clear_margin() { [ "$(margin_ink)" = "0 0" ]; }
 
 start_with_menu
-xdotool key --delay 80 Home Return
+# Ablage, Lang.
+title='Unbekannter Programmstarter'
+xdotool key --delay 80 End Return
 wait_until prints question_window || { fail "opening the untrusted launcher asked nothing"; report; }
 names_launcher() { read_out | grep -qF "„$name“ starten?"; }
 wait_until names_launcher || fail "the question does not name the launcher: $(read_out | grep -F starten)"
 wait_until clear_margin || fail "the launcher's name runs into the question's right edge (ink lines, height there: $(margin_ink))"
 xdotool key Escape
 wait_until prints_nothing question_window || fail "Escape left the question open"
+
+need_menu "after the launcher question"
+title='Kopieren oder verschieben'
+read -r rx ry rw rh < <(box 'list item' 'Ablage')
+read -r wx wy _ _ < <(window_box "$win")
+/usr/bin/python3 "$tests/xdnd_source.py" "$win" $((rx - wx + rw / 2)) $((ry - wy + rh / 2)) "$work/quelle/$file" \
+  >"$work/xdnd.out" 2>&1 || fail "the drop on Ablage was not finished: $(cat "$work/xdnd.out")"
+wait_until prints question_window || { fail "the name taken in Ablage opened no copy-or-move question"; report; }
+wait_until clear_margin || fail "the file's name runs into the copy-or-move question's right edge (ink lines, height there: $(margin_ink))"
+xdotool windowactivate --sync "$(question_window)" 2>/dev/null
+xdotool key Escape
+wait_until prints_nothing question_window || fail "Escape left the copy-or-move question open"
+[ "$(cat "$m/Ablage/$file")" = alt ] || fail "the cancelled question changed the file in Ablage"
 
 kill -TERM "$pid"
 wait_for_end
