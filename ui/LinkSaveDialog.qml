@@ -63,7 +63,8 @@ ProgramWindow {
 
     component NoteText: Text {
         Layout.fillWidth: true
-        wrapMode: Text.WordWrap
+        // A name of one long word breaks too instead of running past the edge.
+        wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignLeft
         color: "#ff9f0a"
         font.pixelSize: 13

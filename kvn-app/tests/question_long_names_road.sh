@@ -2,23 +2,28 @@
 # The menu's questions for names of one long word: the name wraps inside the window, so that
 # the user reads all of it before answering, instead of running past the window's right edge.
 # The launcher question for such a launcher; the copy-or-move question for such a file dropped
-# on a folder that holds one of the same name.
+# on a folder that holds one of the same name; the link dialog's note on such a link that
+# already holds the pasted address.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
 . "$tests/run_support.sh"
-need_tools Xvfb openbox xdotool xwininfo dbus-daemon
+need_tools Xvfb openbox xdotool xwininfo dbus-daemon xclip
 need_python_xlib
 own_display question-long-names
 window_manager
 own_session_bus
 own_accessibility_bus
+. "$tests/link_support.sh"
+start_link_site
 
 m="$work/menu"
 mkdir -p "$m/Ablage" "$work/quelle"
 file="Brief_mit_einem_sehr_langen_Namen_ohne_jede_Lücke_1234567890.txt"
 printf 'alt\n' >"$m/Ablage/$file"
 printf 'neu\n' >"$work/quelle/$file"
+link="Handbuch_mit_einem_sehr_langen_Namen_ohne_jede_Lücke_1234567890"
+printf '[InternetShortcut]\r\nURL=%s/handbuch\r\n' "$site" >"$m/$link.url"
 name="Programmstarter_mit_einem_sehr_langen_Namen_ohne_jede_Lücke_1234567890"
 printf '[Desktop Entry]\nType=Application\nName=%s\nExec=%s\n' "$name" "$work/nowhere" >"$m/Lang.desktop"
 chmod 644 "$m/Lang.desktop"
@@ -39,7 +44,7 @@ margin_ink() {
 clear_margin() { [ "$(margin_ink)" = "0 0" ]; }
 
 start_with_menu
-# Ablage, Lang.
+# Ablage, the link, the launcher.
 title='Unbekannter Programmstarter'
 xdotool key --delay 80 End Return
 wait_until prints question_window || { fail "opening the untrusted launcher asked nothing"; report; }
@@ -61,6 +66,18 @@ xdotool windowactivate --sync "$(question_window)" 2>/dev/null
 xdotool key Escape
 wait_until prints_nothing question_window || fail "Escape left the copy-or-move question open"
 [ "$(cat "$m/Ablage/$file")" = alt ] || fail "the cancelled question changed the file in Ablage"
+
+need_menu "after the copy-or-move question"
+title='Link speichern'
+offer_text "$site/handbuch"
+focus_menu
+xdotool key ctrl+v
+wait_until prints question_window || { fail "Ctrl+V of the address opened no link dialog"; report; }
+notes_link() { read_out | grep -qF "„$link“"; }
+wait_until notes_link || fail "the link dialog does not note the link already there: $(read_out | grep -F Handbuch)"
+wait_until clear_margin || fail "the link's name runs into the link dialog's right edge (ink lines, height there: $(margin_ink))"
+xdotool key Escape
+wait_until prints_nothing question_window || fail "Escape left the link dialog open"
 
 kill -TERM "$pid"
 wait_for_end
