@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Ctrl+Z pressed twice in a row, with the real program: each undo waits for the one before. A
-# folder renamed in the menu and then moved onto another file system comes back whole and
-# under its old name, although its copy back takes a while: the second undo (the rename) waited
-# for the first, instead of renaming the folder under its feet or finding it not yet back.
+# Ctrl+Z pressed while an undo or a paste is still running, with the real program: it waits
+# for it. A folder renamed in the menu and then moved onto another file system: a Ctrl+Z during
+# the move takes back the move, once it has ended, and not the rename under its feet; two quick
+# Ctrl+Z bring it back whole and under its old name, although its copy back takes a while.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -31,6 +31,15 @@ moved_over() { [ "$(files_in "$m/Ziel/Neu")" -eq 4000 ] && [ ! -e "$fremd/Neu" ]
 all_back() { [ "$(files_in "$fremd/Mappe")" -eq 4000 ] && [ ! -e "$fremd/Neu" ] && [ ! -e "$m/Ziel/Neu" ]; }
 
 # Mappe renamed to Neu in place, then cut and pasted into Ziel on the other file system.
+cut_and_paste() {
+  press ctrl+x
+  wait_until clipboard_has text/uri-list || fail "Ctrl+X put no folder on the clipboard"
+  press Left Down
+  wait_until row_selected Ziel || fail "Down did not select Ziel"
+  press Right
+  wait_until row_selected da.txt || fail "Right did not open Ziel on da.txt"
+  press ctrl+v "$@"
+}
 press Home
 wait_until row_selected Fremd || fail "Home did not select Fremd"
 press Right
@@ -39,13 +48,18 @@ press F2
 xdotool type --window "$win" --delay 80 Neu
 press Return
 wait_until test -d "$fremd/Neu" || fail "F2 did not rename Mappe: $(state)"
-press ctrl+x
-wait_until clipboard_has text/uri-list || fail "Ctrl+X put no folder on the clipboard"
-press Left Down
-wait_until row_selected Ziel || fail "Down did not select Ziel"
+
+# Ctrl+Z while the move still runs.
+cut_and_paste ctrl+z
+paste_undone() { grep -qE 'Verschoben: .*/Ziel/Neu$' "$log" && [ "$(files_in "$fremd/Neu")" -eq 4000 ] && [ ! -e "$fremd/Mappe" ] && [ ! -e "$m/Ziel/Neu" ]; }
+wait_until paste_undone || fail "Ctrl+Z during the paste did not take back the paste alone: $(state)"
+grep -E 'nicht (verschoben|zurück)' "$log" && fail "the paste or its undo failed"
+
+press Left Home
+wait_until row_selected Fremd || fail "Home did not select Fremd again"
 press Right
-wait_until row_selected da.txt || fail "Right did not open Ziel on da.txt"
-press ctrl+v
+wait_until row_selected Neu || fail "Right did not open Fremd on Neu"
+cut_and_paste
 wait_until moved_over || fail "Ctrl+V did not move Neu into Ziel: $(state)"
 
 # Both steps taken back with two quick presses.

@@ -199,5 +199,24 @@ TEST_F(UndoListTest, AFurtherUndoWaitsForTheRunningOneAndIsDroppedWhenThatFails)
     EXPECT_TRUE(fs::exists(root_ / "a.txt"));
 }
 
+// The step of a file action still running is the newest one to the user.
+TEST_F(UndoListTest, AnUndoDuringAFileActionWaitsForItsStepAndIsDroppedWithoutOne) {
+    undo().push_step(0, "renamed", FileStep{FileStepSort::renamed, {{root_ / "a.txt", root_ / "b.txt"}}});
+    undo().file_action_started();
+    undo().undo_last(0);
+    EXPECT_EQ(undo().steps().size(), 1u) << "the rename is not undone while the action runs";
+    undo().push_step(0, "order", ManualOrderStep{root_, std::nullopt});
+    undo().file_action_ended();
+    ASSERT_EQ(undo().steps().size(), 1u);
+    EXPECT_EQ(undo().steps().back().description, "renamed");
+
+    // The action added nothing: the press was meant for it, and the rename stays on offer.
+    undo().file_action_started();
+    undo().undo_last(0);
+    undo().file_action_ended();
+    ASSERT_EQ(undo().steps().size(), 1u);
+    EXPECT_EQ(offer(), "renamed (Strg+Z)");
+}
+
 }  // namespace
 }  // namespace kvn

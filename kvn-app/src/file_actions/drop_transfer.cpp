@@ -235,8 +235,8 @@ void start_drop_transfer(Levels& menu, Notices& notices, Undo& undo, const fs::p
     Notices* const notes = &notices;
     Undo* const steps = &undo;
     TransferRequest request{target, std::move(paths), move, choice, std::move(tally)};
-    const bool started = run_file_action(
-        menu, notices, file_action_level(menu, target), "drop",
+    const bool started = run_undoable_file_action(
+        menu, notices, undo, file_action_level(menu, target), "drop",
         [shown, notes, steps, request = std::move(request)]() mutable -> FileActionDone {
             TransferResult result = transfer_entries(std::move(request));
             return [shown, notes, steps, result = std::move(result)] { record_drop_undo(*shown, *notes, *steps, result); };

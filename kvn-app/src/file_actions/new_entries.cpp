@@ -131,8 +131,8 @@ void create_new_folder(Levels& menu, Notices& notices, Undo& undo, std::size_t l
     Levels* const shown = &menu;
     Notices* const notes = &notices;
     Undo* const steps = &undo;
-    run_file_action(
-        menu, notices, level, "new-folder",
+    run_undoable_file_action(
+        menu, notices, undo, level, "new-folder",
         [shown, notes, steps, folder = *folder, base, cache = menu.folder_cache()]() -> FileActionDone {
             auto made = create_unique_folder(folder, base);
             if (made) reread_folder(cache, folder);
@@ -171,8 +171,8 @@ void create_new_divider(Levels& menu, Notices& notices, Undo& undo, std::size_t 
     Levels* const shown = &menu;
     Notices* const notes = &notices;
     Undo* const steps = &undo;
-    run_file_action(
-        menu, notices, level, "new-divider",
+    run_undoable_file_action(
+        menu, notices, undo, level, "new-divider",
         [shown, notes, steps, folder = *folder, dashes, order = std::move(order), cache = menu.folder_cache()]() mutable
             -> FileActionDone {
             auto made = make_divider_file(folder, dashes);

@@ -242,8 +242,8 @@ void paste_clipboard_files(Levels& menu, Notices& notices, Undo& undo, std::size
     Levels* const target_menu = &menu;
     Notices* const notes = &notices;
     Undo* const steps = &undo;
-    const bool started = run_file_action(
-        menu, notices, level, "paste",
+    const bool started = run_undoable_file_action(
+        menu, notices, undo, level, "paste",
         [target_menu, notes, steps, folder, files = std::move(files)]() -> FileActionDone {
             PasteResult result;
             copy_move_worker(paste_job_for(files, folder, [&result](PasteResult done) { result = std::move(done); }));

@@ -169,8 +169,8 @@ bool commit_rename(Levels& menu, Notices& notices, Undo& undo) {
     Notices* const notes = &notices;
     Undo* const steps = &undo;
     const std::size_t level = edit->level;
-    run_file_action(
-        menu, notices, level, "rename",
+    run_undoable_file_action(
+        menu, notices, undo, level, "rename",
         [shown, notes, steps, level, from, to, cache = menu.folder_cache()]() -> FileActionDone {
             auto renamed = rename_entry(cache.get(), from, to);
             std::optional<IoError> error;

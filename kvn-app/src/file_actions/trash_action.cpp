@@ -135,8 +135,8 @@ void trash_entries(Levels& menu, Notices& notices, std::optional<TrashQuestion>&
     Levels* const shown = &menu;
     Notices* const notes = &notices;
     Undo* const steps = &undo;
-    run_file_action(
-        menu, notices, level, "trash",
+    run_undoable_file_action(
+        menu, notices, undo, level, "trash",
         [shown, notes, steps, folder, entries, paths = std::move(paths)]() -> FileActionDone {
             TrashResult result = move_to_trash(paths);
             with_own_link_icons(result);

@@ -20,6 +20,7 @@
 #include "run/post_to.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
+#include "undo/undo.h"
 
 namespace kvn {
 
@@ -83,6 +84,25 @@ bool run_file_action(Levels& menu, Notices& notices, std::size_t level, std::str
         notes->show_level_notice_timed(level, tr(ui_context(), txt::loading).toStdString(), 0);
     });
     return true;
+}
+
+bool run_undoable_file_action(Levels& menu, Notices& notices, Undo& undo, std::size_t level,
+                              std::string thread_name, std::function<FileActionDone()> work,
+                              std::string refused_notice) {
+    undo.file_action_started();
+    Undo* const steps = &undo;
+    const bool started = run_file_action(
+        menu, notices, level, std::move(thread_name),
+        [steps, work = std::move(work)]() -> FileActionDone {
+            FileActionDone done = work();
+            return [steps, done = std::move(done)] {
+                if (done) done();
+                steps->file_action_ended();
+            };
+        },
+        std::move(refused_notice));
+    if (!started) undo.file_action_ended();
+    return started;
 }
 
 void stop_file_actions(std::chrono::steady_clock::time_point deadline) {

@@ -14,6 +14,7 @@ namespace kvn {
 
 class Levels;
 class Notices;
+class Undo;
 
 // What a finished work hands back: runs once on the UI thread, and only while the menu's
 // controller still exists.
@@ -27,6 +28,12 @@ inline constexpr int file_action_busy_delay_ms = 100;
 // and false is returned: the action does not happen.
 bool run_file_action(Levels& menu, Notices& notices, std::size_t level, std::string thread_name,
                      std::function<FileActionDone()> work, std::string refused_notice);
+
+// run_file_action for an action that may add an undo step: an undo asked for meanwhile waits
+// until what `work` returned has run.
+bool run_undoable_file_action(Levels& menu, Notices& notices, Undo& undo, std::size_t level,
+                              std::string thread_name, std::function<FileActionDone()> work,
+                              std::string refused_notice);
 
 // For the end of the program: stops the transfers (stop_transfers) and waits until the work
 // of every file action has returned, until `deadline` at most, so that a copy takes its

@@ -45,6 +45,7 @@ void Undo::push_step(std::size_t level, std::string description, UndoKind kind) 
     // A series of moves in one folder is one step that restores the order from before the first.
     const auto* order = std::get_if<ManualOrderStep>(&kind);
     const auto* newest = steps_.empty() ? nullptr : std::get_if<ManualOrderStep>(&steps_.back().kind);
+    ++steps_added_;
     if (!(order && newest && same_path(order->folder, newest->folder))) {
         if (steps_.size() >= undo_list_limit) steps_.erase(steps_.begin());
         steps_.push_back(UndoStep{std::move(description), std::move(kind)});
@@ -63,8 +64,10 @@ void Undo::record_with_notice(std::size_t level, const std::string& trash_text,
 }
 
 void Undo::undo_last(std::size_t level) {
-    // A step's undo finds the disk as the newer steps' undos left it: never two at once.
-    if (file_undo_running_) {
+    // A step's undo finds the disk as the newer steps' undos left it: never two at once. A
+    // running action's step is the newest one to the user, although not yet in the list.
+    if (file_undo_running_ || file_actions_running_ > 0) {
+        if (undos_waiting_ == 0) added_when_waiting_ = steps_added_;
         ++undos_waiting_;
         waiting_level_ = level;
         return;
@@ -89,14 +92,33 @@ void Undo::undo_last(std::size_t level) {
 
 void Undo::file_undo_ended(bool completely) {
     file_undo_running_ = false;
-    std::size_t waiting = std::exchange(undos_waiting_, 0);
     // What stayed is the newest step again; the older ones need it undone first.
-    if (!completely) return;
+    if (!completely) {
+        undos_waiting_ = 0;
+        return;
+    }
+    if (file_actions_running_ == 0) undo_waiting();
+}
+
+void Undo::file_action_ended() {
+    if (file_actions_running_ > 0) --file_actions_running_;
+    if (file_actions_running_ > 0 || file_undo_running_ || undos_waiting_ == 0) return;
+    // The press was meant for the action, which left nothing to take back: the older steps stay.
+    if (steps_added_ == added_when_waiting_) {
+        undos_waiting_ = 0;
+        return;
+    }
+    undo_waiting();
+}
+
+void Undo::undo_waiting() {
+    std::size_t waiting = std::exchange(undos_waiting_, 0);
     while (waiting > 0 && !file_undo_running_) {
         --waiting;
         undo_last(waiting_level_);
     }
     undos_waiting_ += waiting;
+    added_when_waiting_ = steps_added_;
 }
 
 }  // namespace kvn

@@ -38,11 +38,16 @@ public:
     void record_with_notice(std::size_t level, const std::string& trash_text,
                             std::vector<std::pair<std::filesystem::path, std::filesystem::path>> trashed);
     // Undoes the newest step; the step is gone from the list whether or not that succeeds.
-    // While a file step is undone, a further call waits for its end.
+    // While a file step is undone or a file action runs, the call waits for their end.
     void undo_last(std::size_t level);
     // A file step's undo is over; `completely` when all of it came back. The calls that
     // waited for it go on then, and are dropped after an undo that left something.
     void file_undo_ended(bool completely);
+    // A file action that may add a step runs from started to ended, its step added before the
+    // end. The calls that waited go on after the last; without a step added since, they are
+    // dropped.
+    void file_action_started() { ++file_actions_running_; }
+    void file_action_ended();
 
     // A rename or its undo: the settings that name `from` or a path below it name `to`.
     void settings_follow_renamed_path(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -61,9 +66,15 @@ private:
     Levels& menu_;
     Notices& notices_;
     std::vector<UndoStep> steps_;
+    void undo_waiting();
+
     bool file_undo_running_ = false;
+    std::size_t file_actions_running_ = 0;
     std::size_t undos_waiting_ = 0;
     std::size_t waiting_level_ = 0;
+    // Steps added so far, and how many when the waiting calls began.
+    std::size_t steps_added_ = 0;
+    std::size_t added_when_waiting_ = 0;
 };
 
 }  // namespace kvn
