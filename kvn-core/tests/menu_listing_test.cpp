@@ -107,20 +107,23 @@ TEST(MenuListing, MergedApplicationFoldersFollowDesktopFileIds) {
     f.desktop(s / "kde/only.desktop");                // shown flat as kde-only.desktop
     f.desktop(u / "gone.desktop", /*hidden=*/true);   // hides the system's entry too
     f.desktop(s / "gone.desktop");
-    write_file(s / "notes.txt", "");
+    // Beside the launchers, files that start nothing: none of them is listed.
+    for (const char* other : {"notes.txt", "mimeinfo.cache", "defaults.list", "mimeapps.list", "org.app.desktop~"})
+        write_file(s / other, "");
+    write_file(u / "broken.desktop", "no entry\n");  // the platform cannot read it
 
     auto merged = merged_folders_listing(*f.cache, listing_job_reader(*f.cache));
     ASSERT_TRUE(merged);
     std::vector<std::string> got;
     for (const auto& e : **merged) got.push_back(entry_path(e).lexically_relative(base.path()).string());
     std::sort(got.begin(), got.end());
-    EXPECT_EQ(got, (std::vector<std::string>{"s/applications/kde/only.desktop", "s/applications/notes.txt",
-                                             "u/applications/kde-org.kde.desktop", "u/applications/org.app.desktop"}));
+    EXPECT_EQ(got, (std::vector<std::string>{"s/applications/kde/only.desktop", "u/applications/kde-org.kde.desktop",
+                                             "u/applications/org.app.desktop"}));
 
     // From the cache alone once every folder has been read.
     auto cached = listing_for_path(*f.cache, u);
     ASSERT_TRUE(cached);
-    EXPECT_EQ((*cached)->size(), 4u);
+    EXPECT_EQ((*cached)->size(), 3u);
     EXPECT_TRUE(paths_share_menu_root(*f.cache, u, s / "kde/only.desktop"));
     EXPECT_FALSE(paths_share_menu_root(*f.cache, s, s / "kde/only.desktop"));
     EXPECT_TRUE(any_path_shares_menu_root(*f.cache, u, {PathKey("/elsewhere"), PathKey(s / "kde/only.desktop")}));

@@ -146,6 +146,8 @@ std::optional<SharedEntries> merged_folders_listing(FolderCache& cache, const Li
         extra.search_only = false;
         if (!merge_folder_entries(cache, extra, reader, state)) return std::nullopt;
     }
+    // The desktop keeps its MIME caches, lists and editors' backups beside the launchers.
+    std::erase_if(state.result, [](const MenuEntry& entry) { return !entry.is_desktop_entry; });
     const fs::path& first = cache.merged_folders.front();
     const auto governing = config_for_path(cache, first);
     if (governing) sort_combined(cache, *governing, first, state.result);

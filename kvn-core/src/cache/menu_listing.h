@@ -48,7 +48,7 @@ std::optional<SharedEntries> listing_for_path(FolderCache& cache, const std::fil
 std::expected<std::optional<SharedEntries>, FolderReadError> root_listing_with_extras(FolderCache& cache,
                                                                                      const ListingReader& reader);
 
-// The files of every merged folder in one sorted list, desktop entries merged by their
+// The desktop entries of every merged folder in one sorted list, merged by their
 // desktop-file identifiers. `merged_folders` must not be empty.
 std::optional<SharedEntries> merged_folders_listing(FolderCache& cache, const ListingReader& reader);
 
