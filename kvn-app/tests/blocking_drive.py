@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-# A FUSE drive that stops answering: blocking_drive.py MOUNT DEADFILE all|below NAME...
+# A FUSE drive that stops answering: blocking_drive.py MOUNT DEADFILE all|below|vanish NAME...
 # While DEADFILE exists (two minutes at most) every call blocks ("all", its top's too) or the
-# look-ups below its top do ("below"). It holds the files NAME..., each holding the line
-# "Inhalt von NAME", and ends with the process that started it.
+# look-ups below its top do ("below"); with "vanish" nothing blocks, the first NAME is gone
+# instead, as when another computer removed it (no watch on this side hears of it). It holds
+# the files NAME..., each holding the line "Inhalt von NAME", and ends with the process that
+# started it.
 import os, stat, sys, threading, time
 from fusepy import FUSE, Operations
 
@@ -25,18 +27,24 @@ def wait():
         time.sleep(0.01)
 
 
+def shown_names():
+    if mode == "vanish" and os.path.exists(dead):
+        return names[1:]
+    return names
+
+
 def content(path):
     return ("Inhalt von %s\n" % path[1:]).encode()
 
 
 class BlockingDrive(Operations):
     def getattr(self, path, fh=None):
-        if mode == "all" or path != "/":
+        if mode == "all" or (mode == "below" and path != "/"):
             wait()
         now = time.time()
         if path == "/":
             return dict(st_mode=stat.S_IFDIR | 0o755, st_nlink=2, st_ctime=now, st_mtime=now, st_atime=now)
-        if path[1:] in names:
+        if path[1:] in shown_names():
             return dict(st_mode=stat.S_IFREG | 0o644, st_nlink=1, st_size=len(content(path)), st_ctime=now,
                         st_mtime=now, st_atime=now)
         raise OSError(2, "")
@@ -47,7 +55,7 @@ class BlockingDrive(Operations):
     def readdir(self, path, fh):
         if mode == "all":
             wait()
-        return [".", ".."] + names
+        return [".", ".."] + shown_names()
 
 
 FUSE(BlockingDrive(), mount, foreground=True, nothreads=False, entry_timeout=0, attr_timeout=0, negative_timeout=0)

@@ -25,6 +25,8 @@
 #include "open_entry/start_tracking.h"
 #include "open_entry/web_links.h"
 #include "test_support.h"
+#include "texts/text_ids.h"
+#include "texts/ui_context.h"
 #include "ui_loop_support.h"
 #include "showing_probe.h"
 
@@ -288,6 +290,34 @@ TEST_F(OpenEntryTest, AFailedStartIsNotTracked) {
     { std::ofstream(broken) << "[Desktop Entry]\nType=Application\nName=Kaputt\n"; }
     app_.menu.opening().open_path(broken, std::nullopt, broken, Clock::now(), OpenMode::launch_trusted);
     wait_for_open();
+    EXPECT_FALSE(app_.menu.levels().pending_start());
+}
+
+TEST(OpenTargetGone, OnlyAMissingAbsolutePathIsGone) {
+    test::TempDir temp;
+    const fs::path dir = temp.path();
+    { std::ofstream(dir / "da.txt") << "x"; }
+    fs::create_symlink(dir / "weg", dir / "dangling");
+    EXPECT_TRUE(open_target_gone(dir / "weg.txt"));
+    EXPECT_TRUE(open_target_gone(dir / "weg" / "innen.txt"));
+    EXPECT_FALSE(open_target_gone(dir / "da.txt"));
+    // The link is there; its missing target is the opener's to report.
+    EXPECT_FALSE(open_target_gone(dir / "dangling"));
+    EXPECT_FALSE(open_target_gone("https://example.org/weg"));
+    EXPECT_FALSE(open_target_gone("weg.txt"));
+}
+
+TEST_F(OpenEntryTest, AnEntryGoneBeforeItOpensIsToldInItsLevelAndStartsNothing) {
+    configure([](Config&) {});
+    app_.run.test_mode = false;
+    show_state(app_.menu.showing()).menu_shown = true;
+    test::open_test_level(app_, dir_, test::menu_listing(dir_, {"weg.txt"}));
+    const fs::path gone = dir_ / "weg.txt";
+    app_.menu.opening().open_path(gone, std::nullopt, gone, Clock::now(), OpenMode::default_route);
+    wait_for_open();
+    const MenuLevel& level = app_.menu.levels().at(0);
+    EXPECT_EQ(level.notice_text, tr(ui_context(), txt::no_longer_there).toStdString());
+    EXPECT_TRUE(level.notice_is_error);
     EXPECT_FALSE(app_.menu.levels().pending_start());
 }
 

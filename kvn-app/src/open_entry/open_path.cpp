@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 
 #include "config/config.h"
@@ -12,13 +13,18 @@
 #include "desktop/open_default.h"
 #include "log/log.h"
 #include "log/timed_step.h"
+#include "levels/level_fill.h"
 #include "levels/levels.h"
+#include "lib/path_key.h"
+#include "notices/notices.h"
 #include "menu_show/showing.h"
 #include "open_entry/opening.h"
 #include "open_entry/start_tracking.h"
 #include "run/post_to.h"
 #include "run/run_state.h"
 #include "text/lowercase.h"
+#include "texts/text_ids.h"
+#include "texts/ui_context.h"
 
 namespace kvn {
 
@@ -30,6 +36,8 @@ bool open_path_names_folder(const fs::path& path) {
     std::error_code error;
     return fs::is_directory(path, error);  // follows links; unreadable counts as no folder
 }
+
+constexpr std::uint8_t open_path_warning_style = 1;
 
 void open_path_record_test(Levels& menu, std::string line) {
     log_line("[test] {}", line);
@@ -58,9 +66,9 @@ void Opening::track_start(const fs::path& display, std::chrono::steady_clock::ti
 }
 
 // The worker's answer, on the UI thread: a start is tracked while the menu is shown, a failure
-// is logged and an untrusted launcher asked about.
+// is logged, an entry found gone told in its level and an untrusted launcher asked about.
 void Opening::answer(const fs::path& path, const fs::path& display, std::chrono::steady_clock::time_point click,
-                     const LaunchResult<>& result) {
+                     const LaunchResult<>& result, bool gone) {
     auto& opening = state_.opening;
     if (const auto found = std::find(opening.begin(), opening.end(), display); found != opening.end()) {
         opening.erase(found);
@@ -71,7 +79,25 @@ void Opening::answer(const fs::path& path, const fs::path& display, std::chrono:
     }
     log_line("Öffnen fehlgeschlagen ({}): {}", path.string(), open_path_failure_text(result.error()));
     restore_menu_above_after_start();
+    if (gone) entry_gone(display);
     if (result.error().untrusted) launchers_.ask(*result.error().untrusted, {});
+}
+
+// The level that lists the entry says so and reads its folder again, past the cache that
+// still holds the entry.
+void Opening::entry_gone(const fs::path& display) {
+    const fs::path folder = display.parent_path();
+    bool told = false;
+    for (std::size_t index = menu_.count(); index-- > 0;) {
+        if (!same_path(menu_.at(index).path, folder)) continue;
+        if (!told) {
+            notices_.show_level_notice_timed(index, tr(ui_context(), txt::no_longer_there).toStdString(),
+                                             open_path_warning_style);
+            told = true;
+        }
+        if (menu_.folder_cache()) menu_.folder_cache()->invalidate_cached_folder(folder);
+        load_level(menu_, index);
+    }
 }
 
 const Config& open_entry_config(const Levels& menu) {
@@ -107,6 +133,12 @@ LaunchResult<bool> open_with_listed_application(const fs::path& path) {
     if (!launched) return false;
     reap_children(std::move(launched->children));
     return true;
+}
+
+bool open_target_gone(const fs::path& path) {
+    if (!path.is_absolute()) return false;
+    std::error_code error;
+    return fs::symlink_status(path, error).type() == fs::file_type::not_found;
 }
 
 LaunchResult<> start_open_request(const OpenRequest& request) {
@@ -159,15 +191,19 @@ void Opening::open_path(const fs::path& path, const std::optional<fs::path>& sec
     const bool started = start_detached_thread(
         "open", [owner = QPointer<QObject>(&menu_.post_target()), opener = this, request = std::move(request),
                  display, click] {
-            LaunchResult<> result = start_open_request(request);
-            post_to(owner, [opener, path = request.path, display, click, result = std::move(result)] {
-                opener->answer(path, display, click, result);
+            // A handler given a missing file would start and report nothing back.
+            const bool gone = open_target_gone(request.path);
+            LaunchResult<> result = gone ? std::unexpected(LaunchFailure{io_error_from_errno(ENOENT), std::nullopt})
+                                         : start_open_request(request);
+            post_to(owner, [opener, path = request.path, display, click, result = std::move(result), gone] {
+                opener->answer(path, display, click, result, gone);
             });
         });
     if (!started) {
         answer(path, display, click,
                std::unexpected(LaunchFailure{IoError{IoErrorKind::other, 0, "Thread open nicht gestartet"},
-                                             std::nullopt}));
+                                             std::nullopt}),
+               false);
     }
 }
 

@@ -48,6 +48,10 @@ struct OpenRequest {
     std::optional<std::chrono::steady_clock::time_point> timed_click;  // only with `log_timing`
 };
 
+// Whether the entry at an absolute path is no longer there; a web address or a relative name is
+// the opener's to judge. Reads the disk: never on the UI thread.
+bool open_target_gone(const std::filesystem::path& path);
+
 // The route choice and the start, as the worker runs them: a folder goes to the file manager
 // when one is configured (and on to the mode's route when it does not start), everything
 // else by `mode`.

@@ -74,8 +74,8 @@ public:
     // beside a link entry. Test mode only records what would open. Otherwise the start runs on
     // the "open" worker and its answer comes back through the event loop: a start is tracked
     // when the menu is still shown then, a failure is logged (an untrusted launcher leads to
-    // the launcher question). While the start of `display` is under way, opening it again does
-    // nothing.
+    // the launcher question; an entry gone meanwhile is told in its level, which is read
+    // again). While the start of `display` is under way, opening it again does nothing.
     void open_path(const std::filesystem::path& path, const std::optional<std::filesystem::path>& second,
                    const std::filesystem::path& display, std::chrono::steady_clock::time_point click, OpenMode mode);
     // A path, or the archive holding it shown in the file manager.
@@ -92,7 +92,9 @@ public:
 private:
     void track_start(const std::filesystem::path& display, std::chrono::steady_clock::time_point click);
     void answer(const std::filesystem::path& path, const std::filesystem::path& display,
-                std::chrono::steady_clock::time_point click, const LaunchResult<>& result);
+                std::chrono::steady_clock::time_point click, const LaunchResult<>& result, bool gone);
+    // The chosen entry was removed from outside before its level heard of it.
+    void entry_gone(const std::filesystem::path& display);
     // The menu window's always-on-top state while a program starts under XWayland.
     void lower_menu_above_for_start();
     void restore_menu_above_after_start();
