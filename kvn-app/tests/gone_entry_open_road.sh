@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Return on a file that was removed from outside while its level still lists it, with the real
-# program: nothing is handed to its application; the level says the entry is no longer there,
-# the log says why the opening failed, and the level reads its folder again. The folder is a
+# program: nothing is handed to its application, the log says why the opening failed, and the
+# level reads its folder again. The folder is a
 # drive whose file goes without the kernel telling any watch, as on a network drive.
 set -u
 exe="$1"
@@ -48,14 +48,11 @@ start_with_menu
 press() { xdotool key --delay 80 "$@"; }
 reads() { read_out | grep -qF -- "$1"; }
 lists() { reads "$(printf 'list item\t%s' "$1")"; }
-notices() { read_out | awk -F'\t' '$1 == "label" && $2 != "" {print $2}' | tr '\n' '|'; }
 
 press Down
 wait_until row_selected Brief.txt || fail "Down did not select Brief.txt"
 touch "$gone"
 press Return
-wait_until reads "Nicht mehr vorhanden – verschoben oder gelöscht?" ||
-  fail "opening the gone Brief.txt says nothing in its level: $(notices)"
 wait_for_log "^Öffnen fehlgeschlagen \($drive/Brief\.txt\): "
 wait_until eval '! lists Brief.txt' || fail "the level still lists the gone Brief.txt"
 lists Notiz.txt || fail "Notiz.txt went from the level with Brief.txt"

@@ -307,17 +307,17 @@ TEST(OpenTargetGone, OnlyAMissingAbsolutePathIsGone) {
     EXPECT_FALSE(open_target_gone("weg.txt"));
 }
 
-TEST_F(OpenEntryTest, AnEntryGoneBeforeItOpensIsToldInItsLevelAndStartsNothing) {
+TEST_F(OpenEntryTest, AnEntryGoneBeforeItOpensStartsNothingAndIsLogged) {
     configure([](Config&) {});
     app_.run.test_mode = false;
     show_state(app_.menu.showing()).menu_shown = true;
     test::open_test_level(app_, dir_, test::menu_listing(dir_, {"weg.txt"}));
     const fs::path gone = dir_ / "weg.txt";
-    app_.menu.opening().open_path(gone, std::nullopt, gone, Clock::now(), OpenMode::default_route);
-    wait_for_open();
-    const MenuLevel& level = app_.menu.levels().at(0);
-    EXPECT_EQ(level.notice_text, tr(ui_context(), txt::no_longer_there).toStdString());
-    EXPECT_TRUE(level.notice_is_error);
+    const std::string log = test::logged([&] {
+        app_.menu.opening().open_path(gone, std::nullopt, gone, Clock::now(), OpenMode::default_route);
+        wait_for_open();
+    });
+    EXPECT_NE(log.find("Öffnen fehlgeschlagen (" + gone.string() + "): "), std::string::npos) << log;
     EXPECT_FALSE(app_.menu.levels().pending_start());
 }
 

@@ -16,15 +16,12 @@
 #include "levels/level_fill.h"
 #include "levels/levels.h"
 #include "lib/path_key.h"
-#include "notices/notices.h"
 #include "menu_show/showing.h"
 #include "open_entry/opening.h"
 #include "open_entry/start_tracking.h"
 #include "run/post_to.h"
 #include "run/run_state.h"
 #include "text/lowercase.h"
-#include "texts/text_ids.h"
-#include "texts/ui_context.h"
 
 namespace kvn {
 
@@ -36,8 +33,6 @@ bool open_path_names_folder(const fs::path& path) {
     std::error_code error;
     return fs::is_directory(path, error);  // follows links; unreadable counts as no folder
 }
-
-constexpr std::uint8_t open_path_warning_style = 1;
 
 void open_path_record_test(Levels& menu, std::string line) {
     log_line("[test] {}", line);
@@ -66,7 +61,7 @@ void Opening::track_start(const fs::path& display, std::chrono::steady_clock::ti
 }
 
 // The worker's answer, on the UI thread: a start is tracked while the menu is shown, a failure
-// is logged, an entry found gone told in its level and an untrusted launcher asked about.
+// is logged, the level of an entry found gone read again and an untrusted launcher asked about.
 void Opening::answer(const fs::path& path, const fs::path& display, std::chrono::steady_clock::time_point click,
                      const LaunchResult<>& result, bool gone) {
     auto& opening = state_.opening;
@@ -83,18 +78,12 @@ void Opening::answer(const fs::path& path, const fs::path& display, std::chrono:
     if (result.error().untrusted) launchers_.ask(*result.error().untrusted, {});
 }
 
-// The level that lists the entry says so and reads its folder again, past the cache that
-// still holds the entry.
+// The level that lists the entry reads its folder again, past the cache that still holds it;
+// the failure itself goes to the log only, as every failed opening does.
 void Opening::entry_gone(const fs::path& display) {
     const fs::path folder = display.parent_path();
-    bool told = false;
     for (std::size_t index = menu_.count(); index-- > 0;) {
         if (!same_path(menu_.at(index).path, folder)) continue;
-        if (!told) {
-            notices_.show_level_notice_timed(index, tr(ui_context(), txt::no_longer_there).toStdString(),
-                                             open_path_warning_style);
-            told = true;
-        }
         if (menu_.folder_cache()) menu_.folder_cache()->invalidate_cached_folder(folder);
         load_level(menu_, index);
     }

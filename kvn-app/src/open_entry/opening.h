@@ -74,8 +74,8 @@ public:
     // beside a link entry. Test mode only records what would open. Otherwise the start runs on
     // the "open" worker and its answer comes back through the event loop: a start is tracked
     // when the menu is still shown then, a failure is logged (an untrusted launcher leads to
-    // the launcher question; an entry gone meanwhile is told in its level, which is read
-    // again). While the start of `display` is under way, opening it again does nothing.
+    // the launcher question; the level of an entry gone meanwhile is read again). While the
+    // start of `display` is under way, opening it again does nothing.
     void open_path(const std::filesystem::path& path, const std::optional<std::filesystem::path>& second,
                    const std::filesystem::path& display, std::chrono::steady_clock::time_point click, OpenMode mode);
     // A path, or the archive holding it shown in the file manager.
