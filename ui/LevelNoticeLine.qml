@@ -5,6 +5,8 @@ import Korvelin.App
 Text {
     property LevelBodyBase body: null
 
+    objectName: "status_line"
+
     x: Look.border_width - 1
     y: body.notice_y
     width: body.level_width - 2 * (Look.border_width - 1)

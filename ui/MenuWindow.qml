@@ -36,6 +36,7 @@ Window {
     readonly property bool measure_entry_flag: window_model.measure_entry_flag
     readonly property bool measure_title_first_level: window_model.measure_title_first_level
     readonly property var measure_title_variants: window_model.measure_title_variants
+    readonly property string measure_status_text: window_model.measure_status_text
     readonly property real icon_size: window_model.icon_size
     readonly property int active_level: window_model.active_level
     readonly property int header_focus: window_model.header_focus
@@ -68,6 +69,7 @@ Window {
     readonly property real border_term: (Look.border_width - 1) * 2
     readonly property real measured_entry_width: border_term + Math.max(entry_measure.implicitWidth, 0) + 4
     readonly property real measured_title_width: border_term + Math.max(title_measure.implicitWidth, 0)
+    readonly property real measured_status_width: border_term + Math.max(status_measure.implicitWidth, 0) + 12
     property int levels_revision: 0
     readonly property int level_frame_count: frame_repeater.count
 
@@ -244,6 +246,11 @@ Window {
         property: "measured_title_width"
         value: win.measured_title_width
     }
+    Binding {
+        target: win.window_model
+        property: "measured_status_width"
+        value: win.measured_status_width
+    }
     Item {
         width: 0
         height: 0
@@ -286,6 +293,14 @@ Window {
             text_height: Math.max(implicitHeight, 0)
             window_font_size: win.font_size
         }
+    }
+
+    // In the font of LevelNoticeLine.
+    Text {
+        id: status_measure
+        objectName: "status_measure"
+        visible: false
+        text: win.measure_status_text
     }
 
     // 7: the menu's keys and its levels.

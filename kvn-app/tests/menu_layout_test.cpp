@@ -150,6 +150,40 @@ TEST(MenuLevelLayout, DeeperLevelsAreAsWideAsTheirTitles) {
     }
 }
 
+// A level without rows is as wide as its status line needs to show whole ("Nicht lesbar: …"),
+// within the same limits as its names; a level with rows leaves its status line out.
+TEST(MenuLevelLayout, ALevelWithoutRowsIsAsWideAsItsStatusLine) {
+    class Measure final : public NameMeasure {
+    public:
+        std::optional<float> name_width(std::string_view name, bool) const override {
+            return 7.0f * static_cast<float>(name.size());
+        }
+        std::optional<float> status_width(std::string_view status) const override {
+            return 12.5f + 6.0f * static_cast<float>(status.size());
+        }
+    };
+    App app;
+    plain_metrics(app);
+    app.menu.levels().set_name_measure(std::make_shared<const Measure>());
+    Config config = plain_config();
+    config.width_fit_names = true;  // 150 to 300
+    test::set_menu_config(app, config);
+    struct Case {
+        std::string status;
+        std::vector<std::string> names;
+        float width;
+    };
+    for (const auto& [status, names, width] : std::vector<Case>{
+             {"(leer)", {}, 150},
+             {"Nicht lesbar: Permission denied", {}, 199},  // 12.5 + 6 × 31, to whole pixels
+             {"Nicht lesbar: " + std::string(60, 'x'), {}, 300},
+             {"Nicht lesbar: Permission denied", {"a"}, 150}}) {
+        auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", names));
+        level.status_text = status;
+        EXPECT_EQ(level_column_width(app.menu.levels(), 0, level), width) << status << " " << names.size();
+    }
+}
+
 TEST(MenuLevelLayout, OnlyTheWidestEstimatesAreMeasured) {
     App app;
     plain_metrics(app);

@@ -66,6 +66,35 @@ start_program() {
   started_pids+=("$pid")
 }
 
+# Root passes over a folder's rights: `bound_by_rights CMD ARGS…` runs CMD without the
+# capabilities that let it, so that a chmod holds it back as it holds back a user.
+bound_by_rights() {
+  if [ "$(id -u)" -ne 0 ]; then "$@"; return; fi
+  capsh --drop=cap_dac_override,cap_dac_read_search,cap_fowner -- -c 'exec "$@"' - "$@"
+}
+# Ends the test with 77 where bound_by_rights cannot hold anybody back here.
+need_rights_bound() {
+  if [ "$(id -u)" -eq 0 ] && ! command -v capsh >/dev/null; then
+    echo "capsh missing: the folder's rights cannot hold root back" >&2
+    exit 77
+  fi
+  bound_by_rights true || { echo "the capabilities cannot be dropped here" >&2; exit 77; }
+  local probe="$work/rights-probe" held=1
+  mkdir -p "$probe"
+  chmod 000 "$probe"
+  bound_by_rights ls "$probe" >/dev/null 2>&1 && held=0
+  chmod 700 "$probe"
+  rmdir "$probe"
+  [ "$held" -eq 1 ] || { echo "a folder's rights hold nobody back here" >&2; exit 77; }
+}
+# As start_program, bound by a folder's rights (see bound_by_rights).
+start_program_bound_by_rights() {
+  need_rights_bound
+  bound_by_rights "$exe" "$@" 2>"$work/stderr.run" &
+  pid=$!
+  started_pids+=("$pid")
+}
+
 # Waits until the log holds a line matching the pattern; 60 s at most.
 wait_for_log() {
   local pattern="$1"

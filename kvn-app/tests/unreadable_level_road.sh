@@ -7,20 +7,7 @@ exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
 . "$tests/run_support.sh"
 need_tools Xvfb openbox xdotool dbus-daemon
-if [ "$(id -u)" -eq 0 ]; then
-  command -v capsh >/dev/null || { echo "capsh missing: the folder's rights cannot hold root back" >&2; exit 77; }
-  # Root ignores a folder's rights: the program runs without the capabilities that let it.
-  without_rights_override() { capsh --drop=cap_dac_override,cap_dac_read_search,cap_fowner -- -c 'exec "$@"' - "$@"; }
-else
-  without_rights_override() { "$@"; }
-fi
-without_rights_override true || { echo "the capabilities cannot be dropped here" >&2; exit 77; }
-mkdir -p "$work/locked"
-chmod 000 "$work/locked"
-readable_anyway=0
-without_rights_override ls "$work/locked" >/dev/null 2>&1 && readable_anyway=1
-chmod 700 "$work/locked"
-[ "$readable_anyway" -eq 0 ] || { echo "a folder's rights hold nobody back here" >&2; exit 77; }
+need_rights_bound
 
 own_display unreadable-level
 window_manager --config-file /dev/null
@@ -33,9 +20,7 @@ printf 'x\n' >"$m/Brief.txt"
 printf 'x\n' >"$m/Ordner/drin.txt"
 printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\n' "$m" >"$config"
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 without_rights_override "$exe" 2>"$work/stderr.run" &
-pid=$!
-started_pids+=("$pid")
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program_bound_by_rights
 wait_for_log "$all_stages"
 second_start
 wait_menu shown || report

@@ -166,7 +166,7 @@ Item {
 
         // A level record as the menu logic fills it, with a fixture's models.
         function level_record(index, x, names, title) {
-            const fixture = LevelFixture.level(names.length, 26, [0])
+            const fixture = LevelFixture.level(names.length, 26, names.length > 0 ? [0] : [])
             for (let i = 0; i < names.length; ++i) fixture.set_row(i, { name: names[i] })
             return { rows: fixture.rows, lines: fixture.lines, line_steps: fixture.line_steps,
                      x: x, anchor_y: 0, width: 200, content_height: 20 + names.length * 26 + 60,
@@ -207,6 +207,30 @@ Item {
             model.setProperty(1, "width", needed - 1)
             verify(text.truncated)
             compare(PictureCheck.compare("window_sub_level_title_light"), "")
+        }
+
+        // The width the window measures for a level's status line is the width at which the
+        // line shows whole; a pixel over the padding less and it is cut.
+        function test_empty_level_as_wide_as_its_measured_status_shows_it_whole() {
+            const status = "Nicht lesbar: Permission denied"
+            const model = createTemporaryObject(levelsComponent, stage)
+            const record = level_record(0, 0, [], "Gesperrt")
+            record.status_text = status
+            model.append(record)
+            const win = open_window({ levels: model, window_width: 400, window_height: 160, max_level_height: 160,
+                                      row_height: 26, measure_row_height: 26, icon_size: 16, font_size: 12 })
+            win.window_model.measure_status_text = status
+            const needed = Math.ceil(win.window_model.measured_status_width)
+            verify(needed > 100, needed)
+            model.setProperty(0, "width", needed)
+            win.window_model.window_width = needed
+            win.visible = true
+            waitForRendering(win.contentItem)
+            const line = findChild(win.level_view(0), "status_line")
+            compare(line.text, status)
+            verify(!line.truncated, line.width + " for " + line.implicitWidth)
+            model.setProperty(0, "width", needed - 13)
+            verify(line.truncated)
         }
 
         function test_whole_window_matches_the_reference_data() {

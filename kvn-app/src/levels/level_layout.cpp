@@ -137,6 +137,18 @@ float measure_level_title(Levels& menu, const std::string& title) {
     return measured ? static_cast<float>(*measured) : 0.0f;
 }
 
+// The width a level needs to show its status line whole; 0 when nothing can measure it.
+float measure_level_status(Levels& menu, const std::string& status) {
+    if (status.empty()) return 0;
+    std::optional<double> measured;
+    if (menu.name_measure()) {
+        measured = menu.name_measure()->status_width(status);
+    } else if (menu.menu_window() && menu.menu_window()->window()) {
+        measured = menu.menu_window()->model().measure_status(QString::fromStdString(status));
+    }
+    return measured ? static_cast<float>(*measured) : 0.0f;
+}
+
 std::string_view shown_name_view(Levels& menu, const MenuEntry& entry, HideExtensionMemo& memo) {
     if (!menu.run().entry_overrides.empty()) {
         if (const auto found = menu.run().entry_overrides.find(entry_path(entry));
@@ -257,6 +269,8 @@ float level_column_width(Levels& menu, std::size_t index, const MenuLevel& level
         const float columns = static_cast<float>(std::max<std::uint32_t>(level.columns, 1));
         needed = std::max(needed, std::ceil(measure_level_title(menu, level.title)) / columns);
     }
+    // A level without rows shows why ("Nicht lesbar: …") in their place.
+    if (level.visible.empty()) needed = std::max(needed, std::ceil(measure_level_status(menu, level.status_text)));
     return std::min(std::max(needed, starting_level_width(menu)), base);
 }
 

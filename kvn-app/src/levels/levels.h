@@ -75,6 +75,8 @@ public:
     virtual std::optional<float> name_width(std::string_view name, bool folder) const = 0;
     // Logical pixels; none when nothing can measure (the title then does not size the level).
     virtual std::optional<float> title_width(std::string_view) const { return std::nullopt; }
+    // Logical pixels; none when nothing can measure (the status line then does not size the level).
+    virtual std::optional<float> status_width(std::string_view) const { return std::nullopt; }
 };
 
 // The widest measured name of one listing under one configuration.

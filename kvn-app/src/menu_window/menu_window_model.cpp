@@ -110,6 +110,20 @@ std::optional<double> MenuWindowModel::measure_title(const QString& title, bool 
     return measured_title_width_;
 }
 
+void MenuWindowModel::set_measure_status_text(const QString& text) {
+    set_and_notify(*this, measure_status_text_, text, &MenuWindowModel::measure_status_changed);
+}
+
+void MenuWindowModel::set_measured_status_width(double width) {
+    set_and_notify(*this, measured_status_width_, width, &MenuWindowModel::measured_status_width_changed);
+}
+
+std::optional<double> MenuWindowModel::measure_status(const QString& text) {
+    set_measure_status_text(text);
+    if (measured_status_width_ <= 0) return std::nullopt;
+    return measured_status_width_;
+}
+
 void MenuWindowModel::set_active_level(int level) {
     set_and_notify(*this, active_level_, level, &MenuWindowModel::active_level_changed);
 }

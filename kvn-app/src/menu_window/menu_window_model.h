@@ -86,6 +86,12 @@ class MenuWindowModel : public QObject {
                    NOTIFY measure_title_changed)
     Q_PROPERTY(double measured_title_width READ measured_title_width WRITE set_measured_title_width NOTIFY
                    measured_title_width_changed)
+    // The hidden line of an empty or unreadable level: its text goes in, the width a level needs
+    // to show it whole comes back.
+    Q_PROPERTY(QString measure_status_text READ measure_status_text WRITE set_measure_status_text NOTIFY
+                   measure_status_changed)
+    Q_PROPERTY(double measured_status_width READ measured_status_width WRITE set_measured_status_width NOTIFY
+                   measured_status_width_changed)
     Q_PROPERTY(int active_level READ active_level WRITE set_active_level NOTIFY active_level_changed)
     // The focused notice button: 0 none, 1 the action, 2 the dismissal.
     Q_PROPERTY(int header_focus READ header_focus WRITE set_header_focus NOTIFY header_focus_changed)
@@ -160,6 +166,12 @@ public:
     // The width a level needs for its header to show `title` whole, logical pixels; none while
     // no window measures.
     std::optional<double> measure_title(const QString& title, bool first_level);
+    QString measure_status_text() const { return measure_status_text_; }
+    void set_measure_status_text(const QString& text);
+    double measured_status_width() const { return measured_status_width_; }
+    void set_measured_status_width(double width);
+    // The width a level needs to show its status line whole; none when no window measures.
+    std::optional<double> measure_status(const QString& text);
     int active_level() const { return active_level_; }
     void set_active_level(int level);
     int header_focus() const { return header_focus_; }
@@ -239,6 +251,8 @@ Q_SIGNALS:
     void measured_entry_width_changed();
     void measure_title_changed();
     void measured_title_width_changed();
+    void measure_status_changed();
+    void measured_status_width_changed();
     void active_level_changed();
     void header_focus_changed();
     void levels_faded_changed();
@@ -336,6 +350,8 @@ private:
     bool measure_title_first_level_ = false;
     QStringList measure_title_variants_;
     double measured_title_width_ = 0;  // 0: no window measured yet
+    QString measure_status_text_;
+    double measured_status_width_ = 0;  // 0: no window measured yet
     int active_level_ = 0;
     int header_focus_ = 0;
     bool levels_faded_ = false;
