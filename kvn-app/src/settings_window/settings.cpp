@@ -372,7 +372,9 @@ void Settings::open_asked(std::optional<std::int32_t> page, std::optional<std::s
                           std::optional<std::size_t> menu_index, std::chrono::steady_clock::time_point asked) {
     const Config& running = run_.effective_config ? *run_.effective_config : *run_.raw_config;
     if (running.settings_locked) return;
-    if (running.log_timing) start_trace(StepKind::settings, asked);
+    // A window already on screen is only raised and may draw no frame for a minute: no opening to time.
+    const QQuickWindow* on_screen = session_ ? session_->window.window() : nullptr;
+    if (running.log_timing && !(on_screen && on_screen->isVisible())) start_trace(StepKind::settings, asked);
 
     if (!session_) {
         auto created = create_session(first_page(page));
