@@ -558,6 +558,51 @@ TEST_F(LevelChanges, TheOpenFolderChangedInPlaceKeepsItsLevel) {
     }
 }
 
+TEST_F(LevelChanges, AMarkedEntryChangedInPlaceStaysMarked) {
+    struct Case {
+        const char* what;
+        std::size_t inserted_at;
+        std::string inserted;
+        std::vector<std::string> marked;
+    };
+    // a and b marked, b selected; one change removes b and inserts an entry.
+    const std::vector<Case> cases = {
+        {"in its place", 1, "b", {"a", "b"}},
+        {"moved by the sort", 2, "b", {"a", "b"}},
+        {"another entry in its place", 1, "x", {"a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app_ = make_app(Config{});
+        auto entries = level_entries(root_, {"a", "b", "c"});
+        cache_listing(root_, entries, 1);
+        open_root();
+        level(0).selected_row = 1;
+        set_level_marks(app().menu.levels(), 0, {PathKey(root_ / "a"), PathKey(root_ / "b")});
+
+        auto now = std::make_shared<std::vector<MenuEntry>>(entries->copy_entries());
+        auto added = level_entries(root_, {c.inserted});
+        now->erase(now->begin() + 1);
+        now->insert(now->begin() + static_cast<std::ptrdiff_t>(c.inserted_at), (*added)[0]);
+        EntryChange change;
+        change.base_version = 1;
+        change.removed_at = 1;
+        change.inserted = EntryChange::Inserted{c.inserted_at, (*added)[0]};
+        cache_listing(root_, make_shared_entries(*now), 2, {change});
+        reload_levels_under(app().menu.levels(), {root_});
+
+        std::vector<std::string> marked;
+        for (std::size_t row = 0; row < level(0).visible.size(); ++row) {
+            const bool flagged = level(0).rows->at(row).marked;
+            EXPECT_EQ(flagged, level(0).marked.contains(PathKey(entry_path(*level_entry_at(level(0), row)))));
+            if (flagged) marked.emplace_back(level_entry_at(level(0), row)->name.view());
+        }
+        EXPECT_EQ(marked, c.marked);
+        EXPECT_EQ(level(0).marked.size(), c.marked.size());
+        EXPECT_EQ(selected_name(0), c.inserted == "b" ? "b" : "");
+    }
+}
+
 TEST(LevelLoadReport, NamesWhereTheReadStands) {
     const auto marker = [](std::string path, std::string_view step) {
         auto made = std::make_shared<StepMarker>();

@@ -808,6 +808,8 @@ bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<fs:
         // The open entry changed in place (its time, its rights) comes as its removal and its
         // insertion in one change: its level stays while the entry opens the same folder.
         std::optional<std::pair<PathKey, DisplayKind>> open_changed;
+        // A marked entry changed in place stays marked.
+        std::optional<PathKey> marked_changed;
         if (event.removed_at) {
             const std::size_t at = static_cast<std::size_t>(*event.removed_at);
             if (at >= entries->size()) {
@@ -850,7 +852,8 @@ bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<fs:
                     } else if (level->open_row > row) {
                         --level->open_row;
                     }
-                    level->marked.erase(PathKey(entry_path(removed)));
+                    PathKey removed_key(entry_path(removed));
+                    if (level->marked.erase(removed_key) && event.inserted) marked_changed = std::move(removed_key);
                     if (fit_names && entry_name_width(menu, removed) >= level->column_width - 0.5f)
                         widest_may_be_gone = true;
                     note_changed(static_cast<std::size_t>(row));
@@ -880,6 +883,7 @@ bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<fs:
             if (level->open_row >= row) ++level->open_row;
             // The row reads the listing it names, so the patched one goes in first.
             level->listing.entries = entries;
+            if (marked_changed && PathKey(entry_path(added)) == *marked_changed) level->marked.insert(*marked_changed);
             HideExtensionMemo memo;
             BuiltEntryRow built = build_entry_row(menu, *level, h, nullptr, memo);
             level->rows->insert_row(h, std::move(built.row));
