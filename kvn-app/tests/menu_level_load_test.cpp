@@ -554,7 +554,9 @@ TEST_F(LevelChanges, TheOpenFolderChangedInPlaceKeepsItsLevel) {
         reload_levels_under(app().menu.levels(), {root_});
         EXPECT_EQ(level(0).open_row, c.open_row);
         ASSERT_EQ(app().menu.levels().count(), c.open_row < 0 ? 1u : 2u);
-        if (c.open_row >= 0) EXPECT_EQ(entry_names(1), (std::vector<std::string>{"x"}));
+        if (c.open_row >= 0) {
+            EXPECT_EQ(entry_names(1), (std::vector<std::string>{"x"}));
+        }
     }
 }
 
