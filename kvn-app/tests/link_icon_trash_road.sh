@@ -37,11 +37,7 @@ printf '[InternetShortcut]\r\nIconFile=%s\r\nURL=http://127.0.0.1:9/fremd\r\n' "
 link_trashed() { [ ! -e "$desktop/Handbuch.url" ] && [ -f "$trash/files/Handbuch.url" ]; }
 trash_holds() { ls -A "$trash/files" 2>/dev/null | tr '\n' ' '; }
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program
-wait_for_log "$all_stages"
-second_start
-wait_menu shown || report
-focus_menu
+start_with_menu
 
 press Down
 wait_until row_selected Fremd || fail "Down did not select Fremd: $(row_states Fremd)"

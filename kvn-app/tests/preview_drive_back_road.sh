@@ -25,11 +25,7 @@ start_blocking_drive "$drive" "$dead" below a.txt b.txt c.txt
 printf 'root = "%s"\nlanguage = "de"\nspace_preview = "builtin"\nhide_file_extensions = false\nclose_delay_ms = 600000\nclose_on_focus_lost = false\n' \
   "$drive" >"$config"
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program
-wait_for_log "$all_stages"
-second_start
-wait_menu shown || report
-focus_menu
+start_with_menu
 reads() { read_out | grep -qF -- "$1"; }
 press() { xdotool key --delay 80 "$@"; }
 previewing() { [ -n "$(xdotool search --onlyvisible --name "^Vorschau: $1\$" 2>/dev/null)" ]; }

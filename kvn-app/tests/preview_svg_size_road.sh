@@ -40,11 +40,7 @@ SVG
 printf 'root = "%s"\nlanguage = "de"\nspace_preview = "builtin"\nhide_file_extensions = false\nclose_delay_ms = 600000\nclose_on_focus_lost = false\n' \
   "$menu_folder" >"$config"
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program
-wait_for_log "$all_stages"
-second_start
-wait_menu shown || report
-focus_menu
+start_with_menu
 press() { xdotool key --delay 60 "$@"; }
 previewing() { [ -n "$(xdotool search --onlyvisible --name "^Vorschau: $1\$" 2>/dev/null)" ]; }
 badge_reads() { read_out | grep -qxF "$(printf 'label\t%s\t' "$1")"; }
