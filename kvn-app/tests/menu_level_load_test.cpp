@@ -178,7 +178,13 @@ protected:
         level(0).selected_row = row_named(level(0), select);
         level(0).shown_first_line = 1;
         QObject::connect(level(0).rows.get(), &QAbstractItemModel::modelReset, [this] { ++resets_; });
+        width_before_ = level(0).width;
+        replay_changes(entries, changes);
+    }
 
+    // Replays `changes` on the cached `entries` of the root as the cache logged them, and
+    // reloads the levels under it.
+    void replay_changes(const SharedEntries& entries, const std::vector<Change>& changes) {
         std::vector<EntryChange> log;
         auto now = std::make_shared<std::vector<MenuEntry>>(entries->copy_entries());
         std::uint64_t version = 1;
@@ -197,7 +203,6 @@ protected:
             log.push_back(std::move(logged));
         }
         cache_listing(root_, make_shared_entries(*now), version, std::move(log));
-        width_before_ = level(0).width;
         reload_levels_under(app().menu.levels(), {root_});
     }
 
@@ -542,16 +547,8 @@ TEST_F(LevelChanges, TheOpenFolderChangedInPlaceKeepsItsLevel) {
         open_submenu(app().menu.levels(), 0, 1);
         ASSERT_EQ(app().menu.levels().count(), 2u);
 
-        auto now = std::make_shared<std::vector<MenuEntry>>(entries->copy_entries());
-        auto added = level_entries(root_, {c.inserted});
-        now->erase(now->begin() + 1);
-        now->insert(now->begin() + static_cast<std::ptrdiff_t>(c.inserted_at), (*added)[0]);
-        EntryChange change;
-        change.base_version = 1;
-        change.removed_at = 1;
-        change.inserted = EntryChange::Inserted{c.inserted_at, (*added)[0]};
-        cache_listing(root_, make_shared_entries(*now), 2, {change});
-        reload_levels_under(app().menu.levels(), {root_});
+        // One change: the entry in row 1 removed and `inserted` put in at `inserted_at`.
+        replay_changes(entries, {{1, std::pair<std::size_t, std::string>{c.inserted_at, c.inserted}}});
         EXPECT_EQ(level(0).open_row, c.open_row);
         ASSERT_EQ(app().menu.levels().count(), c.open_row < 0 ? 1u : 2u);
         if (c.open_row >= 0) {
@@ -582,16 +579,8 @@ TEST_F(LevelChanges, AMarkedEntryChangedInPlaceStaysMarked) {
         level(0).selected_row = 1;
         set_level_marks(app().menu.levels(), 0, {PathKey(root_ / "a"), PathKey(root_ / "b")});
 
-        auto now = std::make_shared<std::vector<MenuEntry>>(entries->copy_entries());
-        auto added = level_entries(root_, {c.inserted});
-        now->erase(now->begin() + 1);
-        now->insert(now->begin() + static_cast<std::ptrdiff_t>(c.inserted_at), (*added)[0]);
-        EntryChange change;
-        change.base_version = 1;
-        change.removed_at = 1;
-        change.inserted = EntryChange::Inserted{c.inserted_at, (*added)[0]};
-        cache_listing(root_, make_shared_entries(*now), 2, {change});
-        reload_levels_under(app().menu.levels(), {root_});
+        // One change: the entry in row 1 removed and `inserted` put in at `inserted_at`.
+        replay_changes(entries, {{1, std::pair<std::size_t, std::string>{c.inserted_at, c.inserted}}});
 
         std::vector<std::string> marked;
         for (std::size_t row = 0; row < level(0).visible.size(); ++row) {
