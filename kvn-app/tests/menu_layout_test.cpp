@@ -175,7 +175,7 @@ TEST(MenuLevelLayout, ALevelWithoutRowsIsAsWideAsItsStatusLine) {
     };
     for (const auto& [status, names, width] : std::vector<Case>{
              {"(leer)", {}, 150},
-             {"Nicht lesbar: Permission denied", {}, 199},  // 12.5 + 6 × 31, to whole pixels
+             {"Nicht lesbar: Permission denied", {}, 199},  // the measure above (198.5), in whole pixels
              {"Nicht lesbar: " + std::string(60, 'x'), {}, 300},
              {"Nicht lesbar: Permission denied", {"a"}, 150}}) {
         auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", names));

@@ -13,8 +13,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "fuse_drive.h"
@@ -721,9 +721,9 @@ TEST_F(PreviewDeadDrive, ADeadDriveShowsNoAnswerWithoutHoldingTheUiThread) {
 
 TEST_F(PreviewDeadDrive, AskedAgainWhileItHangsThePathShowsOnceTheDriveAnswers) {
     // The guard's own re-check hears nothing until the end: the path stays pending meanwhile.
-    auto guard_hears = std::make_shared<std::atomic<bool>>(false);
-    const ProbeFunction guard_probe = [guard_hears](const fs::path& path) {
-        while (!guard_hears->load()) std::this_thread::sleep_for(10ms);
+    std::promise<void> guard_hears;
+    const ProbeFunction guard_probe = [heard = guard_hears.get_future().share()](const fs::path& path) {
+        heard.wait();
         return probe_metadata(path);
     };
     ProbeTimings probe_timings;
@@ -757,7 +757,7 @@ TEST_F(PreviewDeadDrive, AskedAgainWhileItHangsThePathShowsOnceTheDriveAnswers) 
     ASSERT_TRUE(spin_until([&] { return counting.results.size() == 2; }));
     EXPECT_EQ(counting.results.back().content.notice, PreviewNotice::None);
     EXPECT_EQ(counting.no_access, 2);
-    guard_hears->store(true);
+    guard_hears.set_value();
     EXPECT_TRUE(spin_until([&] { return !registry->is_pending(dead); }));
 }
 

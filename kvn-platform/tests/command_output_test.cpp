@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <future>
-#include <thread>
 
 #include "platform_test_support.h"
 
@@ -43,16 +42,14 @@ TEST(CommandOutput, OverrunningProgramsAreKilled) {
 
 // The program's end ends what it still waits for (a file dialog): the wait gives nothing.
 TEST(CommandOutput, TheProgramsEndEndsAWaitedProgram) {
-    test::TempDir dir;
-    const auto started = dir / "started";
-    auto waiting = std::async(std::launch::async, [&] {
-        return run({"sh", "-c", "touch '" + started.string() + "'; exec sleep 30"}, 60s);
-    });
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (!std::filesystem::exists(started) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_TRUE(std::filesystem::exists(started));
-    end_waited_commands();
+    auto waiting = std::async(std::launch::async, [] { return run({"sh", "-c", "exec sleep 30"}, 60s); });
+    // Until the wait has listed its program an end finds nothing to end: it is asked again
+    // until the wait gives up, well before the program's own 30 s.
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    do {
+        end_waited_commands();
+    } while (waiting.wait_for(50ms) != std::future_status::ready && std::chrono::steady_clock::now() < deadline);
+    ASSERT_EQ(waiting.wait_for(0s), std::future_status::ready) << "the waited program was not ended";
     EXPECT_EQ(waiting.get(), std::nullopt);
 }
 
