@@ -805,11 +805,16 @@ bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<fs:
     };
 
     for (EntryChange& event : events) {
-        // The open entry changed in place (its time, its rights) comes as its removal and its
-        // insertion in one change: its level stays while the entry opens the same folder.
-        std::optional<std::pair<PathKey, DisplayKind>> open_changed;
-        // A marked entry changed in place stays marked.
-        std::optional<PathKey> marked_changed;
+        // An entry changed in place (its time, its rights) comes as its removal and its
+        // insertion in one change: the same entry keeps its mark, and its level while it opens
+        // the same folder.
+        struct Removed {
+            PathKey key;
+            DisplayKind kind;
+            bool open = false;
+            bool marked = false;
+        };
+        std::optional<Removed> removed_here;
         if (event.removed_at) {
             const std::size_t at = static_cast<std::size_t>(*event.removed_at);
             if (at >= entries->size()) {
@@ -845,15 +850,16 @@ bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<fs:
                     shift_icon_waiters(level->icon_waiters, row, false);
                     if (level->selected_row == row) level->selected_row = -1;
                     else if (level->selected_row > row) --level->selected_row;
-                    if (level->open_row == row) {
+                    const bool was_open = level->open_row == row;
+                    if (was_open) {
                         level->open_row = -1;
                         open_row_removed = true;
-                        if (event.inserted) open_changed.emplace(PathKey(entry_path(removed)), removed.kind);
                     } else if (level->open_row > row) {
                         --level->open_row;
                     }
                     PathKey removed_key(entry_path(removed));
-                    if (level->marked.erase(removed_key) && event.inserted) marked_changed = std::move(removed_key);
+                    const bool was_marked = level->marked.erase(removed_key) > 0;
+                    if (event.inserted) removed_here = Removed{std::move(removed_key), removed.kind, was_open, was_marked};
                     if (fit_names && entry_name_width(menu, removed) >= level->column_width - 0.5f)
                         widest_may_be_gone = true;
                     note_changed(static_cast<std::size_t>(row));
@@ -883,13 +889,13 @@ bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<fs:
             if (level->open_row >= row) ++level->open_row;
             // The row reads the listing it names, so the patched one goes in first.
             level->listing.entries = entries;
-            if (marked_changed && PathKey(entry_path(added)) == *marked_changed) level->marked.insert(*marked_changed);
+            const bool same_entry = removed_here && PathKey(entry_path(added)) == removed_here->key;
+            if (same_entry && removed_here->marked) level->marked.insert(removed_here->key);
             HideExtensionMemo memo;
             BuiltEntryRow built = build_entry_row(menu, *level, h, nullptr, memo);
             level->rows->insert_row(h, std::move(built.row));
             if (built.icon_key) level->icon_waiters[*built.icon_key].push_back(row);
-            if (open_changed && added.kind == open_changed->second && index + 1 < menu.count() &&
-                PathKey(entry_path(added)) == open_changed->first &&
+            if (same_entry && removed_here->open && added.kind == removed_here->kind && index + 1 < menu.count() &&
                 same_path(entry_effective_path(added), menu.at(index + 1).path)) {
                 level->open_row = row;
                 open_row_removed = false;

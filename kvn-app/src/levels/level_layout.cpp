@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -124,27 +125,19 @@ float measure_shown_name(Levels& menu, std::string_view name, bool folder) {
     return estimate_name_width(name, folder) * 8.0f * layout_size_factor(menu_config(menu));
 }
 
-// The width a deeper level needs for its header to show the title whole; 0 when nothing can
-// measure it.
-float measure_level_title(Levels& menu, const std::string& title) {
-    if (title.empty()) return 0;
-    std::optional<double> measured;
-    if (menu.name_measure()) {
-        measured = menu.name_measure()->title_width(title);
-    } else if (menu.menu_window() && menu.menu_window()->window()) {
-        measured = menu.menu_window()->model().measure_title(QString::fromStdString(title), false);
-    }
-    return measured ? static_cast<float>(*measured) : 0.0f;
-}
+enum class LevelText : std::uint8_t { title, status };
 
-// The width a level needs to show its status line whole; 0 when nothing can measure it.
-float measure_level_status(Levels& menu, const std::string& status) {
-    if (status.empty()) return 0;
+// The width a level needs to show its header's title or its status line whole; 0 when nothing
+// can measure it.
+float measure_level_line(Levels& menu, const std::string& text, LevelText line) {
+    if (text.empty()) return 0;
     std::optional<double> measured;
-    if (menu.name_measure()) {
-        measured = menu.name_measure()->status_width(status);
+    if (const auto& measure = menu.name_measure()) {
+        measured = line == LevelText::title ? measure->title_width(text) : measure->status_width(text);
     } else if (menu.menu_window() && menu.menu_window()->window()) {
-        measured = menu.menu_window()->model().measure_status(QString::fromStdString(status));
+        auto& model = menu.menu_window()->model();
+        const QString shown = QString::fromStdString(text);
+        measured = line == LevelText::title ? model.measure_title(shown, false) : model.measure_status(shown);
     }
     return measured ? static_cast<float>(*measured) : 0.0f;
 }
@@ -267,10 +260,11 @@ float level_column_width(Levels& menu, std::size_t index, const MenuLevel& level
     // menu's, and its title takes a shorter form or is cut.
     if (index > 0 && config.show_directory_title) {
         const float columns = static_cast<float>(std::max<std::uint32_t>(level.columns, 1));
-        needed = std::max(needed, std::ceil(measure_level_title(menu, level.title)) / columns);
+        needed = std::max(needed, std::ceil(measure_level_line(menu, level.title, LevelText::title)) / columns);
     }
     // A level without rows shows why ("Nicht lesbar: …") in their place.
-    if (level.visible.empty()) needed = std::max(needed, std::ceil(measure_level_status(menu, level.status_text)));
+    if (level.visible.empty())
+        needed = std::max(needed, std::ceil(measure_level_line(menu, level.status_text, LevelText::status)));
     return std::min(std::max(needed, starting_level_width(menu)), base);
 }
 

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "text/utf8.h"
+
 namespace kvn {
 
 namespace {
@@ -275,15 +277,9 @@ std::optional<double> svg_number(std::string_view& text) {
     return value;
 }
 
-std::string_view svg_trimmed(std::string_view text) {
-    while (!text.empty() && svg_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && svg_space(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // A length in CSS pixels; relative units (%, em, ex) give none, as they need a viewport.
 std::optional<double> svg_length(std::string_view text) {
-    text = svg_trimmed(text);
+    text = trim_ascii_space(text);
     const auto number = svg_number(text);
     if (!number) return std::nullopt;
     static constexpr std::pair<std::string_view, double> units[] = {
