@@ -1,5 +1,6 @@
 #include "dbus/tray_host_check.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
@@ -126,6 +127,10 @@ TrayWatcherAnswer ask_tray_watcher(const std::string& bus_address, int timeout_m
     TrayBusUse& use = tray_bus_use();
     std::shared_lock lock(use.mutex);
     if (use.closed) return answer;  // the process ends
+    // A thread that came to ask only while the process ended, its application already going:
+    // the toolkit's D-Bus thread no longer serves a connection, which would wait for good, and
+    // the exit hook with it.
+    if (!QCoreApplication::instance() || QCoreApplication::closingDown()) return answer;
     {
         // A private connection of its own, so a stuck watcher holds up nothing else.
         QDBusConnection bus = QDBusConnection::connectToBus(QString::fromStdString(*address), name);
