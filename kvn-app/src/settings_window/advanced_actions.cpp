@@ -48,6 +48,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+void open_logged(const std::string& target) {
+    if (auto opened = open_with_default_app(target); !opened)
+        log_line("Öffnen fehlgeschlagen ({}): {}", lossy_utf8(target), opened.error().error.message);
+}
+
 QString advanced_text(TextId id, const QStringList& arguments = {}) { return tr(ui_context(), id, arguments); }
 
 QString advanced_qt(std::string_view text) {
@@ -407,11 +412,10 @@ void Settings::open_v1_import() {
 
 void Settings::show_log_folder() {
     auto step = open_timed_step();
-    const auto log = existing_log_path();
-    if (!log) return;
-    std::error_code error;
-    if (!fs::exists(*log, error)) return;
-    (void)open_with_default_app(*log);
+    start_detached_thread("open", [] {
+        std::error_code error;
+        if (const auto log = existing_log_path(); log && fs::exists(*log, error)) open_logged(log->native());
+    });
 }
 
 void Settings::reset_menu_position() {
@@ -427,10 +431,11 @@ void Settings::open_web_page(const std::string& address) {
         run_.recorded_actions.push_back("würde öffnen: " + address);
         return;
     }
-    start_detached_thread("open", [address] {
-        if (auto opened = open_with_default_app(address); !opened)
-            log_line("Öffnen fehlgeschlagen ({}): {}", address, opened.error().error.message);
-    });
+    open_detached(address);
+}
+
+void Settings::open_detached(std::string target) {
+    start_detached_thread("open", [target = std::move(target)] { open_logged(target); });
 }
 
 void Settings::show_help() {

@@ -1013,7 +1013,7 @@ void Settings::show_look(const Config& shown) {
 
 void Settings::open_config_file() {
     auto step = open_timed_step();
-    (void)open_with_default_app(run_.config_path);
+    open_detached(run_.config_path.native());
 }
 
 void Settings::show_config_file() {

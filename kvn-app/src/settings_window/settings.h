@@ -250,6 +250,8 @@ private:
     void pick_backup_file(bool export_file);
     void restore_defaults_now();
     void open_web_page(const std::string& address);
+    // Starting the handler waits on the disk and may fail: off the UI thread, failures logged.
+    static void open_detached(std::string target);
 
     RunState& run_;
     Menus& menus_;
