@@ -70,11 +70,38 @@ wait_for_end
 grep -qx 'Beendet: Beenden im Menü eines weiteren Tray-Symbols' "$log" || fail "no end line after quitting from the other icon"
 [ "$(wc -l <"$items")" -eq 1 ] || fail "show_tray_icon = false still registered a main item"
 
+# A separate menu on a folder whose name holds a line break and a tab: its icon's title and
+# tool tip and the main icon's row name it on one line, each shown as a space.
+mkdir -p "$HOME/Zeile"$'\n'"eins"$'\t'"zwei"
+cat >"$config" <<TOML
+root = "$HOME/Desktop"
+language = "de"
+other_roots = [{ path = "$HOME/Zeile\neins\tzwei", tray_icon = true }]
+TOML
+: >"$items"
+start_program
+wait_for_count '^\[start\] bis Ereignisschleife' 3
+wait_for_items 2
+for n in 1 2; do
+  item_name=$(tray_item "$n")
+  titles=$(tray title "$item_name")
+  case "$(sed -n 2p <<<"$titles")" in
+    KVN) main_name=$item_name ;;
+    *) [ "$titles" = $'Korvelin\nKVN – Zeile eins zwei' ] || fail "separate menu's tray title: got
+$titles" ;;
+  esac
+done
+tray menu "${main_name:-}" | grep -qx 'Menü „Zeile eins zwei“ öffnen' ||
+  fail "main tray row of the separate menu: got
+$(tray menu "${main_name:-}")"
+kill -TERM "$pid"
+wait_for_end
+
 # No tray on the desktop: the program says so and keeps running.
 stop_watcher
 printf 'root = "%s"\n' "$HOME/Desktop" >"$config"
 start_program
-wait_for_count '^\[start\] bis Ereignisschleife' 3
+wait_for_count '^\[start\] bis Ereignisschleife' 4
 wait_for_log '^Tray-Icon nicht verfügbar: '
 kill -0 "$pid" 2>/dev/null || fail "the program ended without a tray"
 kill -TERM "$pid"
@@ -91,7 +118,7 @@ other_roots = [{ path = "$HOME/Musik", tray_icon = true }]
 TOML
 lines_before=$(wc -l <"$log")
 start_program
-wait_for_count '^\[start\] bis Ereignisschleife' 4
+wait_for_count '^\[start\] bis Ereignisschleife' 5
 wait_for_log '^Tray: X11-Infobereich über _NET_SYSTEM_TRAY_S0 \(XEmbed\)$'
 for _ in $(seq 1 600); do [ "$(wc -l <"$docks")" -ge 2 ] && break; sleep 0.1; done
 [ "$(wc -l <"$docks")" -eq 2 ] || fail "$(wc -l <"$docks") icons docked in the X11 tray, 2 expected"

@@ -19,6 +19,16 @@ QString tray_label(TextId text, const QStringList& arguments = {}) {
     return tr(ui_context(), text, arguments);
 }
 
+// A line break in a folder's name would split the panel's one-line title and menu entry, a tab
+// open a gap: each shows as a space, as in the menu's rows.
+QString tray_text(const std::string& text) {
+    QString out = QString::fromStdString(text);
+    for (QChar& c : out) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char(' ');
+    }
+    return out;
+}
+
 }  // namespace
 
 TrayItem::TrayItem() : menu_(std::make_unique<QMenu>()) {
@@ -45,7 +55,7 @@ void TrayItem::show() {
     icon_ = std::make_unique<QSystemTrayIcon>();
     icon_->setIcon(picture());
     icon_->setContextMenu(menu_.get());
-    icon_->setToolTip(QString::fromStdString(tray_title()));
+    icon_->setToolTip(tray_text(tray_title()));
     connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         // In the X11 tray a second click soon after the first arrives as a double click only.
         if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::DoubleClick) return;
@@ -58,7 +68,7 @@ void TrayItem::show() {
 void TrayItem::refresh() {
     menu_->clear();
     fill_menu(*menu_);
-    if (icon_) icon_->setToolTip(QString::fromStdString(tray_title()));
+    if (icon_) icon_->setToolTip(tray_text(tray_title()));
 }
 
 void TrayItem::set_entry_icon(QAction& action, const QImage& icon) {
@@ -119,7 +129,7 @@ void MainTray::fill_menu(QMenu& menu) {
     if (entries_.other_menus) {
         for (std::size_t i = 0; i < rows_.size(); ++i) {
             row_actions_.emplace_back(add_entry(
-                menu, tray_label(txt::open_named_menu, {QString::fromStdString(rows_[i].name)}),
+                menu, tray_label(txt::open_named_menu, {tray_text(rows_[i].name)}),
                 [this, row = static_cast<int>(i)] { Q_EMIT open_other_menu_chosen(row); }, rows_[i].icon));
         }
     }
@@ -157,7 +167,7 @@ void OtherTray::set_entries(const OtherTrayEntries& entries) {
 void OtherTray::fill_menu(QMenu& menu) {
     open_action_ = nullptr;
     if (entries_.open_menu) {
-        open_action_ = add_entry(menu, tray_label(txt::open_named_menu, {QString::fromStdString(display_name_)}),
+        open_action_ = add_entry(menu, tray_label(txt::open_named_menu, {tray_text(display_name_)}),
                                  [this] { Q_EMIT open_menu_chosen(); }, folder_icon_);
     }
     if (entries_.open_folder)
