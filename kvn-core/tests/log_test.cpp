@@ -367,10 +367,17 @@ TEST(LogFile, RotationWhileRunningContinuesInAFreshFile) {
 TEST(LogFile, LogIsForTheUserOnly) {
     TempDir dir;
     const fs::path log_path = dir / "Korvelin/Korvelin.log";
-    for (bool existed : {false, true}) {
-        if (existed) {
-            write_file(log_path, "alt\n");
-            ::chmod(log_path.c_str(), 0644);  // as an earlier version left it
+    const fs::path older_path = dir / "Korvelin/Korvelin.log.1";
+    const auto mode_of = [](const fs::path& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0u;
+    };
+    // An old log left readable by others (as an earlier version wrote it): small, or large
+    // enough to be moved aside at the start.
+    for (std::size_t existed : {std::size_t{0}, std::size_t{4}, std::size_t{1'048'577}}) {
+        if (existed > 0) {
+            write_file(log_path, std::string(existed, 'o'));
+            ::chmod(log_path.c_str(), 0644);
         }
         int rc = run_in_child([&] {
             ::umask(022);
@@ -378,10 +385,12 @@ TEST(LogFile, LogIsForTheUserOnly) {
             return 0;
         });
         ASSERT_EQ(rc, 0);
-        struct stat st {};
-        ASSERT_EQ(::stat(log_path.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0600u) << existed;
+        EXPECT_EQ(mode_of(log_path), 0600u) << existed;
+        const bool moved = existed > 1'048'576;
+        ASSERT_EQ(fs::exists(older_path), moved) << existed;
+        if (moved) EXPECT_EQ(mode_of(older_path), 0600u);
         fs::remove(log_path);
+        fs::remove(older_path);
     }
 }
 

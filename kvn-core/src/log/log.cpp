@@ -425,7 +425,12 @@ LogRotation rotate_log(const fs::path& path) {
     if (ec || size <= kRotateAbove) return LogRotation::kept;
     fs::path older = path;
     older.replace_extension("log.1");
-    if (!rename_or_copy(path, older)) return LogRotation::moved;
+    if (!rename_or_copy(path, older)) {
+        // The lines moved aside are as private as the log they came from.
+        const UniqueFd moved(::open(older.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        if (moved) tighten_log_mode(moved.get());
+        return LogRotation::moved;
+    }
     const UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
     if (!fd) return LogRotation::kept;
     int rc;
