@@ -342,6 +342,22 @@ start_with_menu() {
   wait_menu shown || report
   focus_menu
 }
+# Clicks the shown element of that role and name where a screen reader sees it (the caller
+# sets $tests).
+click_on() {
+  local point
+  point=$(wait_until /usr/bin/python3 "$tests/atspi_element.py" Korvelin "$1" "$2") || { fail "no $1 '$2'"; return 1; }
+  # shellcheck disable=SC2086
+  xdotool mousemove $point click 1
+}
+# Whether none of the given processes runs (an ended one nobody reaped yet counts as gone).
+processes_gone() {
+  local p
+  for p in "$@"; do
+    [ -r "/proc/$p/stat" ] && [ "$(awk '{print $3}' "/proc/$p/stat" 2>/dev/null)" != Z ] && return 1
+  done
+  return 0
+}
 # A menu row's states as a screen reader reads them, on one line; and whether it is selected.
 row_states() { /usr/bin/python3 "$tests/atspi_states.py" Korvelin "list item" "$1" 2>/dev/null; }
 row_selected() { row_states "$1" | grep -qw selected; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <thread>
 
@@ -86,6 +87,34 @@ TEST(RunTool, KillAfterEndsAHangingChild) {
     auto result = run_curl(hang, 100);
     EXPECT_EQ(result.error(), "sh: nach 300 ms abgebrochen");
     EXPECT_TRUE(process_gone(pid_file));
+}
+
+// The program's end ends an upload under way and lets no later one start; other tools still run.
+TEST(RunTool, TheProgramsEndEndsItsUploads) {
+    TempDir dir;
+    const fs::path pid_file = dir / "pid";
+    const int rc = test::run_in_child([&] {
+        ToolCommand upload = shell("echo $$ > '" + pid_file.string() + "'; exec sleep 60");
+        upload.upload = true;
+        std::optional<Result<ToolRun>> ran;
+        std::thread sender([&] { ran = run_tool(upload, 100); });
+        const auto started = [&] {
+            std::error_code ec;
+            const auto size = fs::file_size(pid_file, ec);
+            return !ec && size > 0;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!started() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        end_waited_uploads();
+        sender.join();
+        if (!ran || !*ran || !WIFSIGNALED((*ran)->status)) return 2;
+        if (!process_gone(pid_file)) return 3;
+        if (run_tool(upload, 100).error() != "sh: das Programm endet") return 4;
+        return run_curl(shell("echo weiter"), 100) ? 0 : 5;
+    });
+    EXPECT_EQ(rc, 0);
 }
 
 class CurlDownload : public testing::Test {

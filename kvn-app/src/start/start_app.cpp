@@ -45,6 +45,7 @@
 #include "lib/main_thread.h"
 #include "lib/program_file.h"
 #include "lib/thread.h"
+#include "http/curl.h"
 #include "report/report_send.h"
 #include "report/running_marker.h"
 #include "base/child_process.h"
@@ -452,6 +453,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     app.reset();
     const int code = QGuiApplication::exec();
     end_waited_commands();
+    end_waited_uploads();
 
     // On every clean way out, a restart too: a copy under way takes its temporary file away.
     stop_file_actions(std::chrono::steady_clock::now() + file_actions_end_wait);

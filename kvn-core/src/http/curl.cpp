@@ -14,9 +14,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include "lib/unique_fd.h"
 #include "lib/version.h"
+#include "log/log.h"
 #include "text/utf8.h"
 
 extern char** environ;
@@ -64,6 +66,39 @@ private:
     sigset_t old_{};
     bool was_pending_ = false;
 };
+
+struct WaitedUploads {
+    std::mutex mutex;
+    std::vector<pid_t> pids;
+    bool ended = false;
+};
+
+WaitedUploads& waited_uploads() {
+    static auto* uploads = new WaitedUploads();  // outlives static destruction: senders run detached
+    return *uploads;
+}
+
+bool uploads_ended() {
+    WaitedUploads& uploads = waited_uploads();
+    std::lock_guard lock(uploads.mutex);
+    return uploads.ended;
+}
+
+// False when the program's end came first: the child is then ended at once.
+bool remember_upload(pid_t pid) {
+    WaitedUploads& uploads = waited_uploads();
+    std::lock_guard lock(uploads.mutex);
+    if (uploads.ended) return false;
+    uploads.pids.push_back(pid);
+    return true;
+}
+
+// Taken off the list before it is reaped: a pid reaped could name another process.
+void forget_upload(pid_t pid) {
+    WaitedUploads& uploads = waited_uploads();
+    std::lock_guard lock(uploads.mutex);
+    std::erase(uploads.pids, pid);
+}
 
 int wait_for(pid_t pid, int& status) {
     while (::waitpid(pid, &status, 0) < 0) {
@@ -124,6 +159,11 @@ Result<ToolRun> run_tool(const ToolCommand& command, std::uint64_t byte_limit) {
     for (auto& arg : argv_text) argv.push_back(arg.data());
     argv.push_back(nullptr);
 
+    if (command.upload && uploads_ended()) {
+        ::posix_spawn_file_actions_destroy(&actions);
+        ::posix_spawnattr_destroy(&attributes);
+        return fail(program + ": das Programm endet");
+    }
     const NoSigpipe no_sigpipe;
     pid_t pid = -1;
     const int spawned = ::posix_spawnp(&pid, command.program.c_str(), &actions, &attributes, argv.data(), environ);
@@ -133,6 +173,7 @@ Result<ToolRun> run_tool(const ToolCommand& command, std::uint64_t byte_limit) {
     err_write.close();
     in_read.close();
     if (spawned != 0) return fail(system_error(program, spawned));
+    if (command.upload && !remember_upload(pid)) ::kill(pid, SIGTERM);
     if (in_write) ::fcntl(in_write.get(), F_SETFL, ::fcntl(in_write.get(), F_GETFL) | O_NONBLOCK);
 
     ToolRun run;
@@ -196,6 +237,7 @@ Result<ToolRun> run_tool(const ToolCommand& command, std::uint64_t byte_limit) {
     }
     if (failed || timed_out) ::kill(pid, SIGKILL);
     in_write.close();
+    if (command.upload) forget_upload(pid);
     const int waited = wait_for(pid, run.status);
     if (failed) return fail(fmt::format("{}: mehr als {} Bytes oder Lesefehler", program, byte_limit));
     if (timed_out) return fail(fmt::format("{}: nach {} ms abgebrochen", program, command.kill_after->count()));
@@ -243,6 +285,7 @@ Result<void> post_with_curl(std::string_view url, const std::vector<std::string>
     for (const auto& header : headers) command.args.insert(command.args.end(), {"-H", header});
     command.args.insert(command.args.end(), {"--data-binary", "@-", "--", std::string(url)});
     command.input = std::move(body);
+    command.upload = true;
     // Standard output holds only the status code.
     auto run = run_tool(command, 4096);
     if (!run) return fail(run.error());
@@ -250,6 +293,17 @@ Result<void> post_with_curl(std::string_view url, const std::vector<std::string>
     if (status == "200") return {};
     if (!run->succeeded()) return fail(std::string(trim_unicode_space(lossy_utf8(run->errors))));
     return fail("HTTP " + status);
+}
+
+void end_waited_uploads() {
+    WaitedUploads& uploads = waited_uploads();
+    std::size_t ended = 0;
+    {
+        std::lock_guard lock(uploads.mutex);
+        uploads.ended = true;
+        for (const pid_t pid : uploads.pids) ended += ::kill(pid, SIGTERM) == 0 ? 1 : 0;
+    }
+    if (ended > 0) log_line("Beenden bricht {} laufende {} ab", ended, ended == 1 ? "Übertragung" : "Übertragungen");
 }
 
 }  // namespace kvn

@@ -10,7 +10,8 @@ GET answers the files below WORK/www, but announces the whole file and sends hal
 a file of the same name with ".truncate" added lies beside it; "/to-http/<file>" redirects to
 the plain site. Each POST is kept as WORK/posts/N.head (path and headers) and N.body, and
 answered with the N-th status of WORK/statuses (the last one for later posts; 200 without the
-file).
+file); while WORK/hold exists (five minutes at most) the answer waits, so a send stays in
+flight.
 """
 import http.server
 import os
@@ -18,6 +19,7 @@ import ssl
 import subprocess
 import sys
 import threading
+import time
 import urllib.parse
 
 
@@ -103,6 +105,9 @@ def main():
                 tmp = os.path.join(posts, "%d.%s.tmp" % (n, ext))
                 open(tmp, "wb").write(data)
                 os.rename(tmp, os.path.join(posts, "%d.%s" % (n, ext)))
+            held_until = time.monotonic() + 300
+            while os.path.exists(os.path.join(work, "hold")) and time.monotonic() < held_until:
+                time.sleep(0.05)
             self.answer(status_for(n), b"answer")
 
     secure = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)

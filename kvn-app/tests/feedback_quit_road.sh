@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# A feedback still being sent when the program is told to quit (a second start asks it, as the
+# tray's "Beenden" does): the program's end ends the upload and logs it, instead of leaving its
+# curl to go on sending after the program is gone. The local HTTPS site standing in for the
+# maker's holds its answer, so the send is still in flight.
+set -u
+exe="$1"
+site="${2:-https://korvelin.example}"
+. "$(dirname "$0")/run_support.sh"
+tests="$(cd "$(dirname "$0")" && pwd)"
+need_tools Xvfb openbox xdotool openssl curl
+own_display feedback-quit
+window_manager
+own_session_bus
+own_accessibility_bus
+. "$tests/link_support.sh"
+
+serve_build_site
+touch "$work/site/hold"
+# The upload's own time limit stretched: while the test looks, only the program's end may end it.
+mv "$work/site-tools/curl" "$work/site-tools/curl.site"
+cat >"$work/site-tools/curl" <<SH
+#!/bin/sh
+for arg; do
+  shift
+  [ "\${prev:-}" = --max-time ] && arg=600
+  set -- "\$@" "\$arg"
+  prev=\$arg
+done
+exec "$work/site-tools/curl.site" "\$@"
+SH
+chmod 755 "$work/site-tools/curl"
+mkdir -p "$HOME/Desktop"
+printf 'root = "%s"\nlanguage = "de"\nauto_update = false\n' "$HOME/Desktop" >"$config"
+form_window() { xdotool search --onlyvisible --name '^Feedback senden$' 2>/dev/null | head -n1; }
+prompt="Was fällt dir auf, was wünschst du dir?"
+
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program
+wait_for_log "$all_stages"
+second_start --task feedback
+wait_until prints form_window || { fail "no feedback window"; report; }
+fwin=$(form_window)
+xdotool windowactivate --sync "$fwin" 2>/dev/null || xdotool windowfocus --sync "$fwin"
+wait_until reads text "$prompt" "" || fail "the message field is not there, empty"
+xdotool type --delay 20 "Die Suche ist langsam"
+wait_until reads text "$prompt" "Die Suche ist langsam" || fail "the typed message is not in the field"
+click_on "push button" "Senden"
+wait_until test -s "$work/site/posts/0.body" || { fail "the site received no feedback"; report; }
+uploads=$(pgrep -P "$pid" -x curl)
+[ -n "$uploads" ] || fail "no curl runs while the site holds its answer"
+
+second_start --task quit
+wait_for_end
+[ "$status" -eq 0 ] || fail "the program ended with $status"
+# shellcheck disable=SC2086
+wait_until processes_gone $uploads || fail "the upload still runs after the program's end: $(ps -o pid,args -p "$(echo $uploads | tr ' ' ,)")"
+grep -qx 'Beenden bricht 1 laufende Übertragung ab' "$log" || fail "the ended upload is not logged"
+report
