@@ -149,6 +149,9 @@ constexpr std::string_view listing_keys[] = {"sort",          "manual_order",   
 constexpr std::string_view search_keys[] = {"search_subfolders", "search_fuzzy"};
 // Taken by the next level and search built: the entries' own names and icons.
 constexpr std::string_view entry_keys[] = {"entry_override"};
+// Read only by the settings window, which reads config.toml at each opening and follows a
+// change of it while open.
+constexpr std::string_view settings_window_keys[] = {"show_settings_stage"};
 
 bool listed(std::span<const std::string_view> keys, std::string_view key) {
     return std::ranges::find(keys, key) != keys.end();
@@ -248,8 +251,8 @@ void apply_watched_config(App& app, const ConfigPublisher::Published& published)
         const bool search = listed(search_keys, key);
         listing_changed = listing_changed || listing;
         search_changed = search_changed || search;
-        const bool live = listing || search || listed(entry_keys, key) || presentation_key(key) ||
-                          hotkey_in_force(app, key, *before, *published.config);
+        const bool live = listing || search || listed(entry_keys, key) || listed(settings_window_keys, key) ||
+                          presentation_key(key) || hotkey_in_force(app, key, *before, *published.config);
         (live ? taken : waiting).push_back(std::move(key));
     }
     std::ranges::sort(taken);
