@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Prints what a screen reader can read of a program on the session's accessibility bus:
-atspi_texts.py APPLICATION. One line per element of its windows, "role<TAB>name<TAB>text"
-(the text an editable field holds, else empty); exit status 1 while the program is not (yet)
-on the bus.
+atspi_texts.py APPLICATION [escaped]. One line per element of its windows,
+"role<TAB>name<TAB>text" (the text an editable field holds, else empty), a line break or a tab
+in them as a space, or with "escaped" each control character as \\xNN; exit status 1 while the
+program is not (yet) on the bus.
 """
 import sys
 
@@ -31,13 +32,19 @@ def walk(node, out):
     return out
 
 
+def shown(part):
+    if len(sys.argv) > 2 and sys.argv[2] == "escaped":
+        return "".join("\\x%02x" % ord(c) if ord(c) < 0x20 or ord(c) == 0x7F else c for c in part)
+    return part.replace("\n", " ").replace("\t", " ")
+
+
 def main():
     desktop = pyatspi.Registry.getDesktop(0)
     for i in range(desktop.childCount):
         application = desktop.getChildAtIndex(i)
         if application is not None and application.name == sys.argv[1] and application.childCount > 0:
             for role, name, text in walk(application, [])[1:]:
-                print("\t".join(part.replace("\n", " ").replace("\t", " ") for part in (role, name, text)))
+                print("\t".join(shown(part) for part in (role, name, text)))
             return 0
     return 1
 

@@ -514,6 +514,42 @@ TEST_F(FileActions, InPlaceRenameInALiveMenu) {
     EXPECT_EQ(back.at(PathKey(root_)), (OrderList{"z.txt", "Bericht.pdf", "Fotos.2024"}));
 }
 
+// A name's control characters show in the field as signs and stay in the name unless the user
+// removes their sign; one the user brings in is refused.
+TEST_F(FileActions, ARenameKeepsTheNamesControlCharacters) {
+    const std::string name = "Zeile\neins\t2";
+    open_with({name});
+    ASSERT_TRUE(open_menu_window());
+    RenameText& field = *app().menu.levels().menu_window()->globals()->rename_text;
+    struct Case {
+        const char* typed;
+        std::string after;  // empty: nothing renamed
+    };
+    const Case cases[] = {
+        {"Zeile\u240Aeins\u24092", ""},
+        {"Zeile\u240Azwei\u24092", "Zeile\nzwei\t2"},
+        {"Zeile eins\u24092", "Zeile eins\t2"},
+        {"Zeile\u240Azwei\t2", ""},
+    };
+    std::string current = name;
+    for (const Case& c : cases) {
+        start_rename(app().menu.levels(), 0, row_of(current));
+        ASSERT_TRUE(app().menu.levels().edit()) << c.typed;
+        if (current == name) {
+            EXPECT_EQ(field.text(), QString::fromUtf8("Zeile\u240Aeins\u24092"));
+            EXPECT_EQ(app().menu.levels().edit()->select_len, 16) << "the whole name, in the field's bytes";
+        }
+        field.set_text(QString::fromUtf8(c.typed));
+        commit_rename(app().menu.levels(), app().menu.notices(), undo());
+        if (c.after.empty()) continue;
+        ASSERT_TRUE(spin_until([&] { return loaded_with(c.after); })) << c.typed;
+        current = c.after;
+    }
+    EXPECT_EQ(notice(), "Name „Zeile\u240Azwei\t2“ ist nicht erlaubt");
+    EXPECT_TRUE(fs::exists(root_ / "Zeile eins\t2"));
+    EXPECT_EQ(entry_names(0).size(), 1u);
+}
+
 // A rename whose row goes from a sub-level ends, nothing renamed, and the keys go back to the
 // menu's input item: when the level closes (its view, kept hidden for the next level, shows no
 // field that would keep them) and when the entry alone goes.

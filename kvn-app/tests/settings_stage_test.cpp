@@ -632,6 +632,37 @@ TEST_F(StageOwner, TheMergedAdditionalFoldersEntriesAreMarkedNotInsertedAgain) {
               (std::vector<std::string>{"ExtraSub", "b"}));
 }
 
+// Names with a tab or a line break show as the menu's rows show them, each a space, and an entry
+// merged from such a subfolder of the additional folder is still marked as its.
+TEST_F(StageOwner, ControlCharactersInNamesShowAsSpacesAndMergedEntriesStayMarked) {
+    const fs::path extra = dir_ / "Extra";
+    const fs::path sub = extra / "Sub\tA";
+    auto cache = make_cache();
+    cache_listing(*cache, extra, {"Sub\tA/"});
+    cache_listing(*cache, sub, {"c\nd"});
+    {
+        MapsWriter locked = FolderCacheState::maps(*cache).write();
+        CacheSlot& slot = locked->slots[PathKey(root_)];
+        slot.entries = test::menu_listing(root_, {"Alpha/"}, [&](std::vector<MenuEntry>& entries) {
+                           const SharedPath parent(std::make_shared<const fs::path>(sub));
+                           entries.push_back(make_shared_entry(parent, "c\nd"));
+                       }).entries;
+        slot.version = 1;
+    }
+    cache_listing(*cache, root_ / "Alpha", {"x.txt"});
+    StageContext shown = sample_context();
+    shown.menu_folder = root_;
+    SettingsStage stage({cache, false, nullptr}, no_menu_);
+    stage.rebuild(shown, false);
+    stage.show_extra_folder(StageExtraFolder{extra, true, false, false});
+    stage.setting_hovered("extra_paths", false, false);
+    ASSERT_FALSE(stage.stage_level().is_sample);
+    const auto& rows = stage.first_rows().rows();
+    EXPECT_EQ(names(rows), (std::vector<std::string>{"Alpha", "c d"}));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].state, 3);
+}
+
 // --- the demonstration clock ----------------------------------------------------------------
 
 TEST_F(StageOwner, ADemonstrationPlaysTwoStepsOnTheMonotonicClockThenEnds) {

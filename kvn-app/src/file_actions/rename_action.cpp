@@ -47,9 +47,36 @@ RenameText* rename_field(const Levels& menu) {
     return menu.menu_window()->globals()->rename_text.get();
 }
 
-// Unicode white space at both ends cut off.
-std::string trimmed_name(const QString& text) {
-    return text.trimmed().toStdString();
+// A one-line field would break the line at a line break and hide most other control
+// characters: each shows as its sign of Unicode's control pictures ("␊"), which the commit
+// turns back into the character, so a name keeps what the user did not remove.
+char16_t control_picture(char16_t c) {
+    return c == 0x7F ? char16_t{0x2421} : static_cast<char16_t>(0x2400 + c);
+}
+
+bool is_control(char16_t c) { return c < 0x20 || c == 0x7F; }
+
+QString rename_field_text(std::string_view name) {
+    QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    for (QChar& c : text) {
+        if (is_control(c.unicode())) c = QChar(control_picture(c.unicode()));
+    }
+    return text;
+}
+
+// Only the signs the name's own control characters became go back: one the name held as a
+// sign, or one the user typed for a character the name never had, stays a sign.
+QString name_from_field(const QString& typed, std::string_view name) {
+    const QString original = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    QString out = typed;
+    for (QChar& c : out) {
+        for (const QChar o : original) {
+            if (!is_control(o.unicode()) || control_picture(o.unicode()) != c.unicode()) continue;
+            if (!original.contains(c)) c = o;
+            break;
+        }
+    }
+    return out;
 }
 
 // Whether the folder holds an entry spelt exactly `name` (not merely equal ignoring case).
@@ -126,13 +153,15 @@ void start_rename(Levels& menu, std::size_t level, std::int32_t row) {
     if (!file_name.starts_with(shown)) shown = file_name;
     std::string suffix = file_name.substr(shown.size());
 
-    std::size_t select = shown.size();
+    const QString text = rename_field_text(shown);
+    const std::string field_bytes = text.toStdString();
+    std::size_t select = field_bytes.size();
     if (entry->kind != DisplayKind::folder && suffix.empty()) {
-        const auto dot = shown.rfind('.');
+        const auto dot = field_bytes.rfind('.');
         if (dot != std::string::npos && dot != 0) select = dot;
     }
     if (menu.activity().open_delay_timer) menu.activity().open_delay_timer->stop();
-    if (RenameText* field = rename_field(menu)) field->set_text(QString::fromStdString(shown));
+    if (RenameText* field = rename_field(menu)) field->set_text(text);
     menu.start_edit(EditState{path, level, static_cast<std::int32_t>(select), std::move(suffix)});
     refresh_level_row(menu, level);
 }
@@ -146,13 +175,18 @@ bool commit_rename(Levels& menu, Notices& notices, Undo& undo) {
     const RenameText* field = rename_field(menu);
     if (!field) return true;
     const QString typed = field->text();
-    const std::string name = trimmed_name(typed);
     const fs::path& from = edit->path;
+    const std::string& old_file_name = from.filename().native();
+    const QString kept = typed.trimmed();
+    const std::string name = kept.toStdString();
+    const std::string new_file_name = name_from_field(kept, old_file_name).toStdString() + edit->hidden_suffix;
     if (!from.has_parent_path() || !from.has_filename() || name.empty()) return true;
-    const std::string new_file_name = name + edit->hidden_suffix;
-    if (new_file_name == from.filename().native() || typed.toStdString() + edit->hidden_suffix == from.filename().native())
+    if (new_file_name == old_file_name ||
+        name_from_field(typed, old_file_name).toStdString() + edit->hidden_suffix == old_file_name)
         return true;
-    if (!rename_name_allowed(new_file_name)) {
+    // Checked as the field shows it: a control character the user brought in is refused, the
+    // name's own are kept.
+    if (!rename_name_allowed(name + rename_field_text(edit->hidden_suffix).toStdString())) {
         notices.show_level_notice_timed(
             edit->level,
             tr(ui_context(), txt::name_not_allowed, {QString::fromStdString(name)}).toStdString(), 1);

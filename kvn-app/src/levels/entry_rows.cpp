@@ -34,16 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A line break in a file name would end the row's one line there, a tab open a wide gap: each
-// shows as a space.
-QString entry_row_text(std::string_view text) {
-    QString out = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    for (QChar& c : out) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char(' ');
-    }
-    return out;
-}
-
 // The folded search name with, per folded byte, the bytes of the name it came from.
 struct MarkFoldedName {
     std::string text;
@@ -211,6 +201,16 @@ bool entry_names_program(const MenuEntry& entry, const fs::path& path) {
 }
 
 }  // namespace
+
+// A line break in a file name would end the row's one line there, a tab open a wide gap: each
+// shows as a space.
+QString entry_row_text(std::string_view text) {
+    QString out = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    for (QChar& c : out) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char(' ');
+    }
+    return out;
+}
 
 std::vector<MarkRange> search_mark_ranges(const SearchQuery& query, std::string_view search_name,
                                           std::size_t shown_length) {

@@ -22,6 +22,9 @@ struct HideExtensionMemo;
 struct MenuLevel;
 struct SearchQuery;
 
+// A name as a row shows it: on one line, each control character a space.
+QString entry_row_text(std::string_view text);
+
 struct BuiltEntryRow {
     EntryRow row;
     std::optional<std::string> icon_key;

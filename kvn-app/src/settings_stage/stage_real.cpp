@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "entry/menu_entry.h"
+#include "levels/entry_rows.h"
 #include "lib/path_key.h"
 #include "search/entry_search.h"
 
@@ -25,9 +26,9 @@ bool same_folder(const fs::path& a, const fs::path& b) {
 }
 
 QString display_name(const Config& config, const MenuEntry& entry) {
-    if (entry.display_name()) return QString::fromStdString(*entry.display_name());
+    if (entry.display_name()) return entry_row_text(*entry.display_name());
     const bool hide = hide_extensions_for(config, entry_path(entry).parent_path());
-    return QString::fromStdString(std::string(entry_display_name(entry, hide)));
+    return entry_row_text(entry_display_name(entry, hide));
 }
 
 }  // namespace
@@ -46,10 +47,13 @@ bool is_extra_folder_entry(const StageContext& context, const MenuEntry& entry) 
     const fs::path parent = entry_path(entry).parent_path();
     // The additional folder's rows carry the names their entries show, built as these are.
     const QString name = display_name(*context.effective, entry);
+    // The subfolder's name is the one its row shows, which need not spell the folder.
+    const bool in_subfolder = parent.has_filename() && same_folder(parent.parent_path(), context.extra_path) &&
+                              !same_folder(parent, context.extra_path);
+    const QString subfolder = in_subfolder ? entry_row_text(parent.filename().native()) : QString();
     return std::any_of(context.extra_rows.begin(), context.extra_rows.end(), [&](const StageRow& row) {
-        const fs::path folder =
-            row.subpath.isEmpty() ? context.extra_path : context.extra_path / row.subpath.toStdString();
-        return row.name == name && row.is_folder == opens_as_folder(entry) && same_folder(folder, parent);
+        const bool place = row.subpath.isEmpty() ? same_folder(parent, context.extra_path) : row.subpath == subfolder;
+        return row.name == name && row.is_folder == opens_as_folder(entry) && place;
     });
 }
 
@@ -114,7 +118,7 @@ StageBuild real_folder_stage(const StageContext& context, const std::vector<cons
             longest = i;
         }
     }
-    level.long_item_tip = QString::fromStdString(entry_path(*first[longest]).filename().string()) + QLatin1Char('\n') +
+    level.long_item_tip = entry_row_text(entry_path(*first[longest]).filename().native()) + QLatin1Char('\n') +
                           QString::fromStdString(context.menu_folder.string());
     level.long_item_position = static_cast<std::int32_t>(longest);
     for (std::size_t i = 0; i < first_count; ++i) {
