@@ -104,7 +104,8 @@ TEST(MenuMoveEvents, ANewScaleAsksForEveryLevelsIconsAndPlacesTheWindowAgain) {
     EXPECT_EQ(window->width(), static_cast<int>(std::lround(placement_state(app.menu.placement()).window_width)));
 }
 
-// The keyboard's row is where the hit test finds it, whichever edge the levels hang from.
+// The keyboard's row is where the hit test finds it, whichever edge the levels hang from and
+// with the list scrolled (the list's top the view reports moves with the scroll).
 TEST(MenuMoveEvents, TheKeyboardRowPointHitsThatRow) {
     App app;
     auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(20)));
@@ -121,6 +122,18 @@ TEST(MenuMoveEvents, TheKeyboardRowPointHitsThatRow) {
             const auto hit = point_to_level_row(app.menu.levels(), static_cast<float>(point->x()), static_cast<float>(point->y()));
             EXPECT_EQ(hit, (LevelRowHit{0, row})) << "row " << row << (from_bottom ? " from the bottom" : "");
         }
+    }
+    Levels& levels = app.menu.levels();
+    const float top = level_top_offset(levels, true, level_shows_search_row(levels.at(0)));
+    levels.add_top_offset(top - 5 * levels.metrics().row_height);
+    levels.at(0).shown_first_line = 5;
+    for (const std::int32_t row : {7, 19}) {
+        levels.at(0).selected_row = row;
+        const auto point = keyboard_row_point(levels);
+        ASSERT_TRUE(point) << row;
+        EXPECT_EQ(point_to_level_row(levels, static_cast<float>(point->x()), static_cast<float>(point->y())),
+                  (LevelRowHit{0, row}))
+            << "row " << row << " of the list scrolled by five rows";
     }
 }
 

@@ -36,14 +36,12 @@ std::optional<QPointF> keyboard_row_point(const Levels& menu) {
     float height = level_content_height(menu, index, level);
     if (m.window_level_height > 0) height = std::min(height, m.window_level_height);
     const float top = m.levels_from_bottom ? m.window_height - level.anchor_y - height : level.anchor_y;
+    // The list's top as the view reports it moves with the scroll already.
     const float offset =
         index < menu.top_offsets().size() ? menu.top_offsets()[index] : level_top_offset(menu, root, search_row);
-    // Lines scrolled out of view above.
-    float scrolled = 0;
-    if (const auto first = line_of_level(level.layout->layout, level.shown_first_line)) scrolled = first->y;
     const float cell = level.width / static_cast<float>(std::max<std::uint32_t>(line->count, 1));
     const float column = static_cast<float>(std::min<std::uint32_t>(place->column, std::max(line->count, 1u) - 1));
-    return QPointF(level.x + cell * (column + 0.5f), top + offset + line->y - scrolled + line->height / 2);
+    return QPointF(level.x + cell * (column + 0.5f), top + offset + line->y + line->height / 2);
 }
 
 std::optional<QPoint> Placement::given_window_position() const {
