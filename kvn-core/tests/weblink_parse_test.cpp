@@ -139,6 +139,12 @@ TEST(LinkIdentity, SameLinksNamesAndStartPages) {
         {"COM10", "COM10"},
         {"com\u00B9", "com\u00B9 Link"},
         {"tab\there", "tab here"},
+        // Bidirectional controls go, without counting towards the length; the rest stays.
+        {"Rechnung\u202Efdp", "Rechnungfdp"},
+        {"\u2067\u0641\u0627\u062A\u0648\u0631\u0629\u2069 \u200Fx\u200E\u202A\u202D\u2066\u2068\u061C",
+         "\u0641\u0627\u062A\u0648\u0631\u0629 x"},
+        {"\u202E" + std::string(80, 'y') + "z", std::string(80, 'y')},
+        {"\u202E\u202C", "Link"},
     };
     for (const auto& [text, name] : names) EXPECT_EQ(file_name_from_text(text), name) << text;
 

@@ -114,11 +114,23 @@ bool is_reserved_device_name(std::string_view name) {
     return false;
 }
 
+namespace {
+
+// The marks, embeddings, overrides and isolates of the bidirectional algorithm: in a name they
+// would show its letters in another order, "Rechnung\u202Efdp.url" as "Rechnunglru.pdf".
+bool is_bidi_control(char32_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+}  // namespace
+
 std::string file_name_from_text(std::string_view text) {
     std::string mapped;
     std::size_t count = 0;
-    for (std::size_t pos = 0; pos < text.size() && count < link_name_max_chars; ++count) {
+    for (std::size_t pos = 0; pos < text.size() && count < link_name_max_chars;) {
         char32_t c = decode_utf8(text, pos);
+        if (is_bidi_control(c)) continue;
+        ++count;
         if (c < 0x80 && std::string_view("\"*/:<>?\\|").find(static_cast<char>(c)) != std::string_view::npos) {
             c = U'-';
         } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
