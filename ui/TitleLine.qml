@@ -60,6 +60,15 @@ Item {
             if (measures[k - 1].implicitWidth <= title_room) return variant_at(k - 1)
         return variant_at(n - 1)
     }
+    // A chain of folder names runs from the layout's start edge: each name isolated keeps its own
+    // letters' order, and names of one direction never join across a separator into a run that
+    // turns their order round. A single name takes its own direction.
+    function directed(text) {
+        const parts = text.split(" \u203A ")
+        if (parts.length < 2) return text
+        return (Look.right_to_left ? "\u200F" : "\u200E") + parts.map(p => "\u2068" + p + "\u2069").join(" \u203A ")
+    }
+    function shown_variant(i) { return directed(variant_at(i)) }
     readonly property real leading: Look.right_to_left ? end_padding : start_padding
     readonly property real trailing: Look.right_to_left ? start_padding : end_padding
 
@@ -72,10 +81,10 @@ Item {
         visible: false
         font.weight: 600
     }
-    MeasureText { id: measure0; font.pixelSize: line.font_size; text: (line.variants_revision, line.variant_at(0)) }
-    MeasureText { id: measure1; font.pixelSize: line.font_size; text: (line.variants_revision, line.variant_at(1)) }
-    MeasureText { id: measure2; font.pixelSize: line.font_size; text: (line.variants_revision, line.variant_at(2)) }
-    MeasureText { id: measure3; font.pixelSize: line.font_size; text: (line.variants_revision, line.variant_at(3)) }
+    MeasureText { id: measure0; font.pixelSize: line.font_size; text: (line.variants_revision, line.shown_variant(0)) }
+    MeasureText { id: measure1; font.pixelSize: line.font_size; text: (line.variants_revision, line.shown_variant(1)) }
+    MeasureText { id: measure2; font.pixelSize: line.font_size; text: (line.variants_revision, line.shown_variant(2)) }
+    MeasureText { id: measure3; font.pixelSize: line.font_size; text: (line.variants_revision, line.shown_variant(3)) }
 
     // The Loader's inline component reaches the line through the file's scope, unbound: Qt 6.4's
     // Loader refuses bound components, so qmllint is told so.
@@ -105,7 +114,7 @@ Item {
         x: line.leading + (line.icon_shown && !Look.right_to_left ? line.icon_size + 7 : 0)
         width: Math.max(line.title_room, 0)
         height: line.text_height
-        text: line.shown_title
+        text: line.directed(line.shown_title)
         font.pixelSize: line.font_size
         font.weight: 600
         color: Theme.header_text
