@@ -411,7 +411,9 @@ void PreviewControl::place_window(std::size_t level) {
     model_->set_window_height(placement_.height);
     model_->set_window_x(placement_.x);
     model_->set_window_y(placement_.y);
-    if (window_) window_->move_to(placement_.x, placement_.y);
+    if (!window_) return;
+    window_->resize_to(placement_.width, placement_.height);
+    window_->move_to(placement_.x, placement_.y);
 }
 
 void PreviewControl::menus_changed() {

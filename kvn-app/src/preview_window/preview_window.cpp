@@ -107,6 +107,11 @@ void PreviewWindow::move_to(std::int32_t x, std::int32_t y) {
     window_->setPosition(tx, ty);
 }
 
+void PreviewWindow::resize_to(double width, double height) {
+    // Whole logical pixels, cut as the markup cuts the bound size.
+    if (window_) window_->resize(static_cast<int>(width), static_cast<int>(height));
+}
+
 std::optional<std::pair<double, double>> PreviewWindow::position() const {
     if (!window_) return std::nullopt;
     return toolkit_to_physical(window_->screen(), window_->x(), window_->y());

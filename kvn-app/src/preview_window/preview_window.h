@@ -55,6 +55,9 @@ public:
     void apply_look(const Config& config);
     // Moves the native window; physical screen pixels.
     void move_to(std::int32_t x, std::int32_t y);
+    // Gives the native window the placed size, logical, also when its bound size is unchanged:
+    // a window the toolkit moves off a monitor that goes keeps its size in pixels.
+    void resize_to(double width, double height);
     // The native window's position, physical; none before the window system told it.
     std::optional<std::pair<double, double>> position() const;
     // The native window's size, logical.
