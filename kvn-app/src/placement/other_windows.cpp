@@ -2,6 +2,7 @@
 
 #include <QQuickWindow>
 #include <QScreen>
+#include <qpa/qplatformwindow.h>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,19 @@ OtherWindowsMonitor other_windows_monitor_at(double x, double y) {
     for (const auto& m : found.monitors) rects.push_back(m.rect);
     found.index = monitor_index_at_point(rects, x, y);
     return found;
+}
+
+// The frame's corner in physical pixels as the window system holds it. The toolkit's corner is
+// rounded to logical pixels: at a fractional scale a window put back where it was read moved
+// a few pixels at each opening.
+std::pair<double, double> frame_corner(const QWindow* window) {
+    if (const QPlatformWindow* native = window->handle()) {
+        const QRect client = native->geometry();
+        const QMargins frame = native->frameMargins();
+        return {static_cast<double>(client.x() - frame.left()), static_cast<double>(client.y() - frame.top())};
+    }
+    const QRect frame = window->frameGeometry();
+    return toolkit_to_physical(window->screen(), frame.x(), frame.y());
 }
 
 std::uint32_t other_windows_u32(double v) {
@@ -140,6 +154,14 @@ void put_window(QWindow* window, std::optional<std::pair<double, double>> size, 
     if (size) window->resize(static_cast<int>(std::lround(size->first)), static_cast<int>(std::lround(size->second)));
     const auto under = other_windows_monitor_at(place.x, place.y);
     const QScreen* screen = under.index ? under.screens[*under.index].screen : window->screen();
+    // A framed window is put by its client's corner, which the toolkit converts to physical
+    // pixels without rounding the frame's logical margins in.
+    const QMargins frame = window->handle() ? window->handle()->frameMargins() : QMargins();
+    if (!frame.isNull()) {
+        const auto [x, y] = physical_to_toolkit(screen, place.x + frame.left(), place.y + frame.top());
+        window->setPosition(x, y);
+        return;
+    }
     const auto [x, y] = physical_to_toolkit(screen, place.x, place.y);
     window->setFramePosition(QPoint(x, y));
 }
@@ -161,7 +183,7 @@ void settle_framed_window(QWindow* window) {
         watch->deleteLater();
         const double s = window->devicePixelRatio();
         const QRect frame = window->frameGeometry();
-        const auto [x, y] = toolkit_to_physical(window->screen(), frame.x(), frame.y());
+        const auto [x, y] = frame_corner(window);
         const auto under = other_windows_monitor_at(x + frame.width() * s / 2, y + frame.height() * s / 2);
         if (!under.index) return;
         const PlaceMonitor& monitor = under.monitors[*under.index];
@@ -175,8 +197,7 @@ void settle_framed_window(QWindow* window) {
         const RestoredWindow kept = restored_inside_workarea(corner, frame.width() - wider, frame.height() - taller,
                                                              monitor.work, s);
         if (kept.place == corner) return;
-        const auto [tx, ty] = physical_to_toolkit(under.screens[*under.index].screen, kept.place.x, kept.place.y);
-        window->setFramePosition(QPoint(tx, ty));
+        put_window(window, std::nullopt, kept.place);
     };
     QObject::connect(window, &QWindow::xChanged, watch, settle);
     QObject::connect(window, &QWindow::yChanged, watch, settle);
@@ -257,7 +278,7 @@ std::optional<WindowPlace> window_place_of(QWindow* window) {
     if (!window || !window->handle()) return std::nullopt;
     if (window->windowStates() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return std::nullopt;
     const QRect frame = window->frameGeometry();
-    const auto [x, y] = toolkit_to_physical(window->screen(), frame.x(), frame.y());
+    const auto [x, y] = frame_corner(window);
     WindowPlace place;
     place.x = level_round(x);
     place.y = level_round(y);

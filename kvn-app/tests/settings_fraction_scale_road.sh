@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The settings window at a fractional scale (Xft.dpi 168, 1.75 times) on a screen of
+# 1920 x 1080 with a panel along its top, under openbox with its frame: closed and opened again
+# and again, it comes back where it was closed, within the pixel the scale rounds to, and its
+# frame stays inside the work area. Put back by a corner rounded to logical pixels, it crept
+# a few pixels to the left at every opening.
+set -u
+exe="$1"
+tests="$(cd "$(dirname "$0")" && pwd)"
+. "$tests/run_support.sh"
+need_tools Xvfb openbox xdotool xwininfo xprop xrdb dbus-daemon
+need_python_xlib
+own_display settings-fraction-scale 1920x1080
+window_manager
+panel_along_top
+own_session_bus
+echo 'Xft.dpi: 168' | xrdb -merge
+mkdir -p "$HOME/Menü"
+printf 'language = "de"\nroot = "%s"\n' "$HOME/Menü" >"$config"
+
+framed() { [ -n "$(frame_extents "$sw")" ]; }
+still() {
+  local now
+  now=$(window_box "$sw")
+  [ "$now" = "${last_box:-}" ] && return 0
+  last_box=$now
+  return 1
+}
+# The frame's corner once openbox framed the window and it stands still: "x y".
+settled_corner() {
+  wait_until framed || fail "openbox did not frame the settings window ($1)"
+  last_box=""
+  wait_until still
+  local x y w h l r t b
+  read -r x y w h <<<"$(window_box "$sw")"
+  read -r l r t b <<<"$(frame_extents "$sw")"
+  [ $((x - l)) -ge 0 ] && [ $((y - t)) -ge 27 ] && [ $((x + w + r)) -le 1920 ] && [ $((y + h + b)) -le 1080 ] ||
+    fail "the settings window ($1) stands out of the work area 0 27 1920 1053: client $x $y ${w}x$h, frame $l $r $t $b"
+  corner="$((x - l)) $((y - t))"
+}
+
+start_settings_window
+settled_corner "first opening"
+for opening in second third fourth; do
+  closed_at=$corner
+  reopen_settings_in_same_program
+  settled_corner "$opening opening"
+  near_place "$corner" "$closed_at" || fail "the $opening opening puts the settings window at $corner, closed at $closed_at"
+done
+
+kill -TERM "$pid"
+wait_for_end
+report
