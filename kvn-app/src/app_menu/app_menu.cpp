@@ -1,5 +1,6 @@
 #include "app_menu/app_menu.h"
 
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -27,6 +28,11 @@ AppMenu::AppMenu(RunState& run, Menus& menus)
     : run_(run), menus_(menus), view_(std::make_unique<AppMenuView>()),
       rows_model_(std::make_unique<AppMenuRowsModel>()) {
     view_->set_rows(rows_model_.get());
+    // The toolkit moves a window off a monitor that goes keeping its size in pixels, which the
+    // markup's unchanged size does not undo on a monitor of another scale: the next opening
+    // makes the window anew.
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(gui, &QGuiApplication::screenRemoved, this, [this] { screen_went_ = true; });
     connect(view_.get(), &AppMenuView::chosen, this, [this](int index) {
         const TimedStep step = open_timed_step();
         choose_row(index);

@@ -140,6 +140,8 @@ private:
     // When focus loss last dismissed a button menu.
     std::optional<Clock::time_point> dismissed_at_;
     bool had_focus_ = false;
+    // A monitor went since the window was made (see the constructor).
+    bool screen_went_ = false;
     std::unique_ptr<MenuWindowAppMenuBridge> menu_window_bridge_;
 };
 

@@ -172,6 +172,11 @@ void AppMenu::open_part_menu(std::int64_t level, MenuPart part, std::optional<st
 }
 
 bool AppMenu::show(const AppMenuRequest& request) {
+    if (screen_went_ && !(window_ && window_->isVisible())) {
+        screen_went_ = false;
+        window_ = nullptr;
+        root_ = WindowRoot();
+    }
     if (!window_ && !create_window()) return false;
     QQuickWindow* window = window_;
     const Config& config = this->config();
