@@ -10,10 +10,12 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "placement_probe.h"
 #include "app/app_state.h"
 #include "cache/folder_cache.h"
+#include "cache/preload.h"
 #include "menu_window/menu_window.h"
 #include "start/folder_probe.h"
 #include "hotkeys/hotkey_handover.h"
@@ -581,6 +583,84 @@ TEST(MenuShow, ThePreparationMakesTheViewTheFirstSubLevelTakes) {
         EXPECT_TRUE(model.at(1).loading) << showing;
         EXPECT_EQ(model.at(1).rows->size(), 0u) << "the closed level's rows go with the close, showing " << showing;
         EXPECT_EQ(viewports(), made) << showing;
+    }
+}
+
+// A sub-level opened into a view without rows (the one made ahead, or the one a close emptied)
+// stays hidden while its view makes the rows of the lines in view over the next turns, and
+// shows once they are all in: its first frame shows none missing. A close before they are in
+// leaves nothing hidden for the next opening.
+TEST(MenuShow, ANewSubLevelShowsOnlyOnceItsViewHasItsRowsInView) {
+    ShowStage m([](Config& config) {
+        for (int i = 0; i < 200; ++i) test::write_file(config.root / "sub" / ("f" + std::to_string(i) + ".txt"), "");
+        for (int i = 0; i < 5; ++i) test::write_file(config.root / "sub2" / ("g" + std::to_string(i) + ".txt"), "");
+    });
+    App& app = m.a();
+    Levels& levels = app.menu.levels();
+    LevelsModel& model = levels_model(levels);
+    // Read ahead, as the start's preload reads them: a folder still loading shows its rows when
+    // they come, as before.
+    PreloadHooks quiet;
+    quiet.log_timing = false;
+    std::thread([&] { run_preload(levels.folder_cache(), {m.dir / "menu"}, 1, 50000, quiet); }).join();
+    ASSERT_TRUE(levels.folder_cache()->lookup_cached_folder(m.dir / "menu" / "sub"));
+    app.menu.showing().prewarm_first_open(0);
+    ASSERT_TRUE(m.loop.run_until([&] { return model.size() == 2 && !levels.menu_window()->model().levels_incubated(); }));
+    std::vector<QQuickItem*> views;
+    show_test_find_items(levels.menu_window()->window()->contentItem(), "viewport", views);
+    ASSERT_EQ(views.size(), 2u);
+    const QPointer<QQuickItem> spare = views[1];
+    const auto row_item = [&](int line) {
+        QQuickItem* item = nullptr;
+        QMetaObject::invokeMethod(spare, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, line));
+        return item;
+    };
+    // What the view holds in the turn the level shows, before any frame.
+    int count_when_shown = -1;
+    int in_view_when_shown = 0;
+    int missing_when_shown = 0;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, spare, [&] {
+        if (model.size() < 2 || model.at(1).loading || count_when_shown >= 0 || !spare) return;
+        count_when_shown = spare->property("count").toInt();
+        const QQuickItem* first = row_item(0);
+        in_view_when_shown = first ? static_cast<int>(spare->height() / std::max(first->height(), 1.0)) : 0;
+        missing_when_shown = 0;
+        for (int line = 0; line < std::min(in_view_when_shown, count_when_shown); ++line)
+            missing_when_shown += row_item(line) ? 0 : 1;
+    });
+
+    for (const bool closed_before_in : {false, true}) {
+        SCOPED_TRACE(closed_before_in ? "after a close that let the views go" : "after the start's preparation");
+        app.menu.showing().open_main_menu();
+        ASSERT_TRUE(m.loop.run_until([&] { return m.shown(); }));
+        if (closed_before_in) {
+            open_submenu(levels, 0, 0);
+            app.menu.showing().close_menu();
+            ASSERT_TRUE(m.loop.run_until([&] { return m.hidden() && levels.empty(); }));
+            app.menu.showing().open_main_menu();
+            ASSERT_TRUE(m.loop.run_until([&] { return m.shown(); }));
+        }
+        count_when_shown = -1;
+        open_submenu(levels, 0, 0);  // "sub", the folders first
+        ASSERT_EQ(levels.count(), 2u);
+        EXPECT_TRUE(model.at(1).loading) << "hidden in the opening's turn";
+        EXPECT_EQ(spare->property("count").toInt(), 0) << "no rows made in the opening's turn";
+        ASSERT_TRUE(m.loop.run_until([&] { return count_when_shown >= 0; }));
+        EXPECT_EQ(count_when_shown, 200);
+        EXPECT_GT(in_view_when_shown, 3);
+        EXPECT_EQ(missing_when_shown, 0);
+        EXPECT_EQ(levels.at(1).lines_model->line_limit(), -1);
+
+        // A sibling in the view that shows rows rebinds them at once and is never hidden.
+        open_submenu(levels, 0, 1);  // "sub2"
+        EXPECT_FALSE(model.at(1).loading);
+        m.loop.settle();
+        EXPECT_FALSE(model.at(1).loading);
+        EXPECT_EQ(spare->property("count").toInt(), 5);
+        EXPECT_EQ(levels.at(1).lines_model->line_limit(), -1);
+
+        app.menu.showing().close_menu();
+        ASSERT_TRUE(m.loop.run_until([&] { return m.hidden() && levels.empty(); }));
     }
 }
 

@@ -425,6 +425,14 @@ stays() {
     sleep 0.1
   done
 }
+# Holds for 2 s, many times the program's own delays after a close: no menu window shows.
+stays_hidden() {
+  local deadline=$((SECONDS + 2))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    [ -z "$(menu_window)" ] || return 1
+    sleep 0.1
+  done
+}
 # Ends the run once the menu is gone: every later step needs it.
 need_menu() { menu_shown || { fail "the menu closed ($1)"; report; }; }
 

@@ -3,7 +3,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include "config/config.h"
@@ -41,6 +43,28 @@ std::string level_open_title(const MenuEntry& entry) {
     return std::string(entry_display_name(entry, false));
 }
 
+// What one turn spends on making a new sub-level's rows: the opening's own turn comes just
+// before, and the pointer's events wait between them.
+constexpr auto opened_lines_turn = std::chrono::milliseconds(3);
+
+// The lines of a level, from its top, that reach into a window of its greatest height, and the
+// one coming in: past them a view makes no rows.
+int lines_in_view(const Levels& menu, const LinesModel& lines) {
+    const auto& metrics = menu.metrics();
+    const float height = std::max({metrics.window_height, metrics.workarea_height, 1.0f});
+    const int count = lines.rowCount();
+    if (!lines.cell()) return count;
+    float reached = 0;
+    int line = 0;
+    while (line < count && reached <= height) {
+        const auto shown = line_of_level(lines.cell()->layout, static_cast<std::size_t>(line));
+        reached += shown ? std::max(shown->height, 1.0f) : 1.0f;
+        ++line;
+    }
+    return std::min(count, line + 1);
+}
+
+
 // The distance from the level's top to its first line.
 float level_open_top(Levels& menu, std::size_t index) {
     const auto& offsets = menu.top_offsets();
@@ -48,7 +72,34 @@ float level_open_top(Levels& menu, std::size_t index) {
     return level_top_offset(menu, index == 0, level_shows_search_row(menu.at(index)));
 }
 
+// A new sub-level's view takes its lines in over the next turns, then shows.
+void take_opened_lines(Levels& menu, std::size_t index, std::weak_ptr<LinesModel> lines) {
+    QTimer::singleShot(0, &menu.post_target(), [levels = &menu, index, lines = std::move(lines)] {
+        const TimedStep step = open_timed_step();
+        MenuLevel* level = level_open_level(*levels, index);
+        const std::shared_ptr<LinesModel> taken = lines.lock();
+        if (!level || !taken || level->lines_model != taken || !level->lines_coming) return;
+        if (!take_lines_in_view(*levels, *taken, opened_lines_turn)) {
+            take_opened_lines(*levels, index, lines);
+            return;
+        }
+        level->lines_coming = false;
+        refresh_level_row(*levels, index);
+    });
+}
+
 }  // namespace
+
+bool take_lines_in_view(const Levels& menu, LinesModel& lines, Duration budget) {
+    const int wanted = lines_in_view(menu, lines);
+    const auto began = std::chrono::steady_clock::now();
+    for (int limit = std::max(lines.line_limit(), 0); limit < wanted;) {
+        lines.set_line_limit(++limit);
+        if (std::chrono::steady_clock::now() - began >= budget) return false;
+    }
+    lines.set_line_limit(-1);
+    return true;
+}
 
 SubmenuSteps start_open_timing(std::size_t) {
     SubmenuSteps steps;
@@ -90,12 +141,27 @@ void open_submenu(Levels& menu, std::size_t index, std::int32_t row) {
     // view without rows takes the new level at once, as a view made for it would.
     const LevelsModel& shown = levels_model(menu);
     opened.row_held = shown.size() > index + 1 && shown.at(index + 1).row_count > 0;
+    // A view without rows makes a row widget for each line it takes in, and a screenful in one
+    // turn held the UI thread for more than a frame: hidden, it takes them in a few a turn.
+    if (!opened.row_held && opened.lines_model) {
+        opened.lines_model->set_line_limit(0);
+        opened.lines_coming = true;
+    }
 
     push_level(menu, std::move(opened));
     if (timing && timing->level == index + 1) timing->steps.mark(LevelOpenTiming::opened);
     Q_EMIT menu.level_signals().submenu_opened(path);
     load_level(menu, index + 1);
     MenuLevel* child = level_open_level(menu, index + 1);
+    if (child && child->lines_coming) {
+        // A folder still loading shows its rows at once when they come, as before.
+        if (child->loading) {
+            child->lines_coming = false;
+            child->lines_model->set_line_limit(-1);
+        } else {
+            take_opened_lines(menu, index + 1, child->lines_model);
+        }
+    }
     if (!child || child->loading || !std::exchange(child->row_held, false)) return;
     refresh_level_row(menu, index + 1);
 }

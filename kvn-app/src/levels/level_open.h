@@ -13,7 +13,13 @@
 namespace kvn {
 
 class Levels;
+class LinesModel;
 struct MenuLevel;
+
+// Lets a view take a level's lines in, one at a time, for as long as `budget`, up to the ones
+// that reach into a window of the level's greatest height; true once every line is in. The view
+// makes the rows of each line as it comes, hidden as it is.
+bool take_lines_in_view(const Levels& menu, LinesModel& lines, Duration budget);
 
 // Opens the folder entry at (level, row) as level + 1, in place of whatever was open deeper.
 // Files, separators and the row already open do nothing.

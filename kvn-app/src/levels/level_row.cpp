@@ -127,7 +127,7 @@ LevelRow build_level_row(const Levels& menu, std::size_t index, const MenuLevel&
     row.notice_has_action = level.notice_action != NoticeAction::none;
     row.notice_space = level.notice_space;
     row.notice_is_error = level.notice_is_error;
-    row.loading = level.loading;
+    row.loading = level.loading || level.lines_coming;
     row.has_marked = !level.marked.empty();
     row.search_open = level.search_open;
     return row;

@@ -141,6 +141,8 @@ struct MenuLevel {
     // The window's row still shows the level this one replaced, while this one is being opened
     // and while it is loading: its rows are then rebound in place, never emptied in between.
     bool row_held = false;
+    // Loaded, but its view still takes in the lines in view a few a turn; hidden until then.
+    bool lines_coming = false;
     bool select_first_when_loaded = false;
     bool opens_left = false;
     bool overlapping = false;

@@ -42,23 +42,6 @@ constexpr auto prewarm_rows_turn = std::chrono::milliseconds(6);
 constexpr unsigned prewarm_rows_step = 6;
 constexpr unsigned prewarm_spare_step = 7;
 
-// The lines of level 0 that reach into a window of its greatest height, and the one coming in:
-// past them a view makes no rows.
-int prewarm_lines_in_view(const Levels& levels, const LinesModel& lines) {
-    const auto& metrics = levels.metrics();
-    const float height = std::max({metrics.window_height, metrics.workarea_height, 1.0f});
-    const int count = lines.rowCount();
-    if (!lines.cell()) return count;
-    float reached = 0;
-    int line = 0;
-    while (line < count && reached <= height) {
-        const auto shown = line_of_level(lines.cell()->layout, static_cast<std::size_t>(line));
-        reached += shown ? std::max(shown->height, 1.0f) : 1.0f;
-        ++line;
-    }
-    return std::min(count, line + 1);
-}
-
 // Makes a part of level 0's view for as long as a turn may take, true while parts are left;
 // once it is whole, the window makes its views at once again.
 bool prewarm_incubate_view(Levels& levels) {
@@ -86,14 +69,7 @@ void Showing::prewarm_queue(unsigned step) {
 bool Showing::prewarm_take_lines() {
     LevelsModel& model = levels_model(levels_);
     if (model.size() == 0 || !model.at(0).lines) return true;
-    LinesModel& lines = *model.at(0).lines;
-    const int wanted = prewarm_lines_in_view(levels_, lines);
-    const Instant began = std::chrono::steady_clock::now();
-    for (int limit = std::max(lines.line_limit(), 0); limit < wanted;) {
-        lines.set_line_limit(++limit);
-        if (std::chrono::steady_clock::now() - began >= prewarm_rows_turn) return false;
-    }
-    lines.set_line_limit(-1);
+    if (!take_lines_in_view(levels_, *model.at(0).lines, prewarm_rows_turn)) return false;
     show_.level0_prepared = true;
     return true;
 }
