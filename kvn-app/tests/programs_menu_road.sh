@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The programs menu lists the launchers of the user's and the system's application folders,
 # the user's copy of a launcher before the system's, and nothing else those folders hold: the
-# desktop's MIME caches and lists, an editor's backup. A search in the menu finds none of those
-# either.
+# desktop's MIME caches and lists, an editor's backup, a file named like a launcher that holds
+# no desktop entry. A search in the menu finds none of those either.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -24,6 +24,10 @@ launcher "$apps/vendor/kvn-draw.desktop" "Zeichnen"
 launcher "$system/kvn-mail.desktop" "Post vom System"
 launcher "$system/kvn-calc.desktop" "Rechner"
 launcher "$apps/kvn-mail.desktop~" "Sicherung"
+printf 'Type=Application\nName=Kaputt\nExec=/bin/true\n' >"$apps/kvn-broken.desktop"
+printf '[Desktop Action neu]\nName=Fremd\n[Desktop Entry]\nType=Application\nName=Fremd\nExec=/bin/true\n' \
+  >"$system/kvn-foreign.desktop"
+: >"$system/kvn-empty.desktop"
 printf '[MIME Cache]\ntext/plain=kvn-mail.desktop;\n' >"$apps/mimeinfo.cache"
 printf '[MIME Cache]\n' >"$system/mimeinfo.cache"
 printf '[Default Applications]\ntext/plain=kvn-mail.desktop\n' >"$apps/mimeapps.list"

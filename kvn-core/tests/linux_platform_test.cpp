@@ -42,7 +42,7 @@ TEST(LinuxPlatform, DesktopEntries) {
             {"[Desktop Entry]\nName=N\nOnlyShowIn=KDE;XFCE;\n", "N", std::nullopt, true, true},
             {"[Desktop Entry]\nName=N\nOnlyShowIn=KDE;GNOME;\n", "N", std::nullopt, false, true},
             {"[Desktop Entry]\nName=N\nNotShowIn=GNOME;\n", "N", std::nullopt, true, true},
-            {"", std::nullopt, std::nullopt, false, true},  // readable, but names nothing
+            {"# made by hand\n\n[Desktop Entry]\n", std::nullopt, std::nullopt, false, true},  // names nothing
         };
         const LinuxPlatform platform;
         int bad = 0;
@@ -57,6 +57,18 @@ TEST(LinuxPlatform, DesktopEntries) {
                             !platform.needs_generic_icon(path, "txt", std::nullopt);
             if (!ok) {
                 std::fprintf(stderr, "case %d failed\n", i - 1);
+                ++bad;
+            }
+        }
+        // Readable, but no desktop entry (a foreign file, or one whose first group is another):
+        // no entry, so no launcher in the programs menu.
+        const char* foreign[] = {"", "Name=N\nExec=x\n", "[Desktop Action new]\n[Desktop Entry]\nName=N\n",
+                                 "  \n# c\nType=Application\n[Desktop Entry]\n"};
+        for (const char* text : foreign) {
+            const fs::path path = dir / ("f" + std::to_string(i++) + ".desktop");
+            write_file(path, text);
+            if (platform.load_desktop_entry(path)) {
+                std::fprintf(stderr, "foreign text %d gave an entry\n", i - 1);
                 ++bad;
             }
         }

@@ -24,6 +24,7 @@ std::atomic<DesktopAnswerSource> hidden_files_source{nullptr};
 struct DesktopFile {
     DesktopEntryData data;
     bool has_icon = false;
+    bool is_entry = false;  // opens with its [Desktop Entry] group
 };
 
 // None unless the path is a regular file that can be read.
@@ -40,6 +41,7 @@ std::optional<DesktopFile> read_desktop_file(const fs::path& path) {
     file.data.hidden = info.hidden;
     if (values[0]) file.data.url = unescape_desktop_value(*values[0]);
     file.has_icon = values[1] && !trim_space(*values[1]).empty();
+    file.is_entry = has_desktop_entry_group(*text);
     return file;
 }
 
@@ -100,8 +102,9 @@ std::vector<fs::path> LinuxPlatform::list_drive_folders() const {
 }
 
 std::optional<DesktopEntryData> LinuxPlatform::load_desktop_entry(const fs::path& path) const {
+    // A foreign file that merely ends in ".desktop" is no launcher, nor a link.
     auto file = read_desktop_file(path);
-    if (!file) return std::nullopt;
+    if (!file || !file->is_entry) return std::nullopt;
     return std::move(file->data);
 }
 

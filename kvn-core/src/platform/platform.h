@@ -39,7 +39,8 @@ public:
     virtual bool is_network_path(const std::filesystem::path& path) const = 0;
     // The mounted drive folders, in path order without repeats; never fails.
     virtual std::vector<std::filesystem::path> list_drive_folders() const = 0;
-    // The desktop entry of a regular file; nothing when it cannot be read as one.
+    // The desktop entry of a regular file; nothing when it cannot be read as one or holds
+    // no [Desktop Entry] group.
     virtual std::optional<DesktopEntryData> load_desktop_entry(const std::filesystem::path& path) const = 0;
     // Whether the desktop's file lists show hidden files.
     virtual bool desktop_shows_hidden_files() const = 0;

@@ -191,6 +191,16 @@ std::vector<std::optional<std::string>> parse_desktop_lines(std::string_view tex
     }
 }
 
+bool has_desktop_entry_group(std::string_view text) {
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        const std::string_view line = trim_end(trim_start(text.substr(0, end)));
+        if (!line.empty() && line.front() != '#') return line == entry_group;
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+    return false;
+}
+
 std::vector<std::string> localized_key_candidates(std::string_view key, std::string_view locale) {
     std::string_view modifier;
     if (const auto at = locale.find('@'); at != std::string_view::npos) {

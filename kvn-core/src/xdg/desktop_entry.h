@@ -30,6 +30,10 @@ IoResult<std::string> read_regular_file(const std::filesystem::path& path);
 std::vector<std::optional<std::string>> parse_desktop_lines(std::string_view text,
                                                             std::span<const std::string> keys);
 
+// Whether the text is a desktop entry at all: its first line other than comments and empty
+// lines is "[Desktop Entry]".
+bool has_desktop_entry_group(std::string_view text);
+
 // The names under which `key` may be translated for `locale`, best first, the plain key last:
 // "Name" and "de_DE.UTF-8@euro" give Name[de_DE@euro], Name[de_DE], Name[de@euro], Name[de], Name.
 std::vector<std::string> localized_key_candidates(std::string_view key, std::string_view locale);
