@@ -326,18 +326,23 @@ TEST_F(LaunchTest, TerminalEntriesRunInTheFoundTerminal) {
         EXPECT_EQ(records[0].program, (terms / "konsole").native());
         EXPECT_EQ(records[0].args, (Line{"-e", "rec", "--x", (files / "a b").native()}));
     }
-    {
-        ScopedEnv no_terms("PATH", rec.bin().native());
+    // No terminal installed, or no PATH: a launcher whose start failed, also for dropped
+    // files, which must not go on to be copied as if it were no launcher.
+    const auto started = rec.all().size();
+    for (const std::optional<std::string> search : {std::optional<std::string>(rec.bin().native()),
+                                                    std::optional<std::string>()}) {
+        ScopedEnv path("PATH", search);
         auto outcome = launch_desktop_entry(entry, with, false);
-        ASSERT_TRUE(outcome.has_value());
-        EXPECT_TRUE(std::holds_alternative<NotLaunchable>(*outcome));
+        ASSERT_FALSE(outcome.has_value());
+        EXPECT_EQ(outcome.error().message, "kein Terminalprogramm gefunden");
+        auto dropped = launch_desktop_file(entry, with);
+        ASSERT_FALSE(dropped.has_value());
+        EXPECT_EQ(dropped.error().error.message, "kein Terminalprogramm gefunden");
+        const auto executed = launch_executable(entry, with, false);
+        ASSERT_FALSE(executed.has_value());
+        EXPECT_EQ(executed.error().message, "kein Terminalprogramm gefunden");
     }
-    {
-        ScopedEnv no_path("PATH", std::nullopt);
-        auto outcome = launch_desktop_entry(entry, with, false);
-        ASSERT_TRUE(outcome.has_value());
-        EXPECT_TRUE(std::holds_alternative<NotLaunchable>(*outcome));
-    }
+    EXPECT_EQ(rec.all().size(), started);
 }
 
 TEST_F(LaunchTest, UntrustedLauncherCarriesItsRecordAndStartsNothing) {

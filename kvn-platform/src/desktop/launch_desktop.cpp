@@ -212,10 +212,10 @@ IoResult<LaunchOutcome> launch_desktop_entry(const fs::path& path, std::span<con
         return LaunchOutcome{Untrusted{untrusted_record(*text, path, plan->exec)}};
     }
     if (plan->terminal) {
+        // A launcher all the same: its start failed, the files dropped on it are no copy.
         const char* search = std::getenv("PATH");
-        if (!search) return LaunchOutcome{NotLaunchable{}};
-        auto terminal = find_terminal(search);
-        if (!terminal) return LaunchOutcome{NotLaunchable{}};
+        auto terminal = search ? find_terminal(search) : std::nullopt;
+        if (!terminal) return io_fail(IoErrorKind::not_found, "kein Terminalprogramm gefunden");
         wrap_in_terminal(plan->lines, *terminal);
     }
     const fs::path folder = working_folder(*plan, path);

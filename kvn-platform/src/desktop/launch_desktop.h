@@ -49,9 +49,9 @@ struct NotLaunchable {};
 using LaunchOutcome = std::variant<Launched, Untrusted, NotLaunchable>;
 
 // Reads the entry, builds its command lines, checks trust unless told not to, wraps them in
-// a terminal when the entry asks for one and starts them. Never waits for the programs. A
-// file name that would have to go unquoted into shell code refuses the launch (logged, and
-// returned as an invalid-input error).
+// a terminal when the entry asks for one (an error when none is installed) and starts them.
+// Never waits for the programs. A file name that would have to go unquoted into shell code
+// refuses the launch (logged, and returned as an invalid-input error).
 IoResult<LaunchOutcome> launch_desktop_entry(const std::filesystem::path& path,
                                              std::span<const std::filesystem::path> files,
                                              bool skip_trust_check);
