@@ -2,7 +2,8 @@
 # The programs menu lists the launchers of the user's and the system's application folders,
 # the user's copy of a launcher before the system's, and nothing else those folders hold: the
 # desktop's MIME caches and lists, an editor's backup, a file named like a launcher that holds
-# no desktop entry. A search in the menu finds none of those either.
+# no desktop entry. A search in the menu finds none of those either. A program installed into or
+# removed from the system's folder while the program runs comes and goes in the shown menu.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -57,6 +58,13 @@ xdotool type --delay 80 cache
 says() { read_out | grep -qxF -- "$(printf 'label\t%s\t' "$1")"; }
 wait_until says 'Suche: cache' || fail "the search did not start"
 wait_until says 'Keine Treffer' || fail "a search for cache in the programs menu finds: $(rows)"
+xdotool key --delay 80 BackSpace BackSpace BackSpace BackSpace BackSpace
+wait_until rows_are 'Post|Rechner|Zeichnen' || fail "with the search cleared the programs menu lists: $(rows)"
+
+rm "$system/kvn-calc.desktop"
+launcher "$system/kvn-paint.desktop" "Malen"
+wait_until rows_are 'Malen|Post|Zeichnen' ||
+  fail "with a program installed and another removed in the system's folder, the programs menu lists: $(rows)"
 
 kill -TERM "$pid"
 wait_for_end

@@ -148,8 +148,8 @@ void log_area(const AreaState& area) {
     }
 }
 
-// The folders the preload reads ahead: the menu folder, the additional folders, the other
-// menus' folders, then the merged application folders after the first.
+// The folders the preload reads ahead and the watcher watches: the menu folder, the additional
+// folders, the other menus' folders, then the merged application folders after the first.
 std::vector<fs::path> preload_folders(const Config& config, const FolderCache& cache) {
     std::vector<fs::path> folders = configured_menu_folders(config);
     for (std::size_t i = 1; i < cache.merged_folders.size(); ++i) folders.push_back(cache.merged_folders[i]);
@@ -433,7 +433,9 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
         app->hotkeys->register_hotkeys(info.snapshot_path.has_value() || info.keys_mode, *effective);
     mark_start_stage(stages, start_stage::keys);
 
-    app->folder_watching->start(cache, configured_menu_folders(*effective));
+    // The system's application folders too: a program installed or removed there while the
+    // program runs changes the programs menu.
+    app->folder_watching->start(cache, preload_folders(*effective, *cache));
     app->menu.showing().prepare_first_open_when_preloaded();
     mark_start_stage(stages, start_stage::watching);
 
