@@ -1,8 +1,10 @@
 #include "desktop/icon_theme.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <map>
@@ -48,6 +50,22 @@ struct Theme {
     std::vector<std::string> parents;
     std::vector<IconFolder> folders;  // in the order of the theme's folder list, then base folders
 };
+
+// The files and folders a listing read, each with its modification time (-1: missing).
+using ListingStamps = std::vector<std::pair<fs::path, std::int64_t>>;
+
+std::int64_t change_stamp(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return -1;
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
+bool stamps_hold(const ListingStamps& stamps) {
+    for (const auto& [path, stamp] : stamps) {
+        if (change_stamp(path) != stamp) return false;
+    }
+    return true;
+}
 
 // A name that stands for one file inside one folder.
 bool is_plain_name(std::string_view name) {
@@ -129,7 +147,12 @@ std::optional<ThemeDir> theme_dir(const Groups& groups, const std::string& name)
     return dir;
 }
 
-std::shared_ptr<const Theme> load_theme(std::string_view name, const std::vector<fs::path>& bases) {
+std::shared_ptr<const Theme> load_theme(std::string_view name, const std::vector<fs::path>& bases,
+                                        ListingStamps& stamps) {
+    for (const fs::path& base : bases) {
+        const fs::path file = base / name / "index.theme";
+        stamps.emplace_back(file, change_stamp(file));
+    }
     std::optional<std::string> index;
     for (const fs::path& base : bases) {
         if (auto text = read_whole_file(base / name / "index.theme", {.max_bytes = index_theme_max_bytes, .log_refusal = false})) {
@@ -155,6 +178,7 @@ std::shared_ptr<const Theme> load_theme(std::string_view name, const std::vector
         if (!dir) continue;
         for (const fs::path& base : bases) {
             IconFolder folder{*dir, base / name / subdir, {}};
+            stamps.emplace_back(folder.path, change_stamp(folder.path));
             folder.files = icon_files_in(folder.path);
             if (!folder.files.empty()) theme->folders.push_back(std::move(folder));
         }
@@ -162,10 +186,19 @@ std::shared_ptr<const Theme> load_theme(std::string_view name, const std::vector
     return theme;
 }
 
+// An icon installed while the program runs is found once its folder is listed again.
+constexpr auto theme_recheck_after = std::chrono::seconds(2);
+
+struct ListedTheme {
+    std::shared_ptr<const Theme> theme;
+    ListingStamps stamps;
+    std::chrono::steady_clock::time_point checked;
+};
+
 // Loaded themes by name and base folders; an empty name holds the unthemed icons.
 struct ThemeCache {
     std::mutex mutex;
-    std::map<std::pair<std::string, std::vector<fs::path>>, std::shared_ptr<const Theme>> themes;
+    std::map<std::pair<std::string, std::vector<fs::path>>, ListedTheme> themes;
 };
 
 ThemeCache& theme_cache() {
@@ -173,9 +206,10 @@ ThemeCache& theme_cache() {
     return cache;
 }
 
-std::shared_ptr<const Theme> unthemed_icons(const std::vector<fs::path>& bases) {
+std::shared_ptr<const Theme> unthemed_icons(const std::vector<fs::path>& bases, ListingStamps& stamps) {
     auto theme = std::make_shared<Theme>();
     for (const fs::path& base : bases) {
+        stamps.emplace_back(base, change_stamp(base));
         IconFolder folder{{}, base, icon_files_in(base)};
         if (!folder.files.empty()) theme->folders.push_back(std::move(folder));
     }
@@ -183,17 +217,29 @@ std::shared_ptr<const Theme> unthemed_icons(const std::vector<fs::path>& bases) 
 }
 
 // Nothing for a theme without a readable index. Folders are listed outside the lock; two
-// threads that load one theme at once keep the first result.
+// threads that load one theme at once keep the first result. A listing older than the
+// re-check time is listed again when one of its files or folders changed.
 std::shared_ptr<const Theme> cached_theme(std::string_view name, const std::vector<fs::path>& bases) {
     ThemeCache& cache = theme_cache();
     auto key = std::make_pair(std::string(name), bases);
+    const auto now = std::chrono::steady_clock::now();
+    std::optional<ListedTheme> held;
     {
         std::lock_guard lock(cache.mutex);
-        if (const auto it = cache.themes.find(key); it != cache.themes.end()) return it->second;
+        if (const auto it = cache.themes.find(key); it != cache.themes.end()) {
+            if (now - it->second.checked < theme_recheck_after) return it->second.theme;
+            // One thread checks; meanwhile the others go on with the old listing.
+            it->second.checked = now;
+            held = it->second;
+        }
     }
-    auto theme = name.empty() ? unthemed_icons(bases) : load_theme(name, bases);
+    if (held && stamps_hold(held->stamps)) return held->theme;
+    ListedTheme fresh{nullptr, {}, now};
+    fresh.theme = name.empty() ? unthemed_icons(bases, fresh.stamps) : load_theme(name, bases, fresh.stamps);
     std::lock_guard lock(cache.mutex);
-    return cache.themes.emplace(std::move(key), std::move(theme)).first->second;
+    auto [it, added] = cache.themes.emplace(std::move(key), fresh);
+    if (!added && held) it->second = std::move(fresh);
+    return it->second.theme;
 }
 
 bool matches_size(const ThemeDir& dir, int size, int scale) {

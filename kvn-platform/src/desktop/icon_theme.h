@@ -18,7 +18,8 @@ std::vector<std::filesystem::path> icon_base_dirs();
 
 // The file of the icon `name` in `theme` or a theme it inherits (hicolor last), else an
 // unthemed icon of that name in a base folder; none when nothing serves it or when the name or
-// theme is no plain file name. Theme folders are listed once per process and kept.
+// theme is no plain file name. Theme folders are listed once and kept; a listing is listed
+// again when one of its folders changed, looked at no more often than every 2 s.
 std::optional<std::filesystem::path> lookup_theme_icon(std::string_view name, std::string_view theme,
                                                        std::uint16_t size, std::uint16_t scale = 1);
 
