@@ -111,6 +111,43 @@ TEST(IconFiles, SvgOnTheWorkerOrHandedToTheUiThread) {
     EXPECT_EQ(arrived.size(), QSize(20, 20));
 }
 
+// An image element that names a file is never followed (a pipe there would hold the thread that
+// draws for good); one that holds its picture is drawn.
+TEST(IconFiles, SvgImagesThatNameAFileAreNotDrawn) {
+    test::TempDir dir("kvn-icon-svg-image");
+    QImage green(10, 10, QImage::Format_ARGB32);
+    green.fill(QColor(0, 255, 0));
+    ASSERT_TRUE(green.save(QString::fromStdString((dir / "green.png").string()), "PNG"));
+    QByteArray png;
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    green.save(&out, "PNG");
+    const std::string head = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
+                             R"(width="10" height="10">)";
+    const std::string file = (dir / "green.png").string();
+    const std::string inside = head + R"(<image width="10" height="10" xlink:href=" data:image/png;base64,)" +
+                               png.toBase64().toStdString() + R"("/></svg>)";
+    const std::string named[] = {
+        head + R"(<image width="10" height="10" xlink:href=")" + file + R"("/></svg>)",
+        head + R"(<svg:image xmlns:svg="http://www.w3.org/2000/svg" width="10" height="10" href=")" + file +
+            R"("/><text>K</text></svg>)",
+    };
+    const auto bytes = [](const std::string& text) { return QByteArray(text.data(), static_cast<qsizetype>(text.size())); };
+    EXPECT_EQ(draw_svg_data(bytes(inside), 10, 10, false).pixelColor(5, 5), QColor(0, 255, 0));
+    std::string error;
+    int n = 0;
+    for (const std::string& svg : named) {
+        EXPECT_TRUE(svg_names_outside_image(bytes(svg))) << svg;
+        EXPECT_TRUE(draw_svg_data(bytes(svg), 10, 10, false).isNull()) << svg;
+        // Neither drawn on the worker nor handed to the UI thread, nor read under another name.
+        const fs::path path = dir / ("named" + std::to_string(n++) + ".svg");
+        test::write_file(path, svg);
+        const IconAnswer answer = load_svg_icon(path, 10, error);
+        EXPECT_TRUE(answer.image.isNull() && !answer.svg_on_ui) << svg;
+        EXPECT_TRUE(decode_icon_bytes(bytes(svg), 10, error, "png").isNull()) << svg;
+    }
+}
+
 // ICO data of PNG images of the given sides, each filled with its own colour.
 QByteArray icon_files_ico(const std::vector<std::pair<int, QColor>>& images) {
     std::vector<QByteArray> pngs;

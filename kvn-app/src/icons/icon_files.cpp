@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <array>
@@ -51,6 +52,28 @@ QImage icon_files_fit(QImage image, std::uint32_t edge) {
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+}  // namespace
+
+// The SVG reader opens any file an image element names, a pipe or a hanging drive too, and
+// waits for it on the thread that draws; a picture from a stranger must bring its images along.
+bool svg_names_outside_image(const QByteArray& data) {
+    QXmlStreamReader reader(data);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement) continue;
+        const QStringView name = reader.qualifiedName();
+        if (name != u"image" && !name.endsWith(u":image")) continue;
+        for (const QXmlStreamAttribute& attribute : reader.attributes()) {
+            const QStringView key = attribute.qualifiedName();
+            if (key != u"href" && !key.endsWith(u":href")) continue;
+            if (!attribute.value().trimmed().startsWith(u"data:", Qt::CaseInsensitive)) return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
 QImage icon_files_draw_svg(const QByteArray& data, std::uint32_t edge) {
     return draw_svg_data(data, edge, edge, false);
 }
@@ -58,6 +81,7 @@ QImage icon_files_draw_svg(const QByteArray& data, std::uint32_t edge) {
 }  // namespace
 
 QImage draw_svg_data(const QByteArray& data, std::uint32_t width, std::uint32_t height, bool own_shape) {
+    if (svg_names_outside_image(data)) return {};
     QSvgRenderer renderer(data);
     if (!renderer.isValid() || width == 0 || height == 0) return {};
     constexpr std::uint32_t most = 4096;
@@ -94,6 +118,11 @@ IconAnswer load_svg_icon(const std::filesystem::path& path, std::uint32_t edge, 
         error = "SVG zu groß";
         return {};
     }
+    const QByteArray svg(data.data(), static_cast<qsizetype>(data.size()));
+    if (svg_names_outside_image(svg)) {
+        error = "SVG mit Bild aus einer anderen Datei";
+        return {};
+    }
     if (data.size() >= 5 && data.size() <= svg_ui_most_bytes && data.find("<text") != std::string::npos) {
         IconAnswer answer;
         answer.svg_on_ui = path;
@@ -101,7 +130,7 @@ IconAnswer load_svg_icon(const std::filesystem::path& path, std::uint32_t edge, 
     }
     const IconDecodeTurn turn(gate);
     if (!turn.open()) return {};
-    QImage image = icon_files_draw_svg(QByteArray(data.data(), static_cast<qsizetype>(data.size())), edge);
+    QImage image = icon_files_draw_svg(svg, edge);
     if (image.isNull()) error = "SVG nicht lesbar";
     return image;
 }

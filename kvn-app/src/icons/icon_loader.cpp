@@ -9,6 +9,7 @@
 #include "weblink/link_file.h"
 #include "weblink/site_icon_store.h"
 #include "weblink/url_file_write.h"
+#include "icons/icon_files.h"
 #include "icons/site_icon_cache.h"
 #include "icons/site_icons.h"
 #include "io/whole_file.h"
@@ -122,6 +123,15 @@ QImage icon_loader_read(QImageReader& reader, std::uint32_t edge) {
 }  // namespace
 
 QImage decode_icon_bytes(const QByteArray& bytes, std::uint32_t edge, std::string& error, const QByteArray& format) {
+    // Under any name the content may be an SVG, which the picture reader draws as such.
+    if (bytes.startsWith("\x1f\x8b")) {
+        error = "komprimiertes SVG";
+        return {};
+    }
+    if (svg_names_outside_image(bytes)) {
+        error = "SVG mit Bild aus einer anderen Datei";
+        return {};
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
