@@ -3,8 +3,10 @@
 # the pinned menu can still be chosen under "Einstellungen für", but its own settings live in
 # the pinned list, so its rows show as set by the organization and take no change from the
 # pointer or a screen reader; closing the window restarts nothing. The main menu's rows stay
-# free. The program reads only the system's policy file; the test lays its own into a private
-# mount namespace (an overlay on /etc), then maps back to its own user.
+# free. "Als eigenes Menü …" on a folder row of the menu opens the window on that folder, where
+# the pinned list takes it in as nothing, and its close restarts nothing either. The program reads
+# only the system's policy file; the test lays its own into a private mount namespace (an overlay
+# on /etc), then maps back to its own user.
 set -u
 exe="$1"
 if [ -z "${KVN_POLICY_NAMESPACE:-}" ]; then
@@ -27,7 +29,7 @@ window_manager --config-file /dev/null
 own_session_bus
 own_accessibility_bus
 
-mkdir -p "$HOME/Menü" "$HOME/Eigen"
+mkdir -p "$HOME/Menü/Projekte" "$HOME/Eigen"
 printf 'language = "de"\nroot = "%s"\nclose_on_focus_lost = false\nother_roots = [{ path = "%s", name = "Eigen" }]\n' \
   "$HOME/Menü" "$HOME/Eigen" >"$config"
 start_settings_window
@@ -79,6 +81,23 @@ wait_until free || fail "the main menu's switch stays locked after the pinned me
 # Asked for again, the same program shows it: the close restarted nothing.
 reopen_settings_in_same_program
 grep -q '^Beendet: Neustart' "$log" && fail "closing the window restarted the program for a change that was never kept"
+
+# A folder of the menu asked to become a menu of its own: the pinned list keeps it out.
+/usr/bin/python3 "$tests/x11_close.py" "$sw"
+wait_until settings_closed || fail "the settings window did not close"
+second_start
+wait_menu shown || report
+read -r fx fy < <(wait_until /usr/bin/python3 "$tests/atspi_element.py" Korvelin "list item" Projekte)
+[ -n "${fy:-}" ] || { fail "no row Projekte in the menu"; report; }
+xdotool mousemove "$fx" "$fy" click 3
+click_on "menu item" "Als eigenes Menü …"
+wait_settings_window
+separate() { /usr/bin/python3 "$tests/atspi_states.py" Korvelin "check box" "Als eigenes Menü" 2>/dev/null; }
+wait_until prints separate || fail "the folder's rules do not show"
+grep -qw checked <<<"$(separate)" && fail "the folder shows as a menu of its own beside the pinned ones"
+cmp -s "$config" "$work/config.before" || fail "config.toml was written: $(cat "$config")"
+reopen_settings_in_same_program
+grep -q '^Beendet: Neustart' "$log" && fail "closing the window restarted the program for a separate menu the policy keeps out"
 
 kill -TERM "$pid"
 wait_for_end

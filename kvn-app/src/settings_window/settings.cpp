@@ -463,7 +463,8 @@ void Settings::show_wanted_folder_rules() {
     if (s.edited_menu) select_menu_for_editing(std::nullopt);
     s.model->set_current_page(7);
     s.model->set_rules_tab(0);
-    if (add_separate_menu(s.edited, folder)) apply_and_save(true);
+    // A pinned list takes no menu of the user's: nothing changes, so nothing waits for the close.
+    if (!s.policy.contains("other_roots") && add_separate_menu(s.edited, folder)) apply_and_save(true);
     folder_rules_->add_rules_folder(folder);
 }
 
