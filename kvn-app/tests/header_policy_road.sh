@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The administrator's policy pins the menu's title (root_name), which keeps the menus of the
+# header's parts closed; once the policy is gone and config.toml changes, the running program
+# takes the user's own header back, and a right click on the header's search button offers the
+# search bar's places again. The program reads only the system's policy file; the test lays its
+# own into a private mount namespace (an overlay on /etc) whose policy folder is one of the
+# test's, so the policy can go while the program runs.
+set -u
+exe="$1"
+if [ -z "${KVN_POLICY_NAMESPACE:-}" ]; then
+  layer=$(mktemp -d)
+  pinned=$(mktemp -d)
+  chmod 755 "$layer" "$pinned"
+  ln -s "$pinned" "$layer/korvelin"
+  printf 'root_name = "Firma"\n' >"$pinned/policy.toml"
+  . "$(dirname "$0")/policy_namespace.sh"
+  run_under_policy "$layer" "$exe" "$pinned"
+fi
+
+tests="$(cd "$(dirname "$0")" && pwd)"
+. "$tests/run_support.sh"
+need_tools Xvfb openbox xdotool xwininfo dbus-daemon
+[ -f /etc/korvelin/policy.toml ] || { fail "the policy is not in place"; report; }
+own_display header-policy
+window_manager --config-file /dev/null
+own_session_bus
+own_accessibility_bus
+
+mkdir -p "$HOME/Menü/Projekte"
+printf 'language = "de"\nroot = "%s"\nclose_on_focus_lost = false\ntransparency_percent = 0\n' "$HOME/Menü" >"$config"
+start_with_menu '^Richtlinie: /etc/korvelin/policy\.toml \(root_name, title_mode\)$'
+
+rm /etc/korvelin/policy.toml
+# The watcher may not be watching yet at the first edit: edit again until it reports.
+for percent in $(seq 1 30); do
+  sed -i "s/^transparency_percent = .*/transparency_percent = $percent/" "$config"
+  wait_seconds=2 wait_until grep -q '^config.toml geändert, übernommen: .*root_name' "$log" && break
+done
+wait_for_log '^config.toml geändert, übernommen: .*root_name'
+need_menu "after the change of config.toml"
+
+part_menu() { read_out | grep -q '^check box	Unten'; }
+search=$(wait_until /usr/bin/python3 "$tests/atspi_element.py" Korvelin "push button" Suche) || fail "no search button"
+xdotool mousemove $search click 3
+wait_until part_menu || fail "a right click on the search button offers nothing once the policy is gone"
+
+kill -TERM "$pid"
+wait_for_end
+report
