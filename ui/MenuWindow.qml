@@ -19,7 +19,7 @@ Window {
     property int context_menu_level: -1
     property int context_menu_request: 0
     property int focus_epoch: 0
-    property bool resize_enabled: true
+    property bool resize_enabled: MenuInteraction.size_changes_allowed
     property bool search_input_active: false
 
     // --- what the model shows, as the levels read it ---

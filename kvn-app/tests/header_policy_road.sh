@@ -31,12 +31,7 @@ printf 'language = "de"\nroot = "%s"\nclose_on_focus_lost = false\ntransparency_
 start_with_menu '^Richtlinie: /etc/korvelin/policy\.toml \(root_name, title_mode\)$'
 
 rm /etc/korvelin/policy.toml
-# The watcher may not be watching yet at the first edit: edit again until it reports.
-for percent in $(seq 1 30); do
-  sed -i "s/^transparency_percent = .*/transparency_percent = $percent/" "$config"
-  wait_seconds=2 wait_until grep -q '^config.toml geändert, übernommen: .*root_name' "$log" && break
-done
-wait_for_log '^config.toml geändert, übernommen: .*root_name'
+edit_config_until_logged 's/^transparency_percent = .*/transparency_percent = %d/' '^config.toml geändert, übernommen: .*root_name'
 need_menu "after the change of config.toml"
 
 part_menu() { read_out | grep -q '^check box	Unten'; }

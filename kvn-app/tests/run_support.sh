@@ -561,6 +561,18 @@ only_outside_edit_logged() {
     fail "the program's own saves of config.toml are logged as changes from outside: $(tr '\n' '|' <<<"$named")"
 }
 
+# Edits config.toml with `sed -i`, the expression's "%d" the number of the try, until the log
+# holds a line matching the pattern: the watcher may not be watching yet at the first edit.
+edit_config_until_logged() {
+  local try
+  for try in $(seq 1 30); do
+    sed -i "$(printf "$1" "$try")" "$config"
+    wait_seconds=2 wait_until grep -Eq -- "$2" "$log" && return 0
+  done
+  fail "no log line matching: $2"
+  return 1
+}
+
 # The script errors of the program's windows in its log, one a line (none: nothing printed).
 script_errors() { grep -E 'qrc:.*(ReferenceError|TypeError)' "$log"; }
 

@@ -52,6 +52,7 @@ Item {
             Look.border_width = 1
             MenuGlobals.show_separators = true
             Theme.paint_transparency = false
+            MenuInteraction.size_changes_allowed = true
         }
 
         function test_match_announcement_data() {
@@ -231,6 +232,20 @@ Item {
             verify(!line.truncated, line.width + " for " + line.implicitWidth)
             model.setProperty(0, "width", needed - 13)
             verify(line.truncated)
+        }
+
+        // Where the size may not change from the menu, its first level offers no edge to drag.
+        function test_resize_strips_follow_the_size_permission() {
+            const model = createTemporaryObject(levelsComponent, stage)
+            model.append(level_record(0, 0, ["Brief.txt"], "Start"))
+            const win = open_window({ levels: model, window_width: 200, window_height: 160, max_level_height: 160 })
+            const level = win.level_view(0)
+            verify(findChild(level, "side_strip") !== null)
+            MenuInteraction.size_changes_allowed = false
+            // A loader lets its item go at the next turn of the event loop.
+            tryVerify(() => findChild(level, "side_strip") === null && findChild(level, "far_edge_strip") === null)
+            MenuInteraction.size_changes_allowed = true
+            verify(findChild(level, "far_edge_strip") !== null)
         }
 
         function test_whole_window_matches_the_reference_data() {

@@ -96,9 +96,12 @@ void apply_config_change(App& app, const Config& changed, const Policy& policy) 
     const bool locked = pinned.settings_locked;
     app.run.size_drag_allowed = !locked && !sets_menu_size_keys(policy);
     app.run.header_footer_changes_allowed = !locked && !sets_header_footer_keys(policy);
-    // The menu's own header and footer ask the same question before they offer a part menu.
-    if (const auto& window = app.menu.levels().menu_window(); window && window->globals())
-        window->globals()->menu_interaction->set_header_footer_changes_allowed(app.run.header_footer_changes_allowed);
+    // The menu's own header, footer and edges ask the same before they offer a change.
+    if (const auto& window = app.menu.levels().menu_window(); window && window->globals()) {
+        MenuInteraction& interaction = *window->globals()->menu_interaction;
+        interaction.set_header_footer_changes_allowed(app.run.header_footer_changes_allowed);
+        interaction.set_size_changes_allowed(app.run.size_drag_allowed);
+    }
 
     start_folder_action(app, pinned.file_manager_entry);
 

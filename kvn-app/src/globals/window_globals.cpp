@@ -74,6 +74,7 @@ std::shared_ptr<UiGlobals> new_ui_globals(QObject* root, UiContext& context) {
     globals->menu_interaction->set_drag_drop_allowed(false);
     globals->menu_interaction->set_settings_changes_allowed(false);
     globals->menu_interaction->set_header_footer_changes_allowed(false);
+    globals->menu_interaction->set_size_changes_allowed(false);
     globals->palette = std::make_shared<Palette>(context);
     globals->scheme_selector = std::make_shared<SchemeSelector>(*globals->palette);
     globals->colour_text = make_global<ColourText>();
@@ -108,6 +109,7 @@ void init_ui_globals(const std::shared_ptr<UiGlobals>& globals) {
     interaction.set_drag_drop_allowed(true);
     interaction.set_settings_changes_allowed(true);
     interaction.set_header_footer_changes_allowed(true);
+    interaction.set_size_changes_allowed(true);
     interaction.set_own_context_menu(false);
     interaction.set_search_switch(false);
     adopt(*globals->palette, globals);

@@ -47,11 +47,13 @@ class MenuInteraction : public kvn::UiGlobal {
     Q_PROPERTY(bool drag_drop_allowed READ drag_drop_allowed WRITE set_drag_drop_allowed NOTIFY drag_drop_allowed_changed)
     Q_PROPERTY(bool settings_changes_allowed READ settings_changes_allowed WRITE set_settings_changes_allowed NOTIFY settings_changes_allowed_changed)
     Q_PROPERTY(bool header_footer_changes_allowed READ header_footer_changes_allowed WRITE set_header_footer_changes_allowed NOTIFY header_footer_changes_allowed_changed)
+    Q_PROPERTY(bool size_changes_allowed READ size_changes_allowed WRITE set_size_changes_allowed NOTIFY size_changes_allowed_changed)
     Q_PROPERTY(bool own_context_menu READ own_context_menu WRITE set_own_context_menu NOTIFY own_context_menu_changed)
     Q_PROPERTY(bool search_switch READ search_switch WRITE set_search_switch NOTIFY search_switch_changed)
     KVN_GLOBAL_PROPERTY(bool, drag_drop_allowed, true)
     KVN_GLOBAL_PROPERTY(bool, settings_changes_allowed, true)
     KVN_GLOBAL_PROPERTY(bool, header_footer_changes_allowed, true)
+    KVN_GLOBAL_PROPERTY(bool, size_changes_allowed, true)
     KVN_GLOBAL_PROPERTY(bool, own_context_menu, false)
     KVN_GLOBAL_PROPERTY(bool, search_switch, false)
 
@@ -62,6 +64,7 @@ Q_SIGNALS:
     void drag_drop_allowed_changed();
     void settings_changes_allowed_changed();
     void header_footer_changes_allowed_changed();
+    void size_changes_allowed_changed();
     void own_context_menu_changed();
     void search_switch_changed();
 };

@@ -190,6 +190,7 @@ void set_menu_window_flags(MenuWindow& window, const Config& config, const Polic
         interaction.set_drag_drop_allowed(window.drag_drop_allowed);
         interaction.set_settings_changes_allowed(window.settings_changes_allowed);
         interaction.set_header_footer_changes_allowed(window.header_footer_changes_allowed);
+        interaction.set_size_changes_allowed(window.size_changes_allowed);
         interaction.set_search_switch(false);
     }
 }

@@ -201,7 +201,10 @@ void Placement::remember_menu_size() {
     save_menu_size_limits();
 }
 
-void Placement::apply_menu_width_setting(bool width) { reset_menu_size_limits(width); }
+void Placement::apply_menu_width_setting(bool width) {
+    // Limits the policy pins or the lock keeps are no one's to reset from the menu.
+    if (menu_.run().size_drag_allowed) reset_menu_size_limits(width);
+}
 
 void Placement::reset_menu_size_limits(bool width) {
     const std::uint32_t columns = menu_.empty() ? 1 : std::max<std::uint32_t>(menu_.at(0).columns, 1);
