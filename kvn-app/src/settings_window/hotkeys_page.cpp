@@ -3,6 +3,7 @@
 #include <QQuickWindow>
 
 #include <algorithm>
+#include <string_view>
 
 #include "config/hotkey.h"
 #include "key_input/hotkey_notice.h"
@@ -78,6 +79,13 @@ void HotkeysPage::show_rows() {
 // A key row starts with its message emptied and no modifier seen.
 void HotkeysPage::toggle_capture(CaptureRow row) {
     if (!session()) return;
+    // A pinned shortcut waits for no keys it could never take.
+    const Policy& policy = session()->policy;
+    const std::string_view key = row == CaptureRow::main    ? "hotkey"
+                                 : row == CaptureRow::link  ? "link_hotkey"
+                                 : row == CaptureRow::mouse ? "mouse_hotkey"
+                                                            : "";
+    if (!key.empty() && policy.contains(key)) return;
     SettingsWindowModel& m = *session()->model;
     const bool was = row == CaptureRow::main   ? m.hotkey_capturing()
                      : row == CaptureRow::menu ? m.menu_hotkey_capturing()

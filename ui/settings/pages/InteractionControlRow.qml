@@ -108,6 +108,8 @@ Item {
             y: row.stacked ? row.height - 2 - 22 : 2
             width: row.control_width
             height: row.stacked ? 22 : row.height - 4
+            // The keys and a screen reader reach no control the cover keeps from the pointer.
+            enabled: !row.blocked
         }
 
         MouseArea {
