@@ -348,6 +348,17 @@ TEST_F(LevelNotices, ATakenHotKeyIsToldAtTheNextOpeningButNotUnderWayland) {
     EXPECT_EQ(level(0).notice_action, NoticeAction::open_general_settings);
 }
 
+TEST_F(LevelNotices, ATakenHotKeyOffersNoSettingsWindowWhileTheSettingsAreLocked) {
+    test::ScopedEnv x11("WAYLAND_DISPLAY", std::nullopt);
+    Config locked;
+    locked.settings_locked = true;
+    app.run.effective_config = std::make_shared<const Config>(std::move(locked));
+    app.hotkeys->queue_hotkey_taken("control+super+KeyM");
+    app.menu.notices().show_queued_notice(day);
+    EXPECT_EQ(level(0).notice_text, "Strg+Win+M ist belegt – anderes Kürzel wählen");
+    EXPECT_EQ(level(0).notice_action, NoticeAction::none);
+}
+
 TEST(NoticeStateFiles, ReadForgivinglyAndLogDamage) {
     test::TempDir dir("kvn-notice-files");
     struct Case {

@@ -232,7 +232,9 @@ bool Notices::queue_hotkey_taken_notice(const std::string& shown) {
     if (wayland_session()) return false;
     QueuedNotice notice;
     notice.text = notice_catalogue_text(txt::shortcut_taken, {QString::fromStdString(shown)});
-    notice.action = NoticeAction::open_general_settings;
+    // Locked settings open no window: the notice then only tells.
+    const Config* config = notice_config(menu_);
+    if (!config || !config->settings_locked) notice.action = NoticeAction::open_general_settings;
     queued_.push_back(std::move(notice));
     return true;
 }
