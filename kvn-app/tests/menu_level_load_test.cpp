@@ -113,6 +113,16 @@ TEST_F(LevelLoad, AFailedReadShowsItsErrorAndAMissingMenuFolderOffersAnother) {
     EXPECT_TRUE(levels_model(app().menu.levels()).at(0).notice_has_action);
 }
 
+TEST_F(LevelLoad, AMissingMenuFolderThePolicyPinsOffersNoOther) {
+    fs::remove_all(root_);
+    app().menu.levels().run().root_pinned = true;
+    open_root();
+    ASSERT_TRUE(spin_until([&] { return level(0).status_text != catalogue(txt::loading); }));
+    EXPECT_TRUE(level(0).status_text.starts_with(catalogue(txt::not_readable, {""}))) << level(0).status_text;
+    EXPECT_TRUE(level(0).notice_text.empty()) << level(0).notice_text;
+    EXPECT_EQ(level(0).notice_action, NoticeAction::none);
+}
+
 TEST_F(LevelLoad, ALevelItsDriveLeftUnreadIsReadAgainOnceADriveAnswers) {
     fs::create_directories(root_ / "share");
     write_file(root_ / "share/x.txt", "x");

@@ -47,6 +47,8 @@ struct RunState {
     // Whether the menu's size may be dragged and its header and footer changed from the menu.
     bool size_drag_allowed = true;
     bool header_footer_changes_allowed = true;
+    // The administrator's policy pins the main menu folder: no other one is offered.
+    bool root_pinned = false;
 
     // What a test-mode run would have done or shown, in order.
     std::vector<std::string> recorded_actions;

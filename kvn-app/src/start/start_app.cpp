@@ -369,7 +369,8 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     }
     auto menu_window = build_menu_window(std::move(menu_window_load));
     if (!menu_window) return std::unexpected(StartError{menu_window.error(), 1});
-    set_menu_window_flags(**menu_window, *effective, policy ? *policy : load_policy());
+    const Policy window_policy = policy ? *policy : load_policy();
+    set_menu_window_flags(**menu_window, *effective, window_policy);
     // A scripted run looks the same on every desktop: the desktop's wishes are not asked for.
     const bool ask_desktop = !info.snapshot_path && !info.keys_mode;
     const std::optional<ColourSet> contrast_set =
@@ -404,6 +405,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     app->run.config_reload_due = info.config_defaulted;
     app->run.size_drag_allowed = (*menu_window)->size_changes_allowed;
     app->run.header_footer_changes_allowed = (*menu_window)->header_footer_changes_allowed;
+    app->run.root_pinned = window_policy.contains("root");
     mark_start_stage(stages, start_stage::app);
 
     if (!info.keys_mode) {
