@@ -439,6 +439,22 @@ TEST(DroppedContent, FilesOrElseOneWebAddress) {
     ASSERT_TRUE(listed);
     EXPECT_EQ(listed->paths, (std::vector<fs::path>{"/m/a", "/m/b"}));
     EXPECT_FALSE(listed->web_link);
+
+    // Offers without a URI list or plain "text/plain": a link with its title, and text with a
+    // charset naming a file or an address.
+    const auto offered = [](const char* type, const char* bytes) {
+        QMimeData data;
+        data.setData(QString::fromLatin1(type), QByteArray(bytes));
+        return dropped_content(data);
+    };
+    const auto netscape = offered("_NETSCAPE_URL", "https://example.org/n\nNetscape");
+    ASSERT_TRUE(netscape);
+    EXPECT_EQ(netscape->web_link, "https://example.org/n");
+    EXPECT_EQ(netscape->title, "Netscape");
+    EXPECT_EQ(offered("text/plain;charset=utf-8", "file:///m/%C3%A4%20b")->paths, (std::vector<fs::path>{"/m/ä b"}));
+    EXPECT_EQ(offered("text/plain;charset=utf-8", "https://example.org/t")->web_link, "https://example.org/t");
+    EXPECT_FALSE(offered("text/plain;charset=utf-8", "kein Link"));
+    EXPECT_FALSE(offered("_NETSCAPE_URL", "javascript:alert(1)"));
 }
 
 }  // namespace

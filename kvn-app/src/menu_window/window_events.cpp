@@ -75,9 +75,15 @@ std::optional<DroppedContent> dropped_content(const QMimeData& data) {
     if (listed && !listed->paths.empty()) return listed;
     if (auto link = read("text/x-moz-url")) return link;
     if (listed) return listed;
-    if (!data.hasText()) return std::nullopt;
-    const QByteArray text = data.text().toUtf8();
-    return parse_clipboard_content("text/plain", std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    // Some browsers drag a link with its title only as "_NETSCAPE_URL"; Qt on X11 counts a
+    // text with a charset, as file managers and editors offer it, as no text.
+    if (auto link = read("_NETSCAPE_URL")) return link;
+    if (data.hasText()) {
+        const QByteArray text = data.text().toUtf8();
+        return parse_clipboard_content("text/plain",
+                                       std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    }
+    return read("text/plain;charset=utf-8");
 }
 
 }  // namespace kvn
