@@ -2,8 +2,8 @@
 """Prints what a screen reader can read of a program on the session's accessibility bus:
 atspi_texts.py APPLICATION [escaped]. One line per element of its windows,
 "role<TAB>name<TAB>text" (the text an editable field holds, else empty), a line break or a tab
-in them as a space, or with "escaped" each control character as \\xNN; exit status 1 while the
-program is not (yet) on the bus.
+in them as a space, or with "escaped" each control character as \\xNN (a line or paragraph
+separator as \\uNNNN); exit status 1 while the program is not (yet) on the bus.
 """
 import sys
 
@@ -34,7 +34,8 @@ def walk(node, out):
 
 def shown(part):
     if len(sys.argv) > 2 and sys.argv[2] == "escaped":
-        return "".join("\\x%02x" % ord(c) if ord(c) < 0x20 or ord(c) == 0x7F else c for c in part)
+        return "".join("\\x%02x" % ord(c) if ord(c) < 0x20 or 0x7F <= ord(c) <= 0x9F
+                       else "\\u%04x" % ord(c) if ord(c) in (0x2028, 0x2029) else c for c in part)
     return part.replace("\n", " ").replace("\t", " ")
 
 

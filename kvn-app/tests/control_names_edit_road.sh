@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A file name holding a line break and a tab, with the real program. F2 shows the name on one
 # line, each of them as its sign ("␊", "␉"); Return without a change renames nothing, and a
-# name edited elsewhere keeps both. The settings window's sample menu shows the name as the
+# name edited elsewhere keeps both; so with a C1 control and a line separator, each shown as a
+# sign shared with others of its kind. The settings window's sample menu shows the name as the
 # menu's rows do, each of them a space: as wide as the same name with spaces.
 set -u
 exe="$1"
@@ -47,6 +48,24 @@ xdotool type --delay 50 'Neue '
 xdotool key Return
 wait_until test -f "$m/Neue $name" ||
   fail "the edited name lost its line break or tab or was refused: $(ls "$m" | od -c | head -n 3); $(read_out | grep 'nicht erlaubt')"
+
+# A C1 control and a line separator: their row shows spaces; F2 shows the shared signs ("\uFFFD",
+# "\u2424") and an edit elsewhere keeps both.
+other=$'Alt\xc2\x90und\xe2\x80\xa8so'
+printf 'x\n' >"$m/$other"
+other_row_shown() { read_out | cut -f1,2 | grep -qxF "$(printf 'list item\tAlt und so')"; }
+wait_until other_row_shown || fail "no row reads 'Alt und so': $(read_out | grep -m3 Alt | od -c | head -n 4)"
+xdotool key Home Down
+wait_until row_selected "Alt und so" || fail "Down did not select the row 'Alt und so'"
+xdotool key F2
+wait_until field_reads "$(printf 'Alt\ufffdund\u2424so')" ||
+  fail "F2 does not show the signs: $(/usr/bin/python3 "$tests/atspi_texts.py" Korvelin escaped | grep -m1 $'^text\tAlt')"
+xdotool key Home
+xdotool type --delay 50 'Neu '
+xdotool key Return
+wait_until test -f "$m/Neu $other" ||
+  fail "the edited name lost its C1 control or line separator or was refused: $(ls "$m" | od -c | head -n 4); $(read_out | grep 'nicht erlaubt')"
+rm -f "$m/Neu $other" "$m/$other"
 
 # The sample menu of the settings window: the name beside its twin with spaces, in the first
 # level under the Ablage row, ends where the twin does, on one line as tall.

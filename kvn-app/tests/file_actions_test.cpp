@@ -550,6 +550,29 @@ TEST_F(FileActions, ARenameKeepsTheNamesControlCharacters) {
     EXPECT_EQ(entry_names(0).size(), 1u);
 }
 
+// C1 controls and the line and paragraph separators share a sign each; an edit elsewhere gives
+// each back its own character, in order.
+TEST_F(FileActions, ARenameKeepsSignsWithoutAPictureOfTheirOwn) {
+    const std::string name = "a\u0085b\u2028c\u0090d\u2029e";
+    open_with({name});
+    ASSERT_TRUE(open_menu_window());
+    RenameText& field = *app().menu.levels().menu_window()->globals()->rename_text;
+    start_rename(app().menu.levels(), 0, row_of(name));
+    ASSERT_TRUE(app().menu.levels().edit());
+    EXPECT_EQ(field.text(), QString::fromUtf8("a\uFFFDb\u2424c\uFFFDd\u2424e"));
+    field.set_text(QString::fromUtf8("Xa\uFFFDb\u2424c\uFFFDd\u2424e"));
+    commit_rename(app().menu.levels(), app().menu.notices(), undo());
+    const std::string renamed = "X" + name;
+    ASSERT_TRUE(spin_until([&] { return loaded_with(renamed); }));
+
+    // One brought in is refused.
+    start_rename(app().menu.levels(), 0, row_of(renamed));
+    field.set_text(QString::fromUtf8("Xa\u0090"));
+    commit_rename(app().menu.levels(), app().menu.notices(), undo());
+    EXPECT_EQ(notice(), "Name „Xa\u0090“ ist nicht erlaubt");
+    EXPECT_TRUE(fs::exists(root_ / renamed));
+}
+
 // A rename whose row goes from a sub-level ends, nothing renamed, and the keys go back to the
 // menu's input item: when the level closes (its view, kept hidden for the next level, shows no
 // field that would keep them) and when the entry alone goes.

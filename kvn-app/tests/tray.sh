@@ -70,13 +70,14 @@ wait_for_end
 grep -qx 'Beendet: Beenden im Menü eines weiteren Tray-Symbols' "$log" || fail "no end line after quitting from the other icon"
 [ "$(wc -l <"$items")" -eq 1 ] || fail "show_tray_icon = false still registered a main item"
 
-# A separate menu on a folder whose name holds a line break and a tab: its icon's title and
-# tool tip and the main icon's row name it on one line, each shown as a space.
-mkdir -p "$HOME/Zeile"$'\n'"eins"$'\t'"zwei"
+# A separate menu on a folder whose name holds a line break, a tab, a line separator and a C1
+# control: its icon's title and tool tip and the main icon's row name it on one line, each
+# shown as a space.
+mkdir -p "$HOME/Zeile"$'\n'"eins"$'\t'"zwei"$'\xe2\x80\xa8'"drei"$'\xc2\x85'"vier"
 cat >"$config" <<TOML
 root = "$HOME/Desktop"
 language = "de"
-other_roots = [{ path = "$HOME/Zeile\neins\tzwei", tray_icon = true }]
+other_roots = [{ path = "$HOME/Zeile\neins\tzwei\u2028drei\u0085vier", tray_icon = true }]
 TOML
 : >"$items"
 start_program
@@ -87,11 +88,11 @@ for n in 1 2; do
   titles=$(tray title "$item_name")
   case "$(sed -n 2p <<<"$titles")" in
     KVN) main_name=$item_name ;;
-    *) [ "$titles" = $'Korvelin\nKVN – Zeile eins zwei' ] || fail "separate menu's tray title: got
+    *) [ "$titles" = $'Korvelin\nKVN – Zeile eins zwei drei vier' ] || fail "separate menu's tray title: got
 $titles" ;;
   esac
 done
-tray menu "${main_name:-}" | grep -qx 'Menü „Zeile eins zwei“ öffnen' ||
+tray menu "${main_name:-}" | grep -qx 'Menü „Zeile eins zwei drei vier“ öffnen' ||
   fail "main tray row of the separate menu: got
 $(tray menu "${main_name:-}")"
 kill -TERM "$pid"

@@ -6,8 +6,10 @@
 #include <QString>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "file_actions/new_entries.h"
 #include "file_ops/file_ops.h"
 #include "globals/window_globals.h"
+#include "levels/entry_rows.h"
 #include "levels/hidden_extensions.h"
 #include "levels/level_row.h"
 #include "base/file_utils.h"
@@ -48,33 +51,40 @@ RenameText* rename_field(const Levels& menu) {
 }
 
 // A one-line field would break the line at a line break and hide most other control
-// characters: each shows as its sign of Unicode's control pictures ("␊"), which the commit
-// turns back into the character, so a name keeps what the user did not remove.
-char16_t control_picture(char16_t c) {
-    return c == 0x7F ? char16_t{0x2421} : static_cast<char16_t>(0x2400 + c);
+// characters: each shows as a sign, which the commit turns back into the character, so a name
+// keeps what the user did not remove. Those without a control picture of their own ("␊") share
+// one: the separators the newline's ("␤"), the C1 controls the replacement character.
+char16_t field_sign(char16_t c) {
+    if (c < 0x20) return static_cast<char16_t>(0x2400 + c);
+    if (c == 0x7F) return 0x2421;
+    if (c == 0x2028 || c == 0x2029) return 0x2424;
+    return 0xFFFD;
 }
-
-bool is_control(char16_t c) { return c < 0x20 || c == 0x7F; }
 
 QString rename_field_text(std::string_view name) {
     QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     for (QChar& c : text) {
-        if (is_control(c.unicode())) c = QChar(control_picture(c.unicode()));
+        if (breaks_one_line(c.unicode())) c = QChar(field_sign(c.unicode()));
     }
     return text;
 }
 
-// Only the signs the name's own control characters became go back: one the name held as a
-// sign, or one the user typed for a character the name never had, stays a sign.
+// Only the signs the name's own characters became go back, a shared sign to them in their
+// order: one the name held as a sign, or one the user typed for a character the name never
+// had, stays a sign.
 QString name_from_field(const QString& typed, std::string_view name) {
     const QString original = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    std::map<char16_t, std::vector<char16_t>> stands_for;
+    for (const QChar o : original) {
+        if (breaks_one_line(o.unicode())) stands_for[field_sign(o.unicode())].push_back(o.unicode());
+    }
+    std::map<char16_t, std::size_t> taken;
     QString out = typed;
     for (QChar& c : out) {
-        for (const QChar o : original) {
-            if (!is_control(o.unicode()) || control_picture(o.unicode()) != c.unicode()) continue;
-            if (!original.contains(c)) c = o;
-            break;
-        }
+        const auto found = stands_for.find(c.unicode());
+        if (found == stands_for.end() || original.contains(c)) continue;
+        std::size_t& next = taken[c.unicode()];
+        c = QChar(found->second[std::min(next++, found->second.size() - 1)]);
     }
     return out;
 }
@@ -176,7 +186,7 @@ bool commit_rename(Levels& menu, Notices& notices, Undo& undo) {
     if (!field) return true;
     const QString typed = field->text();
     const fs::path& from = edit->path;
-    const std::string& old_file_name = from.filename().native();
+    const std::string old_file_name = from.filename().native();
     const QString kept = typed.trimmed();
     const std::string name = kept.toStdString();
     const std::string new_file_name = name_from_field(kept, old_file_name).toStdString() + edit->hidden_suffix;

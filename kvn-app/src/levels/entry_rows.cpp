@@ -202,12 +202,16 @@ bool entry_names_program(const MenuEntry& entry, const fs::path& path) {
 
 }  // namespace
 
+bool breaks_one_line(char16_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
 // A line break in a file name would end the row's one line there, a tab open a wide gap: each
 // shows as a space.
 QString entry_row_text(std::string_view text) {
     QString out = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     for (QChar& c : out) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char(' ');
+        if (breaks_one_line(c.unicode())) c = QLatin1Char(' ');
     }
     return out;
 }

@@ -22,7 +22,11 @@ struct HideExtensionMemo;
 struct MenuLevel;
 struct SearchQuery;
 
-// A name as a row shows it: on one line, each control character a space.
+// The characters a one-line text cannot show as themselves: the control characters (C0, DEL,
+// C1), and the line and paragraph separators, which Qt lays out as line breaks.
+bool breaks_one_line(char16_t c);
+
+// A name as a row shows it: on one line, each of those characters a space.
 QString entry_row_text(std::string_view text);
 
 struct BuiltEntryRow {

@@ -7,6 +7,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "levels/entry_rows.h"
 #include "log/timed_step.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
@@ -21,13 +22,7 @@ QString tray_label(TextId text, const QStringList& arguments = {}) {
 
 // A line break in a folder's name would split the panel's one-line title and menu entry, a tab
 // open a gap: each shows as a space, as in the menu's rows.
-QString tray_text(const std::string& text) {
-    QString out = QString::fromStdString(text);
-    for (QChar& c : out) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char(' ');
-    }
-    return out;
-}
+QString tray_text(const std::string& text) { return entry_row_text(text); }
 
 }  // namespace
 
