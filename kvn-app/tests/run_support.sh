@@ -425,14 +425,18 @@ stays() {
     sleep 0.1
   done
 }
-# Holds for 2 s, many times the program's own delays after a close: no menu window shows.
-stays_hidden() {
-  local deadline=$((SECONDS + 2))
+# Whether the command keeps succeeding for SECONDS: for what must not happen after a step
+# whose end nothing shows.
+holds_for() {
+  local deadline=$((SECONDS + $1))
+  shift
   while [ "$SECONDS" -lt "$deadline" ]; do
-    [ -z "$(menu_window)" ] || return 1
+    "$@" || return 1
     sleep 0.1
   done
 }
+# Holds for 2 s, many times the program's own delays after a close: no menu window shows.
+stays_hidden() { holds_for 2 prints_nothing menu_window; }
 # Ends the run once the menu is gone: every later step needs it.
 need_menu() { menu_shown || { fail "the menu closed ($1)"; report; }; }
 

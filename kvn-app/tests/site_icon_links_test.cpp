@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include <map>
+#include <thread>
 
 #include "app/app_state.h"
 #include "icons/icon_loader.h"
@@ -178,6 +179,34 @@ TEST_F(SiteIconLinks, AServiceAnswerIsStoredBackdatedAndRefreshesRenewTheTime) {
     EXPECT_NE(log.find("Kein Seitensymbol gefunden für " + page), std::string::npos) << log;
     EXPECT_EQ(test::read_file(cache_file), icon_data_to_ico(site_png_));
     EXPECT_FALSE(icon_is_stale(cache_file));
+}
+
+// The link dialog, the saved link and its row all ask for a new link's icon: a page without
+// one is searched once, however many ask at once; a refresh still searches, and what it finds
+// serves the next lookup.
+TEST_F(SiteIconLinks, ASiteWithoutAnIconIsSearchedOnceForAllWhoAsk) {
+    const std::string page = url("bare.example", "/seite");
+    const std::string log = test::logged([&] {
+        std::vector<std::thread> askers;
+        for (int i = 0; i < 3; ++i) {
+            askers.emplace_back([&] { EXPECT_EQ(site_icon_lookup(page, menu_, options_), std::nullopt); });
+        }
+        for (auto& asker : askers) asker.join();
+    });
+    const std::string line = "Kein Seitensymbol gefunden für " + page;
+    const auto first = log.find(line);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << log;
+
+    // Another page of a site may name an icon: it is searched.
+    EXPECT_EQ(site_icon_lookup(url("other.example", "/seite"), menu_, options_), std::nullopt);
+    EXPECT_EQ(site_icon_lookup(url("other.example"), menu_, options_), icon_data_to_ico(site_png_));
+
+    const std::string service_ico = *icon_data_to_ico(site_links_png(Qt::green));
+    test::write_file(site_.www() / "ip3" / "bare.example.ico", service_ico);
+    EXPECT_EQ(site_icon_lookup(page, menu_, options_), std::nullopt);
+    EXPECT_EQ(refresh_site_icon(page, "", menu_, options_), service_ico);
+    EXPECT_EQ(site_icon_lookup(page, menu_, options_), service_ico);
 }
 
 TEST_F(SiteIconLinks, IconsKeptUnderEarlierNamesAreTakenOverWithoutAFetch) {

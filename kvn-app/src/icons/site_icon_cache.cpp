@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include "icons/link_icon_roots.h"
@@ -57,6 +60,63 @@ bool site_cache_take_over(const fs::path& source, const fs::path& cache_path) {
     return true;
 }
 
+// The link dialog, the saved link and its row each ask for a new link's site icon, and a page
+// without one leaves nothing in the cache: the searches of one site run one at a time, and one
+// of a page that found nothing is not run again by a lookup in this run (another page of the
+// site may name an icon).
+class SiteSearch {
+public:
+    SiteSearch(const fs::path& cache_path, std::string_view url)
+        : key_(cache_path.lexically_normal().native()), page_(key_ + '\n' + std::string(url)) {
+        std::unique_lock guard(lock());
+        ended().wait(guard, [&] { return !running().contains(key_); });
+        running().insert(key_);
+    }
+    ~SiteSearch() {
+        {
+            const std::lock_guard guard(lock());
+            running().erase(key_);
+        }
+        ended().notify_all();
+    }
+    SiteSearch(const SiteSearch&) = delete;
+    SiteSearch& operator=(const SiteSearch&) = delete;
+
+    bool found_nothing_before() const {
+        const std::lock_guard guard(lock());
+        return found_nothing().contains(page_);
+    }
+    void found(bool anything) const {
+        const std::lock_guard guard(lock());
+        if (anything) {
+            found_nothing().erase(page_);
+        } else {
+            found_nothing().insert(page_);
+        }
+    }
+
+private:
+    static std::mutex& lock() {
+        static std::mutex m;
+        return m;
+    }
+    static std::condition_variable& ended() {
+        static std::condition_variable c;
+        return c;
+    }
+    static std::set<std::string>& running() {
+        static std::set<std::string> r;
+        return r;
+    }
+    static std::set<std::string>& found_nothing() {
+        static std::set<std::string> f;
+        return f;
+    }
+
+    std::string key_;
+    std::string page_;
+};
+
 }  // namespace
 
 std::optional<std::string> url_host_text(std::string_view url) {
@@ -96,12 +156,15 @@ std::optional<std::string> site_icon_lookup(const std::string& url, const fs::pa
     const auto cache_path = site_icon_path(url);
     if (!cache_path) return std::nullopt;
     const auto menu = site_cache_menu_folder(folder);
+    const SiteSearch search(*cache_path, url);
     if (site_icon_at_hand(*cache_path, site_cache_copy_path(menu, *cache_path), url)) {
         if (auto cached = site_cache_read(*cache_path)) return cached;
     }
+    if (search.found_nothing_before()) return std::nullopt;
     const std::string page = fetch_page_text(url, options);
     auto found = find_site_icon(
         url, page, [&](const std::string& address) { return fetch_for_page(address, url, options); }, options.services);
+    search.found(found.has_value());
     if (!found) return std::nullopt;
     store_site_icon(*cache_path, menu, found->ico, found->from_service);
     return std::move(found->ico);
@@ -111,10 +174,13 @@ std::optional<std::string> refresh_site_icon(const std::string& url, std::string
                                              const SiteFetchOptions& options) {
     const auto cache_path = site_icon_path(url);
     if (!cache_path) return std::nullopt;
+    const SiteSearch search(*cache_path, url);
     const auto cached = site_cache_read(*cache_path);
     auto found = find_site_icon(
         url, page_text, [&](const std::string& address) { return fetch_for_page(address, url, options); },
         options.services);
+    // A renewed icon keeps serving lookups; without one they need not search again.
+    search.found(found.has_value() || cached.has_value());
     if (!found) {
         backdate_icon_file(*cache_path, false);
         return std::nullopt;
