@@ -96,22 +96,21 @@ public:
     }
 
 private:
-    static std::mutex& lock() {
-        static std::mutex m;
-        return m;
+    // Kept past static destruction: a search may run on a detached thread at the end.
+    struct Shared {
+        std::mutex lock;
+        std::condition_variable ended;
+        std::set<std::string> running;
+        std::set<std::string> found_nothing;
+    };
+    static Shared& shared() {
+        static auto* kept = new Shared();
+        return *kept;
     }
-    static std::condition_variable& ended() {
-        static std::condition_variable c;
-        return c;
-    }
-    static std::set<std::string>& running() {
-        static std::set<std::string> r;
-        return r;
-    }
-    static std::set<std::string>& found_nothing() {
-        static std::set<std::string> f;
-        return f;
-    }
+    static std::mutex& lock() { return shared().lock; }
+    static std::condition_variable& ended() { return shared().ended; }
+    static std::set<std::string>& running() { return shared().running; }
+    static std::set<std::string>& found_nothing() { return shared().found_nothing; }
 
     std::string key_;
     std::string page_;
