@@ -18,14 +18,15 @@ own_session_bus
 own_accessibility_bus
 
 mkdir -p "$HOME/Desktop" "$HOME/Zweit"
-printf 'root = "%s"\nlanguage = "de"\nclose_on_focus_lost = false\nclose_delay_ms = 600000\nother_roots = [{ path = "%s", hotkey = "control+alt+KeyZ" }]\n' \
+printf 'root = "%s"\nlanguage = "de"\nclose_on_focus_lost = false\nclose_delay_ms = 600000\ndebug_hotkey = true\nother_roots = [{ path = "%s", hotkey = "control+alt+KeyZ" }]\n' \
   "$HOME/Desktop" "$HOME/Zweit" >"$config"
+trace="$XDG_STATE_HOME/Korvelin/Korvelin.hotkey.log"
 reads() { read_out | grep -qF -- "$(printf '%s\t%s' "$1" "$2")"; }
 # The hot-key row's button, named after the key it shows.
 hotkey_row() { read_out | awk -F'\t' -v shown=": $1" '$1 == "push button" && substr($2, length($2) - length(shown) + 1) == shown { print $2; exit }'; }
 capture_into_row() {
   local row
-  row=$(wait_until hotkey_row "$1") || { fail "no hot-key row showing $1: $(read_out)"; return 1; }
+  row=$(wait_until prints hotkey_row "$1" && hotkey_row "$1") || { fail "no hot-key row showing $1: $(read_out)"; return 1; }
   wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "push button" "$row" || fail "the row $row cannot be pressed"
   wait_until hotkey_row "Kürzel drücken …" >/dev/null || fail "the row $row does not capture"
   focus_settings
@@ -127,6 +128,22 @@ reopen_settings_in_same_program
 grep -q 'Beendet' "$work/stderr.run" "$log" && fail "the close restarted the program: $(grep 'Beendet' "$work/stderr.run" "$log")"
 xdotool key ctrl+alt+j
 wait_menu shown "after the close"
+xdotool key ctrl+alt+j
+wait_menu hidden "with Ctrl+Alt+J after the close"
+
+# A main key of modifiers alone is read apart from the window: captured again, the chord the
+# row takes opens no menu, whichever of the two sees its release first. Afterwards it does.
+wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "page tab" "Allgemein" || fail "no general page"
+capture_into_row "Strg+Alt+J" ctrl+alt
+wait_until config_setting_is hotkey "control+alt" || fail "the chord Ctrl+Alt is not saved: $(config_setting hotkey)"
+wait_for_log '^Hotkey:        control\+alt$'
+capture_into_row "Strg+Alt" ctrl+alt
+log="$trace" wait_for_log 'App: (öffnen|schließen|verschluckt)'
+grep -E 'App: (öffnen|schließen)' "$trace" && fail "the chord the row captured reached the menu"
+wait_until hotkey_row "Strg+Alt" >/dev/null || fail "the row did not take its own chord again: $(read_out | grep 'öffnen und schließen')"
+[ -z "$(menu_window)" ] || fail "the menu opened while its row captured its chord"
+xdotool key ctrl+alt
+wait_menu shown "with the chord after its capture"
 
 kill -TERM "$pid"
 wait_for_end

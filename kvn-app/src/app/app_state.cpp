@@ -161,6 +161,9 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     app->hotkeys->set_capture_taker([settings = &app->windows->settings()](const std::string& hotkey) {
         return settings->hotkeys_page().take_grabbed_hotkey(hotkey);
     });
+    app->hotkeys->set_chord_holder([settings = &app->windows->settings()](EventTime chord) {
+        return settings->hotkeys_page().holds_chord(chord);
+    });
     app->v1_questions = std::make_unique<V1Questions>(app->run);
     // A settled version-1 question starts the program anew with what it saved; a window that
     // went without taking anything over lets the tray notice show when it is due.

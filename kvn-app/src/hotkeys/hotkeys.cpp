@@ -42,6 +42,10 @@ void Hotkeys::queue_hotkey_taken(const std::string& hotkey) {
 }
 
 void Hotkeys::toggle_by_hotkey(EventTime press, EventTime event) {
+    if (chord_holder_ && chord_holder_(press)) {
+        hotkey_log("App", "verschluckt: eine Kürzel-Zeile der Einstellungen nimmt die Tasten auf");
+        return;
+    }
     switch (decide_hotkey_toggle(menus_.menu_shown(), menus_.showing().closed_at(), press)) {
         case HotkeyToggle::close:
             hotkey_log("App", "schließen");

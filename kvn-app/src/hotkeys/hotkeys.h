@@ -75,6 +75,8 @@ public:
     // Takes a press of a grabbed hot key before it opens a menu; true when taken. The grab keeps
     // the key from every window, so a key capture of the settings window gets it this way.
     void set_capture_taker(std::function<bool(const std::string& hotkey)> taker) { capture_taker_ = std::move(taker); }
+    // Whether a key capture holds the modifier-only chord completed then: it opens nothing.
+    void set_chord_holder(std::function<bool(EventTime chord)> holder) { chord_holder_ = std::move(holder); }
 
 private:
     void register_with_key_grab(const std::vector<HotkeyEntry>& entries);
@@ -90,6 +92,7 @@ private:
     // What the last registration was made from.
     std::optional<Config> in_force_;
     std::function<bool(const std::string&)> capture_taker_;
+    std::function<bool(EventTime)> chord_holder_;
     bool snapshot_ = false;
     bool changing_ = false;
     std::uint64_t registrations_ = 0;

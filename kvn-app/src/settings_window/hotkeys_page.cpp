@@ -263,6 +263,8 @@ bool HotkeysPage::key_event(const CaptureKeyEvent& event) {
             show_rows();
             break;
     }
+    if (!m.hotkey_capturing() && !m.menu_hotkey_capturing() && !m.link_hotkey_capturing())
+        key_capture_ended_ = std::chrono::steady_clock::now();
     return true;
 }
 
@@ -274,6 +276,15 @@ bool HotkeysPage::take_grabbed_hotkey(const std::string& hotkey) {
     if (!window || !window->isActive()) return false;
     store_captured_hotkey(hotkey);
     return true;
+}
+
+bool HotkeysPage::holds_chord(std::chrono::steady_clock::time_point chord) const {
+    if (!session()) return false;
+    const SettingsWindowModel& m = *session()->model;
+    if (key_capture_ended_ && *key_capture_ended_ >= chord) return true;
+    if (!m.hotkey_capturing() && !m.menu_hotkey_capturing() && !m.link_hotkey_capturing()) return false;
+    const QQuickWindow* window = session()->window.window();
+    return window && window->isActive();
 }
 
 bool HotkeysPage::mouse_button_pressed(MouseButton button, ModifierSet held) {

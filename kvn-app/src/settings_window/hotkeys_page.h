@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 #include "config/hotkey.h"
@@ -35,6 +37,10 @@ public:
     // A grabbed hot key pressed while a key row captures in the focused window; true when the
     // row took it.
     bool take_grabbed_hotkey(const std::string& hotkey);
+    // Whether a modifier-only chord that completed at `chord` belongs to a key capture: one
+    // runs in the focused window, or one ended by a key since. The listener reads the keys
+    // apart from the window, so its release may come before or after the window's.
+    bool holds_chord(std::chrono::steady_clock::time_point chord) const;
 
     void hotkey_capture() override;
     void hotkey_capture_changed() override;
@@ -59,6 +65,7 @@ private:
 
     Settings& settings_;
     const HotkeyState* hotkeys_;
+    std::optional<std::chrono::steady_clock::time_point> key_capture_ended_;
 };
 
 }  // namespace kvn
