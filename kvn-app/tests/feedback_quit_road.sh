@@ -17,19 +17,7 @@ own_accessibility_bus
 
 serve_build_site
 touch "$work/site/hold"
-# The upload's own time limit stretched: while the test looks, only the program's end may end it.
-mv "$work/site-tools/curl" "$work/site-tools/curl.site"
-cat >"$work/site-tools/curl" <<SH
-#!/bin/sh
-for arg; do
-  shift
-  [ "\${prev:-}" = --max-time ] && arg=600
-  set -- "\$@" "\$arg"
-  prev=\$arg
-done
-exec "$work/site-tools/curl.site" "\$@"
-SH
-chmod 755 "$work/site-tools/curl"
+stretch_curl_limits
 mkdir -p "$HOME/Desktop"
 printf 'root = "%s"\nlanguage = "de"\nauto_update = false\n' "$HOME/Desktop" >"$config"
 form_window() { xdotool search --onlyvisible --name '^Feedback senden$' 2>/dev/null | head -n1; }

@@ -113,3 +113,19 @@ SH
   chmod 755 "$work/site-tools/curl"
   export PATH="$work/site-tools:$PATH"
 }
+# The curl of serve_build_site with its time and stall limits stretched to 600 s: while a test
+# looks at a held transfer, only the program may end it.
+stretch_curl_limits() {
+  mv "$work/site-tools/curl" "$work/site-tools/curl.site"
+  cat >"$work/site-tools/curl" <<SH
+#!/bin/sh
+for arg; do
+  shift
+  case "\${prev:-}" in --max-time | --speed-time) arg=600 ;; esac
+  set -- "\$@" "\$arg"
+  prev=\$arg
+done
+exec "$work/site-tools/curl.site" "\$@"
+SH
+  chmod 755 "$work/site-tools/curl"
+}

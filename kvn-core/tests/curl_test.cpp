@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "http/service_settings.h"
@@ -89,30 +90,42 @@ TEST(RunTool, KillAfterEndsAHangingChild) {
     EXPECT_TRUE(process_gone(pid_file));
 }
 
-// The program's end ends an upload under way and lets no later one start; other tools still run.
-TEST(RunTool, TheProgramsEndEndsItsUploads) {
+// The program's end ends the transfers under way, an upload and a stalled download alike, and
+// lets no later one start; other tools still run.
+TEST(RunTool, TheProgramsEndEndsItsTransfers) {
     TempDir dir;
-    const fs::path pid_file = dir / "pid";
+    const fs::path upload_pid = dir / "upload.pid";
+    const fs::path download_pid = dir / "download.pid";
+    // A curl whose download never answers.
+    test::write_file(dir / "curl", "#!/bin/sh\necho $$ > '" + download_pid.string() + "'; exec sleep 60\n");
+    fs::permissions(dir / "curl", fs::perms::owner_all);
     const int rc = test::run_in_child([&] {
-        ToolCommand upload = shell("echo $$ > '" + pid_file.string() + "'; exec sleep 60");
-        upload.upload = true;
-        std::optional<Result<ToolRun>> ran;
-        std::thread sender([&] { ran = run_tool(upload, 100); });
-        const auto started = [&] {
+        ::setenv("PATH", (dir.path().string() + ":" + std::getenv("PATH")).c_str(), 1);
+        ToolCommand upload = shell("echo $$ > '" + upload_pid.string() + "'; exec sleep 60");
+        upload.ends_with_program = true;
+        std::optional<Result<ToolRun>> sent;
+        std::optional<Result<std::string>> fetched;
+        std::thread sender([&] { sent = run_tool(upload, 100); });
+        std::thread fetcher([&] { fetched = curl_download_args("https://korvelin.example/SHA256SUMS.txt", 100, 1800); });
+        const auto started = [](const fs::path& pid_file) {
             std::error_code ec;
             const auto size = fs::file_size(pid_file, ec);
             return !ec && size > 0;
         };
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!started() && std::chrono::steady_clock::now() < deadline) {
+        while (!(started(upload_pid) && started(download_pid)) && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        end_waited_uploads();
+        end_waited_transfers();
         sender.join();
-        if (!ran || !*ran || !WIFSIGNALED((*ran)->status)) return 2;
-        if (!process_gone(pid_file)) return 3;
-        if (run_tool(upload, 100).error() != "sh: das Programm endet") return 4;
-        return run_curl(shell("echo weiter"), 100) ? 0 : 5;
+        fetcher.join();
+        if (!sent || !*sent || !WIFSIGNALED((*sent)->status)) return 2;
+        if (!fetched || *fetched) return 3;
+        if (!process_gone(upload_pid) || !process_gone(download_pid)) return 4;
+        if (run_tool(upload, 100).error() != "sh: das Programm endet") return 5;
+        if (!curl_download_args("https://korvelin.example/x", 100, 1800).error().ends_with(": curl: das Programm endet"))
+            return 6;
+        return run_curl(shell("echo weiter"), 100) ? 0 : 7;
     });
     EXPECT_EQ(rc, 0);
 }

@@ -457,7 +457,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     app.reset();
     const int code = QGuiApplication::exec();
     end_waited_commands();
-    end_waited_uploads();
+    end_waited_transfers();
 
     // On every clean way out, a restart too: a copy under way takes its temporary file away.
     stop_file_actions(std::chrono::steady_clock::now() + file_actions_end_wait);

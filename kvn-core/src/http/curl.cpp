@@ -67,37 +67,37 @@ private:
     bool was_pending_ = false;
 };
 
-struct WaitedUploads {
+struct WaitedTransfers {
     std::mutex mutex;
     std::vector<pid_t> pids;
     bool ended = false;
 };
 
-WaitedUploads& waited_uploads() {
-    static auto* uploads = new WaitedUploads();  // outlives static destruction: senders run detached
-    return *uploads;
+WaitedTransfers& waited_transfers() {
+    static auto* transfers = new WaitedTransfers();  // outlives static destruction: transfers run on detached threads
+    return *transfers;
 }
 
-bool uploads_ended() {
-    WaitedUploads& uploads = waited_uploads();
-    std::lock_guard lock(uploads.mutex);
-    return uploads.ended;
+bool transfers_ended() {
+    WaitedTransfers& transfers = waited_transfers();
+    std::lock_guard lock(transfers.mutex);
+    return transfers.ended;
 }
 
 // False when the program's end came first: the child is then ended at once.
-bool remember_upload(pid_t pid) {
-    WaitedUploads& uploads = waited_uploads();
-    std::lock_guard lock(uploads.mutex);
-    if (uploads.ended) return false;
-    uploads.pids.push_back(pid);
+bool remember_transfer(pid_t pid) {
+    WaitedTransfers& transfers = waited_transfers();
+    std::lock_guard lock(transfers.mutex);
+    if (transfers.ended) return false;
+    transfers.pids.push_back(pid);
     return true;
 }
 
 // Taken off the list before it is reaped: a pid reaped could name another process.
-void forget_upload(pid_t pid) {
-    WaitedUploads& uploads = waited_uploads();
-    std::lock_guard lock(uploads.mutex);
-    std::erase(uploads.pids, pid);
+void forget_transfer(pid_t pid) {
+    WaitedTransfers& transfers = waited_transfers();
+    std::lock_guard lock(transfers.mutex);
+    std::erase(transfers.pids, pid);
 }
 
 int wait_for(pid_t pid, int& status) {
@@ -159,7 +159,7 @@ Result<ToolRun> run_tool(const ToolCommand& command, std::uint64_t byte_limit) {
     for (auto& arg : argv_text) argv.push_back(arg.data());
     argv.push_back(nullptr);
 
-    if (command.upload && uploads_ended()) {
+    if (command.ends_with_program && transfers_ended()) {
         ::posix_spawn_file_actions_destroy(&actions);
         ::posix_spawnattr_destroy(&attributes);
         return fail(program + ": das Programm endet");
@@ -173,7 +173,7 @@ Result<ToolRun> run_tool(const ToolCommand& command, std::uint64_t byte_limit) {
     err_write.close();
     in_read.close();
     if (spawned != 0) return fail(system_error(program, spawned));
-    if (command.upload && !remember_upload(pid)) ::kill(pid, SIGTERM);
+    if (command.ends_with_program && !remember_transfer(pid)) ::kill(pid, SIGTERM);
     if (in_write) ::fcntl(in_write.get(), F_SETFL, ::fcntl(in_write.get(), F_GETFL) | O_NONBLOCK);
 
     ToolRun run;
@@ -237,7 +237,7 @@ Result<ToolRun> run_tool(const ToolCommand& command, std::uint64_t byte_limit) {
     }
     if (failed || timed_out) ::kill(pid, SIGKILL);
     in_write.close();
-    if (command.upload) forget_upload(pid);
+    if (command.ends_with_program) forget_transfer(pid);
     const int waited = wait_for(pid, run.status);
     if (failed) return fail(fmt::format("{}: mehr als {} Bytes oder Lesefehler", program, byte_limit));
     if (timed_out) return fail(fmt::format("{}: nach {} ms abgebrochen", program, command.kill_after->count()));
@@ -268,6 +268,7 @@ Result<std::string> curl_download_args(std::string_view url, std::uint64_t byte_
                         {"-sSfL", "--proto", "=https", "--proto-redir", "=https", "--connect-timeout", "30",
                          "--speed-limit", "1024", "--speed-time", "60", "--max-time", std::to_string(max_seconds), "-A",
                          curl_user_agent(), "--max-filesize", std::to_string(byte_limit), "--", std::string(url)});
+    command.ends_with_program = true;
     auto body = run_curl(command, byte_limit);
     if (!body) return fail(std::string(url) + ": " + body.error());
     return body;
@@ -285,7 +286,7 @@ Result<void> post_with_curl(std::string_view url, const std::vector<std::string>
     for (const auto& header : headers) command.args.insert(command.args.end(), {"-H", header});
     command.args.insert(command.args.end(), {"--data-binary", "@-", "--", std::string(url)});
     command.input = std::move(body);
-    command.upload = true;
+    command.ends_with_program = true;
     // Standard output holds only the status code.
     auto run = run_tool(command, 4096);
     if (!run) return fail(run.error());
@@ -295,13 +296,13 @@ Result<void> post_with_curl(std::string_view url, const std::vector<std::string>
     return fail("HTTP " + status);
 }
 
-void end_waited_uploads() {
-    WaitedUploads& uploads = waited_uploads();
+void end_waited_transfers() {
+    WaitedTransfers& transfers = waited_transfers();
     std::size_t ended = 0;
     {
-        std::lock_guard lock(uploads.mutex);
-        uploads.ended = true;
-        for (const pid_t pid : uploads.pids) ended += ::kill(pid, SIGTERM) == 0 ? 1 : 0;
+        std::lock_guard lock(transfers.mutex);
+        transfers.ended = true;
+        for (const pid_t pid : transfers.pids) ended += ::kill(pid, SIGTERM) == 0 ? 1 : 0;
     }
     if (ended > 0) log_line("Beenden bricht {} laufende {} ab", ended, ended == 1 ? "Übertragung" : "Übertragungen");
 }

@@ -25,9 +25,9 @@ struct ToolCommand {
     std::optional<std::filesystem::path> working_dir;
     // The child is killed after this long; none: it ends by its own limits.
     std::optional<std::chrono::milliseconds> kill_after;
-    // Ended with the program (end_waited_uploads): a child that writes nothing until it ends
-    // would otherwise go on after the program.
-    bool upload = false;
+    // Ended with the program (end_waited_transfers): a transfer that stalls would otherwise go
+    // on after the program until its own limits.
+    bool ends_with_program = false;
 };
 
 // "curl -q" (no configuration file of the user's), standard input from the null device.
@@ -67,9 +67,9 @@ Result<void> post_with_curl(std::string_view url, const std::vector<std::string>
 // The time limit of a post: 15 s and one more per full 100,000 bytes, at most 180 s.
 std::uint64_t post_time_limit(std::size_t body_bytes);
 
-// At the program's end: ends (SIGTERM) every upload still under way, logging how many, and
-// lets no further one start. A report or a feedback sent after the user quit would arrive
-// unseen, and its curl would outlive the program.
-void end_waited_uploads();
+// At the program's end: ends (SIGTERM) every upload and download still under way, logging how
+// many, and lets no further one start. A report sent after the user quit would arrive unseen,
+// an update fetched then would be dropped, and their curl would outlive the program.
+void end_waited_transfers();
 
 }  // namespace kvn

@@ -11,7 +11,7 @@ a file of the same name with ".truncate" added lies beside it; "/to-http/<file>"
 the plain site. Each POST is kept as WORK/posts/N.head (path and headers) and N.body, and
 answered with the N-th status of WORK/statuses (the last one for later posts; 200 without the
 file); while WORK/hold exists (five minutes at most) the answer waits, so a send stays in
-flight.
+flight, and while WORK/hold-get exists a GET waits so.
 """
 import http.server
 import os
@@ -61,6 +61,11 @@ def main():
             return 200
         return codes[min(n, len(codes) - 1)] if codes else 200
 
+    def hold(name):
+        held_until = time.monotonic() + 300
+        while os.path.exists(os.path.join(work, name)) and time.monotonic() < held_until:
+            time.sleep(0.05)
+
     class Handler(http.server.BaseHTTPRequestHandler):
         def log_message(self, *args):
             pass
@@ -81,6 +86,7 @@ def main():
             return open(path, "rb").read()
 
         def do_GET(self):
+            hold("hold-get")
             p = urllib.parse.urlparse(self.path).path
             if p.startswith("/to-http/"):
                 return self.answer(302, location="http://127.0.0.1:%d/%s" % (ports["plain"], p[len("/to-http/"):]))
@@ -105,9 +111,7 @@ def main():
                 tmp = os.path.join(posts, "%d.%s.tmp" % (n, ext))
                 open(tmp, "wb").write(data)
                 os.rename(tmp, os.path.join(posts, "%d.%s" % (n, ext)))
-            held_until = time.monotonic() + 300
-            while os.path.exists(os.path.join(work, "hold")) and time.monotonic() < held_until:
-                time.sleep(0.05)
+            hold("hold")
             self.answer(status_for(n), b"answer")
 
     secure = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
