@@ -157,11 +157,16 @@ void start_rename(Levels& menu, std::size_t level, std::int32_t row) {
     const MenuEntry* entry = rename_entry_at(menu, level, row);
     if (!entry || entry_separator_text(*entry) || entry->target_unanswered || entry->in_archive) return;
     const fs::path path = entry_path(*entry);
-    const std::string file_name = path.filename().native();
+    // A name that is not UTF-8 is edited in its readable form; unchanged, it is left as it is.
+    const std::string file_name = lossy_utf8(path.filename().native());
     if (file_name != entry->name) return;
     std::string shown(entry_display_name(*entry, hide_extension_for(menu, *entry)));
     if (!file_name.starts_with(shown)) shown = file_name;
     std::string suffix = file_name.substr(shown.size());
+    if (!path.filename().native().ends_with(suffix)) {
+        shown = file_name;
+        suffix.clear();
+    }
 
     const QString text = rename_field_text(shown);
     const std::string field_bytes = text.toStdString();
@@ -191,8 +196,11 @@ bool commit_rename(Levels& menu, Notices& notices, Undo& undo) {
     const std::string name = kept.toStdString();
     const std::string new_file_name = name_from_field(kept, old_file_name).toStdString() + edit->hidden_suffix;
     if (!from.has_parent_path() || !from.has_filename() || name.empty()) return true;
-    if (new_file_name == old_file_name ||
-        name_from_field(typed, old_file_name).toStdString() + edit->hidden_suffix == old_file_name)
+    const std::string untrimmed = name_from_field(typed, old_file_name).toStdString() + edit->hidden_suffix;
+    // A name that is not UTF-8 shows in its readable form: left so, it is unchanged.
+    const std::string readable = lossy_utf8(old_file_name);
+    if (new_file_name == old_file_name || untrimmed == old_file_name || new_file_name == readable ||
+        untrimmed == readable)
         return true;
     // Checked as the field shows it: a control character the user brought in is refused, the
     // name's own are kept.
