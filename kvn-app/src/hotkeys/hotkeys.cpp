@@ -48,6 +48,10 @@ void Hotkeys::toggle_by_hotkey(EventTime press, EventTime event) {
     }
     switch (decide_hotkey_toggle(menus_.menu_shown(), menus_.showing().closed_at(), press)) {
         case HotkeyToggle::close:
+            if (menus_.bring_to_current_desktop()) {
+                hotkey_log("App", "auf die gezeigte Arbeitsfläche holen");
+                return;
+            }
             hotkey_log("App", "schließen");
             menus_.close_menu();
             return;
@@ -89,7 +93,7 @@ void Hotkeys::run_menu_action(const HotkeyAction& action, EventTime pressed) {
     switch (action.kind) {
         case HotkeyAction::Kind::main_menu:
             if (shown) {
-                menus_.close_menu();
+                if (!menus_.bring_to_current_desktop()) menus_.close_menu();
             } else if (!main_hotkey_swallowed(last_close, pressed)) {
                 menus_.open_main_menu(pressed);
             }

@@ -280,6 +280,15 @@ void Showing::activation_tick() {
     }
 }
 
+bool Showing::bring_to_current_desktop() {
+    if (!show_.menu_shown) return false;
+    const auto window = menu_x11_window(levels_);
+    const auto link = qt_x11_link();
+    if (!window || !link || !move_to_current_desktop(*link, *window)) return false;
+    request_window_activation_x11(*link, *window);
+    return true;
+}
+
 void Showing::pointer_watch_tick() {
     const auto& show = show_;
     // Held buttons, drags and moves are followed by their own handlers here; the watch only
@@ -387,7 +396,9 @@ void Showing::open_folder_menu(std::size_t n, std::optional<Instant> requested) 
     const auto shown_root = menu_shown() ? show_.shown_root : std::nullopt;
     switch (folder_menu_step(config, n, shown_root)) {
         case FolderMenuStep::nothing: return;
-        case FolderMenuStep::close_only: close_menu(); return;
+        case FolderMenuStep::close_only:
+            if (!bring_to_current_desktop()) close_menu();
+            return;
         case FolderMenuStep::close_and_open: close_menu(); break;
         case FolderMenuStep::open: break;
     }

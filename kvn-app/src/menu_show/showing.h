@@ -68,6 +68,10 @@ public:
     // call when it is hidden.
     void close_menu();
     bool menu_shown() const { return show_.menu_shown; }
+    // A shown menu that a desktop switch left behind: a toggle would close it unseen, so it is
+    // brought to the desktop in view with the keyboard instead. False when there was nothing to
+    // bring.
+    bool bring_to_current_desktop();
 
     // Whether the menu shows its inactive (dimmed) look follows what the showing knows now.
     void update_active_look();

@@ -158,6 +158,8 @@ public:
     MenuInputState& input_state() { return keys_.input(); }
     bool menu_shown() const;
     void close_menu();
+    // See Showing::bring_to_current_desktop.
+    bool bring_to_current_desktop();
     void open_main_menu(std::chrono::steady_clock::time_point requested);
     // Closes the shown menu, else opens the main menu for a request made at `requested`.
     void toggle_main_menu(std::chrono::steady_clock::time_point requested);

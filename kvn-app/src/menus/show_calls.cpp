@@ -41,6 +41,10 @@ bool Menus::menu_shown() const {
     return showing_.menu_shown();
 }
 
+bool Menus::bring_to_current_desktop() {
+    return showing_.bring_to_current_desktop();
+}
+
 void Menus::close_menu() {
     showing_.close_menu();
 }
@@ -51,7 +55,7 @@ void Menus::open_main_menu(std::chrono::steady_clock::time_point requested) {
 
 void Menus::toggle_main_menu(std::chrono::steady_clock::time_point requested) {
     if (menu_shown()) {
-        close_menu();
+        if (!bring_to_current_desktop()) close_menu();
     } else {
         open_main_menu(requested);
     }

@@ -53,8 +53,12 @@ void Tray::main_activated(Clock::time_point now) {
         return;
     }
     if (menus_.menu_shown()) {
-        hotkey_log("Klick", "schließen");
-        menus_.close_menu();
+        if (menus_.bring_to_current_desktop()) {
+            hotkey_log("Klick", "auf die gezeigte Arbeitsfläche holen");
+        } else {
+            hotkey_log("Klick", "schließen");
+            menus_.close_menu();
+        }
     } else {
         hotkey_log("Klick", "öffnen");
         menus_.open_main_menu(now);

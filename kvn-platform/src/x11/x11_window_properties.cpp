@@ -26,6 +26,16 @@ bool window_has_atom_state(const X11Link& link, std::uint32_t window, xcb_atom_t
     return std::find(atoms, atoms + count, wanted) != atoms + count;
 }
 
+std::optional<std::uint32_t> cardinal_property(const X11Link& link, std::uint32_t window, xcb_atom_t property) {
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(link.connection,
+                               xcb_get_property(link.connection, 0, window, property, XCB_ATOM_CARDINAL, 0, 1),
+                               nullptr),
+        &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) return std::nullopt;
+    return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+}
+
 void send_checked_quietly(xcb_connection_t* connection, xcb_void_cookie_t cookie) {
     std::free(xcb_request_check(connection, cookie));
 }
@@ -68,6 +78,31 @@ void set_transient_for(const X11Link& link, std::uint64_t window, bool set, std:
         send_checked_quietly(link.connection,
                              xcb_delete_property_checked(link.connection, target, XCB_ATOM_WM_TRANSIENT_FOR));
     }
+}
+
+bool move_to_current_desktop(const X11Link& link, std::uint32_t window) {
+    constexpr std::uint32_t every_desktop = 0xFFFFFFFFu;
+    if (!x11_link_usable(link) || window == 0) return false;
+    const auto current_atom = x11_known_atom(link.connection, "_NET_CURRENT_DESKTOP", true);
+    const auto desktop_atom = x11_known_atom(link.connection, "_NET_WM_DESKTOP", true);
+    if (!current_atom || !desktop_atom) return false;
+    const auto current = cardinal_property(link, link.root, *current_atom);
+    const auto desktop = cardinal_property(link, window, *desktop_atom);
+    if (!current || !desktop || *desktop == *current || *desktop == every_desktop) return false;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = *desktop_atom;
+    message.data.data32[0] = *current;
+    message.data.data32[1] = 2;  // a direct user action
+    const auto cookie = xcb_send_event_checked(
+        link.connection, 0, link.root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        reinterpret_cast<const char*>(&message));
+    xcb_generic_error_t* error = xcb_request_check(link.connection, cookie);
+    const bool sent = !error;
+    std::free(error);
+    return sent && xcb_flush(link.connection) > 0;
 }
 
 bool compositor_running(const X11Link& link) {

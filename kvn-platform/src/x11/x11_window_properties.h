@@ -23,6 +23,11 @@ bool set_window_above(const X11Link& link, std::uint32_t window, bool above);
 // Windows above 32 bits are left alone.
 void set_transient_for(const X11Link& link, std::uint64_t window, bool set, std::uint64_t parent);
 
+// A window that the window manager keeps on a desktop other than the one in view is moved to
+// that one (_NET_WM_DESKTOP asked as a direct user action). False when it is there already, on
+// every desktop, or the desktops are not told.
+bool move_to_current_desktop(const X11Link& link, std::uint32_t window);
+
 // Whether a compositing manager holds the _NET_WM_CM_S<n> selection of the link's screen.
 bool compositor_running(const X11Link& link);
 
