@@ -57,6 +57,7 @@ Item {
         hoverEnabled: true
 
         onPressed: (mouse) => {
+            tooltip_area.dismiss()
             button.touch_press = mouse.source !== Qt.MouseEventNotSynthesized
             hold.fired = false
             hold.armed = mouse.button === Qt.LeftButton && button.touch_press

@@ -3,7 +3,8 @@ import QtQuick.Window
 
 // Shows a tooltip window once the pointer has rested 500 ms over the area, 8 px below the
 // pointer (above it where the screen ends below, and kept inside the screen's right edge);
-// closes it when the pointer leaves. Watches the pointer only: presses reach the owner.
+// closes it when the pointer leaves. Watches the pointer only: presses reach the owner, which
+// ends the tooltip with `dismiss` until the pointer leaves.
 Item {
     id: area
 
@@ -14,10 +15,17 @@ Item {
     property var tooltip_popup: null
     readonly property bool tooltip_shown: tooltip_popup !== null
     readonly property alias hovered: hover.hovered
+    property bool dismissed: false
 
     function close_tooltip() {
         if (tooltip_popup) tooltip_popup.destroy()
         tooltip_popup = null
+    }
+    // What a press opens (a menu, a dialog) is not to be covered by the tip.
+    function dismiss() {
+        delay.stop()
+        close_tooltip()
+        dismissed = true
     }
     function open_tooltip() {
         close_tooltip()
@@ -40,12 +48,13 @@ Item {
     HoverHandler {
         id: hover
         enabled: area.enabled_tips
-        onPointChanged: if (hovered && !area.tooltip_shown) delay.restart()
+        onPointChanged: if (hovered && !area.tooltip_shown && !area.dismissed) delay.restart()
         onHoveredChanged: {
             if (hovered) {
-                if (!area.tooltip_shown) delay.restart()
+                if (!area.tooltip_shown && !area.dismissed) delay.restart()
                 return
             }
+            area.dismissed = false
             delay.stop()
             area.close_tooltip()
         }

@@ -413,6 +413,15 @@ near_place() {
 popups() { xdotool search --onlyvisible --classname '^korvelin$' 2>/dev/null | grep -vx "$win"; }
 one_popup() { [ "$(popups | wc -l)" -eq 1 ]; }
 no_popup() { [ -z "$(popups)" ]; }
+# The program's shown tooltip window, if any (a window of the tooltip type).
+tooltip_window() {
+  local w
+  for w in $(popups); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_TOOLTIP' && { echo "$w"; return 0; }
+  done
+  return 1
+}
+no_tooltip() { ! tooltip_window >/dev/null; }
 menu_shown() { xwininfo -id "$win" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 menu_has_keys() { [ "$(xdotool getwindowfocus)" = "$win" ]; }
 # Holds for 2 s, many times a short close delay: the menu window $win (and with "popup" one
