@@ -99,6 +99,28 @@ TEST_F(PreviewPictureTest, SmallPicturesAreDecodedToFit) {
     EXPECT_FALSE(decode_picture_to_fit(root_ / "photo.png", 400, 300, [] { return false; }));
 }
 
+// The reader takes an SVG by its content under any picture's name: drawn while it holds its
+// images, never when an image names a file (a pipe there would hold the worker for good).
+TEST_F(PreviewPictureTest, AnSvgUnderAPicturesNameIsDrawnOnlyWithItsImagesInside) {
+    const std::string head = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
+                             R"(width="40" height="30"><rect width="40" height="30" fill="#0a0"/>)";
+    const std::string dot = "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGNgYPgPAAEDAQAIicLsAAAAAElFTkSuQmCC";
+    test::write_file(root_ / "plain.png", head + "</svg>");
+    test::write_file(root_ / "inside.png", head + R"(<image width="4" height="4" xlink:href="data:image/png;base64,)" + dot +
+                                                R"("/></svg>)");
+    test::write_file(root_ / "names.png", head + R"(<image width="4" height="4" xlink:href=")" +
+                                               (root_ / "filled.png").string() + R"("/></svg>)");
+    for (const char* name : {"plain.png", "inside.png"}) {
+        const auto drawn = decode_picture_to_fit(root_ / name, 400, 300, {});
+        ASSERT_TRUE(drawn) << name;
+        EXPECT_EQ(drawn->image.size(), QSize(40, 30)) << name;
+    }
+    std::optional<PicturePixels> refused;
+    const std::string log = test::logged([&] { refused = decode_picture_to_fit(root_ / "names.png", 400, 300, {}); });
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(log, "Vorschau: SVG mit Bild aus einer anderen Datei: " + (root_ / "names.png").string() + "\n");
+}
+
 // Decoded into a format the scene graph draws as it is: opaque pictures without alpha, even
 // when the file has an alpha channel, the others premultiplied; the pixels stay the file's.
 TEST_F(PreviewPictureTest, PicturesComeInTheFormatTheWindowDraws) {

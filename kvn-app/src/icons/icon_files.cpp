@@ -4,7 +4,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
-#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <array>
@@ -52,28 +51,6 @@ QImage icon_files_fit(QImage image, std::uint32_t edge) {
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-}  // namespace
-
-// The SVG reader opens any file an image element names, a pipe or a hanging drive too, and
-// waits for it on the thread that draws; a picture from a stranger must bring its images along.
-bool svg_names_outside_image(const QByteArray& data) {
-    QXmlStreamReader reader(data);
-    reader.setNamespaceProcessing(false);
-    while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement) continue;
-        const QStringView name = reader.qualifiedName();
-        if (name != u"image" && !name.endsWith(u":image")) continue;
-        for (const QXmlStreamAttribute& attribute : reader.attributes()) {
-            const QStringView key = attribute.qualifiedName();
-            if (key != u"href" && !key.endsWith(u":href")) continue;
-            if (!attribute.value().trimmed().startsWith(u"data:", Qt::CaseInsensitive)) return true;
-        }
-    }
-    return false;
-}
-
-namespace {
-
 QImage icon_files_draw_svg(const QByteArray& data, std::uint32_t edge) {
     return draw_svg_data(data, edge, edge, false);
 }
@@ -120,7 +97,7 @@ IconAnswer load_svg_icon(const std::filesystem::path& path, std::uint32_t edge, 
     }
     const QByteArray svg(data.data(), static_cast<qsizetype>(data.size()));
     if (svg_names_outside_image(svg)) {
-        error = "SVG mit Bild aus einer anderen Datei";
+        error = svg_outside_image_refusal;
         return {};
     }
     if (data.size() >= 5 && data.size() <= svg_ui_most_bytes && data.find("<text") != std::string::npos) {

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "desktop/svg_images.h"
+
 class QIODevice;
 
 namespace kvn {
@@ -33,10 +35,6 @@ struct IconAnswer {
 inline constexpr std::size_t svg_icon_read_bytes = 262145;
 inline constexpr std::uint64_t svg_icon_expanded_bytes = 262144;
 inline constexpr std::size_t svg_ui_most_bytes = 4096;
-
-// Whether the data, read as SVG, has an image element that names a file instead of holding
-// its picture; such a picture is never drawn.
-bool svg_names_outside_image(const QByteArray& data);
 
 // SVG data drawn into width × height (at most 4096 on a side) keeping its proportions, centred;
 // with `own_shape` the picture takes the drawing's own proportions within that size instead.

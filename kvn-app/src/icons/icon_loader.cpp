@@ -129,7 +129,7 @@ QImage decode_icon_bytes(const QByteArray& bytes, std::uint32_t edge, std::strin
         return {};
     }
     if (svg_names_outside_image(bytes)) {
-        error = "SVG mit Bild aus einer anderen Datei";
+        error = svg_outside_image_refusal;
         return {};
     }
     QBuffer buffer;

@@ -6,6 +6,7 @@
 
 #include "icons/icon_files.h"
 #include "io/whole_file.h"
+#include "log/log.h"
 #include "desktop/icon_lookup.h"
 #include "preview/picture_header.h"
 #include "preview/preview_format.h"
@@ -28,6 +29,10 @@ std::optional<std::string> read_svg_bytes(const fs::path& path, std::size_t limi
     if (data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0x1F && static_cast<unsigned char>(data[1]) == 0x8B)
         return std::nullopt;
     if (svg_entity_expansion_size(data) >= svg_guard_read_bytes) return std::nullopt;
+    if (svg_names_outside_image(QByteArray::fromRawData(data.data(), static_cast<qsizetype>(data.size())))) {
+        log_line("Vorschau: {}: {}", svg_outside_image_refusal, path.string());
+        return std::nullopt;
+    }
     return std::move(*bytes);
 }
 

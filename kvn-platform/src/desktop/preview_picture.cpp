@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QString>
@@ -16,8 +17,10 @@
 
 #include "lib/unique_fd.h"
 #include "desktop/jpeg_bands.h"
+#include "desktop/svg_images.h"
 #include "desktop/thumbnails.h"
 #include "lib/thread_budget.h"
+#include "log/log.h"
 #include "preview/picture_header.h"
 #include "preview/preview_format.h"
 #include "text/utf8.h"
@@ -77,6 +80,22 @@ QImage drawing_format(QImage image) {
     return image;
 }
 
+// The bytes of a file the reader took for an SVG by its content, when they may be drawn: the
+// drawing is read from them, not from the file, which may have changed since.
+std::optional<QByteArray> checked_svg_content(const fs::path& path) {
+    const UniqueFd fd = open_picture_file(path);
+    if (!fd) return std::nullopt;
+    const auto bytes = guard_read_up_to(fd.get(), svg_guard_read_bytes);
+    if (!bytes || bytes->size() >= svg_guard_read_bytes || bytes->starts_with("\x1F\x8B")) return std::nullopt;
+    if (svg_entity_expansion_size(*bytes) >= svg_guard_read_bytes) return std::nullopt;
+    QByteArray svg(bytes->data(), static_cast<qsizetype>(bytes->size()));
+    if (svg_names_outside_image(svg)) {
+        log_line("Vorschau: {}: {}", svg_outside_image_refusal, path.string());
+        return std::nullopt;
+    }
+    return svg;
+}
+
 }  // namespace
 
 std::optional<PicturePixels> decode_picture_to_fit(const fs::path& path, std::uint32_t box_width, std::uint32_t box_height,
@@ -84,6 +103,16 @@ std::optional<PicturePixels> decode_picture_to_fit(const fs::path& path, std::ui
     QImageReader reader(QFile::decodeName(path.c_str()));
     reader.setAllocationLimit(picture_decode_limit_mib);
     reader.setAutoTransform(true);
+    QBuffer svg_source;
+    if (const QByteArray format = reader.format(); format == "svg" || format == "svgz") {
+        auto svg = checked_svg_content(path);
+        if (!svg) return std::nullopt;
+        svg_source.setData(*svg);
+        svg_source.open(QIODevice::ReadOnly);
+        reader.setDevice(&svg_source);
+        reader.setFormat("svg");
+        reader.setAutoDetectImageFormat(false);
+    }
     const int box_w = static_cast<int>(std::clamp<std::uint32_t>(box_width, 1, 65535));
     const int box_h = static_cast<int>(std::clamp<std::uint32_t>(box_height, 1, 65535));
     // A JPEG told its size decodes only the pixels it needs, several times faster; other
