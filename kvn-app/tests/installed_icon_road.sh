@@ -35,16 +35,7 @@ square "$icons/kvn-old.png" ff0000
 launcher() { printf '[Desktop Entry]\nType=Application\nName=%s\nExec=/bin/true\nIcon=%s\n' "$2" "$3" >"$apps/$1"; }
 launcher kvn-old.desktop "Altes Programm" kvn-old
 launcher kvn-new.desktop "Neues Programm" kvn-new
-cat >"$config" <<TOML
-root = "$HOME/Haupt"
-language = "de"
-close_on_focus_lost = false
-close_delay_ms = 600000
-[[other_roots]]
-path = "$apps"
-name = "Programme"
-apps = true
-TOML
+programs_menu_config "$apps"
 
 # Pixels of the shown menu within a few steps of the colour.
 pixels_of() {

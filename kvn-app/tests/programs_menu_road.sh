@@ -33,16 +33,7 @@ printf '[MIME Cache]\ntext/plain=kvn-mail.desktop;\n' >"$apps/mimeinfo.cache"
 printf '[MIME Cache]\n' >"$system/mimeinfo.cache"
 printf '[Default Applications]\ntext/plain=kvn-mail.desktop\n' >"$apps/mimeapps.list"
 printf '[Default Applications]\n' >"$system/defaults.list"
-cat >"$config" <<TOML
-root = "$HOME/Haupt"
-language = "de"
-close_on_focus_lost = false
-close_delay_ms = 600000
-[[other_roots]]
-path = "$apps"
-name = "Programme"
-apps = true
-TOML
+programs_menu_config "$apps"
 
 rows() { read_out | awk -F'\t' '$1 == "list item" {print $2}' | sort | paste -sd'|'; }
 rows_are() { [ "$(rows)" = "$1" ]; }

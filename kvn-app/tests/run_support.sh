@@ -446,6 +446,20 @@ holds_for() {
 }
 # Holds for 2 s, many times the program's own delays after a close: no menu window shows.
 stays_hidden() { holds_for 2 prints_nothing menu_window; }
+# A config.toml of a main menu in $HOME/Haupt and the programs menu "Programme" on the
+# applications folder given, both kept open until closed.
+programs_menu_config() {
+  cat >"$config" <<TOML
+root = "$HOME/Haupt"
+language = "de"
+close_on_focus_lost = false
+close_delay_ms = 600000
+[[other_roots]]
+path = "$1"
+name = "Programme"
+apps = true
+TOML
+}
 # Ends the run once the menu is gone: every later step needs it.
 need_menu() { menu_shown || { fail "the menu closed ($1)"; report; }; }
 

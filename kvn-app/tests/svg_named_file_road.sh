@@ -23,16 +23,7 @@ printf '<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1
 printf '[Desktop Entry]\nType=Application\nName=Werkzeug\nExec=/bin/true\nIcon=%s\n' "$work/bilder/werkzeug.svg" \
   >"$apps/kvn-tool.desktop"
 printf '[Desktop Entry]\nType=Application\nName=Zweites\nExec=/bin/true\n' >"$apps/kvn-second.desktop"
-cat >"$config" <<TOML
-root = "$HOME/Haupt"
-language = "de"
-close_on_focus_lost = false
-close_delay_ms = 600000
-[[other_roots]]
-path = "$apps"
-name = "Programme"
-apps = true
-TOML
+programs_menu_config "$apps"
 
 # A row's states as a screen reader asks them; nothing when the program does not answer.
 answering_row_selected() { timeout 20 /usr/bin/python3 "$tests/atspi_states.py" Korvelin "list item" "$1" 2>/dev/null | grep -qw selected; }

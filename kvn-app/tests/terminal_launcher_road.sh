@@ -24,16 +24,7 @@ printf '[Desktop Entry]\nType=Application\nName=Konsolenwerkzeug\nExec=%s %%F\nT
   >"$apps/kvn-tool.desktop"
 printf 'eins\n' >"$work/quelle/Brief eins.txt"
 printf 'zwei\n' >"$work/quelle/Brief zwei.txt"
-cat >"$config" <<TOML
-root = "$HOME/Haupt"
-language = "de"
-close_on_focus_lost = false
-close_delay_ms = 600000
-[[other_roots]]
-path = "$apps"
-name = "Programme"
-apps = true
-TOML
+programs_menu_config "$apps"
 
 dialog_window() { xdotool search --onlyvisible --name '^Kopieren oder verschieben$' 2>/dev/null | head -n1; }
 failed_line="fehlgeschlagen: kein Terminalprogramm gefunden$"
