@@ -5,14 +5,8 @@
 # (an overlay on /etc), then maps back to its own user so the display and bus still know it.
 set -u
 exe="$1"
-if [ -z "${KVN_POLICY_NAMESPACE:-}" ]; then
-  layer=$(mktemp -d)
-  chmod 755 "$layer"
-  mkdir -p "$layer/korvelin"
-  printf 'root_name = "Firma"\n' >"$layer/korvelin/policy.toml"
-  . "$(dirname "$0")/policy_namespace.sh"
-  run_under_policy "$layer" "$exe"
-fi
+. "$(dirname "$0")/policy_namespace.sh"
+under_policy_text "$exe" 'root_name = "Firma"\n'
 
 . "$(dirname "$0")/run_support.sh"
 need_display

@@ -7,14 +7,8 @@
 # /etc), then maps back to its own user.
 set -u
 exe="$1"
-if [ -z "${KVN_POLICY_NAMESPACE:-}" ]; then
-  layer=$(mktemp -d)
-  chmod 755 "$layer"
-  mkdir -p "$layer/korvelin"
-  printf 'link_hotkey = "control+alt+KeyL"\nfile_manager = "/usr/bin/firma-fm"\n' >"$layer/korvelin/policy.toml"
-  . "$(dirname "$0")/policy_namespace.sh"
-  run_under_policy "$layer" "$exe"
-fi
+. "$(dirname "$0")/policy_namespace.sh"
+under_policy_text "$exe" 'link_hotkey = "control+alt+KeyL"\nfile_manager = "/usr/bin/firma-fm"\n'
 
 tests="$(cd "$(dirname "$0")" && pwd)"
 . "$tests/run_support.sh"

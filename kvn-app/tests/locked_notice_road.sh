@@ -6,14 +6,8 @@
 # maps back to its own user.
 set -u
 exe="$1"
-if [ -z "${KVN_POLICY_NAMESPACE:-}" ]; then
-  layer=$(mktemp -d)
-  chmod 755 "$layer"
-  mkdir -p "$layer/korvelin"
-  printf 'settings_locked = true\n' >"$layer/korvelin/policy.toml"
-  . "$(dirname "$0")/policy_namespace.sh"
-  run_under_policy "$layer" "$exe"
-fi
+. "$(dirname "$0")/policy_namespace.sh"
+under_policy_text "$exe" 'settings_locked = true\n'
 
 tests="$(cd "$(dirname "$0")" && pwd)"
 . "$tests/run_support.sh"

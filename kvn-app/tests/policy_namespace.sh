@@ -15,3 +15,16 @@ run_under_policy() {
   if [ "$status" -eq 77 ]; then echo "no private mount namespace here: $(uname -r)" >&2; fi
   exit "$status"
 }
+
+# `under_policy_text EXE TEXT`: outside the namespace, runs the calling script again under a
+# policy.toml of TEXT (a printf format without arguments); inside it, does nothing.
+under_policy_text() {
+  [ -z "${KVN_POLICY_NAMESPACE:-}" ] || return 0
+  local layer
+  layer=$(mktemp -d)
+  chmod 755 "$layer"
+  mkdir -p "$layer/korvelin"
+  # shellcheck disable=SC2059 # the text is the format
+  printf "$2" >"$layer/korvelin/policy.toml"
+  run_under_policy "$layer" "$1"
+}

@@ -6,14 +6,8 @@
 # overlay on /etc), then maps back to its own user.
 set -u
 exe="$1"
-if [ -z "${KVN_POLICY_NAMESPACE:-}" ]; then
-  layer=$(mktemp -d)
-  chmod 755 "$layer"
-  mkdir -p "$layer/korvelin"
-  printf 'width_max_percent = 120\n' >"$layer/korvelin/policy.toml"
-  . "$(dirname "$0")/policy_namespace.sh"
-  run_under_policy "$layer" "$exe"
-fi
+. "$(dirname "$0")/policy_namespace.sh"
+under_policy_text "$exe" 'width_max_percent = 120\n'
 
 tests="$(cd "$(dirname "$0")" && pwd)"
 . "$tests/run_support.sh"
