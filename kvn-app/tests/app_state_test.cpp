@@ -205,6 +205,37 @@ TEST_F(AppStateTest, AChangeTakesPresentationFieldsFromThePolicyAppliedRecord) {
               (std::vector<std::string>{"accent_color", "menu_style", "width_max_percent"}));
 }
 
+TEST_F(AppStateTest, APolicyMadeWhileRunningIsTakenOverAsAnEditIs) {
+    PostedTasks ui;
+    ASSERT_TRUE(save_config(default_config(), config_path).has_value());
+    auto app = build(default_config());
+    app->run.file_config = std::make_shared<const Config>(default_config());
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!app->config_watch_slot->watching() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_TRUE(app->config_watch_slot->watching());
+    ASSERT_TRUE(app->run.header_footer_changes_allowed);
+
+    testing::internal::CaptureStderr();
+    test::write_file(policy_path, "search_bar_position = \"bottom\"\n");
+    const bool applied =
+        ui.run_until([&] { return app->run.raw_config->search_bar_position == BarPosition::bottom; });
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(applied);
+    EXPECT_FALSE(app->run.header_footer_changes_allowed);
+    EXPECT_NE(log.find("Richtlinie geändert, übernommen: search_bar_position\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("config.toml geändert"), std::string::npos) << log;
+
+    // A change from the menu or the settings window keeps the pinned value: the policy taken
+    // over counts, the file is not read again.
+    fs::remove(policy_path);
+    Config changed = default_config();
+    changed.search_bar_position = BarPosition::top;
+    apply_config_change(*app, changed);
+    EXPECT_EQ(app->run.raw_config->search_bar_position, BarPosition::bottom);
+}
+
 TEST_F(AppStateTest, OtherMenusGetTheirOwnConfigurationOncePerRawRecord) {
     Config config = default_config();
     config.other_roots.push_back(with_path<OtherRoot>("/m/plain"));

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The administrator's policy pins the menu's title (root_name), which keeps the menus of the
-# header's parts closed; once the policy is gone and config.toml changes, the running program
-# takes the user's own header back, and a right click on the header's search button offers the
+# header's parts closed; once the policy is gone, the running program takes the user's own
+# header back (with the next change of config.toml, should the policy's folder not be watched yet), and a right click on the header's search button offers the
 # search bar's places again. The program reads only the system's policy file; the test lays its
 # own into a private mount namespace (an overlay on /etc) whose policy folder is one of the
 # test's, so the policy can go while the program runs.
@@ -31,7 +31,7 @@ printf 'language = "de"\nroot = "%s"\nclose_on_focus_lost = false\ntransparency_
 start_with_menu '^Richtlinie: /etc/korvelin/policy\.toml \(root_name, title_mode\)$'
 
 rm /etc/korvelin/policy.toml
-edit_config_until_logged 's/^transparency_percent = .*/transparency_percent = %d/' '^config.toml geändert, übernommen: .*root_name'
+edit_config_until_logged 's/^transparency_percent = .*/transparency_percent = %d/' '^(config.toml|Richtlinie) geändert, übernommen: .*root_name'
 need_menu "after the change of config.toml"
 
 part_menu() { read_out | grep -q '^check box	Unten'; }

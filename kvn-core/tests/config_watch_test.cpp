@@ -230,10 +230,44 @@ TEST(ConfigWatch, ThePolicyIsLaidOverEveryReloadedRecord) {
     EXPECT_EQ(published.config->menu_style, MenuStyle::classic);
     EXPECT_EQ(published.config->transparency_percent, 30u);
 
-    // A changed policy is taken up with the next change of config.toml.
+    EXPECT_TRUE(published.config_changed);
+    ASSERT_NE(published.policy, nullptr);
+    EXPECT_TRUE(published.policy->contains("menu_style"));
+
     write_file(policy, "menu_style = \"retro\"\n");
     write_file(watched.config(), "menu_style = \"glass\"\nsize_percent = 120\n");
     EXPECT_EQ(watched.wait_for_size(published.generation, 120).config->menu_style, MenuStyle::retro);
+}
+
+TEST(ConfigWatch, APolicyChangedAloneIsPublishedWithTheFileReadAgain) {
+    // The policy's folder appears only while the program runs: its parent is watched meanwhile.
+    TempDir etc;
+    const fs::path policy = etc / "korvelin/policy.toml";
+    Watched watched(20ms, policy);
+    write_file(watched.config(), "size_percent = 110\n");
+    std::uint64_t generation = watched.wait_for_size(0, 110).generation;
+    generation = watched.settle();
+
+    fs::create_directories(policy.parent_path());
+    write_file(policy, "size_percent = 130\n");
+    auto published = watched.wait_for_size(generation, 130);
+    EXPECT_FALSE(published.config_changed);
+    ASSERT_NE(published.policy, nullptr);
+    EXPECT_TRUE(published.policy->contains("size_percent"));
+    generation = watched.settle();
+
+    // Written again as it was, or another file beside it: nothing new to publish.
+    write_file(policy, "size_percent = 130\n");
+    write_file(policy.parent_path() / "notiz.txt", "x\n");
+    write_file(etc / "anderes.conf", "x\n");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(watched.generation(), generation);
+
+    // Removed: the file's own value is in force again.
+    fs::remove(policy);
+    published = watched.wait_for_size(generation, 110);
+    EXPECT_FALSE(published.config_changed);
+    EXPECT_TRUE(published.policy->empty());
 }
 
 TEST(ConfigWatch, TheThreadEndsWithTheState) {

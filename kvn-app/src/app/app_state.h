@@ -99,6 +99,7 @@ struct AppSetup {
     bool keys_mode = false;
     bool contrast_look = false;
     ConfigWatchOptions watch_options;
+    std::shared_ptr<const Policy> policy;  // read at start; none: no policy
     // Where the single instance hands over second starts' requests; none without a server.
     std::shared_ptr<RequestDesk> request_desk;
 };

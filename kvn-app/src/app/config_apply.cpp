@@ -72,7 +72,7 @@ bool apply_config_to_windows(App& app, std::shared_ptr<const Config> config) {
 }
 
 void apply_config_change(App& app, const Config& changed) {
-    apply_config_change(app, changed, read_policy_file(app.run.policy_path));
+    apply_config_change(app, changed, *app.run.policy);
 }
 
 namespace {
@@ -245,7 +245,10 @@ void apply_watched_config(App& app, const ConfigPublisher::Published& published)
     if (!published.config) return;
     if (app.last_applied_generation && published.generation <= *app.last_applied_generation) return;
     app.last_applied_generation = published.generation;
-    const bool own_save = std::exchange(app.run.own_save_unseen, false);
+    if (published.policy) app.run.policy = published.policy;
+    // A policy changed alone leaves the program's own save to be seen by a later reading.
+    const bool own_save = published.config_changed && std::exchange(app.run.own_save_unseen, false);
+    const std::string_view changed_file = published.config_changed ? "config.toml" : "Richtlinie";
     const std::shared_ptr<const Config> before = app.run.file_config ? app.run.file_config : app.run.raw_config;
     app.run.file_config = published.config;
 
@@ -271,9 +274,10 @@ void apply_watched_config(App& app, const ConfigPublisher::Published& published)
     // An open settings window shows what the program now runs with.
     if (app.windows) app.windows->settings().config_file_changed();
 
-    if (taken.empty() && waiting.empty() && !own_save) log_line("config.toml geändert, keine Einstellung geändert");
-    if (!taken.empty()) log_line("config.toml geändert, übernommen: {}", fmt::join(taken, ", "));
-    if (!waiting.empty()) log_line("config.toml geändert, wirksam nach einem Neustart: {}", fmt::join(waiting, ", "));
+    if (taken.empty() && waiting.empty() && !own_save) log_line("{} geändert, keine Einstellung geändert", changed_file);
+    if (!taken.empty()) log_line("{} geändert, übernommen: {}", changed_file, fmt::join(taken, ", "));
+    if (!waiting.empty())
+        log_line("{} geändert, wirksam nach einem Neustart: {}", changed_file, fmt::join(waiting, ", "));
 }
 
 void apply_desktop_text_scale(App& app, float scale) {

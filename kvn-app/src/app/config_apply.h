@@ -29,7 +29,8 @@ bool apply_config_to_windows(App& app, std::shared_ptr<const Config> config);
 void show_menu_header(Menus& menu, const Config& config);
 
 // The whole re-apply of a changed configuration. What the policy pins keeps the policy's
-// value: the presentation fields are taken over from the policy-applied record.
+// value: the presentation fields are taken over from the policy-applied record. Without a
+// policy handed in, the one last read off the UI thread (RunState::policy) is laid over it.
 void apply_config_change(App& app, const Config& changed);
 void apply_config_change(App& app, const Config& changed, const Policy& policy);
 
@@ -40,7 +41,8 @@ void apply_settings_change(App& app, const Config& saved);
 // A configuration the "config-watch" thread published, on the UI thread: applied when it is
 // newer than the last one taken. Besides the presentation settings it takes those of the
 // folder listings (the cached folders are read again) and of the search; the log names the
-// settings taken and those that wait for a restart.
+// settings taken and those that wait for a restart, under the policy's name when only the
+// policy changed. Its policy is the one in force from then on.
 void apply_watched_config(App& app, const ConfigPublisher::Published& published);
 
 // The top-level keys whose values differ between two records.

@@ -23,7 +23,7 @@ std::shared_ptr<const Config> config_for_menu(RunState& run, const std::filesyst
     }
     if (!index) return raw;
     if (auto cached = run.menu_configs.find(*index); cached != run.menu_configs.end()) return cached->second;
-    auto own = apply_menu_settings(*raw, *index, read_policy_file(run.policy_path));
+    auto own = apply_menu_settings(*raw, *index, *run.policy);
     std::shared_ptr<const Config> result = own ? std::make_shared<const Config>(std::move(*own)) : raw;
     run.menu_configs.emplace(*index, result);
     return result;

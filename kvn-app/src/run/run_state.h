@@ -28,6 +28,8 @@ struct RunState {
     std::filesystem::path config_path;
     // Where the administrator's policy lies: always the system's, tests put their own.
     std::filesystem::path policy_path = system_policy_path();
+    // The policy as last read off the UI thread: at start, then by the watcher at each change.
+    std::shared_ptr<const Policy> policy = std::make_shared<const Policy>();
 
     // config.toml could not be read at start: what runs is not the file's, and the settings
     // window's next save merges into the file only when it can be read.

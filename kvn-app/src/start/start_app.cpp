@@ -392,6 +392,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     setup.keys_mode = info.keys_mode;
     setup.contrast_look = contrast;
     setup.request_desk = std::move(request_desk);
+    setup.policy = std::make_shared<const Policy>(window_policy);
     std::shared_ptr<App> app = build_app_state(std::move(setup));
     app->run.file_config = std::make_shared<const Config>(clone_config(config));
     MenuWindow& shown_window = **menu_window;

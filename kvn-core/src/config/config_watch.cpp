@@ -68,7 +68,14 @@ ConfigPublisher::Published ConfigPublisher::current() const {
 }
 
 void ConfigPublisher::publish(std::uint64_t generation, std::shared_ptr<const Config> config) {
-    const Published snapshot{generation, std::move(config)};
+    Published published;
+    published.generation = generation;
+    published.config = std::move(config);
+    publish(std::move(published));
+}
+
+void ConfigPublisher::publish(Published published) {
+    const Published snapshot = std::move(published);
     {
         std::lock_guard lock(mutex_);
         published_ = snapshot;
@@ -111,7 +118,10 @@ bool ConfigWatchState::watching() const {
 
 namespace {
 
-struct ChangeSignal {};
+struct ChangeSignal {
+    bool config = false;
+    bool policy = false;
+};
 
 }  // namespace
 
@@ -121,27 +131,33 @@ void config_watch_main(const fs::path& config_path, std::weak_ptr<ConfigWatchSta
     const std::string name = config_path.filename().native();
     if (folder.empty() || name.empty()) return;
 
+    const fs::path policy_folder = options.policy_path.parent_path();
+    const std::string policy_name = options.policy_path.filename().native();
+    const bool own_policy_folder = !policy_folder.empty() && !policy_name.empty() && policy_folder != folder;
+
     auto [sender, receiver] = make_channel<ChangeSignal>();
     // The handler holds the only sender: dropping the watcher closes the channel.
     InotifyOptions watch_options;
     watch_options.thread_name = "config-notify";
     watch_options.finished_writes = true;  // an editor that writes in place is done at the close
     auto watcher = InotifyTreeWatcher::create(
-        [sender = std::move(sender), name](const WatchResult& event) {
+        [sender = std::move(sender), name, folder, policy_folder, policy_name](const WatchResult& event) {
             if (!event.has_value()) return;
             const WatchEvent& change = *event;
             if (change.kind == WatchEventKind::access) return;
             if (change.rescan) {
-                sender.send({});
+                sender.send({true, true});
                 return;
             }
+            ChangeSignal signal;
             for (const fs::path& path : change.paths) {
+                const std::string& file = path.filename().native();
                 // Editors may write the name in another case.
-                if (equal_ignoring_ascii_case(path.filename().native(), name)) {
-                    sender.send({});
-                    return;
-                }
+                if (path.parent_path() == folder && equal_ignoring_ascii_case(file, name)) signal.config = true;
+                // The policy's folder may be watched at a link's target, or through its parent.
+                if (file == policy_name || file == policy_folder.filename().native()) signal.policy = true;
             }
+            if (signal.config || signal.policy) sender.send(signal);
         },
         std::move(watch_options));
     std::optional<std::string> failure;
@@ -154,6 +170,28 @@ void config_watch_main(const fs::path& config_path, std::weak_ptr<ConfigWatchSta
         log_line("Änderungen an {} werden nicht bemerkt: {}", config_path.string(), *failure);
         return;
     }
+    // Most machines have no policy folder: one that cannot be watched is no news, its parent
+    // is watched for it instead. A link to the folder is watched at its target.
+    const fs::path policy_parent = policy_folder.parent_path();
+    const bool parent_holds_config = folder.native().starts_with(policy_parent.native());
+    fs::path policy_watch;
+    const auto watch_policy_folder = [&](InotifyTreeWatcher& into) {
+        if (!own_policy_folder || (!policy_watch.empty() && into.watches(policy_watch))) return;
+        std::error_code error;
+        if (fs::path target = fs::canonical(policy_folder, error); !error && fs::is_directory(target, error)) {
+            if (!parent_holds_config) into.unwatch(policy_parent);
+            if (into.watch(target, false)) {
+                policy_watch = std::move(target);
+                return;
+            }
+        }
+        policy_watch.clear();
+        if (!into.watches(policy_parent)) (void)into.watch(policy_parent, false);
+    };
+    watch_policy_folder(**watcher);
+    Policy policy = options.policy ? *options.policy : read_policy_file(options.policy_path);
+    // The policy given may have changed before its folder was watched: compared once at once.
+    bool unwatched_change = options.policy != nullptr;
     if (auto owner = state.lock()) {
         std::lock_guard lock(owner->watcher_mutex);
         owner->watcher = std::move(*watcher);
@@ -164,11 +202,36 @@ void config_watch_main(const fs::path& config_path, std::weak_ptr<ConfigWatchSta
     std::uint64_t generation = 0;
     // Why the file was last not taken: the same damage is told once, not at every change.
     std::optional<std::string> refused;
-    while (receiver.recv()) {
+    // A changed policy not yet published, as config.toml could not be taken.
+    bool policy_changed = false;
+    for (;;) {
+        ChangeSignal burst;
+        if (std::exchange(unwatched_change, false)) {
+            burst.policy = true;
+        } else if (auto signal = receiver.recv()) {
+            burst = *signal.value;
+        } else {
+            break;
+        }
         // One reload per burst: a save through a temporary file and a rename gives several.
         for (;;) {
-            const auto next = receiver.recv_timeout(options.quiet_period);
+            auto next = receiver.recv_timeout(options.quiet_period);
             if (next.status != RecvStatus::ok) break;
+            burst.config = burst.config || next.value->config;
+            burst.policy = burst.policy || next.value->policy;
+        }
+        if (burst.policy) {
+            if (auto owner = state.lock()) {
+                std::lock_guard lock(owner->watcher_mutex);
+                if (owner->watcher) watch_policy_folder(*owner->watcher);
+            } else {
+                return;
+            }
+            Policy read = read_policy_file(options.policy_path);
+            policy_changed = policy_changed || read != policy;
+            policy = std::move(read);
+            // Another file of the policy's folder, or the policy written again as it was.
+            if (!policy_changed && !burst.config) continue;
         }
         auto loaded = load_config(config_path);
         if (!loaded) {
@@ -189,11 +252,19 @@ void config_watch_main(const fs::path& config_path, std::weak_ptr<ConfigWatchSta
             continue;
         }
         refused.reset();
-        apply_policy(read_policy_file(options.policy_path), *loaded);
+        // Read anew at each change of config.toml, as the policy may have changed unseen.
+        if (!burst.policy) policy = read_policy_file(options.policy_path);
+        apply_policy(policy, *loaded);
         ++generation;
         auto owner = state.lock();
         if (!owner) return;
-        owner->published.publish(generation, std::make_shared<const Config>(std::move(*loaded)));
+        ConfigPublisher::Published published;
+        published.generation = generation;
+        published.config = std::make_shared<const Config>(std::move(*loaded));
+        published.policy = std::make_shared<const Policy>(policy);
+        published.config_changed = burst.config;
+        policy_changed = false;
+        owner->published.publish(std::move(published));
     }
 }
 

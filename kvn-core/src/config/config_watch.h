@@ -1,9 +1,11 @@
 #pragma once
 
 // Noticing outside changes of config.toml: a thread "config-watch" reloads the file after
-// each burst of changes, lays the policy over it and publishes the record as a whole.
+// each burst of changes of it or of the policy, lays the policy over it and publishes the
+// record as a whole.
 
 #include "config/config.h"
+#include "config/policy.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -28,6 +30,9 @@ public:
     struct Published {
         std::uint64_t generation = 0;  // 0: nothing published yet
         std::shared_ptr<const Config> config;
+        // The policy laid over `config`, so that its readers need not read the file again.
+        std::shared_ptr<const Policy> policy;
+        bool config_changed = true;  // false: only the policy changed
     };
     using Listener = std::function<void(const Published&)>;
 
@@ -61,6 +66,7 @@ public:
     // Replaces the record and then tells every listener, on the calling thread, without
     // holding the record's lock.
     void publish(std::uint64_t generation, std::shared_ptr<const Config> config);
+    void publish(Published published);
 
     // `listener` runs on the publishing thread: hand user-interface work on to the main
     // thread from there.
@@ -92,10 +98,14 @@ struct ConfigWatchOptions {
     // Quiet time after the last change of a burst before the file is read.
     std::chrono::milliseconds quiet_period{100};
     std::filesystem::path policy_path = system_policy_path();
+    // The policy in force when the watch starts; none: the one read then.
+    std::shared_ptr<const Policy> policy;
 };
 
-// The body of "config-watch". A file it cannot take (damaged, unreadable, deleted) leaves the
-// last record in force and is told in the log once for each new reason.
+// The body of "config-watch". The policy's folder is watched as well (its parent while it is
+// missing): a changed policy is published with config.toml read again. A file it cannot take
+// (damaged, unreadable, deleted) leaves the last record in force and is told in the log once
+// for each new reason.
 void config_watch_main(const std::filesystem::path& config_path, std::weak_ptr<ConfigWatchState> state,
                        const ConfigWatchOptions& options = {});
 
