@@ -151,7 +151,7 @@ void config_watch_main(const fs::path& config_path, std::weak_ptr<ConfigWatchSta
             }
             ChangeSignal signal;
             for (const fs::path& path : change.paths) {
-                const std::string& file = path.filename().native();
+                const std::string file = path.filename().native();
                 // Editors may write the name in another case.
                 if (path.parent_path() == folder && equal_ignoring_ascii_case(file, name)) signal.config = true;
                 // The policy's folder may be watched at a link's target, or through its parent.
