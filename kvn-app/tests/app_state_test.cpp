@@ -83,6 +83,15 @@ protected:
         return build_app_state(std::move(setup));
     }
 
+    // Whether the app's watch of config.toml runs, asked until a generous deadline.
+    static bool comes_to_watch(const App& app) {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (!app.config_watch_slot->watching() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(5ms);
+        }
+        return app.config_watch_slot->watching();
+    }
+
     void TearDown() override { drop_app_state(); }
 };
 
@@ -127,11 +136,7 @@ TEST_F(AppStateTest, AnOutsideEditReachesTheAppButNeverAPinnedSetting) {
     apply_policy(read_policy_file(policy_path), pinned);
 
     auto app = build(pinned);
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!app->config_watch_slot->watching() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(5ms);
-    }
-    ASSERT_TRUE(app->config_watch_slot->watching());
+    ASSERT_TRUE(comes_to_watch(*app));
 
     Config edited = config;
     edited.transparency_percent = 55;
@@ -152,11 +157,7 @@ TEST_F(AppStateTest, TheProgramsOwnSavesAreNoEditsFromOutside) {
     ASSERT_TRUE(save_config(default_config(), config_path).has_value());
     auto app = build(default_config());
     app->run.file_config = std::make_shared<const Config>(default_config());
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!app->config_watch_slot->watching() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(5ms);
-    }
-    ASSERT_TRUE(app->config_watch_slot->watching());
+    ASSERT_TRUE(comes_to_watch(*app));
 
     testing::internal::CaptureStderr();
     // One that waits for a restart, one in force at once, one that leaves the file as it is.
@@ -210,11 +211,7 @@ TEST_F(AppStateTest, APolicyMadeWhileRunningIsTakenOverAsAnEditIs) {
     ASSERT_TRUE(save_config(default_config(), config_path).has_value());
     auto app = build(default_config());
     app->run.file_config = std::make_shared<const Config>(default_config());
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!app->config_watch_slot->watching() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(5ms);
-    }
-    ASSERT_TRUE(app->config_watch_slot->watching());
+    ASSERT_TRUE(comes_to_watch(*app));
     ASSERT_TRUE(app->run.header_footer_changes_allowed);
 
     testing::internal::CaptureStderr();
