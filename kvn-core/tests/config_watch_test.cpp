@@ -127,6 +127,18 @@ public:
         return seen;
     }
 
+    // The changes' bursts taken in so far, published or not.
+    std::uint64_t bursts() const { return state_->bursts_handled.load(); }
+
+    // Waits until a burst after the first `before` was taken in: what was changed last has
+    // been read, and published if it was news. Gives the generation then.
+    std::uint64_t taken_after(std::uint64_t before) {
+        const auto deadline = Clock::now() + 10s;
+        while (bursts() <= before && Clock::now() < deadline) std::this_thread::sleep_for(2ms);
+        EXPECT_GT(bursts(), before) << "no burst of changes taken in";
+        return generation();
+    }
+
     // The first published record after generation `after` whose size_percent is `size`.
     ConfigPublisher::Published wait_for_size(std::uint64_t after, std::uint32_t size) {
         const auto deadline = Clock::now() + 10s;
@@ -169,9 +181,9 @@ TEST(ConfigWatch, ChangesMadeTheWaysEditorsMakeThemArePublished) {
     generation = watched.settle();
 
     // Deleted: the load fails and nothing is published; recreated: published again.
+    const std::uint64_t before_removal = watched.bursts();
     fs::remove(watched.config());
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(watched.generation(), generation);
+    EXPECT_EQ(watched.taken_after(before_removal), generation);
     EXPECT_EQ(watched.state().published.current().config->size_percent, 130u);
     write_file(watched.config(), "size_percent = 140\n");
     generation = watched.wait_for_size(generation, 140).generation;
@@ -187,11 +199,11 @@ TEST(ConfigWatch, OtherFilesOfTheFolderAndDamagedFilesPublishNothing) {
     watched.wait_for_size(0, 110);
     const std::uint64_t generation = watched.settle();
 
+    const std::uint64_t before = watched.bursts();
     write_file(watched.config().parent_path() / "position.toml", "x = 1\n");
     write_file(watched.config().parent_path() / ".config.toml.1-1.tmp", "size_percent = 150\n");
     write_file(watched.config(), "size_percent = = 1\n");  // damaged: skipped, not repaired
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(watched.generation(), generation);
+    EXPECT_EQ(watched.taken_after(before), generation);
     EXPECT_EQ(watched.state().published.current().config->size_percent, 110u);
     EXPECT_EQ(test::read_file(watched.config()), "size_percent = = 1\n");
 }
@@ -256,12 +268,13 @@ TEST(ConfigWatch, APolicyChangedAloneIsPublishedWithTheFileReadAgain) {
     EXPECT_TRUE(published.policy->contains("size_percent"));
     generation = watched.settle();
 
-    // Written again as it was, or another file beside it: nothing new to publish.
-    write_file(policy, "size_percent = 130\n");
+    // Another file beside it, or written again as it was (last, so that its burst is the one
+    // waited for): nothing new to publish.
+    const std::uint64_t before = watched.bursts();
     write_file(policy.parent_path() / "notiz.txt", "x\n");
     write_file(etc / "anderes.conf", "x\n");
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(watched.generation(), generation);
+    write_file(policy, "size_percent = 130\n");
+    EXPECT_EQ(watched.taken_after(before), generation);
 
     // Removed: the file's own value is in force again.
     fs::remove(policy);

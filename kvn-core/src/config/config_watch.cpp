@@ -204,6 +204,9 @@ void config_watch_main(const fs::path& config_path, std::weak_ptr<ConfigWatchSta
     std::optional<std::string> refused;
     // A changed policy not yet published, as config.toml could not be taken.
     bool policy_changed = false;
+    const auto handled = [&state] {
+        if (auto owner = state.lock()) owner->bursts_handled.fetch_add(1);
+    };
     for (;;) {
         ChangeSignal burst;
         if (std::exchange(unwatched_change, false)) {
@@ -231,7 +234,10 @@ void config_watch_main(const fs::path& config_path, std::weak_ptr<ConfigWatchSta
             policy_changed = policy_changed || read != policy;
             policy = std::move(read);
             // Another file of the policy's folder, or the policy written again as it was.
-            if (!policy_changed && !burst.config) continue;
+            if (!policy_changed && !burst.config) {
+                handled();
+                continue;
+            }
         }
         auto loaded = load_config(config_path);
         if (!loaded) {
@@ -249,6 +255,7 @@ void config_watch_main(const fs::path& config_path, std::weak_ptr<ConfigWatchSta
                              error.message);
                 }
             }
+            handled();
             continue;
         }
         refused.reset();
@@ -265,6 +272,7 @@ void config_watch_main(const fs::path& config_path, std::weak_ptr<ConfigWatchSta
         published.config_changed = burst.config;
         policy_changed = false;
         owner->published.publish(std::move(published));
+        owner->bursts_handled.fetch_add(1);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "config/config.h"
 #include "config/policy.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -90,6 +91,8 @@ struct ConfigWatchState {
     mutable std::mutex watcher_mutex;
     std::unique_ptr<InotifyTreeWatcher> watcher;
     ConfigPublisher published;
+    // Bursts of changes taken in, published or not: what a wait for "nothing new" waits on.
+    std::atomic<std::uint64_t> bursts_handled{0};
 };
 
 std::filesystem::path system_policy_path();
