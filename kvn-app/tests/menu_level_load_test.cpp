@@ -115,7 +115,7 @@ TEST_F(LevelLoad, AFailedReadShowsItsErrorAndAMissingMenuFolderOffersAnother) {
 
 TEST_F(LevelLoad, AMissingMenuFolderThePolicyPinsOffersNoOther) {
     fs::remove_all(root_);
-    app().menu.levels().run().root_pinned = true;
+    app().menu.levels().run().policy = std::make_shared<const Policy>(toml::table{{"root", "/firma"}});
     open_root();
     ASSERT_TRUE(spin_until([&] { return level(0).status_text != catalogue(txt::loading); }));
     EXPECT_TRUE(level(0).status_text.starts_with(catalogue(txt::not_readable, {""}))) << level(0).status_text;

@@ -96,7 +96,6 @@ void apply_config_change(App& app, const Config& changed, const Policy& policy) 
     const bool locked = pinned.settings_locked;
     app.run.size_drag_allowed = !locked && !sets_menu_size_keys(policy);
     app.run.header_footer_changes_allowed = !locked && !sets_header_footer_keys(policy);
-    app.run.root_pinned = policy.contains("root");
     // The menu's own header, footer and edges ask the same before they offer a change.
     if (const auto& window = app.menu.levels().menu_window(); window && window->globals()) {
         MenuInteraction& interaction = *window->globals()->menu_interaction;

@@ -68,30 +68,34 @@ class SiteSearch {
 public:
     SiteSearch(const fs::path& cache_path, std::string_view url)
         : key_(cache_path.lexically_normal().native()), page_(key_ + '\n' + std::string(url)) {
-        std::unique_lock guard(lock());
-        ended().wait(guard, [&] { return !running().contains(key_); });
-        running().insert(key_);
+        Shared& all = shared();
+        std::unique_lock guard(all.lock);
+        all.ended.wait(guard, [&] { return !all.running.contains(key_); });
+        all.running.insert(key_);
     }
     ~SiteSearch() {
+        Shared& all = shared();
         {
-            const std::lock_guard guard(lock());
-            running().erase(key_);
+            const std::lock_guard guard(all.lock);
+            all.running.erase(key_);
         }
-        ended().notify_all();
+        all.ended.notify_all();
     }
     SiteSearch(const SiteSearch&) = delete;
     SiteSearch& operator=(const SiteSearch&) = delete;
 
     bool found_nothing_before() const {
-        const std::lock_guard guard(lock());
-        return found_nothing().contains(page_);
+        Shared& all = shared();
+        const std::lock_guard guard(all.lock);
+        return all.found_nothing.contains(page_);
     }
     void found(bool anything) const {
-        const std::lock_guard guard(lock());
+        Shared& all = shared();
+        const std::lock_guard guard(all.lock);
         if (anything) {
-            found_nothing().erase(page_);
+            all.found_nothing.erase(page_);
         } else {
-            found_nothing().insert(page_);
+            all.found_nothing.insert(page_);
         }
     }
 
@@ -107,10 +111,6 @@ private:
         static auto* kept = new Shared();
         return *kept;
     }
-    static std::mutex& lock() { return shared().lock; }
-    static std::condition_variable& ended() { return shared().ended; }
-    static std::set<std::string>& running() { return shared().running; }
-    static std::set<std::string>& found_nothing() { return shared().found_nothing; }
 
     std::string key_;
     std::string page_;

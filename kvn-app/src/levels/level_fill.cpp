@@ -553,7 +553,7 @@ void fill_level(Levels& menu, std::size_t index, std::uint64_t generation, Level
         const bool main_root = level_fill_is_main_root(menu, level->path);
         set_level_listing(menu, index, FolderListing{});
         // A folder the administrator pins is no one's to replace from the menu.
-        if (main_root && !menu.empty() && !menu.run().root_pinned) {
+        if (main_root && !menu.empty() && !menu.run().root_pinned()) {
             MenuLevel& root = menu.at(0);
             root.notice_text = level_fill_text(txt::choose_other_menu_folder);
             root.notice_action = NoticeAction::choose_menu_folder;

@@ -49,11 +49,12 @@ struct RunState {
     // Whether the menu's size may be dragged and its header and footer changed from the menu.
     bool size_drag_allowed = true;
     bool header_footer_changes_allowed = true;
-    // The administrator's policy pins the main menu folder: no other one is offered.
-    bool root_pinned = false;
 
     // What a test-mode run would have done or shown, in order.
     std::vector<std::string> recorded_actions;
+
+    // The administrator's policy pins the main menu folder: no other one is offered.
+    bool root_pinned() const { return policy && policy->contains("root"); }
 
     // Installs `config` as the raw configuration; the per-menu ones are derived again. Returns
     // it: the open menu's folder decides once levels exist, until then the main menu's record.

@@ -406,7 +406,6 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     app->run.config_reload_due = info.config_defaulted;
     app->run.size_drag_allowed = (*menu_window)->size_changes_allowed;
     app->run.header_footer_changes_allowed = (*menu_window)->header_footer_changes_allowed;
-    app->run.root_pinned = window_policy.contains("root");
     mark_start_stage(stages, start_stage::app);
 
     if (!info.keys_mode) {
