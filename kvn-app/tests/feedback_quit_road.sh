@@ -37,10 +37,6 @@ wait_until test -s "$work/site/posts/0.body" || { fail "the site received no fee
 uploads=$(pgrep -P "$pid" -x curl)
 [ -n "$uploads" ] || fail "no curl runs while the site holds its answer"
 
-second_start --task quit
-wait_for_end
-[ "$status" -eq 0 ] || fail "the program ended with $status"
-# shellcheck disable=SC2086
-wait_until processes_gone $uploads || fail "the upload still runs after the program's end: $(ps -o pid,args -p "$(echo $uploads | tr ' ' ,)")"
-grep -qx 'Beenden bricht 1 laufende Übertragung ab' "$log" || fail "the ended upload is not logged"
+# shellcheck disable=SC2086 # one pid a word
+quit_ends_transfer "upload" $uploads
 report

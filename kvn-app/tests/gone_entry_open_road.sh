@@ -24,15 +24,7 @@ printf '%s\n' "$@" >"$out/.new.$$"
 mv "$out/.new.$$" "$out/$(date +%s%N)-$$"
 REC
 chmod +x "$recorder"
-mkdir -p "$XDG_DATA_HOME/applications"
-cat >"$XDG_DATA_HOME/applications/kvn-recorder.desktop" <<DESK
-[Desktop Entry]
-Type=Application
-Name=Recorder
-Exec=$recorder $records %f
-MimeType=text/plain;
-DESK
-printf '[Default Applications]\ntext/plain=kvn-recorder.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
+default_text_opener "$recorder" "$records"
 
 # Brief.txt is gone from the drive while the file "gone" exists.
 drive="$work/drive"

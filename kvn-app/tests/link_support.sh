@@ -129,3 +129,17 @@ exec "$work/site-tools/curl.site" "\$@"
 SH
   chmod 755 "$work/site-tools/curl"
 }
+
+# Tells the running program $pid to quit, as the tray's "Beenden" does, and checks that its end
+# ended the transfers whose curl pids are given and logged one: `quit_ends_transfer WHAT PID…`,
+# WHAT naming the transfer in the failures ("update download": "the ended download").
+quit_ends_transfer() {
+  local what="$1"
+  shift
+  second_start --task quit
+  wait_for_end
+  [ "$status" -eq 0 ] || fail "the program ended with $status"
+  wait_until processes_gone "$@" ||
+    fail "the $what still runs after the program's end: $(ps -o pid,args -p "$(IFS=,; echo "$*")")"
+  grep -qx 'Beenden bricht 1 laufende Übertragung ab' "$log" || fail "the ended ${what##* } is not logged"
+}

@@ -31,15 +31,7 @@ REC
 chmod +x "$recorder"
 
 # The default application of text files: the recorder, through the user's MIME lists.
-mkdir -p "$XDG_DATA_HOME/applications"
-cat >"$XDG_DATA_HOME/applications/kvn-recorder.desktop" <<DESK
-[Desktop Entry]
-Type=Application
-Name=Recorder
-Exec=$recorder $records %f
-MimeType=text/plain;
-DESK
-printf '[Default Applications]\ntext/plain=kvn-recorder.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
+default_text_opener "$recorder" "$records"
 
 desktop="$HOME/Schreibtisch"
 mkdir -p "$desktop/Ordner"

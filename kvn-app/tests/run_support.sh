@@ -50,6 +50,23 @@ other_file_system_folder() {
 need_python_xlib() {
   /usr/bin/python3 -c 'import Xlib' 2>/dev/null || { echo "python3-xlib missing (scripts/setup installs it)" >&2; exit 1; }
 }
+# Makes "COMMAND %f" (COMMAND the words given) the desktop's default application of text
+# files, through the user's MIME lists.
+default_text_opener() {
+  mkdir -p "$XDG_DATA_HOME/applications"
+  cat >"$XDG_DATA_HOME/applications/kvn-recorder.desktop" <<DESK
+[Desktop Entry]
+Type=Application
+Name=Recorder
+Exec=$* %f
+MimeType=text/plain;
+DESK
+  printf '[Default Applications]\ntext/plain=kvn-recorder.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
+}
+# Ends the test unless the system Python can ask the screen reader's bus (pyatspi).
+need_pyatspi() {
+  /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "python3-pyatspi missing (scripts/setup installs it)" >&2; exit 1; }
+}
 
 need_display() {
   if [ -z "${DISPLAY:-}" ]; then

@@ -10,7 +10,7 @@ exe="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/run_support.sh"
 need_tools Xvfb openbox xdotool dbus-daemon dbus-send
-/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "python3-pyatspi missing (scripts/setup installs it)" >&2; exit 1; }
+need_pyatspi
 own_display settings-rules
 window_manager --config-file /dev/null
 own_session_bus

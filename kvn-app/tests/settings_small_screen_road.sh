@@ -12,7 +12,7 @@ exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
 . "$tests/run_support.sh"
 need_tools Xvfb openbox xdotool xwininfo dbus-daemon
-/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "python3-pyatspi missing (scripts/setup installs it)" >&2; exit 1; }
+need_pyatspi
 own_display settings-small-screen 800x600
 window_manager
 own_session_bus

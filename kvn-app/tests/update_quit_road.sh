@@ -26,10 +26,6 @@ downloads() { pgrep -P "$pid" -x curl; }
 wait_seconds=180 wait_until prints downloads || { fail "no update download runs while the site holds its answer"; report; }
 held=$(downloads)
 
-second_start --task quit
-wait_for_end
-[ "$status" -eq 0 ] || fail "the program ended with $status"
-# shellcheck disable=SC2086
-wait_until processes_gone $held || fail "the update download still runs after the program's end: $(ps -o pid,args -p "$(echo $held | tr ' ' ,)")"
-grep -qx 'Beenden bricht 1 laufende Übertragung ab' "$log" || fail "the ended download is not logged"
+# shellcheck disable=SC2086 # one pid a word
+quit_ends_transfer "update download" $held
 report
