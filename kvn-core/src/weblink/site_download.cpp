@@ -169,6 +169,7 @@ std::optional<std::string> fetch_url_guarded(const std::string& start_url, bool 
         ToolCommand command = curl_command();
         command.args.insert(command.args.end(), args.begin(), args.end());
         command.kill_after = std::chrono::seconds(seconds) + std::chrono::seconds(5);
+        command.ends_with_program = true;
         const Result<std::string> result = run_curl(command, options.max_body + fetch_status_room);
         ++requests;
         if (!result) return std::nullopt;
