@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "placement/cascade.h"
 #include "placement/menu_place.h"
 #include "placement/monitors.h"
@@ -346,6 +348,33 @@ TEST(PlacementWindows, RestoredPlaceComesBackInside) {
     for (const Case& c : cases) {
         EXPECT_EQ(restored_inside_workarea(c.corner, c.width, c.height, work, c.scale), c.kept)
             << c.corner.x << "," << c.corner.y << " " << c.width << "x" << c.height << " @" << c.scale;
+    }
+}
+
+TEST(PlacementWindows, ToolkitCoordinateKeepsThePixelInside) {
+    // The physical pixel the toolkit makes of a coordinate: origin + round((t - origin) × scale).
+    const auto physical = [](std::int32_t origin, double scale, std::int32_t toolkit) {
+        return origin + static_cast<std::int32_t>(std::llround((toolkit - origin) * scale));
+    };
+    struct Case {
+        std::int32_t origin;
+        double scale;
+        std::int32_t target, low, high, at;  // `at`: the physical pixel it lands on
+    };
+    const Case cases[] = {
+        {0, 1.75, 55, 55, 900, 56},      // 55 has no coordinate: the next one inside, not 54
+        {0, 1.75, 27, 27, 900, 28},
+        {0, 2.5, 7, 0, 7, 5},            // at the far edge the one before it, not 8
+        {0, 1.75, 55, -100000, 100000, 54},  // no edge near: the nearest
+        {0, 1.75, 56, 27, 900, 56},      // reachable: itself
+        {1920, 1.75, 1975, 1975, 3000, 1976},  // measured from its monitor's origin
+        {0, 1.0, 37, 37, 37, 37},
+        {0, 2.0, 37, 37, 37, 36},        // nothing inside: the nearest
+    };
+    for (const Case& c : cases) {
+        const std::int32_t toolkit = toolkit_coordinate_within(c.origin, c.scale, c.target, c.low, c.high);
+        EXPECT_EQ(physical(c.origin, c.scale, toolkit), c.at)
+            << c.target << " in " << c.low << "…" << c.high << " at " << c.scale << " from " << c.origin;
     }
 }
 

@@ -2,8 +2,8 @@
 # The settings window at a fractional scale (Xft.dpi 168, 1.75 times) on a screen of
 # 1920 x 1080 with a panel along its top, under openbox with its frame: closed and opened again
 # and again, it comes back where it was closed, within the pixel the scale rounds to, and its
-# frame stays inside the work area. Put back by a corner rounded to logical pixels, it crept
-# a few pixels to the left at every opening.
+# frame stays inside the work area, also after it was pushed past the screen's corner. Put back
+# by a corner rounded to logical pixels, it crept a few pixels to the left at every opening.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -11,10 +11,12 @@ tests="$(cd "$(dirname "$0")" && pwd)"
 need_tools Xvfb openbox xdotool xwininfo xprop xrdb dbus-daemon
 need_python_xlib
 own_display settings-fraction-scale 1920x1080
+# Set before the window manager starts, as a desktop sets it: openbox's title then takes 28
+# pixels, and the client's top edge under the panel has no logical coordinate.
+echo 'Xft.dpi: 168' | xrdb -merge
 window_manager
 panel_along_top
 own_session_bus
-echo 'Xft.dpi: 168' | xrdb -merge
 mkdir -p "$HOME/Menü"
 printf 'language = "de"\nroot = "%s"\n' "$HOME/Menü" >"$config"
 
@@ -47,6 +49,14 @@ for opening in second third fourth; do
   settled_corner "$opening opening"
   near_place "$corner" "$closed_at" || fail "the $opening opening puts the settings window at $corner, closed at $closed_at"
 done
+
+# Pushed by the window manager past the screen's top-left corner, closed and opened again: its
+# frame comes back whole inside the work area.
+xdotool windowmove "$sw" -150 -60
+pushed() { [ "$(window_box "$sw" | awk '{print ($1 < 0 && $2 < 27)}')" = 1 ]; }
+wait_until pushed || fail "the window manager did not push the settings window past the corner: $(window_box "$sw")"
+reopen_settings_in_same_program
+settled_corner "opening after it was pushed past the corner"
 
 kill -TERM "$pid"
 wait_for_end

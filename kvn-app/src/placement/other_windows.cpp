@@ -2,6 +2,7 @@
 
 #include <QQuickWindow>
 #include <QScreen>
+#include <qpa/qplatformscreen.h>
 #include <qpa/qplatformwindow.h>
 
 #include <algorithm>
@@ -154,16 +155,34 @@ void put_window(QWindow* window, std::optional<std::pair<double, double>> size, 
     if (size) window->resize(static_cast<int>(std::lround(size->first)), static_cast<int>(std::lround(size->second)));
     const auto under = other_windows_monitor_at(place.x, place.y);
     const QScreen* screen = under.index ? under.screens[*under.index].screen : window->screen();
+    const double s = screen ? screen->devicePixelRatio() : window->devicePixelRatio();
+    const QPoint origin = screen && screen->handle() ? screen->handle()->geometry().topLeft() : QPoint();
+    const std::optional<WorkArea> work =
+        under.index ? std::optional(under.monitors[*under.index].work) : std::nullopt;
     // A framed window is put by its client's corner, which the toolkit converts to physical
     // pixels without rounding the frame's logical margins in.
     const QMargins frame = window->handle() ? window->handle()->frameMargins() : QMargins();
-    if (!frame.isNull()) {
-        const auto [x, y] = physical_to_toolkit(screen, place.x + frame.left(), place.y + frame.top());
+    // An edge of the frame that the work area holds stays inside it.
+    const auto axis = [&](int origin_at, std::int32_t frame_at, int before, int after, int length, float work_at,
+                          float work_length) {
+        const std::int32_t client = frame_at + before;
+        const std::int32_t outer = level_round(length * s) + before + after;
+        std::int32_t low = std::numeric_limits<std::int32_t>::min();
+        std::int32_t high = std::numeric_limits<std::int32_t>::max();
+        if (work && frame_at >= work_at) low = static_cast<std::int32_t>(std::ceil(work_at)) + before;
+        if (work && frame_at + outer <= work_at + work_length)
+            high = static_cast<std::int32_t>(std::floor(work_at + work_length)) - outer + before;
+        return toolkit_coordinate_within(origin_at, s, client, low, high);
+    };
+    const int x = axis(origin.x(), place.x, frame.left(), frame.right(), window->width(), work ? work->x : 0,
+                       work ? work->width : 0);
+    const int y = axis(origin.y(), place.y, frame.top(), frame.bottom(), window->height(), work ? work->y : 0,
+                       work ? work->height : 0);
+    if (frame.isNull()) {
+        window->setFramePosition(QPoint(x, y));
+    } else {
         window->setPosition(x, y);
-        return;
     }
-    const auto [x, y] = physical_to_toolkit(screen, place.x, place.y);
-    window->setFramePosition(QPoint(x, y));
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 #include "level_ui/level_arithmetic.h"
 
@@ -78,6 +80,29 @@ RestoredWindow restored_inside_workarea(WindowPoint corner, double width, double
     x = std::max<double>(std::min(x, work.x + work.width - w * scale), work.x);
     y = std::max<double>(std::min(y, work.y + work.height - h * scale), work.y);
     return {window_place_u32(w), window_place_u32(h), {level_round(x), level_round(y)}};
+}
+
+std::int32_t toolkit_coordinate_within(std::int32_t origin, double scale, std::int32_t target, std::int32_t low,
+                                       std::int32_t high) {
+    if (!(scale > 0)) return target;
+    // As the toolkit turns its coordinates into physical pixels.
+    const auto physical = [&](std::int64_t toolkit) { return origin + std::llround((toolkit - origin) * scale); };
+    const auto near = static_cast<std::int64_t>(std::floor((target - origin) / scale)) + origin;
+    std::int64_t best = near;
+    bool best_inside = false;
+    std::int64_t best_off = std::numeric_limits<std::int64_t>::max();
+    for (std::int64_t toolkit = near - 1; toolkit <= near + 2; ++toolkit) {
+        const std::int64_t at = physical(toolkit);
+        const bool inside = at >= low && at <= high;
+        const std::int64_t off = std::llabs(at - target);
+        if ((inside && !best_inside) || (inside == best_inside && off < best_off)) {
+            best = toolkit;
+            best_inside = inside;
+            best_off = off;
+        }
+    }
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(best, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace kvn

@@ -51,4 +51,11 @@ struct RestoredWindow {
 RestoredWindow restored_inside_workarea(WindowPoint corner, double width, double height, const WorkArea& work,
                                         double scale);
 
+// The toolkit coordinate on one axis of a monitor that starts at `origin` (physical and
+// toolkit alike) and scales by `scale`, whose physical pixel comes nearest `target` while
+// lying within `low` … `high` (nearest at all when none does): at a fractional scale not every
+// physical pixel has a toolkit coordinate, and the nearest one may lie a pixel out.
+std::int32_t toolkit_coordinate_within(std::int32_t origin, double scale, std::int32_t target, std::int32_t low,
+                                       std::int32_t high);
+
 }  // namespace kvn
