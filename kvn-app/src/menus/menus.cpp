@@ -1,6 +1,8 @@
 #include "menus/menus.h"
 
+#include <QGuiApplication>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include "file_actions/drag_out.h"
 #include "file_actions/file_undo.h"
@@ -65,6 +67,15 @@ Menus::Menus(RunState& run, FileChooser& chooser)
     connect(&undo_, &Undo::renamed_path_settings_requested, this, &Menus::renamed_path_settings_requested);
     connect_window_events();
     connect_keys();
+    // The toolkit moves a window off a monitor that goes only after telling of it, and the
+    // window manager keeps a mere strip of it in view: a shown menu is placed again on the
+    // monitors that remain, as an opening would place it.
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(gui, &QGuiApplication::screenRemoved, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (showing_.menu_shown()) Q_EMIT levels_.level_signals().refit_menu_window();
+            });
+        });
 }
 
 // The placement and the drops are no objects of their own: their answers run with the menus.
