@@ -200,6 +200,49 @@ TEST(LogFile, ANameWithLineBreaksStaysOnItsLine) {
     EXPECT_EQ(lines[2], "Ende");
 }
 
+// A library writes its own lines to standard error, which is the log file, in two pieces as
+// libpng does: the writer's lines and the library's never land inside each other.
+TEST(LogFile, ALibrarysLinesWrittenInPiecesStayApartFromTheLogsLines) {
+    TempDir dir;
+    constexpr int threads = 4, lines_each = 3000, library_lines = 10000;
+    const int rc = run_in_child([&] {
+        log_into(dir);
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t) {
+            workers.emplace_back([t] {
+                for (int i = 0; i < lines_each; ++i) log_line("Zeile {} {}", t, i);
+            });
+        }
+        // One thread: two of them would mix their pieces inside the C library's stream.
+        workers.emplace_back([] {
+            for (int i = 0; i < library_lines; ++i) {
+                std::fprintf(stderr, "libpng error: %s", "Not a PNG file");
+                std::fprintf(stderr, "\n");
+            }
+        });
+        for (auto& w : workers) w.join();
+        flush_log_queue(main_log_queue(), steady_clock::now() + 10s);
+        std::fflush(stderr);
+        return 0;
+    });
+    ASSERT_EQ(rc, 0);
+    const auto lines = split_lines(read_file(dir / "Korvelin/Korvelin.log"));
+    int cut = 0, library = 0;
+    std::string first_cut;
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        int t = -1, i = -1;
+        char rest = 0;
+        if (lines[k] == "libpng error: Not a PNG file") {
+            ++library;
+        } else if (std::sscanf(lines[k].c_str(), "Zeile %d %d%c", &t, &i, &rest) != 2 && cut++ == 0) {
+            first_cut = lines[k];
+        }
+    }
+    EXPECT_EQ(cut, 0) << "first: " << first_cut;
+    EXPECT_EQ(library, library_lines);
+    EXPECT_EQ(lines.size(), 1u + threads * lines_each + library_lines);
+}
+
 // What the start logs before it sets up its log file reaches the file once: after the banner,
 // or where it already went when standard error is that file (a restarted program's).
 TEST(LogFile, LinesBeforeTheSetUpReachTheFileOnce) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <utility>
 
@@ -43,6 +44,7 @@ std::mutex& stderr_mutex() {
 std::mutex path_mutex;
 std::optional<fs::path>* log_path_slot = new std::optional<fs::path>();
 std::once_flag writer_once;
+std::once_flag streams_once;
 
 std::int64_t now_seconds() {
     return static_cast<std::int64_t>(std::time(nullptr));
@@ -140,6 +142,18 @@ std::string take_early_lines() {
         early.left_out = 0;
     }
     return text;
+}
+
+// Libraries write to the C library's streams, some a line in pieces (libpng its message, then
+// the line feed), and each piece went out with a write of its own: a batch of the log writer
+// could land between them. Line-buffered, a line leaves in one write to the same appending
+// file, so lines only ever meet whole. What the C library and the sanitizers write at a crash
+// goes to the descriptor directly and is not held.
+void write_stream_lines_whole() {
+    static char out_buffer[8192];
+    static char err_buffer[8192];
+    std::setvbuf(stdout, out_buffer, _IOLBF, sizeof out_buffer);
+    std::setvbuf(stderr, err_buffer, _IOLBF, sizeof err_buffer);
 }
 
 bool same_file(int a, int b) {
@@ -486,6 +500,7 @@ void set_up_log_file() {
     std::string opening = started_banner(now_seconds());
     if (!same_file(fd.get(), STDERR_FILENO)) opening += early;
     write_all(fd.get(), opening);
+    std::call_once(streams_once, write_stream_lines_whole);
     redirect_std_streams(std::move(fd));
     {
         std::lock_guard lock(path_mutex);
