@@ -3,12 +3,21 @@
 # While DEADFILE exists (two minutes at most) every call blocks ("all", its top's too) or the
 # look-ups below its top do ("below"); with "vanish" nothing blocks, the first NAME is gone
 # instead, as when another computer removed it (no watch on this side hears of it). It holds
-# the files NAME..., each holding the line "Inhalt von NAME", and ends with the process that
-# started it.
+# the files NAME..., each holding the line "Inhalt von NAME" (given as NAME=FILE, FILE's bytes),
+# and ends with the process that started it.
 import os, stat, sys, threading, time
 from fusepy import FUSE, Operations
 
-mount, dead, mode, names = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+mount, dead, mode = sys.argv[1], sys.argv[2], sys.argv[3]
+given = {}
+for argument in sys.argv[4:]:
+    name, _, source = argument.partition("=")
+    if source:
+        with open(source, "rb") as f:
+            given[name] = f.read()
+    else:
+        given[name] = ("Inhalt von %s\n" % name).encode()
+names = list(given)
 parent = os.getppid()
 deadline = time.monotonic() + 120
 
@@ -34,7 +43,7 @@ def shown_names():
 
 
 def content(path):
-    return ("Inhalt von %s\n" % path[1:]).encode()
+    return given[path[1:]]
 
 
 class BlockingDrive(Operations):

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "fuse_drive.h"
 #include "state/places_file.h"
 #include "test_support.h"
 
@@ -58,18 +62,49 @@ TEST(StartFiles, MissingPlacesAreEmptyAndSilent) {
 TEST(StartFiles, PolicyIsLoggedWithItsKeysAndLaidOver) {
     TempDir dir;
     Config config = default_config();
-    std::string log = test::logged([&] { apply_policy_at_start(config, dir / "fehlt.toml"); });
-    EXPECT_EQ(log, "");
+    const auto applied = [&](const fs::path& path) {
+        StartPolicy policy(path);
+        return test::logged([&] { apply_policy_at_start(config, policy); });
+    };
+    EXPECT_EQ(applied(dir / "fehlt.toml"), "");
 
     write_file(dir / "leer.toml", "");
-    log = test::logged([&] { apply_policy_at_start(config, dir / "leer.toml"); });
-    EXPECT_EQ(log, "Richtlinie: " + (dir / "leer.toml").string() + " ()\n");
+    EXPECT_EQ(applied(dir / "leer.toml"), "Richtlinie: " + (dir / "leer.toml").string() + " ()\n");
 
     write_file(dir / "policy.toml", "size_percent = 150\nauto_update = false\n");
-    log = test::logged([&] { apply_policy_at_start(config, dir / "policy.toml"); });
-    EXPECT_EQ(log, "Richtlinie: " + (dir / "policy.toml").string() + " (auto_update, size_percent)\n");
+    EXPECT_EQ(applied(dir / "policy.toml"),
+              "Richtlinie: " + (dir / "policy.toml").string() + " (auto_update, size_percent)\n");
     EXPECT_EQ(config.size_percent, 150u);
     EXPECT_EQ(config.auto_update, AutoUpdate::off);
+}
+
+// A policy on a drive that does not answer holds the start for the wait only: the start goes on
+// without it and says so once.
+TEST(StartFiles, APolicyThatDoesNotAnswerIsWaitedForOnlyUntilTheDeadline) {
+    TempDir root;
+    test::FuseDeadDrive drive(root.path());
+    std::string why;
+    switch (drive.mount(why)) {
+        case test::FuseDeadDrive::Mount::mounted: break;
+        case test::FuseDeadDrive::Mount::not_possible: GTEST_SKIP() << why;
+        case test::FuseDeadDrive::Mount::failed: FAIL() << why;
+    }
+    const fs::path path = drive.root() / "policy.toml";
+    Config config = default_config();
+    StartPolicy policy(path, std::chrono::milliseconds(200));
+    const std::string log = test::logged([&] {
+        apply_policy_at_start(config, policy);
+        EXPECT_FALSE(policy.answer());
+        EXPECT_TRUE(policy.policy().empty());
+        // The read ends inside the capture: what it logs then reaches no other test.
+        drive.release();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (test::threads_named("policy-read") > 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
+    const std::string said = "Richtlinie antwortet nicht, gilt, sobald sie antwortet: " + path.string() + "\n";
+    EXPECT_TRUE(log.starts_with(said)) << log;
+    EXPECT_EQ(config.size_percent, default_config().size_percent);
 }
 
 }  // namespace

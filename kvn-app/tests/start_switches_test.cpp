@@ -139,6 +139,7 @@ protected:
     test::TempDir dir{"kvn-switches"};
     fs::path config_path = dir / "korvelin/config.toml";
     Config config = default_config();
+    StartPolicy policy{dir / "policy.toml"};
 
     StartInfo info_with(std::initializer_list<std::string> rest) {
         StartInfo info;
@@ -151,7 +152,7 @@ protected:
 TEST_F(StartSwitchFiles, SetRootTakesTheCanonicalFolderAndSavesIt) {
     fs::create_directories(dir / "menu/sub");
     auto info = info_with({"--set-root", (dir / "menu/sub/..").string()});
-    apply_start_switches(info, config);
+    apply_start_switches(info, config, policy);
     EXPECT_TRUE(info.set_root_given);
     EXPECT_EQ(config.root, fs::canonical(dir / "menu"));
     const auto saved = load_config(config_path);
@@ -164,7 +165,7 @@ TEST_F(StartSwitchFiles, SetRootOfAMissingFolderOrAFileIsLoggedAndKeepsTheMenuFo
     for (const auto& bad : {(dir / "missing").string(), (dir / "file").string()}) {
         const fs::path before = config.root;
         auto info = info_with({"--path", bad, "--set-root", dir.path().string()});
-        const auto log = test::logged([&] { apply_start_switches(info, config); });
+        const auto log = test::logged([&] { apply_start_switches(info, config, policy); });
         EXPECT_EQ(log, "Kein Ordner: " + bad + "\n");
         EXPECT_TRUE(info.set_root_given);  // a running instance still gets Restart
         EXPECT_EQ(config.root, before);
@@ -176,7 +177,7 @@ TEST_F(StartSwitchFiles, SetRootWithAnUnreadableSettingsFileHoldsForThisStartOnl
     fs::create_directories(dir / "menu");
     auto info = info_with({"--set-root", (dir / "menu").string()});
     info.config_defaulted = true;
-    const auto log = test::logged([&] { apply_start_switches(info, config); });
+    const auto log = test::logged([&] { apply_start_switches(info, config, policy); });
     EXPECT_EQ(log, "Menüordner nur für diesen Start: config.toml nicht lesbar\n");
     EXPECT_EQ(config.root, fs::canonical(dir / "menu"));
     EXPECT_FALSE(fs::exists(config_path));
@@ -187,15 +188,15 @@ TEST_F(StartSwitchFiles, TaskDecidesBeforeMenuAndMenuMatchesNormalisedFolders) {
     config.other_roots.push_back(with_path<OtherRoot>("/data//b"));
 
     auto task = info_with({"--task", "menu:2", "--menu", "/data/a"});
-    apply_start_switches(task, config);
+    apply_start_switches(task, config, policy);
     EXPECT_EQ(task.pending_request, (InstanceRequest{Kind::menu_at, 2}));
 
     auto menu = info_with({"--menu", "/data/b/"});
-    apply_start_switches(menu, config);
+    apply_start_switches(menu, config, policy);
     EXPECT_EQ(menu.pending_request, (InstanceRequest{Kind::menu_at, 1}));
 
     auto none = info_with({"--menu", config.root.string()});
-    const auto log = test::logged([&] { apply_start_switches(none, config); });
+    const auto log = test::logged([&] { apply_start_switches(none, config, policy); });
     EXPECT_EQ(none.pending_request, (InstanceRequest{Kind::menu, std::nullopt}));
     EXPECT_EQ(log, "Kein weiteres Menü mit dem Ordner " + config.root.string() + ", öffne das Hauptmenü\n");
 }

@@ -44,11 +44,10 @@ struct AppSlot {
 };
 thread_local AppSlot app_slot;
 
-void publish_link_icon_roots(const Config& config, bool test_mode) {
+void publish_link_icon_roots(const Config& config, const Policy& policy, bool test_mode) {
     std::vector<LinkIconRoot> roots;
     if (!test_mode) {
         roots.push_back({config.root, config.link_icons_in_menu_folder});
-        const Policy policy = config.other_roots.empty() ? Policy{} : load_policy();
         for (std::size_t i = 0; i < config.other_roots.size(); ++i) {
             const auto& other = config.other_roots[i];
             // A menu without settings of its own keeps link icons as the main one does.
@@ -137,7 +136,7 @@ std::optional<std::array<std::uint64_t, 2>> read_search_hint_state(const fs::pat
 
 std::shared_ptr<App> build_app_state(AppSetup setup) {
     const Config& config = *setup.config;
-    publish_link_icon_roots(config, setup.test_mode);
+    publish_link_icon_roots(config, setup.policy ? *setup.policy : Policy{}, setup.test_mode);
 
     auto app = std::make_shared<App>();
     app->run.test_mode = setup.test_mode;

@@ -132,7 +132,8 @@ Config probe_menu_folders(Config resolved, const std::shared_ptr<const DesktopPl
 }
 
 std::shared_ptr<FolderCache> build_folder_cache(const std::shared_ptr<const Config>& effective,
-                                                const std::shared_ptr<const DesktopPlatform>& platform) {
+                                                const std::shared_ptr<const DesktopPlatform>& platform,
+                                                const Policy& policy) {
     const Config& config = *effective;
     FolderCacheSetup setup;
     const auto app_menu = std::find_if(config.other_roots.begin(), config.other_roots.end(),
@@ -149,7 +150,6 @@ std::shared_ptr<FolderCache> build_folder_cache(const std::shared_ptr<const Conf
     const bool own_settings = std::any_of(config.other_roots.begin(), config.other_roots.end(),
                                           [](const OtherRoot& other) { return !other.settings.empty(); });
     if (own_settings) {
-        const Policy policy = load_policy();
         setup.menu_configs.push_back(MenuRootConfig{config.root, effective});
         for (std::size_t i = 0; i < config.other_roots.size(); ++i) {
             if (config.other_roots[i].settings.empty()) continue;

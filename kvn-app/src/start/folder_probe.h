@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "config/policy.h"
 
 namespace kvn {
 
@@ -37,8 +38,9 @@ Config probe_menu_folders(Config resolved, const std::shared_ptr<const DesktopPl
                           std::chrono::nanoseconds per_folder = std::chrono::seconds(2));
 
 // The folder cache of the start, with the effective configuration and the menus' own
-// configurations.
+// configurations under the start's policy.
 std::shared_ptr<FolderCache> build_folder_cache(const std::shared_ptr<const Config>& effective,
-                                                const std::shared_ptr<const DesktopPlatform>& platform);
+                                                const std::shared_ptr<const DesktopPlatform>& platform,
+                                                const Policy& policy = {});
 
 }  // namespace kvn

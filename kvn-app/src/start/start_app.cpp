@@ -215,6 +215,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     if (!early) return std::unexpected(early.error());
     if (std::holds_alternative<EarlyStartDone>(*early)) return {};
     auto& [info, loaded_config] = std::get<EarlyStartGoOn>(*early);
+    StartPolicy start_policy;
     Config config = std::move(loaded_config);
     mark_start_stage(stages, start_stage::settings);
 
@@ -226,7 +227,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
             log_line("Öffnungsrichtung nicht gespeichert: {}", saved.error().message);
         }
     }
-    apply_start_switches(info, config);
+    apply_start_switches(info, config, start_policy);
 
     std::shared_ptr<RequestDesk> request_desk;
     if (!info.keys_mode) {
@@ -274,13 +275,14 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
         return {};
     }
 
+    // Begun here, so that the steps up to its use hide the read.
+    start_policy.begin();
     const fs::path config_folder = info.config_path.parent_path();
     Places places = read_places_at_start(info.config_path);
-    std::optional<Policy> policy;
     if (!info.keys_mode) {
         set_up_log_file();
         log_area(info.area_state);
-        policy = apply_policy_at_start(config);
+        apply_policy_at_start(config, start_policy);
         report_update_crash(info.args, config.send_error_reports, config_folder / crash_report_folder_name);
         if (auto job = set_up_crash_reports(config_folder, config.send_error_reports)) {
             start_crash_report_thread(std::move(*job));
@@ -298,7 +300,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     mark_start_stage(stages, start_stage::folders);
 
     const auto effective = std::make_shared<const Config>(std::move(effective_value));
-    const auto cache = build_folder_cache(effective, platform);
+    const auto cache = build_folder_cache(effective, platform, start_policy.policy());
     load_order_stores(*cache, info.config_path);
     mark_start_stage(stages, start_stage::cache);
 
@@ -369,8 +371,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     }
     auto menu_window = build_menu_window(std::move(menu_window_load));
     if (!menu_window) return std::unexpected(StartError{menu_window.error(), 1});
-    const Policy window_policy = policy ? *policy : load_policy();
-    set_menu_window_flags(**menu_window, *effective, window_policy);
+    set_menu_window_flags(**menu_window, *effective, start_policy.policy());
     // A scripted run looks the same on every desktop: the desktop's wishes are not asked for.
     const bool ask_desktop = !info.snapshot_path && !info.keys_mode;
     const std::optional<ColourSet> contrast_set =
@@ -392,7 +393,9 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     setup.keys_mode = info.keys_mode;
     setup.contrast_look = contrast;
     setup.request_desk = std::move(request_desk);
-    setup.policy = std::make_shared<const Policy>(window_policy);
+    // Empty while unanswered: the configuration's watcher compares it with the file at once and
+    // lays the file's over once that answers.
+    setup.policy = std::make_shared<const Policy>(start_policy.policy());
     std::shared_ptr<App> app = build_app_state(std::move(setup));
     app->run.file_config = std::make_shared<const Config>(clone_config(config));
     MenuWindow& shown_window = **menu_window;

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "io/atomic_write.h"
@@ -23,18 +25,53 @@ Places read_places_at_start(const fs::path& config_path) {
     return places ? std::move(*places) : Places{};
 }
 
-Policy apply_policy_at_start(Config& config, const fs::path& policy_path) {
-    struct stat st {};
-    if (::stat(policy_path.c_str(), &st) != 0) return {};
-    Policy policy = read_policy_file(policy_path);
+StartPolicy::StartPolicy(fs::path path, std::chrono::steady_clock::duration wait)
+    : path_(std::move(path)), wait_(wait) {}
+
+void StartPolicy::begin() {
+    if (std::exchange(begun_, true)) return;
+    deadline_ = std::chrono::steady_clock::now() + wait_;
+    auto read = std::make_shared<std::promise<Read>>();
+    pending_ = read->get_future();
+    // Detached: a read that never answers keeps its thread in the file system.
+    if (!start_detached_thread("policy-read", [read, path = path_] {
+            Read answer;
+            struct stat st {};
+            answer.exists = ::stat(path.c_str(), &st) == 0;
+            if (answer.exists) answer.policy = read_policy_file(path);
+            read->set_value(std::move(answer));
+        })) {
+        pending_ = {};
+    }
+}
+
+const std::optional<StartPolicy::Read>& StartPolicy::answer() {
+    if (std::exchange(asked_, true)) return answer_;
+    begin();
+    if (pending_.valid() && pending_.wait_until(deadline_) == std::future_status::ready) {
+        answer_ = pending_.get();
+    } else {
+        log_line("Richtlinie antwortet nicht, gilt, sobald sie antwortet: {}", path_.string());
+    }
+    return answer_;
+}
+
+const Policy& StartPolicy::policy() {
+    static const Policy none;
+    const auto& read = answer();
+    return read ? read->policy : none;
+}
+
+void apply_policy_at_start(Config& config, StartPolicy& start_policy) {
+    const auto& read = start_policy.answer();
+    if (!read || !read->exists) return;
     std::string keys;
-    for (const auto& [key, value] : policy) {
+    for (const auto& [key, value] : read->policy) {
         if (!keys.empty()) keys += ", ";
         keys += key.str();
     }
-    log_line("Richtlinie: {} ({})", policy_path.string(), keys);
-    apply_policy(policy, config);
-    return policy;
+    log_line("Richtlinie: {} ({})", start_policy.path().string(), keys);
+    apply_policy(read->policy, config);
 }
 
 StartHints start_hints(const Places& places, const Config& config, bool config_missing) {

@@ -5,9 +5,11 @@
 // notices. (The crash-report folder and running marker: lib/running_marker.h; the central
 // order and usage files: load_order_stores.)
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <optional>
 
 #include "config/config.h"
@@ -19,10 +21,41 @@ namespace kvn {
 // position.toml beside config.toml; a missing or damaged file gives empty places, silently.
 Places read_places_at_start(const std::filesystem::path& config_path);
 
+// The policy file read on the thread "policy-read": its drive (an NFS /etc) may hang, and
+// the start waits for it `wait` at most.
+class StartPolicy {
+public:
+    struct Read {
+        bool exists = false;
+        Policy policy;
+    };
+
+    explicit StartPolicy(std::filesystem::path path = system_policy_path(),
+                         std::chrono::steady_clock::duration wait = std::chrono::seconds(2));
+
+    // Begins the read, once. Not before the start knows it runs on: a process whose thread
+    // waits in a dead drive cannot end until the drive answers.
+    void begin();
+    // What the read gave, begun here at the latest; none when it had not answered `wait` after
+    // it began (logged once: the watcher of the configuration lays it over once it answers).
+    const std::optional<Read>& answer();
+    // The policy read, empty while unanswered.
+    const Policy& policy();
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    std::chrono::steady_clock::duration wait_;
+    std::chrono::steady_clock::time_point deadline_;
+    std::future<Read> pending_;
+    std::optional<Read> answer_;
+    bool begun_ = false;
+    bool asked_ = false;
+};
+
 // When the policy file exists: logs "Richtlinie: <path> (<keys>)" and lays it over `config`.
-// A missing file changes nothing and logs nothing. Returns the policy (empty without one).
-Policy apply_policy_at_start(Config& config,
-                             const std::filesystem::path& policy_path = system_policy_path());
+// A missing file changes nothing and logs nothing.
+void apply_policy_at_start(Config& config, StartPolicy& policy);
 
 // Three small values for the start notices.
 struct StartHints {

@@ -5,7 +5,6 @@
 
 #include "config/config_save.h"
 #include "config/locations.h"
-#include "config/policy.h"
 #include "lib/path_text.h"
 #include "text/utf8.h"
 #include "log/log.h"
@@ -174,14 +173,14 @@ namespace {
 
 // "--path"/"--set-root" with a usable folder: it becomes the menu folder, saved unless the
 // settings file could not be read (it would be overwritten with defaults).
-void set_menu_folder(StartInfo& info, Config& config, std::string_view argument) {
+void set_menu_folder(StartInfo& info, Config& config, std::string_view argument, StartPolicy& policy) {
     std::error_code error;
     const fs::path folder = fs::canonical(fs::path(argument), error);
     if (error || !is_valid_utf8(folder.native()) || !fs::is_directory(folder, error)) {
         log_line("Kein Ordner: {}", escaped_for_log(argument));
         return;
     }
-    if (read_policy_file(system_policy_path()).contains("root")) {
+    if (policy.policy().contains("root")) {
         // Logged once the log is open, or with the hand-over.
         info.ignored_args.push_back(
             "Menüordner von der Firma festgelegt, nicht geändert: " + escaped_for_log(folder.native()));
@@ -200,12 +199,12 @@ void set_menu_folder(StartInfo& info, Config& config, std::string_view argument)
 
 }  // namespace
 
-void apply_start_switches(StartInfo& info, Config& config) {
+void apply_start_switches(StartInfo& info, Config& config, StartPolicy& policy) {
     const std::span<const std::string> args = info.args;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] != "--path" && args[i] != "--set-root") continue;
         if (i + 1 < args.size()) {
-            set_menu_folder(info, config, args[i + 1]);
+            set_menu_folder(info, config, args[i + 1], policy);
             info.set_root_given = !info.set_root_pinned;
         }
         break;

@@ -14,6 +14,7 @@
 #include "run/instance_request.h"
 #include "lib/result.h"
 #include "run/number_text.h"
+#include "start/start_files.h"
 #include "start/start_info.h"
 
 namespace kvn {
@@ -31,8 +32,9 @@ std::optional<std::string_view> switch_value(std::span<const std::string> args, 
 std::optional<std::string_view> prefixed_value(std::span<const std::string> args, std::string_view prefix);
 
 // The start's own switches: "--path"/"--set-root" (which may change and save the menu
-// folder), "--installed", "--task" and "--menu". Fills the pending request and the flags.
-void apply_start_switches(StartInfo& info, Config& config);
+// folder unless the policy pins it), "--installed", "--task" and "--menu". Fills the pending
+// request and the flags.
+void apply_start_switches(StartInfo& info, Config& config, StartPolicy& policy);
 
 // The other menu whose folder is `folder`, by the folders' normalised texts; the main menu
 // (with a log line) when none is.

@@ -28,8 +28,6 @@ std::string error_text(const ConfigReadError& error) {
 
 fs::path system_policy_path() { return "/etc/korvelin/policy.toml"; }
 
-Policy load_policy() { return read_policy_file(system_policy_path()); }
-
 Policy read_policy_file(const fs::path& path) {
     wait_for_pending_save(path);
     auto bytes = read_settings_file(path);

@@ -17,9 +17,6 @@ using Policy = toml::table;
 // "/etc/korvelin/policy.toml": fixed, whoever the user is.
 std::filesystem::path system_policy_path();
 
-// The policy of this machine, read afresh from system_policy_path(). Never fails.
-Policy load_policy();
-
 // The policy in `path`: what a lenient reading of it keeps. A missing file is no policy and
 // no log line; an unreadable or damaged one is logged. `root_name` alone also pins
 // `title_mode` to "custom".
