@@ -280,7 +280,9 @@ IoResult<> move_back(const fs::path& current, const fs::path& former) {
     struct stat st{};
     if (::lstat(former.c_str(), &st) == 0) return io_fail(IoErrorKind::already_exists, already_there_text);
     if (::lstat(current.c_str(), &st) != 0) return io_fail_errno(errno);
-    auto moved = transfer_path(current, former, st.st_mode, true, true, false);
+    // A link goes back as it is: its target was written for the former place, and a relative
+    // one made absolute here would point into the trash or the folder it was moved to.
+    auto moved = transfer_path(current, former, st.st_mode, true, !S_ISLNK(st.st_mode), false);
     if (!moved && moved.error().os_error == EEXIST) return io_fail(IoErrorKind::already_exists, already_there_text);
     return moved;
 }

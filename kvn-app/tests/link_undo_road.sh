@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Symbolic links with a relative target, moved to the trash in the live menu and brought back
+# with Ctrl+Z: Delete twice trashes the link, never what it points to, and the undo puts the
+# link back as it was, pointing where it pointed, not into the trash it came from. A link to a
+# file and a link to a folder.
+set -u
+exe="$1"
+tests="$(cd "$(dirname "$0")" && pwd)"
+. "$tests/run_support.sh"
+need_tools Xvfb openbox xdotool dbus-daemon
+own_display link-undo
+window_manager --config-file /dev/null
+own_session_bus
+own_accessibility_bus
+
+m="$work/menu"
+mkdir -p "$m/Akten"
+printf 'b\n' >"$m/Brief.txt"
+printf 'r\n' >"$m/Akten/Rechnung.txt"
+ln -s Brief.txt "$m/Zum Brief.txt"
+ln -s Akten "$m/Zu den Akten"
+printf 'root = "%s"\nlanguage = "de"\nhide_file_extensions = false\nclose_delay_ms = 600000\nclose_on_focus_lost = false\n' \
+  "$m" >"$config"
+
+start_with_menu
+press() { xdotool key --window "$win" --delay 80 "$@"; }
+files() { ls -l "$m" | tr '\n' '|'; }
+link_is() { [ -L "$1" ] && [ "$(readlink "$1")" = "$2" ]; }
+select_row() {
+  press Home
+  local tries
+  for tries in 1 2 3 4 5 6; do row_selected "$1" && return 0; press Down; done
+  fail "no row $1"
+  return 1
+}
+
+# Each link, its target text and what it points to.
+for link in "Zum Brief.txt|Brief.txt|$m/Brief.txt" "Zu den Akten|Akten|$m/Akten/Rechnung.txt"; do
+  IFS='|' read -r name target kept <<<"$link"
+  select_row "$name" || continue
+  press Delete Delete
+  wait_until test ! -L "$m/$name" || { fail "Delete twice did not trash the link $name: $(files)"; continue; }
+  [ -f "$kept" ] || fail "trashing the link $name took $kept with it"
+  press ctrl+z
+  wait_until test -L "$m/$name" || { fail "Ctrl+Z did not bring the link $name back: $(files)"; continue; }
+  link_is "$m/$name" "$target" || fail "the link $name came back pointing to $(readlink "$m/$name"), not $target"
+  [ -e "$m/$name" ] || fail "the link $name came back broken"
+done
+
+kill -TERM "$pid"
+wait_for_end
+report
