@@ -2,7 +2,8 @@
 # Folders reached through a symbolic link in the menu folder follow changes from outside with
 # the real program, as a real sub-folder does: a link to a folder elsewhere and a link to a
 # folder inside the menu folder, each while its level is open and at its next opening after
-# the menu was closed; a link back to the menu folder itself is opened without harm.
+# the menu was closed; a link back to the menu folder itself is opened without harm; a link
+# pointed at another folder from outside follows its new folder.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -14,12 +15,14 @@ own_session_bus
 own_accessibility_bus
 
 m="$work/menu"
-mkdir -p "$m/Echt" "$work/ziel"
+mkdir -p "$m/Echt" "$work/ziel" "$work/anders"
+printf 'a\n' >"$work/anders/anders.txt"
 printf 'a\n' >"$m/Anton.txt"
 printf 'e\n' >"$m/Echt/erst.txt"
 ln -s "$work/ziel" "$m/Verlinkt"
 ln -s "$m/Echt" "$m/Innen"
 ln -s "$m" "$m/Selbst"
+ln -s "$work/ziel" "$m/Umgelenkt"
 printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\n' "$m" >"$config"
 
 start_with_menu
@@ -75,7 +78,18 @@ link_to_itself() {
   printf 'n\n' >"$m/Kreis.txt"
   wait_until shows_twice Kreis.txt || fail "the level of a link to the menu folder itself does not show a new file: $(rows)"
 }
+# A link put to another folder elsewhere by a rename over it, as tools replace a link at once,
+# while its level is closed.
+link_pointed_elsewhere() {
+  ln -s "$work/anders" "$m/.neu"
+  mv -T "$m/.neu" "$m/Umgelenkt"
+  open_level Umgelenkt anders.txt || return
+  printf 'n\n' >"$work/anders/dazu.txt"
+  wait_until shows dazu.txt || fail "the level of a link pointed elsewhere does not show a new file there: $(rows)"
+}
 link_elsewhere
+reopen_menu
+link_pointed_elsewhere
 reopen_menu
 link_inside
 reopen_menu

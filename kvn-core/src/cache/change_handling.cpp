@@ -151,6 +151,13 @@ std::vector<fs::path> handle_watch_event(WatchHandlerState& state, const std::ve
         // A changed order file changes the stored orders of every menu.
         if (name == watched_order_file_name) append_paths(out, run_cache_reload(state.reloads.reload_order_files));
 
+        // The path itself, when a folder is cached for it: forgotten with all below it when removed,
+        // else read again. First: a link renamed over it gets its new target from the patch below.
+        if (flags.removed) {
+            cache.forget_folder_tree(path);
+        } else if (cache.invalidate_cached_folder(path)) {
+            refresh.push_back(path);
+        }
         // The containing folder: its one entry is patched in place where a rescan is allowed, else
         // the folder is dropped to be read again; a changed .gitignore changes what shows below it.
         if (parts) {
@@ -171,13 +178,6 @@ std::vector<fs::path> handle_watch_event(WatchHandlerState& state, const std::ve
         if (has_zip_extension(name) && state.reloads.reload_cached_below)
             append_paths(out, state.reloads.reload_cached_below({path}));
 
-        // The path itself, when a folder is cached for it: forgotten with all below it when removed,
-        // else read again.
-        if (flags.removed) {
-            cache.forget_folder_tree(path);
-        } else if (cache.invalidate_cached_folder(path)) {
-            refresh.push_back(path);
-        }
         // The path itself is reported as changed too.
         out.push_back(path);
     }

@@ -221,6 +221,18 @@ bool update_cached_entry(FolderCache& cache, const fs::path& path) {
     std::optional<fs::path> new_target;
     if (scan->entry) new_target = canonical_entry_target(*scan->entry);
 
+    // A link to a folder pointed elsewhere may list as the same entry; its target still changed.
+    bool target_changed = false;
+    {
+        const auto links = cache.links.read();
+        const auto known = links->canonical_paths.find(PathKey(path));
+        if (known == links->canonical_paths.end()) {
+            target_changed = new_target.has_value();
+        } else {
+            target_changed = !new_target || !same_path(known->second, *new_target);
+        }
+    }
+
     bool old_linked_folder = false;
     bool stored = false;
     // The listing that was replaced: its last holder may be this thread, and freeing it
@@ -233,7 +245,9 @@ bool update_cached_entry(FolderCache& cache, const fs::path& path) {
 
         const std::optional<std::size_t> old = find_listed_entry(listed, name, path);
         const bool entry_unchanged = old ? scan->entry && same_entry(listed[*old], *scan->entry) : !scan->entry;
-        if (entry_unchanged && start->was_hidden == !scan->hidden_names.empty() && scan->timed_out.empty()) return true;
+        if (entry_unchanged && !target_changed && start->was_hidden == !scan->hidden_names.empty() &&
+            scan->timed_out.empty())
+            return true;
         old_linked_folder = old && is_linked_folder(listed[*old]);
 
         std::optional<MenuEntry> added;
