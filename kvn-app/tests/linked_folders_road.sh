@@ -3,7 +3,7 @@
 # the real program, as a real sub-folder does: a link to a folder elsewhere and a link to a
 # folder inside the menu folder, each while its level is open and at its next opening after
 # the menu was closed; a link back to the menu folder itself is opened without harm; a link
-# pointed at another folder from outside follows its new folder.
+# pointed at another folder from outside follows its new folder, open or closed.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -15,8 +15,9 @@ own_session_bus
 own_accessibility_bus
 
 m="$work/menu"
-mkdir -p "$m/Echt" "$work/ziel" "$work/anders"
+mkdir -p "$m/Echt" "$work/ziel" "$work/anders" "$work/drittes"
 printf 'a\n' >"$work/anders/anders.txt"
+printf 'd\n' >"$work/drittes/drittes.txt"
 printf 'a\n' >"$m/Anton.txt"
 printf 'e\n' >"$m/Echt/erst.txt"
 ln -s "$work/ziel" "$m/Verlinkt"
@@ -78,14 +79,23 @@ link_to_itself() {
   printf 'n\n' >"$m/Kreis.txt"
   wait_until shows_twice Kreis.txt || fail "the level of a link to the menu folder itself does not show a new file: $(rows)"
 }
-# A link put to another folder elsewhere by a rename over it, as tools replace a link at once,
-# while its level is closed.
-link_pointed_elsewhere() {
-  ln -s "$work/anders" "$m/.neu"
+# A link put to another folder elsewhere by a rename over it, as tools replace a link at once:
+# while its level is open, and while it is closed.
+point_link() {
+  ln -s "$1" "$m/.neu"
   mv -T "$m/.neu" "$m/Umgelenkt"
-  open_level Umgelenkt anders.txt || return
+}
+link_pointed_elsewhere() {
+  open_level Umgelenkt neu.txt || return
+  point_link "$work/anders"
+  wait_until shows anders.txt || { fail "the open level of a link pointed elsewhere does not show its new folder: $(rows)"; return; }
   printf 'n\n' >"$work/anders/dazu.txt"
-  wait_until shows dazu.txt || fail "the level of a link pointed elsewhere does not show a new file there: $(rows)"
+  wait_until shows dazu.txt || { fail "the open level of a link pointed elsewhere does not show a new file there: $(rows)"; return; }
+  reopen_menu
+  point_link "$work/drittes"
+  open_level Umgelenkt drittes.txt || return
+  printf 'n\n' >"$work/drittes/dazu.txt"
+  wait_until shows dazu.txt || fail "the level of a link pointed elsewhere while closed does not show a new file there: $(rows)"
 }
 link_elsewhere
 reopen_menu

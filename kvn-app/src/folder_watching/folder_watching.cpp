@@ -18,6 +18,7 @@
 #include "cache/folder_refresh.h"
 #include "cache/folder_reload.h"
 #include "config/config.h"
+#include "lib/path_key.h"
 #include "lib/thread.h"
 #include "log/log.h"
 #include "levels/level_fill.h"
@@ -326,21 +327,24 @@ private:
     // A folder a level shows. One a menu folder's watch sees is left to it, also when a link
     // inside the menu folder leads there: its changes are then shown under the link's path too.
     // Any other, a link's target elsewhere among them, is watched while the menus show.
+    // A folder seen already is set up again only when it leads elsewhere now: a link pointed at
+    // another folder while its level is open.
     void watch_extra_folder(const fs::path& folder, bool recheck) {
-        if (std::ranges::find(seen_extra_, folder) != seen_extra_.end()) return;
         const FolderCover cover = folder_cover(watched_roots_, folder, [this](const fs::path& path) {
             return cache_ ? resolve_known_links(*cache_, path) : path;
         });
+        const std::pair<fs::path, fs::path> seen{folder, cover.resolved};
+        if (std::ranges::find(seen_extra_, seen) != seen_extra_.end()) return;
         if (cover.covered) {
             // The cached listing under the link's path missed what changed while it was not shown.
             if (add_watch_table_alias(*main_->watch_table(), folder, cover.resolved)) {
-                seen_extra_.push_back(folder);
+                seen_extra_.push_back(seen);
                 link_aliases_.emplace_back(cover.resolved, folder);
                 if (recheck) start_recheck(folder);
             }
             return;
         }
-        seen_extra_.push_back(folder);
+        seen_extra_.push_back(seen);
         const auto answers = probe({folder});
         if (answers.empty() || !answers.front().answered()) return;
         if (answers.front().is_dir()) {
@@ -385,7 +389,7 @@ private:
     std::vector<WatchRoot> deferred_;
     std::vector<WatchRoot> missing_;
     std::vector<fs::path> temporary_;
-    std::vector<fs::path> seen_extra_;
+    std::vector<std::pair<fs::path, fs::path>> seen_extra_;  // (folder, where it led)
     // (target, link path) pairs in the main watch's table while the menus show.
     std::vector<std::pair<fs::path, fs::path>> link_aliases_;
     std::chrono::steady_clock::time_point last_missing_check_;
@@ -482,6 +486,14 @@ void FolderWatching::menu_visibility_changed(bool shown) {
 
 void FolderWatching::reload_levels_under(const std::vector<fs::path>& changed) {
     kvn::reload_levels_under(menus_.levels(), changed);
+    if (!commands_) return;
+    // An open sub-level's own path changed: a link pointed elsewhere is watched where it leads now.
+    const Levels& levels = menus_.levels();
+    for (std::size_t i = 1; i < levels.count(); ++i) {
+        const PathKey own(levels.at(i).path);
+        if (std::ranges::any_of(changed, [&](const fs::path& path) { return PathKey(path) == own; }))
+            commands_->send(WatchCommand::watch_folder_now(levels.at(i).path, false));
+    }
 }
 
 void FolderWatching::drive_answered() {
