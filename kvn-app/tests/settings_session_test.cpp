@@ -1190,6 +1190,38 @@ TEST(SettingsSession, AClosedWindowsEngineStaysForAReopeningAndGoesAfterAWhile) 
     EXPECT_EQ(again.current_page(), 0);
 }
 
+// An opening between the drop's turns, once the pages' types went and before the engine does:
+// the window loads the other pages' types after its first frame again, as a fresh one does.
+TEST(SettingsSession, AWindowOpenedWhileTheEngineGoesLoadsThePagesTypesAgain) {
+    SettingsStage stage(SettingsStage::german(), settings_window_markup(), std::chrono::milliseconds(300));
+    // The window's own types asked for ahead, as the tray's entry pointed at asks: they go last.
+    stage.settings->prepare_window_types();
+    stage.open();
+    ASSERT_TRUE(stage.loop.run_until([&] { return !stage.settings->window_types_loading(); }));
+    stage.settings->session()->window.window()->close();
+    ASSERT_TRUE(stage.loop.run_until([&] { return !stage.settings->session(); }));
+    // A turn at a time: the window's own types go after the pages', the engine two turns later.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (stage.settings->window_types_asked() && std::chrono::steady_clock::now() < end)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    ASSERT_TRUE(stage.settings->window_engine_kept()) << "the engine went in the same turn as the types";
+    stage.settings->open();
+    ASSERT_TRUE(stage.settings->session());
+    bool swapped = false;
+    bool loading_at_first_frame = false;
+    QQuickWindow* window = stage.settings->session()->window.window();
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&] {
+            swapped = true;
+            loading_at_first_frame = stage.settings->window_types_loading();
+        },
+        Qt::SingleShotConnection);
+    ASSERT_TRUE(stage.loop.run_until([&] { return swapped; })) << stage.state();
+    EXPECT_TRUE(loading_at_first_frame) << "the other pages' types were not asked for again";
+    EXPECT_TRUE(stage.loop.run_until([&] { return !stage.settings->window_types_loading(); }));
+}
+
 // A second request (the tray, a second start) reads the files again before it raises the window;
 // the title bar's close that comes first is honoured, and the session goes.
 TEST(SettingsSession, AWindowClosedWhileASecondOpeningReadsTheFilesStaysClosed) {

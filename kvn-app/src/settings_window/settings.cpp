@@ -259,6 +259,8 @@ void Settings::drop_window_engine() {
     auto step = open_timed_step();
     const auto drop_one = [](std::unique_ptr<QQmlComponent>& types) { return types && (types.reset(), true); };
     const auto drop_next = [&](auto& loads) { return std::any_of(loads.begin(), loads.end(), drop_one); };
+    // An opening between these turns asks again for the pages' types that went.
+    other_page_types_asked_ = false;
     if (drop_one(picker_types_) || drop_next(page_types_) || drop_one(window_types_)) {
         window_engine_->trimComponentCache();
         engine_drop_.start(0);
@@ -271,7 +273,6 @@ void Settings::drop_window_engine() {
         engine_drop_.start(0);
         return;
     }
-    other_page_types_asked_ = false;
     engine_emptied_ = false;
     window_engine_->setIncubationController(nullptr);
     window_engine_.reset();
