@@ -140,6 +140,9 @@ wait_until() {
   "$@"
 }
 
+# The QML engines' loader threads of the process PID: one an engine while it lives.
+qml_loader_threads() { grep -lx QQmlThread /proc/"$1"/task/*/comm 2>/dev/null | wc -l; }
+
 # Checks for wait_until on what a command prints: each try runs the command again, where a
 # "$(...)" among wait_until's own arguments is read once, before the first try.
 prints() { [ -n "$("$@")" ]; }
