@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -49,8 +50,10 @@ struct SettingsBenchApp {
     std::shared_ptr<kvn::App> app;
     std::unique_ptr<kvn::Settings> settings;
 
-    // False (with a line on stderr) when the configuration cannot be written.
-    bool start(const char* name, const kvn::Config& file) {
+    // False (with a line on stderr) when the configuration cannot be written. A closed window's
+    // engine stays `engine_kept` for a reopening, as in the program.
+    bool start(const char* name, const kvn::Config& file,
+               std::chrono::milliseconds engine_kept = kvn::SettingsSetup{}.engine_kept_after_close) {
         dir = std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "bin");
         if (!kvn::save_config(file, dir / "config.toml")) {
@@ -67,6 +70,7 @@ struct SettingsBenchApp {
         const std::filesystem::path program = dir / "bin" / "korvelin";
         settings_setup.program_file = [program]() -> kvn::Result<std::filesystem::path> { return program; };
         settings_setup.wayland = [] { return false; };
+        settings_setup.engine_kept_after_close = engine_kept;
         settings = std::make_unique<kvn::Settings>(app->run, app->menu, nullptr, std::move(settings_setup));
         return true;
     }

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The program's resident set around the settings window, the real program under its own Xvfb,
 # openbox and session bus: at rest after the start (the main menu shown and closed once), then
-# after each of CYCLES (default 10) openings by a second start's `--settings`, each window
-# drawn, closed by the window manager's close and given a quiet second. Prints
-# "rest MB | after each close MB ...", and the same of its anonymous part (the heaps, not the
-# pages of program files), and both again a minute after the last close. The three longest UI-thread steps the program's slow-step
-# log names (16 ms and more) follow, with their places. The desktop has a wallpaper (a Plasma
-# desktop's, a 1920 × 1080 picture) for the stage's backdrop, as a user's desktop does.
-# The first opening's own "[timing]" line follows. With "tray" as second argument each window
+# for each of CYCLES (default 10) openings by a second start's `--settings`, each window drawn,
+# closed by the window manager's close: a second after the close, and again once the closed
+# window's engine has gone (a minute after the close: the program's engine and the loader thread
+# it runs end, then 2 s for the give-back). Prints "rest MB | a second after each close MB ... |
+# after each release MB ...", and the same of its anonymous part (the heaps, not the pages of
+# program files). The three longest UI-thread steps the program's slow-step log names (16 ms and
+# more) follow, with their places, then the openings' own "[timing]" lines: the first, and those
+# after a release. The desktop has a wallpaper (a Plasma desktop's, a 1920 × 1080 picture) for
+# the stage's backdrop, as a user's desktop does. With "tray" as second argument each window
 # is asked for in the tray icon's menu instead (the tests' watcher stand-in as the panel): the
 # pointer on the settings entry, a user's 0.3 s, then the click.
 # `bash bench/settings_memory.sh [CYCLES] [tray]`; KVN_EXE names another build of the program.
@@ -42,8 +44,13 @@ resident() { awk '/^VmRSS:/ {printf "%.1f", $2 / 1024}' "/proc/$main/status"; }
 anonymous() { awk '/^RssAnon:/ {printf "%.1f", $2 / 1024}' "/proc/$main/status"; }
 settings_windows() { xdotool search --onlyvisible --pid "$main" --name '^Einstellungen$' 2>/dev/null; }
 no_settings_window() { [ -z "$(settings_windows)" ]; }
-line="rest $(resident) MB | after each close"
-own="of it anonymous: rest $(anonymous) MB | after each close"
+# The menus' engines at rest; the settings window's while it is kept.
+rest_loaders=$(qml_loader_threads "$main")
+released() { [ "$(qml_loader_threads "$main")" -le "$rest_loaders" ]; }
+line="rest $(resident) MB | a second after each close"
+own="of it anonymous: rest $(anonymous) MB | a second after each close"
+after_line="after each release"
+after_own="after each release"
 for ((i = 0; i < cycles; i++)); do
   if [ "$by" = tray ]; then
     [ "$i" -gt 0 ] || wait_for_items 1
@@ -62,15 +69,17 @@ for ((i = 0; i < cycles; i++)); do
   sleep 1
   line+=" $(resident)"
   own+=" $(anonymous)"
+  # A closed window's engine and types stay a minute for a reopening, then go.
+  sleep 55
+  wait_seconds=60 wait_until released || fail "the settings window's engine stayed"
+  sleep 2
+  after_line+=" $(resident)"
+  after_own+=" $(anonymous)"
 done
-# A closed window's engine and types stay a minute for a reopening, then go.
-sleep 62
-line+=" | a minute later $(resident)"
-own+=" | a minute later $(anonymous)"
-echo "$line MB"
-echo "$own MB"
+echo "$line | $after_line MB"
+echo "$own | $after_own MB"
 grep -E '^\[langsam\]' "$log" | sed -E 's/.*UI-Thread ([^ ]+) .*längstens ([0-9.]+) ms\)/\2 \1/' |
   awk '!($2 in best) || $1 > best[$2] { best[$2] = $1 } END { for (s in best) print best[s], "ms", s }' | sort -rn | head -n 3
-grep -m1 -E '^\[timing\] Einstellungen offen' "$log" | sed 's/^/first opening: /'
+grep -E '^\[timing\] Einstellungen offen' "$log" | sed '1s/^/first opening: /; 2,$s/^/after a release: /'
 kill "$main"
 report

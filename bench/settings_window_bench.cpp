@@ -10,7 +10,9 @@
 // closes. PAUSE_MS (default 0: back to back) waits that long before each switch, the first ones
 // after the opening too, as a user's clicks come, so that the pages made ahead in spare time are
 // made. Needs a display (run under xvfb-run). PAGE (default 0) is the page every timed opening
-// asks for, as a window closed on that page opens on it again.
+// asks for, as a window closed on that page opens on it again. Then up to ten openings each
+// after the closed window's engine went (kept 2 s here, a minute in the program), the first
+// opening's cost again but for the libraries, which stay loaded.
 //   settings_window_bench [ROUNDS [PAUSE_MS [PAGE]]]
 
 #include <QCoreApplication>
@@ -23,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -67,7 +70,8 @@ int main(int argc, char** argv) {
 
     kvn::Config file = settings_bench_config();
     SettingsBenchApp bench;
-    if (!bench.start("kvn-settings-bench", file)) return 1;
+    // Kept shorter than the program's minute, so that openings after its release are timed too.
+    if (!bench.start("kvn-settings-bench", file, std::chrono::milliseconds(2000))) return 1;
     kvn::Settings* settings = bench.settings.get();
 
     int frames = 0;
@@ -87,6 +91,19 @@ int main(int argc, char** argv) {
         if (!shown) return -1;
         frames = 0;
         counting = QObject::connect(shown, &QQuickWindow::frameSwapped, [&] {
+            if (frames++ == 0) first_swap_ns = since_start.nsecsElapsed();
+        });
+        if (!bench_run_until([&] { return frames > 0; })) return -1;
+        return static_cast<double>(first_swap_ns - start_ns) / 1e6;
+    };
+    // As a second start or the tray asks: after the engine went, its types load off the UI thread
+    // first.
+    auto open_waiting = [&]() -> double {
+        const qint64 start_ns = since_start.nsecsElapsed();
+        settings->open_when_loaded(open_page);
+        if (!bench_run_until([&] { return window() != nullptr; })) return -1;
+        frames = 0;
+        counting = QObject::connect(window(), &QQuickWindow::frameSwapped, [&] {
             if (frames++ == 0) first_swap_ns = since_start.nsecsElapsed();
         });
         if (!bench_run_until([&] { return frames > 0; })) return -1;
@@ -169,6 +186,22 @@ int main(int argc, char** argv) {
     }
     close_once();
 
+    std::vector<double> after_release;
+    for (int i = 0; i < std::min(rounds, 10); ++i) {
+        if (!bench_run_until([&] { return !settings->window_engine_kept(); })) {
+            std::fprintf(stderr, "the closed window's engine stayed\n");
+            return 1;
+        }
+        settle();
+        const double ms = open_waiting();
+        if (ms < 0) {
+            std::fprintf(stderr, "the settings window did not draw after a release\n");
+            return 1;
+        }
+        after_release.push_back(ms);
+        close_once();
+    }
+
     std::printf("The settings window, %d warm rounds (goal: opening under 100 ms, page switch under 50 ms)\n",
                 rounds);
     if (pause_ms > 0) std::printf("switches %d ms apart\n", pause_ms);
@@ -176,6 +209,7 @@ int main(int argc, char** argv) {
     std::printf("%-26s %10s %10s %10s\n", "", "median ms", "p90 ms", "max ms");
     settings_bench_print("request to first frame", openings);
     settings_bench_print("page switch to next frame", switches);
+    settings_bench_print("opening after a release", after_release);
     std::printf("resident set at rest %.1f MB, after each of 10 closes (MB):", rest_mb);
     for (const double mb : closed_mb) std::printf(" %.1f", mb);
     std::printf("\n");
