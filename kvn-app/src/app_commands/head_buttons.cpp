@@ -1,5 +1,7 @@
 #include "app_commands/head_buttons.h"
 
+#include <algorithm>
+
 #include "globals/window_globals.h"
 
 namespace kvn {
@@ -45,7 +47,13 @@ void show_header_buttons(MenuGlobals& globals, const Config& config) {
     if (!model) model = new HeadButtonsModel(&globals);
     model->set_buttons(header_button_rows(config));
     globals.set_app_menu_rows(model);
-    globals.set_extra_row(!split_app_menu_commands(config, std::nullopt).menu.empty());
+    const std::vector<AppMenuItem> menu = split_app_menu_commands(config, std::nullopt).menu;
+    globals.set_extra_row(!menu.empty());
+    // The app-menu button names the settings only while its menu holds them (not when they
+    // are locked, hidden or a header button of their own).
+    globals.set_extra_row_has_settings(std::ranges::any_of(menu, [](const AppMenuItem& item) {
+        return item.kind == AppMenuItem::Kind::command && item.request.kind == InstanceRequest::Kind::settings;
+    }));
 }
 
 }  // namespace kvn

@@ -29,7 +29,8 @@ private:
     std::vector<HeadButton> buttons_;
 };
 
-// The header's command buttons, and whether its app-menu button shows (not for an empty menu).
+// The header's command buttons, and whether its app-menu button shows (not for an empty menu)
+// and with what name.
 void show_header_buttons(MenuGlobals& globals, const Config& config);
 
 }  // namespace kvn

@@ -151,6 +151,7 @@ QStringList Texts::no_icon_choices() const {
     return texts({txt::no_icon_show, txt::no_icon_search_only, txt::no_icon_hide});
 }
 QString Texts::settings_and_more() const { return text(txt::settings_and_more); }
+QString Texts::show_commands() const { return text(txt::show_commands); }
 QString Texts::show_level_in_file_manager() const { return text(txt::show_in_file_manager); }
 QString Texts::tray_notice_headline() const { return text(txt::tray_notice_headline); }
 QString Texts::tray_notice_usage() const { return text(txt::tray_notice_usage); }

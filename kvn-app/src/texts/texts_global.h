@@ -145,6 +145,7 @@ class Texts : public QObject {
     Q_PROPERTY(QString whats_new READ whats_new NOTIFY language_changed)
     Q_PROPERTY(QStringList no_icon_choices READ no_icon_choices NOTIFY language_changed)
     Q_PROPERTY(QString settings_and_more READ settings_and_more NOTIFY language_changed)
+    Q_PROPERTY(QString show_commands READ show_commands NOTIFY language_changed)
     Q_PROPERTY(QString show_level_in_file_manager READ show_level_in_file_manager NOTIFY language_changed)
     Q_PROPERTY(QString tray_notice_headline READ tray_notice_headline NOTIFY language_changed)
     Q_PROPERTY(QString tray_notice_usage READ tray_notice_usage NOTIFY language_changed)
@@ -274,6 +275,7 @@ public:
     QString whats_new() const;
     QStringList no_icon_choices() const;
     QString settings_and_more() const;
+    QString show_commands() const;
     QString show_level_in_file_manager() const;
     QString tray_notice_headline() const;
     QString tray_notice_usage() const;
