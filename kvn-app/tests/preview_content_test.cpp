@@ -43,7 +43,7 @@ ContentHandles fresh_handles() {
 }
 
 PreviewContent content_of(const fs::path& path) {
-    return build_preview_content(path, fresh_handles(), ContentSizes{64, 64, 64, 32}, KnownModified{}, false);
+    return build_preview_content(path, fresh_handles(), ContentSizes{64, 64, 64, 32}, KnownModified{}, false, "de");
 }
 
 class PreviewWorker : public testing::Test {

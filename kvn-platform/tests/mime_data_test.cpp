@@ -98,6 +98,21 @@ TEST(MimeData, DescriptionsReadOneFile) {
     EXPECT_EQ(mime_description(root / "a.txt", false, "de_AT.UTF-8"), "Text für Österreich");
 }
 
+// Only in the language asked for: the untagged comment is English, kept for English alone.
+TEST(MimeData, DescriptionsInOneLanguage) {
+    TempDir root;
+    ScopedHome home(root.path());
+    ScopedEnv dirs("XDG_DATA_DIRS", "/usr/share");
+    write_file(root / "data/mime/inode/directory.xml", "<comment>folder</comment><comment xml:lang=\"fr\">dossier</comment>");
+    const fs::path folder = root / "Fach";
+    EXPECT_EQ(mime_description_in(folder, true, "de"), std::nullopt);
+    EXPECT_EQ(mime_description_in(folder, true, "de_DE.UTF-8"), std::nullopt);
+    EXPECT_EQ(mime_description_in(folder, true, "fr"), "dossier");
+    EXPECT_EQ(mime_description_in(folder, true, "en_US.UTF-8"), "folder");
+    EXPECT_EQ(mime_description_in(folder, true, "C"), "folder");
+    EXPECT_EQ(mime_description(folder, true, "de"), "folder");
+}
+
 // Types and descriptions as python3-xdg's xdg.Mime reads them from the shared MIME database.
 TEST(MimeData, AgreesWithPythonXdg) {
     if (test::run_shell(std::string(test::system_python) + " -c 'import xdg.Mime' 2>/dev/null").status != 0) {

@@ -19,6 +19,7 @@
 #include "probe/probe_registry.h"
 #include "probe/stuck_probes.h"
 #include "run/post_to.h"
+#include "texts/ui_language.h"
 #include "zip/zip_reader.h"
 #include "zip/zip_unpack.h"
 
@@ -52,7 +53,7 @@ namespace fs = std::filesystem;
 
 ContentResult zip_member_content(const fs::path& path, const fs::path& archive, const std::string& inner,
                                  const ContentHandles& handles, const ContentSizes& sizes,
-                                 KnownModified known_modified, bool quick_switch) {
+                                 KnownModified known_modified, bool quick_switch, const std::string& kind_locale) {
     PreviewContent content;
     const auto slash = inner.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : inner.substr(0, slash);
@@ -77,7 +78,8 @@ ContentResult zip_member_content(const fs::path& path, const fs::path& archive, 
         // through a link planted there.
         auto unpacked = unpack_zip_entry(path);
         if (unpacked) {
-            PreviewContent inside = build_preview_content(*unpacked, handles, sizes, known_modified, quick_switch);
+            PreviewContent inside =
+                build_preview_content(*unpacked, handles, sizes, known_modified, quick_switch, kind_locale);
             inside.unpacked_path = *unpacked;
             inside.in_archive = true;
             return {path, sizes.media_width, sizes.media_height, std::move(inside), {}, {}, {}};
@@ -94,7 +96,7 @@ ContentResult zip_member_content(const fs::path& path, const fs::path& archive, 
         content.default_app_extension = extension;
     }
     if (row->modified.known()) content.modified = FileStamp{row->modified.seconds, row->modified.nanos};
-    content.mime_description = mime_description(path, row->is_folder);
+    content.mime_description = mime_description_in(path, row->is_folder, kind_locale);
     content.picture = PictureIcons{icon_names_for_path(path, row->is_folder), sizes.icon_size};
     return {path, sizes.media_width, sizes.media_height, std::move(content), {}, {}, {}};
 }
@@ -110,10 +112,11 @@ std::optional<fs::path> link_destination(const fs::path& path) {
 }
 
 ContentResult content_of(const fs::path& path, const ContentHandles& handles, const ContentSizes& sizes,
-                         KnownModified known_modified, bool quick_switch) {
+                         KnownModified known_modified, bool quick_switch, const std::string& kind_locale) {
     // A path into an archive names a member; the archive's own path is a file like any other.
     if (auto split = split_zip_path(path); split && !split->second.empty())
-        return zip_member_content(path, split->first, split->second, handles, sizes, known_modified, quick_switch);
+        return zip_member_content(path, split->first, split->second, handles, sizes, known_modified, quick_switch,
+                                  kind_locale);
     struct stat own {};
     const bool known = ::lstat(path.c_str(), &own) == 0;
     // A link has answered only once its target has: the content's own look-up follows it.
@@ -127,7 +130,7 @@ ContentResult content_of(const fs::path& path, const ContentHandles& handles, co
             struct stat target {};
             if (::stat(entry->link_target->c_str(), &target) == 0) {
                 PreviewContent content =
-                    build_preview_content(*entry->link_target, handles, sizes, known_modified, quick_switch);
+                    build_preview_content(*entry->link_target, handles, sizes, known_modified, quick_switch, kind_locale);
                 content.link_target = entry->link_target->string();
                 content.is_web_link = false;
                 content.followed_target = *entry->link_target;
@@ -136,7 +139,7 @@ ContentResult content_of(const fs::path& path, const ContentHandles& handles, co
         }
     }
     return {path, sizes.media_width, sizes.media_height,
-            build_preview_content(path, handles, sizes, known_modified, quick_switch), {}, {}, {}};
+            build_preview_content(path, handles, sizes, known_modified, quick_switch, kind_locale), {}, {}, {}};
 }
 
 }  // namespace
@@ -179,7 +182,7 @@ std::vector<QVariantList> preview_listing_rows(const std::vector<ArchiveSummaryR
 
 ContentResult preview_content_worker(const fs::path& path, const ContentHandles& handles, const ContentSizes& sizes,
                                      KnownModified known_modified, bool quick_switch, const std::string& language) {
-    ContentResult result = content_of(path, handles, sizes, known_modified, quick_switch);
+    ContentResult result = content_of(path, handles, sizes, known_modified, quick_switch, ui_locale(language));
     if (!language.empty() && result.content.archive.state != ArchiveState::Absent && handles.current())
         result.listing = std::make_shared<ShownListing>(
             ShownListing{language, preview_listing_rows(result.content.archive.rows, language)});

@@ -69,7 +69,8 @@ struct ContentTimings {
 };
 
 // The request after the path is known to be inside or outside an archive, or a desktop link:
-// what the thread runs; an archive's listing rows are made in `language` when one is given.
+// what the thread runs; an archive's listing rows are made in `language` when one is given,
+// and the kind is named in it (in the environment's language without one).
 // Exposed for tests.
 ContentResult preview_content_worker(const std::filesystem::path& path, const ContentHandles& handles,
                                      const ContentSizes& sizes, KnownModified known_modified, bool quick_switch,

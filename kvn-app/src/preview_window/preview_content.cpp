@@ -171,7 +171,7 @@ void ContentHandles::answer_as_link(const fs::path& target) const {
 }
 
 PreviewContent build_preview_content(const fs::path& path, const ContentHandles& handles, const ContentSizes& sizes,
-                                     KnownModified known_modified, bool quick_switch) {
+                                     KnownModified known_modified, bool quick_switch, std::string_view kind_locale) {
     PreviewContent content;
     const std::string extension = preview_extension(path);
     content.kind = preview_kind_of_extension(extension, std::nullopt);
@@ -214,7 +214,7 @@ PreviewContent build_preview_content(const fs::path& path, const ContentHandles&
     if (readable && content.kind == PreviewKind::Text)
         fill_text(path, extension, static_cast<std::uint64_t>(info.st_size), content);
 
-    content.mime_description = mime_description(path, is_folder);
+    content.mime_description = mime_description_in(path, is_folder, kind_locale);
     if (!is_folder) content.size = static_cast<std::uint64_t>(info.st_size);
     content.modified = stamp_of(info);
 

@@ -147,7 +147,9 @@ struct KnownModified {
 // leads, for ".." and for an extension that is not UTF-8.
 std::string preview_extension(const std::filesystem::path& path);
 
+// The kind is named in the language of `kind_locale` (ui_locale).
 PreviewContent build_preview_content(const std::filesystem::path& path, const ContentHandles& handles,
-                                     const ContentSizes& sizes, KnownModified known_modified, bool quick_switch);
+                                     const ContentSizes& sizes, KnownModified known_modified, bool quick_switch,
+                                     std::string_view kind_locale);
 
 }  // namespace kvn

@@ -1,6 +1,7 @@
 #include "texts/ui_language.h"
 
 #include "log/log.h"
+#include "xdg/desktop_entry.h"
 #include "texts/text_catalogue.h"
 #include "texts/ui_context.h"
 
@@ -43,6 +44,14 @@ std::string supported_language(const std::string& setting) {
         std::find(catalogue_languages.begin(), catalogue_languages.end(), code) != catalogue_languages.end())
         return code;
     return "en";
+}
+
+std::string ui_locale(const std::string& setting) {
+    const std::string code = supported_language(setting);
+    const std::string& own = message_locale();
+    if (own.substr(0, own.find_first_of("_.@")) == code) return own;
+    // The catalogue's Chinese is the simplified one.
+    return code == "zh" ? "zh_CN" : code;
 }
 
 void set_ui_language(const std::string& setting) {

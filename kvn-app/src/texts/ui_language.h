@@ -9,6 +9,9 @@ namespace kvn {
 std::string language_code(const std::string& setting);
 // One of the 28 catalogue codes; "en" when the wanted one is not among them.
 std::string supported_language(const std::string& setting);
+// The locale that speaks the UI's language, for the desktop's own translations: the
+// environment's messages locale while it speaks it (its territory kept), else the code.
+std::string ui_locale(const std::string& setting);
 // Switches the UI context to that language; every bound text follows.
 void set_ui_language(const std::string& setting);
 

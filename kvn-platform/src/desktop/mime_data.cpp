@@ -210,7 +210,9 @@ std::optional<std::string> mime_description(const fs::path& path, bool is_folder
     return mime_description(path, is_folder, message_locale());
 }
 
-std::optional<std::string> mime_description(const fs::path& path, bool is_folder, std::string_view locale) {
+namespace {
+
+std::optional<std::string> described_for_tags(const fs::path& path, bool is_folder, std::span<const std::string> tags) {
     std::string type;
     if (is_folder) {
         type = "inode/directory";
@@ -223,13 +225,25 @@ std::optional<std::string> mime_description(const fs::path& path, bool is_folder
         type = std::move(*guessed);
     }
     if (!is_safe_mime_type(type)) return std::nullopt;
-    const std::vector<std::string> tags = mime_language_tags(locale);
     for (const fs::path& dir : xdg_data_dirs()) {
         const auto xml = read_whole_file(dir / "mime" / (type + ".xml"), {.max_bytes = mime_xml_max_bytes, .log_refusal = false});
         if (!xml || !is_valid_utf8(*xml)) continue;
         return mime_comment(*xml, tags);
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> mime_description(const fs::path& path, bool is_folder, std::string_view locale) {
+    return described_for_tags(path, is_folder, mime_language_tags(locale));
+}
+
+std::optional<std::string> mime_description_in(const fs::path& path, bool is_folder, std::string_view locale) {
+    std::vector<std::string> tags = mime_language_tags(locale);
+    const bool english = tags.size() == 1 || tags[tags.size() - 2] == "en";
+    if (!english) tags.pop_back();
+    return described_for_tags(path, is_folder, tags);
 }
 
 std::string replace_all_with_char(std::string_view text, std::string_view needle, char ch) {

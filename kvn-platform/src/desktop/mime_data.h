@@ -33,6 +33,10 @@ std::optional<std::string> mime_description(const std::filesystem::path& path, b
 // The same for a given messages locale ("de_DE.UTF-8").
 std::optional<std::string> mime_description(const std::filesystem::path& path, bool is_folder,
                                             std::string_view locale);
+// The same only in the language of `locale`: the untagged comments are English, so they
+// answer only for English (and for "C").
+std::optional<std::string> mime_description_in(const std::filesystem::path& path, bool is_folder,
+                                               std::string_view locale);
 
 // The comment tags to try for a locale, best first; the empty tag (no xml:lang) comes last.
 std::vector<std::string> mime_language_tags(std::string_view locale);
