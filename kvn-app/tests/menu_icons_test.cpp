@@ -85,8 +85,6 @@ TEST_F(MenuIcons, ShownLinesLoadFirstOthersAreDroppedAndRowsGetTheirIcons) {
     const LevelEntryIcon icon = level_entry_icon(app().menu.levels(), *cached);
     EXPECT_EQ(icon.key, "ext:t105");
     EXPECT_FALSE(icon.picture.isNull());
-    menu_icons_closed(loader);
-    EXPECT_TRUE(loader.state().icon_jobs.empty() || loader.state().icon_jobs.begin()->second.waiting.empty());
 }
 
 }  // namespace

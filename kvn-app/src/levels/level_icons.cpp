@@ -19,7 +19,6 @@ namespace kvn {
 namespace {
 
 constexpr double menu_icons_base_size = 16.0;  // logical pixels at 100 %
-constexpr std::size_t menu_icons_kept_on_close = 512;
 
 bool menu_icons_thumbnails(const Levels& menu) { return menu.run().effective_config && menu.run().effective_config->show_thumbnails; }
 
@@ -190,11 +189,6 @@ void deliver_link_overlay(Levels& menu, std::uint32_t generation, const QImage& 
     if (!menu.icons() || generation != menu.icons()->state().link_overlay_generation) return;
     if (menu.menu_window() && menu.menu_window()->globals() && menu.menu_window()->globals()->menu_globals)
         menu.menu_window()->globals()->menu_globals->set_link_overlay_picture(overlay);
-}
-
-void menu_icons_closed(IconLoader& loader) {
-    prune_icon_queue(loader.state(), {});
-    trim_icon_cache(loader.state(), menu_icons_kept_on_close);
 }
 
 }  // namespace kvn

@@ -51,7 +51,4 @@ void start_link_overlay_thread(Levels& menu, IconLoader& loader, std::uint32_t e
 // overlay picture (none: the rows draw their own badge).
 void deliver_link_overlay(Levels& menu, std::uint32_t generation, const QImage& overlay);
 
-// Closing the menu: waiting loads are dropped and the cache keeps its most recent icons.
-void menu_icons_closed(IconLoader& loader);
-
 }  // namespace kvn
