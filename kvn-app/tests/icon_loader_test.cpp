@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 #include "fuse_drive.h"
@@ -113,6 +114,74 @@ TEST(IconLoader, FailedLoadsAreRecordedAndTheirKeyReleased) {
     EXPECT_EQ(retries, 1);
     loader.poll();
     EXPECT_EQ(retries, 1);
+}
+
+std::size_t icon_log_count(const std::string& log, std::string_view line) {
+    std::size_t count = 0;
+    for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+    return count;
+}
+
+TEST(IconLoader, AFailedPictureIsReadAgainAtTheNextShowingOnceItChanged) {
+    test::UiLoop loop;
+    test::TempDir dir("kvn-icon-mended");
+    const fs::path file = dir / "bild.png";
+    QImage good(8, 8, QImage::Format_ARGB32);
+    good.fill(Qt::blue);
+    struct Case {
+        const char* what;
+        std::function<void()> break_it;
+        std::function<void()> change_it;
+        const char* logged_each_state;
+        bool mended;
+    } cases[] = {
+        {"damaged, then mended", [&] { test::write_file(file, "kaputt"); },
+         [&] { ASSERT_TRUE(good.save(QString::fromStdString(file.native()))); }, "Kein Symbol für own:", true},
+        {"missing, then put there", [&] { fs::remove(file); },
+         [&] { ASSERT_TRUE(good.save(QString::fromStdString(file.native()))); }, "Kein Symbol für own:", true},
+        {"too large, then touched",
+         [&] {
+             test::write_file(file, "");
+             fs::resize_file(file, (64 << 20) + 1);
+         },
+         [&] { fs::last_write_time(file, fs::last_write_time(file) + std::chrono::hours(1)); },
+         "Eigenes Symbol zu groß, das des Eintrags bleibt: ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.break_it();
+        IconLoader loader;
+        const IconRequest asked{.key = "own:" + file.native(), .load_path = file, .target_path = file, .edge = 16,
+                                .custom = true};
+        const auto answered = [&] { return loop.run_until([&] { return loader.state().icons_in_flight.empty(); }); };
+        const std::string log = test::logged([&] {
+            // The first failure is read again at once, the second holds the key back.
+            for (int i = 0; i < 2; ++i) {
+                ASSERT_TRUE(loader.request(asked));
+                ASSERT_TRUE(answered());
+            }
+            EXPECT_FALSE(loader.request(asked));
+            // The next showing checks the picture: unchanged, it is not read, counted or logged.
+            ++loader.state().showings;
+            ASSERT_TRUE(loader.request(asked));
+            ASSERT_TRUE(answered());
+            EXPECT_EQ(loader.state().icon_failures[asked.key].failures, 2u);
+            EXPECT_FALSE(loader.request(asked));
+        });
+        EXPECT_EQ(icon_log_count(log, c.logged_each_state), 1u) << log;
+
+        c.change_it();
+        ++loader.state().showings;
+        const std::string changed = test::logged([&] {
+            ASSERT_TRUE(loader.request(asked));
+            ASSERT_TRUE(answered());
+        });
+        if (c.mended) {
+            EXPECT_TRUE(loader.state().icon_cache.contains(asked.key)) << changed;
+        } else {
+            EXPECT_EQ(icon_log_count(changed, c.logged_each_state), 1u) << "the changed file failed: logged again";
+        }
+    }
 }
 
 TEST(IconLoader, AnAnswerForAnOldEdgeIsDroppedAndAskedForAgain) {

@@ -120,6 +120,42 @@ TEST(IconQueue, FailuresBackOffDoublingUpToTheCap) {
     }
 }
 
+TEST(IconQueue, AHeldBackPictureIsCheckedOnceAShowingAndLoggedOnceAState) {
+    NoWorkers workers;
+    IconState state{workers};
+    const auto now = IconClock::now();
+    const IconFileState damaged{"/p/bild.png", 10, 5};
+    const std::string log = test::logged([&] {
+        for (int i = 0; i < 2; ++i) record_icon_failure(state, "k", "kaputt", false, now, damaged);
+    });
+    EXPECT_EQ(log.find("Kein Symbol für k"), log.rfind("Kein Symbol für k")) << "the same picture is logged once";
+    const auto ask = [&](IconClock::time_point at) {
+        IconRequest request;
+        request.key = "k";
+        return prepare_icon_request(state, request, at) ? std::optional(request) : std::nullopt;
+    };
+    EXPECT_FALSE(ask(now + 1s)) << "the showing that failed reads nothing more";
+    ++state.showings;
+    const auto check = ask(now + 1s);
+    ASSERT_TRUE(check);
+    EXPECT_TRUE(check->recheck);
+    EXPECT_EQ(check->failed_file, damaged);
+    EXPECT_FALSE(ask(now + 2s)) << "once a showing";
+    const auto due = ask(now + 31s);
+    ASSERT_TRUE(due) << "the back-off still ends";
+    EXPECT_FALSE(due->recheck);
+    EXPECT_EQ(due->failed_file, damaged) << "so that the worker does not log it again";
+
+    // Another picture that fails is logged; a given-up job has no picture to check.
+    const std::string other = test::logged([&] {
+        record_icon_failure(state, "k", "kaputt", false, now + 31s, IconFileState{"/p/bild.png", 12, 6});
+    });
+    EXPECT_NE(other.find("Kein Symbol für k: kaputt"), std::string::npos) << other;
+    test::logged([&] { record_icon_failure(state, "k", "", true, now + 32s); });
+    ++state.showings;
+    EXPECT_FALSE(ask(now + 33s));
+}
+
 TEST(IconQueue, FailureTableIsCutBackToTheLatestRetries) {
     NoWorkers workers;
     IconState state{workers};

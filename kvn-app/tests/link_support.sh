@@ -2,19 +2,6 @@
 # the program reaches under a name of its own, text another program offers on the clipboard,
 # the link dialog's window and what a saved ".url" file holds. Sourced after run_support.sh.
 
-# A 16 × 16 PNG of one colour RRGGBB.
-square_png() {
-  python3 - "$1" "$2" <<'PY'
-import struct, sys, zlib
-def chunk(kind, body):
-    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-raw = b"".join(b"\x00" + (bytes.fromhex(sys.argv[2]) + b"\xff") * 16 for _ in range(16))
-png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 16, 16, 8, 6, 0, 0, 0))
-png += chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
-open(sys.argv[1], "wb").write(png)
-PY
-}
-
 # The web server: a page with a title and a site icon (/artikel), one with a title and no icon
 # (/handbuch); its address in $site.
 start_link_site() {

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -162,14 +164,35 @@ std::optional<int> ico_image_for_edge(QIODevice& file, std::uint32_t edge) {
     return fitting ? fitting : largest;
 }
 
+IconFileState icon_file_state(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return IconFileState{path};
+    return IconFileState{path, static_cast<std::uint64_t>(info.st_size),
+                         std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+namespace {
+
+// `state`: the file as it was asked before the read, what a failure is remembered by.
+IconAnswer load_icon_file_as(const std::filesystem::path& path, const IconFileState& state,
+                             std::uint32_t edge, std::string& error, IconDecodeGate* gate) {
+    IconAnswer answer = is_svg_path(path) ? load_svg_icon(path, edge, error, gate) : decode_icon_file(path, edge, error, gate);
+    if (answer.image.isNull() && !answer.svg_on_ui) answer.failed_file = state;
+    return answer;
+}
+
+}  // namespace
+
 IconAnswer load_custom_icon(const std::filesystem::path& path, std::uint32_t edge, std::string& error,
-                            IconDecodeGate* gate) {
-    std::error_code unknown;
-    const auto size = std::filesystem::file_size(path, unknown);
-    if (!unknown && size > (is_svg_path(path) ? svg_icon_read_bytes : icon_files_most_bytes)) {
-        log_line("Eigenes Symbol zu groß, das des Eintrags bleibt: {}", path.string());
+                            IconDecodeGate* gate, const IconFileState* failed_before) {
+    const auto state = icon_file_state(path);
+    if (state.size > (is_svg_path(path) ? svg_icon_read_bytes : icon_files_most_bytes)) {
+        if (failed_before == nullptr || *failed_before != state)
+            log_line("Eigenes Symbol zu groß, das des Eintrags bleibt: {}", path.string());
         error = "zu groß";
-        return {};
+        IconAnswer refused;
+        refused.failed_file = state;
+        return refused;
     }
     if (icon_files_extension(path) == "ico") {
         if (auto bytes = read_whole_file(path, WholeFileRead{.max_bytes = icon_files_most_bytes, .log_refusal = false})) {
@@ -190,13 +213,12 @@ IconAnswer load_custom_icon(const std::filesystem::path& path, std::uint32_t edg
         }
         // An ICO file its directory does not describe may still be a picture of another kind.
     }
-    return load_icon_file(path, edge, error, gate);
+    return load_icon_file_as(path, state, edge, error, gate);
 }
 
 IconAnswer load_icon_file(const std::filesystem::path& path, std::uint32_t edge, std::string& error,
                           IconDecodeGate* gate) {
-    if (is_svg_path(path)) return load_svg_icon(path, edge, error, gate);
-    return decode_icon_file(path, edge, error, gate);
+    return load_icon_file_as(path, icon_file_state(path), edge, error, gate);
 }
 
 QImage square_icon_64(const QImage& picture) {

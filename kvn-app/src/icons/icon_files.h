@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "desktop/svg_images.h"
+#include "icons/icon_state.h"
 
 class QIODevice;
 
@@ -30,7 +31,15 @@ struct IconAnswer {
     std::optional<std::filesystem::path> svg_on_ui;
     // A web link shown with a stand-in (or an old) icon while its site's icon is fetched.
     bool waits_for_site_icon = false;
+    // Without a picture: the file whose read failed, as it was before the read.
+    std::optional<IconFileState> failed_file;
+    // A check found the picture of the last failed read unchanged and did not read it.
+    bool unchanged = false;
 };
+
+// Size and time of a picture file on a worker; both 0 when it cannot be asked (missing), so
+// that one appearing later counts as changed.
+IconFileState icon_file_state(const std::filesystem::path& path);
 
 inline constexpr std::size_t svg_icon_read_bytes = 262145;
 inline constexpr std::uint64_t svg_icon_expanded_bytes = 262144;
@@ -64,9 +73,10 @@ std::optional<QSize> read_image_header_size(QIODevice& file, qint64 offset);
 std::optional<int> ico_image_for_edge(QIODevice& file, std::uint32_t edge);
 
 // A custom icon of an entry or a menu: ICO by its best image, SVG and other pictures as
-// themselves, scaled down to the edge.
+// themselves, scaled down to the edge. A file too large is logged unless it is as
+// `failed_before` (logged then).
 IconAnswer load_custom_icon(const std::filesystem::path& path, std::uint32_t edge, std::string& error,
-                            IconDecodeGate* gate = nullptr);
+                            IconDecodeGate* gate = nullptr, const IconFileState* failed_before = nullptr);
 
 // Any icon file: SVG drawn, other pictures decoded and scaled down.
 IconAnswer load_icon_file(const std::filesystem::path& path, std::uint32_t edge, std::string& error,

@@ -173,7 +173,13 @@ QImage decode_icon_file(const std::filesystem::path& path, std::uint32_t edge, s
 
 IconAnswer load_entry_icon(const IconRequest& request, std::string& error, IconDecodeGate& gate,
                            const std::shared_ptr<const SiteIconWork>& site) {
-    if (request.custom) return load_custom_icon(request.load_path, request.edge, error, &gate);
+    if (request.recheck && request.failed_file && icon_file_state(request.failed_file->path) == request.failed_file) {
+        IconAnswer unchanged;
+        unchanged.unchanged = true;
+        return unchanged;
+    }
+    const IconFileState* failed_before = request.failed_file ? &*request.failed_file : nullptr;
+    if (request.custom) return load_custom_icon(request.load_path, request.edge, error, &gate, failed_before);
     if (request.folder_unknown) {
         IconRequest asked = request;
         asked.folder_unknown = false;
@@ -271,11 +277,12 @@ bool IconLoader::cached_or_loading(const std::string& key) {
 
 bool IconLoader::request(IconRequest request) {
     if (cached_or_loading(request.key)) return false;
-    if (!icon_retry_due(state_, request.key, IconClock::now())) {
+    const auto now = IconClock::now();
+    if (!icon_retry_due(state_, request.key, now)) {
         retry_pending_ = true;
         if (!poll_timer_.isActive()) poll_timer_.start();
-        return false;
     }
+    if (!prepare_icon_request(state_, request, now)) return false;
     state_.icons_in_flight.insert(request.key);
     queue_icon_request(state_, std::move(request));
     return true;
@@ -288,13 +295,17 @@ void IconLoader::deliver(const std::string& location, std::uint64_t job, const s
         Q_EMIT retry_due();
         return;
     }
+    if (answer.unchanged) {
+        drop_icon_job(state_, location, job, key);
+        return;
+    }
     QImage image = answer.image;
     // A small drawing with text is drawn here, where the fonts live.
     if (answer.svg_on_ui) {
         image = render_svg_file(*answer.svg_on_ui, edge, svg_ui_most_bytes);
         if (image.isNull()) error = "Bild nicht lesbar";
     }
-    finish_icon_job(state_, location, job, key, image, error);
+    finish_icon_job(state_, location, job, key, image, error, answer.failed_file);
     if (answer.waits_for_site_icon) {
         site_waiting_keys_.insert(key);
         // The icon it waits for may have come while this load ran: ask again at once.

@@ -87,10 +87,10 @@ void start_icon_workers(IconState& state, const std::string& location) {
 }
 
 void record_icon_failure(IconState& state, const std::string& key, std::string_view error, bool repeated,
-                         IconClock::time_point now) {
+                         IconClock::time_point now, std::optional<IconFileState> file) {
     const auto it = state.icon_failures.find(key);
     const std::uint32_t before = it == state.icon_failures.end() ? 0 : it->second.failures;
-    if (it == state.icon_failures.end()) {
+    if (it == state.icon_failures.end() || (file && it->second.file != file)) {
         if (error.empty()) {
             log_line("Kein Symbol für {}", key);
         } else {
@@ -100,7 +100,7 @@ void record_icon_failure(IconState& state, const std::string& key, std::string_v
     const std::uint32_t count = (repeated && before == 0) ? 2 : before + 1;
     const auto delay = count <= 1 ? std::chrono::seconds(0)
                                   : std::chrono::seconds(30) * (1U << std::min<std::uint32_t>(count - 2, 5));
-    state.icon_failures[key] = IconFailure{now + delay, count};
+    state.icon_failures[key] = IconFailure{now + delay, count, std::move(file), state.showings};
     if (state.icon_failures.size() <= icon_failure_table_most) return;
     std::vector<std::pair<IconClock::time_point, std::string>> by_time;
     by_time.reserve(state.icon_failures.size());
@@ -114,8 +114,20 @@ bool icon_retry_due(const IconState& state, const std::string& key, IconClock::t
     return it == state.icon_failures.end() || it->second.retry_at <= now;
 }
 
+bool prepare_icon_request(IconState& state, IconRequest& request, IconClock::time_point now) {
+    const auto it = state.icon_failures.find(request.key);
+    if (it == state.icon_failures.end()) return true;
+    IconFailure& failure = it->second;
+    request.failed_file = failure.file;
+    if (failure.retry_at <= now) return true;
+    if (!failure.file || failure.checked_at_showing == state.showings) return false;
+    failure.checked_at_showing = state.showings;
+    request.recheck = true;
+    return true;
+}
+
 bool finish_icon_job(IconState& state, const std::string& location, std::uint64_t job, const std::string& key,
-                     const QImage& image, std::string_view error) {
+                     const QImage& image, std::string_view error, std::optional<IconFileState> failed_file) {
     bool known = false;
     const auto it = state.icon_jobs.find(location);
     if (it != state.icon_jobs.end()) {
@@ -126,7 +138,8 @@ bool finish_icon_job(IconState& state, const std::string& location, std::uint64_
         state.icon_failures.erase(key);
         icon_cache_insert(state, key, image);
     } else {
-        record_icon_failure(state, key, error.empty() ? std::string_view("Bild nicht lesbar") : error, false);
+        record_icon_failure(state, key, error.empty() ? std::string_view("Bild nicht lesbar") : error, false,
+                            IconClock::now(), std::move(failed_file));
     }
     start_icon_workers(state, location);
     return known;

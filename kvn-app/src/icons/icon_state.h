@@ -24,6 +24,15 @@ namespace kvn {
 
 using IconClock = std::chrono::steady_clock;
 
+// A picture file as a worker found it before reading it: a failed read is remembered with it,
+// so that a mended or replaced picture is read again at once.
+struct IconFileState {
+    std::filesystem::path path;
+    std::uint64_t size = 0;
+    std::int64_t mtime_ns = 0;
+    bool operator==(const IconFileState&) const = default;
+};
+
 struct IconRequest {
     std::string key;
     std::filesystem::path load_path;
@@ -37,6 +46,8 @@ struct IconRequest {
     bool bare_shortcut = false;
     bool in_archive = false;
     bool from_level = false;
+    std::optional<IconFileState> failed_file{};  // the picture of the key's last failed read
+    bool recheck = false;  // held back: read only when failed_file changed
 };
 
 struct CachedIcon {
@@ -47,6 +58,8 @@ struct CachedIcon {
 struct IconFailure {
     IconClock::time_point retry_at;
     std::uint32_t failures = 0;
+    std::optional<IconFileState> file;
+    std::uint64_t checked_at_showing = 0;
 };
 
 struct IconJob {
@@ -87,6 +100,7 @@ struct IconState {
     std::uint32_t icon_edge = 0;
     std::uint32_t overlay_edge = 0;  // the edge the link overlay was last made for
     std::uint32_t link_overlay_generation = 0;
+    std::uint64_t showings = 0;  // the menu's closings: a held-back picture is checked once a showing
     IconWorkerStarter& start_worker;
 };
 
@@ -107,20 +121,26 @@ void queue_icon_request(IconState& state, IconRequest request);
 void start_icon_workers(IconState& state, const std::string& location);
 
 // Back-off: a first failed load may be retried at once; a given-up job (`repeated`) or a
-// second failure waits 30 s, doubling up to 960 s.
+// second failure waits 30 s, doubling up to 960 s. `file`: the picture whose read failed; a
+// failure is logged once for each state of its picture.
 void record_icon_failure(IconState& state, const std::string& key, std::string_view error, bool repeated,
-                         IconClock::time_point now = IconClock::now());
+                         IconClock::time_point now = IconClock::now(), std::optional<IconFileState> file = {});
 // Whether the key may be requested now (false while its back-off runs).
 bool icon_retry_due(const IconState& state, const std::string& key, IconClock::time_point now);
+// Whether the request may go to a worker: its key is not held back, or it is and its failed
+// picture was not yet checked at this showing (the request then only checks it). The request
+// carries the failed picture so that an unchanged one is not logged again.
+bool prepare_icon_request(IconState& state, IconRequest& request, IconClock::time_point now);
 
 // A worker's answer: the job leaves its location (running or stuck), the next waiting request
 // starts; a picture goes into the cache, a null one counts as a failure. False for a job the
 // state does not know (the result is still cached: the work was done).
 bool finish_icon_job(IconState& state, const std::string& location, std::uint64_t job, const std::string& key,
-                     const QImage& image, std::string_view error);
+                     const QImage& image, std::string_view error, std::optional<IconFileState> failed_file = {});
 
-// The answer of a job made for another edge than the present one: the job leaves its
-// location and its key is free to be asked for again; nothing is cached or counted as failed.
+// The answer of a job made for another edge than the present one, or of a check that found
+// the failed picture unchanged: the job leaves its location and its key is free to be asked
+// for again; nothing is cached or counted as failed.
 void drop_icon_job(IconState& state, const std::string& location, std::uint64_t job, const std::string& key);
 
 // Jobs without an answer for 10 s are given up (moved to stuck, their key released with a

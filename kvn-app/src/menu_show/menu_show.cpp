@@ -104,6 +104,7 @@ void show_trim_icons(Levels& levels) {
     IconState& state = levels.icons()->state();
     if (state.icon_cache.size() >= 501) trim_icon_cache(state, 375);
     prune_icon_queue(state, {});
+    ++state.showings;
 }
 
 void show_surface_opacity(Levels& levels, const Config& cfg) {
