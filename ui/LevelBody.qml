@@ -239,6 +239,7 @@ LevelBodyBase {
                 clip: true
                 // One model for the level's life: another folder's lines rebind the rows in view.
                 model: ShownLines {
+                    id: shown_lines
                     source: body.level ? body.level.lines : null
                     view_end: body.first_visible_row + body.rendered_row_count
                     // A hidden level made ahead: its rows are made now, not at its first showing.
@@ -247,6 +248,9 @@ LevelBodyBase {
                 reuseItems: true
                 // Only the lines in view, plus the one coming in: a made row costs more than the rest.
                 cacheBuffer: 0
+                // Spare lines, of no height, lie at the lines' end, which a level's border may
+                // hide from the view by a pixel.
+                displayMarginEnd: shown_lines.spare_lines > 0 ? body.row_height : 0
                 interactive: false
                 boundsBehavior: Flickable.StopAtBounds
                 highlightFollowsCurrentItem: false

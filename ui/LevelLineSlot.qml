@@ -2,13 +2,15 @@ import QtQuick
 
 // One display line of the level's list view: its entries side by side, each the level's row
 // widget, which reads its entry and its state through this slot. The view hands a line leaving
-// the view to the next one coming in, so scrolling makes no rows.
+// the view to the next one coming in, so scrolling makes no rows. A spare line holds its row
+// widgets unseen for a level still to come.
 Item {
     id: slot
 
     required property int index
     required property var line
     required property var entries
+    required property bool spare
     property LevelBodyBase body: null
     readonly property int line_index: index
     // The row widgets of the line, in cell order.
@@ -16,6 +18,7 @@ Item {
 
     width: body ? body.viewport_width : 0
     height: line.height
+    visible: !spare
 
     Repeater {
         id: cell_repeater

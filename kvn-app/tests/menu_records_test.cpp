@@ -515,6 +515,52 @@ TEST(MenuLevelModels, ShownLinesTakeOnlyTheLinesTheSourceLetsIn) {
     }
 }
 
+// Spare lines come past the lines the source lets in, each raise of their count bringing only
+// the new ones and asking the view to lay them out at once; they have no height and empty
+// cells, flagged as spares, and another count of cells changes the ones kept. Another source
+// drops them, laid out at once, before its lines come: the view takes the rows of the new lines
+// in view from the spares it let go.
+TEST(MenuLevelModels, ShownLinesMakeTheSourcesSpareLinesPastItsLines) {
+    auto cell = std::make_shared<LineLayoutCell>(LineLayoutCell{GridLines{3, 1, 24}});
+    LinesModel lines(cell);
+    ShownLines shown;
+    shown.set_source(&lines);
+    std::vector<std::string> seen;
+    record_line_notices(shown, seen);
+    QObject::connect(&shown, &ShownLines::taken_ahead, [&] { seen.push_back("lay out"); });
+    const QHash<int, QByteArray> roles = shown.roleNames();
+    const auto value = [&](int line, const char* role) { return shown.data(shown.index(line), roles.key(role)); };
+
+    struct Step {
+        int spares;
+        std::uint32_t cells;
+        std::vector<std::string> seen;
+    };
+    for (const Step& step : std::vector<Step>{{1, 1, {"insert 3-3", "lay out"}},
+                                              {3, 1, {"insert 4-5", "lay out"}},
+                                              {3, 2, {"change 3-5"}},
+                                              {4, 2, {"insert 6-6", "lay out"}},
+                                              {2, 2, {"remove 5-6"}}}) {
+        seen.clear();
+        lines.set_spare_lines(step.spares, step.cells);
+        EXPECT_EQ(seen, step.seen) << step.spares << " " << step.cells;
+        EXPECT_EQ(shown.rowCount(), 3 + step.spares);
+    }
+    EXPECT_FALSE(value(2, "spare").toBool());
+    EXPECT_EQ(value(2, "height").toFloat(), 24.0f);
+    EXPECT_TRUE(value(4, "spare").toBool());
+    EXPECT_EQ(value(4, "height").toFloat(), 0.0f);
+    EXPECT_EQ(value(4, "count").toUInt(), 2u);
+    EXPECT_EQ(value(4, "entries").toList().size(), 2);
+
+    LinesModel larger(std::make_shared<LineLayoutCell>(LineLayoutCell{GridLines{40, 1, 24}}));
+    seen.clear();
+    shown.set_source(&larger);
+    EXPECT_EQ(seen, (std::vector<std::string>{"remove 3-4", "lay out", "insert 3-39", "change 0-2"}));
+    EXPECT_FALSE(value(4, "spare").toBool());
+    EXPECT_EQ(value(4, "height").toFloat(), 24.0f);
+}
+
 TEST(MenuLevelModels, ChangedRecordNotifiesOnlyItsChangedFields) {
     App app;
     test::open_test_level(app, "/m", test::menu_listing("/m", {"a", "b", "c"}));

@@ -664,6 +664,82 @@ TEST(MenuShow, ANewSubLevelShowsOnlyOnceItsViewHasItsRowsInView) {
     }
 }
 
+// A sibling that needs more rows than the view it takes over holds (it showed 5) keeps the shown
+// level, never hidden, while that view makes the rows it lacks over the next turns; it shows
+// once they are in, its first frame with a row for every line in view, and makes none then. A
+// smaller sibling opened meanwhile shows at once.
+TEST(MenuShow, ASiblingNeedingMoreRowsThanItsViewHoldsShowsOnceTheyAreMade) {
+    ShowStage m([](Config& config) {
+        for (int i = 0; i < 200; ++i) test::write_file(config.root / "sub" / ("f" + std::to_string(i) + ".txt"), "");
+        for (int i = 0; i < 5; ++i) test::write_file(config.root / "sub2" / ("g" + std::to_string(i) + ".txt"), "");
+        for (int i = 0; i < 3; ++i) test::write_file(config.root / "sub3" / ("h" + std::to_string(i) + ".txt"), "");
+    });
+    App& app = m.a();
+    Levels& levels = app.menu.levels();
+    LevelsModel& model = levels_model(levels);
+    PreloadHooks quiet;
+    quiet.log_timing = false;
+    std::thread([&] { run_preload(levels.folder_cache(), {m.dir / "menu"}, 1, 50000, quiet); }).join();
+    app.menu.showing().prewarm_first_open(0);
+    ASSERT_TRUE(m.loop.run_until([&] { return model.size() == 2 && !levels.menu_window()->model().levels_incubated(); }));
+    std::vector<QQuickItem*> views;
+    show_test_find_items(levels.menu_window()->window()->contentItem(), "viewport", views);
+    ASSERT_EQ(views.size(), 2u);
+    const QPointer<QQuickItem> view = views[1];
+    // The line widgets the view has made, shown or kept for reuse.
+    const auto made = [&] {
+        const QQuickItem* content = view->property("contentItem").value<QQuickItem*>();
+        int lines = 0;
+        for (const QQuickItem* child : content->childItems())
+            lines += QString::fromLatin1(child->metaObject()->className()).startsWith("LevelLineSlot") ? 1 : 0;
+        return lines;
+    };
+    const auto item_at = [&](int line) {
+        QQuickItem* item = nullptr;
+        QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, line));
+        return item;
+    };
+
+    app.menu.showing().open_main_menu();
+    ASSERT_TRUE(m.loop.run_until([&] { return m.shown(); }));
+    open_submenu(levels, 0, 1);  // "sub2"
+    ASSERT_TRUE(m.loop.run_until([&] { return !model.at(1).loading && view->property("count").toInt() == 5; }));
+    const std::shared_ptr<LinesModel> five = model.at(1).lines;
+
+    // The first frame that shows the sibling.
+    int made_when_shown = -1;
+    int missing_when_shown = 0;
+    QObject::connect(levels.menu_window()->window(), &QQuickWindow::beforeSynchronizing, view, [&] {
+        if (made_when_shown >= 0 || model.size() < 2 || model.at(1).lines == five) return;
+        made_when_shown = made();
+        const int in_view = static_cast<int>(view->height() / std::max(item_at(0)->height(), 1.0));
+        for (int line = 0; line < in_view; ++line) missing_when_shown += item_at(line) ? 0 : 1;
+    }, Qt::DirectConnection);
+    open_submenu(levels, 0, 0);  // "sub"
+    ASSERT_EQ(levels.count(), 2u);
+    EXPECT_EQ(model.at(1).lines, five) << "the shown sibling stays in the opening's turn";
+    EXPECT_FALSE(model.at(1).loading);
+    ASSERT_TRUE(m.loop.run_until([&] { return made_when_shown >= 0; }));
+    EXPECT_GT(made_when_shown, 5);
+    EXPECT_EQ(missing_when_shown, 0);
+    m.loop.settle();
+    EXPECT_EQ(made(), made_when_shown) << "no row made once it showed";
+    EXPECT_EQ(model.at(1).lines, levels.at(1).lines_model);
+    EXPECT_EQ(view->property("count").toInt(), 200);
+    EXPECT_FALSE(levels_wait_for_spare_lines(levels));
+
+    // Back to the small one, then the large one again, replaced by a smaller one before it showed.
+    open_submenu(levels, 0, 1);
+    m.loop.settle();
+    open_submenu(levels, 0, 0);
+    open_submenu(levels, 0, 2);  // "sub3"
+    EXPECT_EQ(model.at(1).lines, levels.at(1).lines_model) << "shown at once";
+    m.loop.settle();
+    EXPECT_EQ(model.at(1).lines, levels.at(1).lines_model);
+    EXPECT_EQ(view->property("count").toInt(), 3);
+    EXPECT_FALSE(levels_wait_for_spare_lines(levels));
+}
+
 // The menu window is made without the level view's types, which load on the engine's loader
 // thread: the preparation's level waits for them, and an opening while they load shows its rows.
 TEST(MenuShow, TheLevelViewsTypesLoadingAfterTheWindowDelayNeitherThePreparationNorAnOpening) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "level_ui/level_models.h"
 #include "level_ui/line_layout.h"
@@ -61,8 +62,10 @@ void ShownLines::set_source(QAbstractItemModel* source) {
                     if (a.row() >= 0 && a.row() <= last) Q_EMIT dataChanged(index(a.row()), index(last), roles);
                 });
         connect(source, &QObject::destroyed, this, [this] { follow(0); });
-        if (const auto* lines = qobject_cast<const LinesModel*>(source))
+        if (const auto* lines = qobject_cast<const LinesModel*>(source)) {
             connect(lines, &LinesModel::line_limit_changed, this, &ShownLines::take_to_limit);
+            connect(lines, &LinesModel::spare_lines_changed, this, &ShownLines::take_to_limit);
+        }
     }
     follow(0);
 }
@@ -86,22 +89,51 @@ void ShownLines::set_count(int count) {
 }
 
 int ShownLines::source_count() const {
-    const int count = source_ ? source_->rowCount() : 0;
     const auto* lines = qobject_cast<const LinesModel*>(source_.data());
-    return lines && lines->line_limit() >= 0 ? std::min(count, lines->line_limit()) : count;
+    if (lines) return lines->lines_taken();
+    return source_ ? source_->rowCount() : 0;
 }
 
-// The lines already taken in are unchanged: only the ones the limit lets in come.
+int ShownLines::wanted_count() const {
+    const auto* lines = qobject_cast<const LinesModel*>(source_.data());
+    return source_count() + (lines ? lines->spare_lines() : 0);
+}
+
+// The lines already taken in are unchanged: only the ones the limit lets in come, or the spares.
 void ShownLines::take_to_limit() {
     const int before = count_;
-    set_count(source_count());
+    set_count(wanted_count());
+    const auto* lines = qobject_cast<const LinesModel*>(source_.data());
+    const std::uint32_t cells = lines ? lines->spare_cells() : 1;
+    // Spares kept with another count of cells change.
+    const int first_spare = source_count();
+    const int kept = std::min(before, count_);
+    if (std::exchange(spare_cells_, cells) != cells && kept > first_spare)
+        Q_EMIT dataChanged(index(first_spare), index(kept - 1));
+    note_spare_lines();
     if (count_ > before) Q_EMIT taken_ahead();
+}
+
+void ShownLines::note_spare_lines() {
+    const int spares = std::max(count_ - source_count(), 0);
+    if (std::exchange(spare_lines_, spares) != spares) Q_EMIT spare_lines_changed();
 }
 
 void ShownLines::follow(int changed_from) {
     const int before = count_;
-    const int after = source_count();
+    const int after = wanted_count();
     const auto* lines = qobject_cast<const LinesModel*>(source_.data());
+    spare_cells_ = lines ? lines->spare_cells() : 1;
+    changed_from = std::max(changed_from, 0);
+    if (spare_lines_ > 0) {
+        // The spares go to the view's reuse pool, laid out at once: the rows of the new lines
+        // in view come from there, and no row past the view is bound to a line.
+        set_count(before - spare_lines_);
+        note_spare_lines();
+        Q_EMIT taken_ahead();
+        follow(changed_from);
+        return;
+    }
     // Where the view ends is known only once the window has taken its new size, in the next pass.
     const bool paced = lines && lines->growth_paced() && before > 0 && after > before + paced_lines;
     set_count(paced ? before + paced_lines : after);
@@ -117,13 +149,13 @@ void ShownLines::follow(int changed_from) {
         paced_->stop();
     }
     const int kept = std::min(before, count_);
-    changed_from = std::max(changed_from, 0);
     if (changed_from < kept) Q_EMIT dataChanged(index(changed_from), index(kept - 1));
+    note_spare_lines();
 }
 
 // The lines already taken in are up to date: only the next few come in.
 void ShownLines::grow_paced() {
-    const int after = source_count();
+    const int after = wanted_count();
     if (after <= count_) {
         set_count(after);
         return;
@@ -135,6 +167,7 @@ void ShownLines::grow_paced() {
 
 QVariant ShownLines::data(const QModelIndex& index, int role) const {
     if (!source_ || !index.isValid() || index.row() >= count_) return {};
+    if (index.row() >= source_count()) return LinesModel::spare_line_data(role, spare_cells_);
     return source_->data(source_->index(index.row(), 0), role);
 }
 

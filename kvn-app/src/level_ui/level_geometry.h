@@ -11,6 +11,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -25,19 +26,22 @@ namespace kvn {
 // outlives the view's rows however the level is torn down. A shown level that grows by many
 // lines at once in a refill (a paste into its folder) takes them in a few lines a frame: the
 // view makes a row for each new line in view, and a screenful of them in one frame held the
-// UI thread far longer than a frame.
+// UI thread far longer than a frame. Past the lines come the source's spare lines, if any.
 class ShownLines : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(QAbstractItemModel* source READ source WRITE set_source NOTIFY source_changed)
     // The line after the last one in view: a paced growth takes the lines past it in at once, as
     // they make no rows.
     Q_PROPERTY(int view_end READ view_end WRITE set_view_end NOTIFY view_end_changed)
+    // The spare lines taken in past the source's lines.
+    Q_PROPERTY(int spare_lines READ spare_lines NOTIFY spare_lines_changed)
 public:
     explicit ShownLines(QObject* parent = nullptr);
     ~ShownLines() override;
     QAbstractItemModel* source() const { return source_; }
     void set_source(QAbstractItemModel* source);
     int view_end() const { return view_end_; }
+    int spare_lines() const { return spare_lines_; }
     void set_view_end(int end);
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : count_; }
     QVariant data(const QModelIndex& index, int role) const override;
@@ -46,6 +50,7 @@ public:
 Q_SIGNALS:
     void source_changed();
     void view_end_changed();
+    void spare_lines_changed();
     // Lines came in under the source's line limit: the view lays them out now, shown or not.
     void taken_ahead();
 
@@ -61,10 +66,15 @@ private:
     void take_to_limit();
     void set_count(int count);
     int source_count() const;
+    int wanted_count() const;
+    void note_spare_lines();
 
     QPointer<QAbstractItemModel> source_;
     int count_ = 0;
     int view_end_ = 0;
+    // The spare lines and the cells of each the view was told of.
+    int spare_lines_ = 0;
+    std::uint32_t spare_cells_ = 1;
     QTimer* paced_ = nullptr;
 };
 

@@ -1,6 +1,8 @@
 #include "level_ui/level_models.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -55,6 +57,7 @@ enum LineRole : int {
     line_role_stride,
     line_role_y,
     line_role_entries,
+    line_role_spare,
 };
 
 constexpr int line_step_role = Qt::UserRole + 1;
@@ -217,6 +220,36 @@ void LinesModel::set_line_limit(int limit) {
     Q_EMIT line_limit_changed();
 }
 
+int LinesModel::lines_taken() const {
+    const int count = rowCount();
+    return line_limit_ >= 0 ? std::min(count, line_limit_) : count;
+}
+
+void LinesModel::set_spare_lines(int lines, std::uint32_t cells) {
+    lines = std::max(lines, 0);
+    cells = std::max(cells, 1u);
+    if (lines == spare_lines_ && cells == spare_cells_) return;
+    spare_lines_ = lines;
+    spare_cells_ = cells;
+    Q_EMIT spare_lines_changed();
+}
+
+QVariant LinesModel::spare_line_data(int role, std::uint32_t cells) {
+    // Past every row of any level: no row's state (selected, dropped on) reaches it.
+    constexpr std::uint32_t no_row = std::numeric_limits<std::int32_t>::max();
+    switch (role) {
+    case line_role_count: return cells;
+    case line_role_first: return no_row;
+    case line_role_height: return 0.0f;
+    case line_role_stride: return 1u;
+    case line_role_y: return 0.0f;
+    case line_role_entries: return QVariantList(static_cast<qsizetype>(cells), QVariant::fromValue(EntryRow{}));
+    case line_role_spare: return true;
+    case Qt::DisplayRole: return QVariant::fromValue(LevelLine{cells, no_row, 0.0f, 1, 0.0f});
+    default: return {};
+    }
+}
+
 int LinesModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
     return static_cast<int>(layout_line_count(cell_->layout));
@@ -243,6 +276,7 @@ QVariant LinesModel::data(const QModelIndex& index, int role) const {
         }
         return entries;
     }
+    case line_role_spare: return false;
     case Qt::DisplayRole: return QVariant::fromValue(*line);
     default: return {};
     }
@@ -257,6 +291,7 @@ QHash<int, QByteArray> LinesModel::line_role_names() {
             {line_role_stride, "stride"},
             {line_role_y, "y"},
             {line_role_entries, "entries"},
+            {line_role_spare, "spare"},
             {Qt::DisplayRole, "line"}};
 }
 

@@ -84,9 +84,20 @@ public:
     // lines at each turn of the event loop instead of all in one step.
     int line_limit() const { return line_limit_; }
     void set_line_limit(int limit);
+    // The lines a view takes now: all of them, or as many as the limit lets in.
+    int lines_taken() const;
+    // Rows a view makes past the lines taken, hidden and of no height, of `cells` row widgets
+    // each: made a few a turn while this level still shows, for the larger level that takes
+    // over its view to rebind, where it would make them all in the turn it shows.
+    int spare_lines() const { return spare_lines_; }
+    std::uint32_t spare_cells() const { return spare_cells_; }
+    void set_spare_lines(int lines, std::uint32_t cells);
+    // A spare line's value of `role`.
+    static QVariant spare_line_data(int role, std::uint32_t cells);
 
 Q_SIGNALS:
     void line_limit_changed();
+    void spare_lines_changed();
 
 private:
     void rows_changed(int first, int last);
@@ -96,6 +107,8 @@ private:
     int holds_ = 0;
     int paced_holds_ = 0;
     int line_limit_ = -1;
+    int spare_lines_ = 0;
+    std::uint32_t spare_cells_ = 1;
     // The gathered rows: from `held_first` to `held_last`, -1 for every row from there on.
     int held_first_ = -1;
     int held_last_ = -1;

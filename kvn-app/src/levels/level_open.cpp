@@ -6,6 +6,7 @@
 #include <chrono>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "config/config.h"
@@ -88,7 +89,69 @@ void take_opened_lines(Levels& menu, std::size_t index, std::weak_ptr<LinesModel
     });
 }
 
+// A sibling whose view still shows the level it replaces, with fewer rows than it needs: the
+// view makes the rows it lacks as spares past its lines, unseen, a few a turn, and the sibling
+// shows once they are in, its rows in view taken from them. Made in the frame it showed, they
+// held the UI thread for a frame; hidden meanwhile, the level would blink.
+void take_spare_lines(Levels& menu, std::size_t index, std::weak_ptr<LinesModel> opened,
+                      std::weak_ptr<LinesModel> shown, int wanted, std::uint32_t cells) {
+    QTimer::singleShot(0, &menu.post_target(), [levels = &menu, index, opened = std::move(opened),
+                                                shown = std::move(shown), wanted, cells] {
+        const TimedStep step = open_timed_step();
+        MenuLevel* level = level_open_level(*levels, index);
+        const std::shared_ptr<LinesModel> own = opened.lock();
+        if (!level || !own || level->lines_model != own || !level->spares_coming) return;
+        const std::shared_ptr<LinesModel> view = shown.lock();
+        const LevelsModel& rows = levels_model(*levels);
+        const bool still_shown = view && index < rows.size() && rows.at(index).lines == view;
+        const auto began = std::chrono::steady_clock::now();
+        bool made = false;
+        while (still_shown && view->lines_taken() + view->spare_lines() < wanted) {
+            view->set_spare_lines(view->spare_lines() + 1, cells);
+            made = true;
+            if (std::chrono::steady_clock::now() - began >= opened_lines_turn) break;
+        }
+        // The level shows in a turn of its own, unless the rows came from the view's reuse pool.
+        if (made && std::chrono::steady_clock::now() - began >= opened_lines_turn / 3) {
+            take_spare_lines(*levels, index, opened, shown, wanted, cells);
+            return;
+        }
+        level->spares_coming = false;
+        level->row_held = false;
+        Q_EMIT levels->level_signals().relayout_columns();
+        Q_EMIT levels->level_signals().refit_menu_window();
+        refresh_level_row(*levels, index);
+    });
+}
+
+// Whether the level at `index`, loaded, waits for the view it takes over to make spare rows.
+bool wait_for_spare_lines(Levels& menu, std::size_t index) {
+    const LevelsModel& rows = levels_model(menu);
+    MenuLevel* level = level_open_level(menu, index);
+    // Without a window no view makes rows.
+    if (!menu.menu_window() || !menu.menu_window()->window()) return false;
+    if (!level || !level->lines_model || index >= rows.size()) return false;
+    const std::shared_ptr<LinesModel>& shown = rows.at(index).lines;
+    if (!shown || shown == level->lines_model) return false;
+    const int wanted = lines_in_view(menu, *level->lines_model);
+    // A shown level past the window's height has a screenful of rows in view already, and
+    // spares past its last line would lie out of view, never made.
+    const int taken = shown->lines_taken();
+    if (taken + shown->spare_lines() >= wanted || lines_in_view(menu, *shown) < shown->rowCount()) return false;
+    const std::optional<LevelLine> first = level->layout ? line_of_level(level->layout->layout, 0) : std::nullopt;
+    const std::uint32_t cells = first ? std::max(first->count, 1u) : 1u;
+    level->spares_coming = true;
+    take_spare_lines(menu, index, level->lines_model, shown, wanted, cells);
+    return true;
+}
+
 }  // namespace
+
+bool levels_wait_for_spare_lines(const Levels& menu) {
+    for (std::size_t i = 0; i < menu.count(); ++i)
+        if (menu.at(i).spares_coming) return true;
+    return false;
+}
 
 bool take_lines_in_view(const Levels& menu, LinesModel& lines, Duration budget) {
     const int wanted = lines_in_view(menu, lines);
@@ -162,7 +225,8 @@ void open_submenu(Levels& menu, std::size_t index, std::int32_t row) {
             take_opened_lines(menu, index + 1, child->lines_model);
         }
     }
-    if (!child || child->loading || !std::exchange(child->row_held, false)) return;
+    if (!child || child->loading || !child->row_held || wait_for_spare_lines(menu, index + 1)) return;
+    child->row_held = false;
     refresh_level_row(menu, index + 1);
 }
 

@@ -21,6 +21,10 @@ struct MenuLevel;
 // makes the rows of each line as it comes, hidden as it is.
 bool take_lines_in_view(const Levels& menu, LinesModel& lines, Duration budget);
 
+// Whether a level waits for the view it takes over to make its rows: the window is fitted to
+// the levels once it shows.
+bool levels_wait_for_spare_lines(const Levels& menu);
+
 // Opens the folder entry at (level, row) as level + 1, in place of whatever was open deeper.
 // Files, separators and the row already open do nothing.
 void open_submenu(Levels& menu, std::size_t level, std::int32_t row);

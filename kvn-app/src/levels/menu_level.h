@@ -143,6 +143,9 @@ struct MenuLevel {
     bool row_held = false;
     // Loaded, but its view still takes in the lines in view a few a turn; hidden until then.
     bool lines_coming = false;
+    // Loaded and held, while the view it takes over makes the rows it lacks a few a turn; the
+    // window keeps its size and place until then.
+    bool spares_coming = false;
     bool select_first_when_loaded = false;
     bool opens_left = false;
     bool overlapping = false;

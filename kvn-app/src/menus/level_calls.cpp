@@ -5,6 +5,7 @@
 
 #include "file_actions/rename_action.h"
 #include "file_manager/reveal.h"
+#include "levels/level_open.h"
 #include "menu_show/first_open.h"
 #include "menus/menus.h"
 #include "notices/notice_state.h"
@@ -15,9 +16,13 @@ namespace kvn {
 
 void Menus::connect_level_signals() {
     LevelSignals& asks = levels_.level_signals();
-    connect(&asks, &LevelSignals::relayout_columns, this, [this] { placement_.relayout_level_columns(); });
+    // A level waiting for its view's rows keeps the shown levels' places and the window's until
+    // it shows.
+    connect(&asks, &LevelSignals::relayout_columns, this, [this] {
+        if (!levels_wait_for_spare_lines(levels_)) placement_.relayout_level_columns();
+    });
     connect(&asks, &LevelSignals::refit_menu_window, this, [this] {
-        if (showing_.levels_building()) return;
+        if (showing_.levels_building() || levels_wait_for_spare_lines(levels_)) return;
         if (placement_.place_menu_window()) placement_.sync_menu_window();
         if (previews_) previews_->menus_changed();
     });
