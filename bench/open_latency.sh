@@ -5,6 +5,8 @@
 # entries. The pointer moves onto the folder's row through XTest and open_latency.py polls
 # screen grabs of the area where the sub-level appears (a grab takes about 1 ms): "first" is
 # the first changed grab, "complete" the grab from which the area held its final picture.
+# "5→5000" opens the 5,000 entries as a sibling of the shown 5, timed from the 5 shown still;
+# its first opening is the first time the sub-level's view needs a screenful of rows.
 # Each folder is opened once first (its first opening, shown apart) and then the given number
 # of times (default 15). Arguments: openings per folder. KVN_EXE names another build;
 # KVN_OPEN_LOG=1 turns on the program's step log and prints its lines of the openings.
@@ -62,7 +64,8 @@ region="$((wx + width + 4)),0,$((room < 320 ? room : 320)),$screen_height"
 echo "open_delay_ms 120 (default), $runs openings per folder after the first; ms from the pointer on the row"
 python3 "$bench/open_latency.py" "$region" "$((wx + 40)),$((wy + rows[4]))" "$runs" \
   "2:$((wx + 40)),$((wy + rows[1]))" "5:$((wx + 40)),$((wy + rows[2]))" \
-  "5000:$((wx + 40)),$((wy + rows[3]))" >"$work/times" || { fail "the openings were not timed"; report; }
+  "5→5000:$((wx + 40)),$((wy + rows[3]))@$((wx + 40)),$((wy + rows[2]))" "5000:$((wx + 40)),$((wy + rows[3]))" \
+  >"$work/times" || { fail "the openings were not timed"; report; }
 
 stats() {  # median and max of the openings after the first, then the first
   local values=($1)
