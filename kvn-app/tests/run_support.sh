@@ -85,9 +85,10 @@ start_program() {
 
 # Root passes over a folder's rights: `bound_by_rights CMD ARGS…` runs CMD without the
 # capabilities that let it, so that a chmod holds it back as it holds back a user.
+rights_dropped=cap_dac_override,cap_dac_read_search,cap_fowner
 bound_by_rights() {
   if [ "$(id -u)" -ne 0 ]; then "$@"; return; fi
-  capsh --drop=cap_dac_override,cap_dac_read_search,cap_fowner -- -c 'exec "$@"' - "$@"
+  capsh --drop="$rights_dropped" -- -c 'exec "$@"' - "$@"
 }
 # Ends the test with 77 where bound_by_rights cannot hold anybody back here.
 need_rights_bound() {
@@ -104,10 +105,12 @@ need_rights_bound() {
   rmdir "$probe"
   [ "$held" -eq 1 ] || { echo "a folder's rights hold nobody back here" >&2; exit 77; }
 }
-# As start_program, bound by a folder's rights (see bound_by_rights).
+# As start_program, bound by a folder's rights (see bound_by_rights). Not through that
+# function: its background shell would stay between, and a signal to $pid miss the program.
 start_program_bound_by_rights() {
   need_rights_bound
-  bound_by_rights "$exe" "$@" 2>"$work/stderr.run" &
+  if [ "$(id -u)" -ne 0 ]; then start_program "$@"; return; fi
+  capsh --drop="$rights_dropped" -- -c 'exec "$@"' - "$exe" "$@" 2>"$work/stderr.run" &
   pid=$!
   started_pids+=("$pid")
 }

@@ -44,4 +44,5 @@ need_menu "after the folder was readable again"
 
 kill -TERM "$pid"
 wait_for_end
+grep -qx 'Beendet: Signal SIGTERM' "$log" || fail "the signal did not end the program: no end line in the log"
 report

@@ -52,4 +52,5 @@ wait_until whole_status || fail "the level cuts its status line \"$reason\": ink
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 kill -TERM "$pid"
 wait_for_end
+grep -qx 'Beendet: Signal SIGTERM' "$log" || fail "the signal did not end the program: no end line in the log"
 report
