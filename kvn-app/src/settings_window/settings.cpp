@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "app_commands/head_buttons.h"
@@ -694,10 +695,13 @@ void Settings::queue_save(const Config& base, const Config& state) {
     SettingsSession& s = *session_;
     ++s.saves_queued;
     const bool due = run_.config_reload_due;
+    const bool retries = s.unsaved_base.has_value();
+    Config from = clone_config(retries ? *s.unsaved_base : base);
+    auto kept = std::make_shared<Config>(clone_config(from));
     queue_settings_save(
-        run_.config_path, clone_config(base), clone_config(state),
-        [owner = QPointer<QObject>(this), due] {
-            post_to(owner, [owner, due] {
+        run_.config_path, std::move(from), clone_config(state),
+        [owner = QPointer<QObject>(this), due, retries, kept] {
+            post_to(owner, [owner, due, retries, kept] {
                 auto* self = static_cast<Settings*>(owner.data());
                 if (!self->session_ && !due) return;
                 const auto result = take_save_result(self->run_.config_path);
@@ -706,6 +710,8 @@ void Settings::queue_save(const Config& base, const Config& state) {
                 if (!self->session_ || !result) return;
                 SettingsWindowModel& m = *self->session_->model;
                 self->session_->last_save_ok = result->has_value();
+                if (!*result && !self->session_->unsaved_base) self->session_->unsaved_base = std::move(*kept);
+                if (*result && retries) self->session_->unsaved_base.reset();
                 m.set_save_status(*result ? QString()
                                           : text(txt::settings_not_saved, {QString::fromStdString(result->error().message)}));
                 if (self->session_->pending) {
@@ -761,6 +767,7 @@ bool Settings::report_last_save_result() {
 void Settings::reset_session(const Config& config) {
     SettingsSession& s = *session_;
     s.on_disk = clone_config(config);
+    s.unsaved_base.reset();
     s.edited_menu.reset();
     s.edited = clone_config(config);
     apply_policy(s.policy, s.edited);

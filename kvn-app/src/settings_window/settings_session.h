@@ -83,6 +83,9 @@ struct SettingsSession {
     QTimer stage_timer;
     bool stage_follows = true;
     bool last_save_ok = true;
+    // The base of a save that failed (a full disk): later saves merge from it, so that its
+    // change still reaches the file once one of them is written.
+    std::optional<Config> unsaved_base;
     // Bumped with every save the window queues: a read of config.toml that started before
     // the last save is not taken over.
     std::uint64_t saves_queued = 0;
