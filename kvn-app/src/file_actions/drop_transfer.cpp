@@ -187,7 +187,7 @@ void log_transfer_result(const DropTally& tally, bool move, const fs::path& targ
 }
 
 void show_drop_failed(Levels& menu, Notices& notices, const fs::path& target, const DropTally& tally) {
-    if (tally.error_count == 0 || tally.success_count > 0) return;
+    if (tally.error_count == 0) return;
     // The error text ends in the reason the system or the planning gave.
     std::string reason = tally.errors.empty() ? std::string() : tally.errors.front();
     if (const auto colon = reason.rfind(": "); colon != std::string::npos) reason = reason.substr(colon + 2);
@@ -215,6 +215,8 @@ void record_drop_undo(Levels& menu, Notices& notices, Undo& undo, const Transfer
     undo.push_step(level,
                    tr(ui_context(), result.move ? txt::moved_undo : txt::copied_undo, {label, into}).toStdString(),
                    std::move(step));
+    // The failures are the news, as for a paste; what did arrive stays undoable with Ctrl+Z.
+    show_drop_failed(menu, notices, result.target, result.tally);
 }
 
 void start_drop_transfer(Levels& menu, Notices& notices, Undo& undo, const fs::path& target, std::vector<fs::path> paths, bool move,
