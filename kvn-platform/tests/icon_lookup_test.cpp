@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <thread>
 
 #include "desktop/icon_theme.h"
@@ -177,6 +178,20 @@ TEST_F(IconLookup, FindsTheFirstNameThatAThemeServes) {
     // With hicolor as the user's theme the answer is that of hicolor alone.
     EXPECT_EQ(find_icon_for_path(make_file("h.desktop", "[Desktop Entry]\nIcon=kvn-only32\n"), false, 16, "hicolor"),
               root_ / "data/icons/hicolor/32x32/apps/kvn-only32.png");
+}
+
+// An icon installed while the program runs, into a size folder that was missing at the first
+// lookup, is found once the theme's listing is checked again (every 2 s).
+TEST_F(IconLookup, FindsAnIconInstalledLater) {
+    EXPECT_FALSE(lookup_theme_icon("kvn-later", "hicolor", 64));
+    const fs::path installed = root_ / "data/icons/hicolor/64x64/apps/kvn-later.png";
+    write_file(installed, "png");
+    std::optional<fs::path> found;
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         !found && std::chrono::steady_clock::now() < until;
+         std::this_thread::sleep_for(std::chrono::milliseconds(100)))
+        found = lookup_theme_icon("kvn-later", "hicolor", 64);
+    EXPECT_EQ(found, installed);
 }
 
 // Worker threads look icons up at once; the theme is loaded for all of them alike.

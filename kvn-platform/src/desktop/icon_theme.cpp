@@ -51,10 +51,11 @@ struct Theme {
     std::vector<IconFolder> folders;  // in the order of the theme's folder list, then base folders
 };
 
-// The files and folders a listing read, each with its modification time (-1: missing).
-using ListingStamps = std::vector<std::pair<fs::path, std::int64_t>>;
+// The files and folders a listing read, each with its modification time (-1: missing). Plain
+// strings: a path keeps a list of its parts beside its text, 1.2 MB for hicolor's folders.
+using ListingStamps = std::vector<std::pair<std::string, std::int64_t>>;
 
-std::int64_t change_stamp(const fs::path& path) {
+std::int64_t change_stamp(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return -1;
     return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
@@ -150,8 +151,9 @@ std::optional<ThemeDir> theme_dir(const Groups& groups, const std::string& name)
 std::shared_ptr<const Theme> load_theme(std::string_view name, const std::vector<fs::path>& bases,
                                         ListingStamps& stamps) {
     for (const fs::path& base : bases) {
-        const fs::path file = base / name / "index.theme";
-        stamps.emplace_back(file, change_stamp(file));
+        std::string file = (base / name / "index.theme").native();
+        const std::int64_t stamp = change_stamp(file);
+        stamps.emplace_back(std::move(file), stamp);
     }
     std::optional<std::string> index;
     for (const fs::path& base : bases) {
@@ -178,7 +180,7 @@ std::shared_ptr<const Theme> load_theme(std::string_view name, const std::vector
         if (!dir) continue;
         for (const fs::path& base : bases) {
             IconFolder folder{*dir, base / name / subdir, {}};
-            stamps.emplace_back(folder.path, change_stamp(folder.path));
+            stamps.emplace_back(folder.path.native(), change_stamp(folder.path.native()));
             folder.files = icon_files_in(folder.path);
             if (!folder.files.empty()) theme->folders.push_back(std::move(folder));
         }
@@ -209,7 +211,7 @@ ThemeCache& theme_cache() {
 std::shared_ptr<const Theme> unthemed_icons(const std::vector<fs::path>& bases, ListingStamps& stamps) {
     auto theme = std::make_shared<Theme>();
     for (const fs::path& base : bases) {
-        stamps.emplace_back(base, change_stamp(base));
+        stamps.emplace_back(base.native(), change_stamp(base.native()));
         IconFolder folder{{}, base, icon_files_in(base)};
         if (!folder.files.empty()) theme->folders.push_back(std::move(folder));
     }
