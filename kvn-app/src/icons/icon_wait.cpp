@@ -32,9 +32,9 @@ IconAnswer icon_wait_theme(const std::filesystem::path& folder, std::uint32_t ed
     return load_icon_file(*file, edge, error);
 }
 
-// The toolkit hands a menu row's icon to the desktop's tray as PNG, and its first PNG write
-// loads every picture plugin of the system: that loading happens here, on a worker, before the
-// row's icon reaches the UI thread.
+// The toolkit hands a menu row's icon to a panel's tray host as PNG, and its first PNG write
+// loads every picture plugin of the system for good: that loading happens here, on a worker,
+// before the row's icon reaches the UI thread; without such a host it does not happen at all.
 void warm_png_writer() {
     static std::once_flag warmed;
     std::call_once(warmed, [] {
@@ -148,11 +148,12 @@ bool load_root_icon(const OtherRoot& menu, QObject* context, IconWaitDone done) 
 }
 
 bool load_icon_with_timeout(const std::filesystem::path& folder, std::uint32_t edge, QObject* context,
-                            IconWaitDone done) {
+                            IconWaitDone done, std::function<bool()> takes_png) {
     return start_icon_wait(context,
-                           [folder, edge] {
+                           [folder, edge, takes_png = std::move(takes_png)] {
                                IconAnswer answer = icon_wait_theme(folder, edge);
-                               if (!answer.image.isNull() || answer.svg_on_ui) warm_png_writer();
+                               if ((!answer.image.isNull() || answer.svg_on_ui) && takes_png && takes_png())
+                                   warm_png_writer();
                                return answer;
                            },
                            {.edge = edge, .square = false}, std::move(done));

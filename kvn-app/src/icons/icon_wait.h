@@ -42,9 +42,10 @@ bool load_app_icon(const Config& config, const std::filesystem::path& config_fol
 // program's icon or names no file.
 bool load_root_icon(const OtherRoot& menu, QObject* context, IconWaitDone done);
 
-// A folder's theme icon at `edge`, not squared.
+// A folder's theme icon at `edge`, not squared, for a tray menu's row: `takes_png`, asked on
+// the thread, tells whether the desktop's tray may take it as PNG.
 bool load_icon_with_timeout(const std::filesystem::path& folder, std::uint32_t edge, QObject* context,
-                            IconWaitDone done);
+                            IconWaitDone done, std::function<bool()> takes_png);
 
 // The file named "app-symbol" (any extension) in `folder`, the first by name; none when
 // there is no such regular file.

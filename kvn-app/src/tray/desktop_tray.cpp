@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,8 @@ constexpr int late_tray_quick_checks = 20;
 constexpr int late_tray_last_check_ms = 60'000;
 constexpr const char* no_watcher_text =
     "kein Infobereich auf dem Desktop (org.kde.StatusNotifierWatcher fehlt oder antwortet nicht)";
+
+std::atomic<bool> tray_takes_png{true};
 
 struct Waiting {
     QPointer<QObject> receiver;
@@ -74,6 +77,7 @@ void settle(DesktopTrayChoice choice) {
         log_line("Tray: X11-Infobereich über {} (XEmbed)", x11_system_tray_selection());
     }
     const bool late = state.choice.has_value();
+    tray_takes_png.store(choice.tray == DesktopTray::status_notifier, std::memory_order_relaxed);
     state.choice = std::move(choice);
     auto waiting = std::exchange(state.waiting, {});
     for (auto& [receiver, then] : waiting) {
@@ -181,6 +185,10 @@ void ask_desktop() {
 }
 
 }  // namespace
+
+bool desktop_tray_takes_png() {
+    return tray_takes_png.load(std::memory_order_relaxed);
+}
 
 std::optional<DesktopTrayChoice> desktop_tray() {
     ask_desktop();

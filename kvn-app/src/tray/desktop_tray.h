@@ -30,6 +30,11 @@ struct DesktopTrayChoice {
 // still looked up on the thread "tray-x11".
 std::optional<DesktopTrayChoice> desktop_tray();
 
+// Whether the toolkit may hand icons to the desktop's tray as PNG: a panel's host takes the
+// tray menu's icons so, the X11 tray and no tray take none. True while the choice is not known.
+// Any thread may ask.
+bool desktop_tray_takes_png();
+
 // Runs `then` with the choice while `receiver` lives: at once when it is known, else on the
 // UI thread once the lookup of the X11 tray has come back.
 void when_desktop_tray_known(QObject* receiver, std::function<void(const DesktopTrayChoice&)> then);

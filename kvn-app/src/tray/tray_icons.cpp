@@ -92,7 +92,8 @@ void Tray::fill_main_tray(MainTray& tray, const Config& config) {
     MainTray* const shown = &tray;  // the pictures come only while the tray lives
     for (std::size_t row = 0; row < config.other_roots.size(); ++row) {
         load_icon_with_timeout(config.other_roots[row].path, tray_row_icon_edge, shown,
-                               [shown, row](const QImage& picture) { shown->set_row_icon(row, picture); });
+                               [shown, row](const QImage& picture) { shown->set_row_icon(row, picture); },
+                               desktop_tray_takes_png);
     }
 }
 
@@ -115,7 +116,7 @@ std::shared_ptr<OtherTray> Tray::build_other_tray(const Config& config, std::siz
         load_app_icon(config, run_.config_path.parent_path(), item, set_picture);
     }
     load_icon_with_timeout(other.path, tray_row_icon_edge, item,
-                           [item](const QImage& picture) { item->set_folder_icon(picture); });
+                           [item](const QImage& picture) { item->set_folder_icon(picture); }, desktop_tray_takes_png);
     return tray;
 }
 
