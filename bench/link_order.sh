@@ -81,6 +81,56 @@ if ! timeout 120 callgrind_control -d "$pid" >/dev/null 2>&1 || ! compgen -G "$p
   wait "$pid" || true
 fi
 cat "$profile"* >"$work/settings.out"
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+
+# The compiled markup files the menus' round loads, in their order: each file's data lies in a
+# section of its own (the UI is built with -fdata-sections), and those the start and the
+# openings read go together after the menus' functions, the others after them. Read from the
+# program's lookup of a file's compiled unit, the program run natively under gdb.
+cat >"$work/units.py" <<PY
+import gdb
+gdb.execute("set pagination off")
+gdb.execute("set breakpoint pending on")
+gdb.execute("handle SIGPIPE SIGUSR1 SIGUSR2 SIGTERM nostop noprint pass")
+# A unit is "QmlCacheGeneratedCode::<file's namespace>::unit"; the file's data is that
+# namespace's qmlData, written by its mangled name.
+class Found(gdb.FinishBreakpoint):
+    def stop(self):
+        where = gdb.execute("info symbol " + str(int(self.return_value)), to_string=True).split()
+        if where and where[0].startswith("QmlCacheGeneratedCode::") and where[0].endswith("::unit"):
+            space = where[0].split("::")[1]
+            with open("$work/units", "a") as f:
+                f.write("_ZN21QmlCacheGeneratedCode%d%s7qmlDataE\n" % (len(space), space))
+        return False
+class Lookup(gdb.Breakpoint):
+    def stop(self):
+        Found(gdb.newest_frame(), internal=True)
+        return False
+Lookup("_ZN12_GLOBAL__N_18Registry16lookupCachedUnitERK4QUrl")
+gdb.execute("run")
+PY
+mv "$log" "$work/callgrind.log"
+: >"$work/units"
+gdb -q -batch -x "$work/units.py" "$exe" >"$work/gdb.log" 2>&1 &
+gdb_pid=$!
+pids+=("$gdb_pid")
+pid=$gdb_pid
+wait_for '^\[start\] ' 300
+wait_for '^\[preload\] ' 300
+for menu in 2 3 1 0; do
+  before=$(count_openings)
+  "$exe" --task "menu:$menu" 2>/dev/null || true
+  until=$((SECONDS + 120))
+  while (($(count_openings) <= before)) && ((SECONDS < until)); do sleep 0.5; done
+  "$exe" --task "menu:$menu" 2>/dev/null || true
+  sleep 2
+done
+inferior=$(pgrep -P "$gdb_pid" | head -n1 || true)
+[[ -n $inferior ]] && kill "$inferior"
+wait "$gdb_pid" 2>/dev/null || true
+awk '!seen[$1]++' "$work/units" >"$work/unit_data"
+[[ -s $work/unit_data ]] || { echo "no compiled markup file recorded; gdb's output:" >&2; cat "$work/gdb.log" >&2; exit 1; }
 
 # Self cost per function of the program's own file; a recursion's levels ('2, '3) are one.
 real_exe=$(readlink -f "$exe")
@@ -100,13 +150,16 @@ self_costs() {
 # the engine's making), and the mark's and the give-back's own code. The mark then finds their
 # pages in at rest, the give-back does not bring its own pages back, and the pages the window
 # brings in go whole with its engine.
-before_mark='(QFunctorSlotObject<kvn::build_app_state[(]|^kvn::Windows::open_settings_at[(]|^kvn::Settings::(open_when_loaded|prepare_window_types|prepare_types_for|first_page|make_window_engine)[(]|CodePages|code_pages|give_back|take_cached_blocks|FreeBlock|^kvn::Instance::settings_requested[(]|kvn::[(]anonymous namespace[)]::(shown_menu_index|read_whole|take_field|take_hex|parse_maps_line|own_file|shared_library|page_entries)[(<]|^QWeakPointer<QObject>::~)'
+before_mark='(QFunctorSlotObject<kvn::build_app_state[(]|^kvn::Windows::open_settings_at[(]|^kvn::Settings::(open_when_loaded|prepare_window_types|prepare_types_for|first_page|make_window_engine)[(]|CodePages|code_pages|give_back|take_cached_blocks|FreeBlock|^kvn::Instance::settings_requested[(]|kvn::[(]anonymous namespace[)]::(shown_menu_index|read_whole|take_field|take_hex|parse_maps_line|own_file|shared_library|page_entries|file_page_in)[(<]|^QWeakPointer<QObject>::~)'
 # Only names the file defines: the dump also names the places of the procedure linkage table.
 nm --defined-only "$exe" | awk '{print $3}' | sort -u >"$work/defined"
 nm --defined-only "$exe" | awk '$2 ~ /^[tTwW]$/ && $3 !~ /[.]cold$/ {print $3}' | sort -u >"$work/code"
 {
   paste "$work/code" <(c++filt <"$work/code") | awk -F '\t' -v re="$before_mark" '$2 ~ re { print $1 }'
   self_costs "$work/menus.out"
+  cat "$work/unit_data"
+  # The program gives back its code after this one once the start is over.
+  echo _ZN3kvn16code_at_rest_endEv
   self_costs "$work/settings.out"
 } | awk '!seen[$1]++' >"$work/order"
 awk 'NR == FNR { defined[$1] = 1; next } defined[$1]' "$work/defined" "$work/order" >"$out"

@@ -5,8 +5,12 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cinttypes>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <string>
+#include <utility>
 
 #include "test_support.h"
 
@@ -103,6 +107,39 @@ TEST(CodePages, OnlyALibrarysPagesThatCameInSinceTheMarkGoBack) {
     EXPECT_EQ(after.pages_in(), 0u);
     EXPECT_EQ(before.pages_in(), 0u);
     EXPECT_TRUE(after.content_intact());
+}
+
+// The executable mapping of this program's own file that holds `address`: [start, end).
+std::pair<std::uintptr_t, std::uintptr_t> own_code_mapping(std::uintptr_t address) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        std::uintptr_t start = 0;
+        std::uintptr_t end = 0;
+        char perms[5] = {};
+        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " %4s", &start, &end, perms) == 3 && perms[2] == 'x' &&
+            start <= address && address < end)
+            return {start, end};
+    }
+    return {0, 0};
+}
+
+// The program's own code after the marker goes back, every page of it that was in, and reads
+// the same again; the code before the marker stays.
+TEST(CodePages, TheOwnCodeAfterTheRestsEndGoesBack) {
+    const auto marker = reinterpret_cast<std::uintptr_t>(&code_at_rest_end);
+    const auto [start, end] = own_code_mapping(marker);
+    ASSERT_NE(start, 0u);
+    const std::uintptr_t after = (marker / page + 1) * page;
+    if (after >= end) GTEST_SKIP() << "nothing of this program's code lies after the marker";
+    std::string bytes;
+    for (std::uintptr_t at = start; at < end; at += page) bytes += *reinterpret_cast<volatile const char*>(at);
+    ASSERT_TRUE(mapped_in(reinterpret_cast<const void*>(start)));
+
+    EXPECT_EQ(give_back_code_after_rest(), end - after);
+    EXPECT_TRUE(mapped_in(reinterpret_cast<const void*>(start)));
+    std::string again;
+    for (std::uintptr_t at = start; at < end; at += page) again += *reinterpret_cast<volatile const char*>(at);
+    EXPECT_EQ(again, bytes);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "cache/folder_cache.h"
 #include "cache/pool_workers.h"
+#include "lib/code_pages.h"
 #include "lib/freed_memory.h"
 #include "lib/thread.h"
 #include "log/log.h"
@@ -88,6 +89,8 @@ PreloadSummary run_preload(const std::shared_ptr<FolderCache>& cache, const std:
     // What the reads' threads freed stays in their heaps after they end, and smaller reads
     // give nothing back themselves; the preload's end follows the last of those frees.
     give_back_freed_memory();
+    // The start's one-time code is over by now too; a later road that needs a page maps it again.
+    give_back_code_after_rest();
     if (hooks.finished) hooks.finished();
     return summary;
 }

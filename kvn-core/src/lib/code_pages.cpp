@@ -146,6 +146,35 @@ CodePagesMark mark_code_pages() {
     return mark;
 }
 
+namespace {
+
+// Unmaps the runs of pages from `start` whose entries `goes` picks; gives the bytes unmapped.
+template <typename Goes>
+std::size_t unmap_runs(std::uintptr_t start, const std::vector<std::uint64_t>& entries, std::size_t page, Goes&& goes) {
+    std::size_t given = 0;
+    std::uintptr_t run = 0;  // start of the run of pages to give back, 0 for none
+    const auto end_run = [&](std::uintptr_t at) {
+        if (run && ::madvise(reinterpret_cast<void*>(run), at - run, MADV_DONTNEED) == 0) given += at - run;
+        run = 0;
+    };
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::uintptr_t address = start + i * page;
+        if (!goes(i, address)) {
+            end_run(address);
+        } else if (!run) {
+            run = address;
+        }
+    }
+    end_run(start + entries.size() * page);
+    return given;
+}
+
+bool file_page_in(std::uint64_t entry) {
+    return (entry & page_present) && (entry & page_of_file);
+}
+
+}  // namespace
+
 std::size_t give_back_code_pages_since(const CodePagesMark& mark) {
     const UniqueFd pagemap(::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC));
     if (!pagemap) return 0;
@@ -157,22 +186,30 @@ std::size_t give_back_code_pages_since(const CodePagesMark& mark) {
         for (const auto& mapping : mark.mappings) {
             if (mapping.path == line.path) marked.push_back(&mapping);
         }
-        std::uintptr_t run = 0;  // start of the run of pages to give back, 0 for none
-        const auto end_run = [&](std::uintptr_t at) {
-            if (run && ::madvise(reinterpret_cast<void*>(run), at - run, MADV_DONTNEED) == 0) given += at - run;
-            run = 0;
-        };
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            const std::uintptr_t address = line.start + i * page;
-            const bool fresh = (entries[i] & page_present) && (entries[i] & page_of_file) &&
-                               !was_present(marked, address, line.offset + i * page, page);
-            if (!fresh) {
-                end_run(address);
-            } else if (!run) {
-                run = address;
-            }
-        }
-        end_run(line.start + entries.size() * page);
+        given += unmap_runs(line.start, entries, page, [&](std::size_t i, std::uintptr_t address) {
+            return file_page_in(entries[i]) && !was_present(marked, address, line.offset + i * page, page);
+        });
+    });
+    return given;
+}
+
+[[gnu::noinline, gnu::used]] void code_at_rest_end() {
+    asm volatile("");
+}
+
+std::size_t give_back_code_after_rest() {
+    const UniqueFd pagemap(::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC));
+    if (!pagemap) return 0;
+    const std::size_t page = page_bytes();
+    // The marker's own page stays: the code before it shares it.
+    const std::uintptr_t after = (reinterpret_cast<std::uintptr_t>(&code_at_rest_end) / page + 1) * page;
+    const std::string own = own_file();
+    std::size_t given = 0;
+    for_each_code_mapping([&](const MapsLine& line) {
+        if (line.path != own || line.perms[2] != 'x' || line.end <= after) return;
+        const std::uintptr_t start = std::max(line.start, after);
+        const auto entries = page_entries(pagemap.get(), start, line.end, page);
+        given += unmap_runs(start, entries, page, [&](std::size_t i, std::uintptr_t) { return file_page_in(entries[i]); });
     });
     return given;
 }

@@ -30,6 +30,16 @@ CodePagesMark mark_code_pages();
 // changed (a relocation, a debugger's breakpoint) stay. Gives the bytes unmapped.
 std::size_t give_back_code_pages_since(const CodePagesMark& mark);
 
+// Never called: the link order places it right after the functions a start, the openings and
+// the rest run, so the program's code after it is what only the start's one-time work, other
+// windows and rare roads run.
+void code_at_rest_end();
+
+// Unmaps the pages of the program's own code after code_at_rest_end that are mapped in, as
+// give_back_code_pages_since does: the start's one-time code and the neighbours the kernel
+// mapped in with each of its pages (64 KB a fault). Gives the bytes unmapped.
+std::size_t give_back_code_after_rest();
+
 // A mark taken on one thread and given back on another; a give-back before the mark is taken
 // gives nothing.
 class CodePagesLater {
