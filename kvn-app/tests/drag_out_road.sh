@@ -2,7 +2,8 @@
 # Entries dragged out of the live menu into another program, end to end: a small XDND drop
 # target of another X client receives "text/uri-list" with exactly the dragged path, and a
 # third program asking for the drag's selection gets nothing. A target that takes the drop but
-# never says it finished does not hold the menu: it still closes on Escape.
+# never says it finished does not hold the menu: it still closes on Escape. Escape pressed while
+# the button is held over a target ends the drag there: the target gets nothing, the menu stays.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -32,7 +33,8 @@ target() {
   wait_until target_shown || fail "no drop target window"
 }
 # Presses on a row of the menu and drags it onto the target window; with "focus" the target
-# takes the focus while the button is still held, as some programs do on a drag's entry.
+# takes the focus while the button is still held, as some programs do on a drag's entry; with
+# "escape" Escape is pressed (held as long as a user's press) before the button is let go.
 drag_row_out() {
   local y="$1" x0 y0 target_win
   xdotool mousemove --window "$win" 40 "$y" mousedown 1
@@ -46,6 +48,7 @@ drag_row_out() {
     sleep 0.08
   done
   [ "${2:-}" = focus ] && xdotool windowactivate --sync "$target_win"
+  [ "${2:-}" = escape ] && { xdotool keydown Escape; sleep 0.15; xdotool keyup Escape; }
   sleep 0.5
   xdotool mouseup 1
 }
@@ -72,6 +75,18 @@ grep -qx 'stolen: refused' "$work/dropped.stolen" 2>/dev/null || fail "another p
 [ -f "$desktop/Beta mit Leerzeichen.txt" ] || fail "dragging out removed the file"
 kill "$target_pid" 2>/dev/null
 wait_menu hidden "after a drop, with close_after_open"
+
+# Escape over a target cancels the drag.
+target "$work/cancelled"
+open_menu
+drag_row_out "$(row_lines | sed -n 2p)" escape
+holds_for 2 test ! -e "$work/cancelled" || fail "the drag cancelled with Escape was dropped: $(cat "$work/cancelled")"
+[ -f "$desktop/Beta mit Leerzeichen.txt" ] || fail "the cancelled drag removed the file"
+kill "$target_pid" 2>/dev/null
+[ -n "$(menu_window)" ] || fail "Escape during the drag closed the menu"
+xdotool windowactivate --sync "$win" 2>/dev/null
+press Escape
+wait_menu hidden "after a cancelled drag"
 
 # A target that takes the focus during the drag and never finishes: the held button keeps the
 # menu through the focus loss, and afterwards the menu still answers its keys.

@@ -1,5 +1,6 @@
 #include "x11/x11_drag_source.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "lib/thread.h"
 #include "x11/clipboard_content.h"
 #include "x11/x11_clipboard.h"
+#include "x11/x11_key_grab.h"
 #include "x11/x11_listener.h"
 #include "log/log.h"
 
@@ -205,6 +207,17 @@ bool run_drag_loop(DragSource& drag) {
         log_line("Ziehen fehlgeschlagen: {}", error);
         return false;
     };
+    // The drag grabs no keyboard: Escape is read from the keyboard's state, wherever the focus is.
+    const std::vector<xcb_keycode_t> escape = x11_keycodes_of_keysym(c, 0xff1b);
+    const auto escape_down = [&] {
+        if (escape.empty()) return false;
+        xcb_query_keymap_reply_t* keys = xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr);
+        if (!keys) return false;
+        const bool down = std::any_of(escape.begin(), escape.end(),
+                                      [&](xcb_keycode_t key) { return ((keys->keys[key / 8] >> (key % 8)) & 1) != 0; });
+        std::free(keys);
+        return down;
+    };
     for (;;) {
         if (xcb_connection_has_error(c)) return broken(x11_connection_error_text(c));
         if (auto status_word = handle_drag_events(drag, state, drag.atoms[xdnd_atom::status]); status_word && state.waiting_for_status) {
@@ -220,6 +233,13 @@ bool run_drag_loop(DragSource& drag) {
         std::free(pointer);
         const bool held = (mask & 0x700) != 0;
 
+        if (!release && held && escape_down()) {
+            if (state.target) {
+                if (auto left = send(drag.atoms[xdnd_atom::leave], {drag.source, 0, 0, 0, 0}); !left) return broken(left.error());
+                xcb_flush(c);
+            }
+            return false;
+        }
         if (!release && held) {
             const std::optional<DragTarget> found = find_target(drag, child);
             if (found != state.target) {

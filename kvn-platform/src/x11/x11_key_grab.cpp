@@ -18,7 +18,9 @@ namespace {
 constexpr std::uint16_t grab_relevant_modifiers =
     XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
 
-std::vector<xcb_keycode_t> keycodes_of_keysym(xcb_connection_t* connection, std::uint32_t keysym) {
+}  // namespace
+
+std::vector<xcb_keycode_t> x11_keycodes_of_keysym(xcb_connection_t* connection, std::uint32_t keysym) {
     const xcb_setup_t* setup = xcb_get_setup(connection);
     const std::uint8_t first = setup->min_keycode;
     const auto count = static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1);
@@ -38,8 +40,6 @@ std::vector<xcb_keycode_t> keycodes_of_keysym(xcb_connection_t* connection, std:
     }
     return found;
 }
-
-}  // namespace
 
 struct X11HotkeyManager::Shared {
     std::mutex mutex;
@@ -104,7 +104,7 @@ Result<void> X11HotkeyManager::register_hotkey(const GrabbedHotkey& hotkey) {
         std::lock_guard lock(shared_->mutex);
         if (shared_->registered.contains(hotkey.id)) return fail("HotKey already registered: " + name);
     }
-    const std::vector<xcb_keycode_t> keycodes = keycodes_of_keysym(c, hotkey.keysym);
+    const std::vector<xcb_keycode_t> keycodes = x11_keycodes_of_keysym(c, hotkey.keysym);
     if (keycodes.empty()) return fail("Unable to register hotkey: " + name + " (keine Taste der Tastaturbelegung)");
     const std::uint16_t mask = x11_modifier_mask(hotkey.modifiers);
     std::vector<std::pair<xcb_keycode_t, std::uint16_t>> made;

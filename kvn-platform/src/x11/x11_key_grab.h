@@ -10,6 +10,9 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <xcb/xcb.h>
 
 #include "config/hotkey.h"
 #include "x11/x11_listener.h"
@@ -22,6 +25,9 @@ struct GrabbedHotkey {
     // The same for every text naming the same combination.
     std::int32_t id = 0;
 };
+
+// The keys that give the keysym, unshifted first; empty when the mapping cannot be read.
+std::vector<xcb_keycode_t> x11_keycodes_of_keysym(xcb_connection_t* connection, std::uint32_t keysym);
 
 // Modifier words first, then exactly one key (a key code name or a typed character).
 Result<GrabbedHotkey> parse_grab_hotkey(std::string_view text);
