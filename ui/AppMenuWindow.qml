@@ -55,7 +55,7 @@ Window {
         opacity: win.view.inactive ? 0.7 : 1.0
 
         Accessible.role: Accessible.PopupMenu
-        Accessible.name: Texts.settings_and_more
+        Accessible.name: (Texts.settings_and_more, Texts.app_menu_name(win.view.offers_settings))
 
         Keys.onPressed: (event) => {
             const count = list.count

@@ -44,7 +44,7 @@ Item {
             in_header: row.in_header
             filled: true
             icon_path: "M 1.65 7 A 0.85 0.85 0 1 0 3.35 7 A 0.85 0.85 0 1 0 1.65 7 Z M 6.15 7 A 0.85 0.85 0 1 0 7.85 7 A 0.85 0.85 0 1 0 6.15 7 Z M 10.65 7 A 0.85 0.85 0 1 0 12.35 7 A 0.85 0.85 0 1 0 10.65 7 Z"
-            label: MenuGlobals.extra_row_has_settings ? Texts.settings_and_more : Texts.show_commands
+            label: (Texts.settings_and_more, Texts.app_menu_name(MenuGlobals.extra_row_has_settings))
             onClicked: row.more_clicked(screen_position.x, screen_position.y, 26, 26)
             onContext_requested: (x, y) => row.menu_requested(x, y)
         }

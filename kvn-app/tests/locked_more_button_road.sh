@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # While the administrator's policy locks the settings (settings_locked), the app menu behind
 # the header's "…" button offers no settings, so the button (its tooltip and the name a screen
-# reader gets) does not promise them: it reads "Befehle zeigen". Locked at the start, then the
-# lock gone and made again while the program runs: each time the button's name agrees with what
-# its app menu offers. The test lays its own policy folder into a private mount namespace
+# reader gets) does not promise them: it reads "Befehle zeigen", and so does the app menu's own
+# name. Locked at the start, then the lock gone and made again while the program runs: each time
+# the button's and the menu's names agree with what the menu offers. The test lays its own policy folder into a private mount namespace
 # (policy_namespace.sh).
 set -u
 exe="$1"
@@ -33,14 +33,17 @@ start_with_menu '^Richtlinie: /etc/korvelin/policy\.toml \(settings_locked\)$'
 buttons() { read_out | grep -e '^push button	Einstellungen und mehr' -e '^push button	Befehle zeigen'; }
 app_menu_open() { xdotool search --onlyvisible --name '^Korvelin$' 2>/dev/null | grep -vqx "$win"; }
 app_menu_closed() { ! app_menu_open; }
+menu_named() { read_out | grep '^popup menu	'; }
 # The button's name and whether the app menu it opens offers the settings.
 button_and_menu() {
-  local name offered=no
+  local name menu_name offered=no
   name=$(wait_until buttons | cut -f2)
   read -r bx by bw bh < <(box "push button" "$name")
   xdotool mousemove $((bx + bw / 2)) $((by + bh / 2)) click 1
   if wait_until app_menu_open; then
     read_out | grep -q '^menu item	Einstellungen …' && offered=yes
+    menu_name=$(wait_until menu_named | cut -f2)
+    [ "$menu_name" = "$name" ] || offered="$offered, the menu named \"$menu_name\""
     xdotool key Escape
     wait_until app_menu_closed || offered="$offered, left open"
   else

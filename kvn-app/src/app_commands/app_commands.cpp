@@ -134,6 +134,13 @@ AppCommandSplit split_app_menu_commands(const Config& config, std::optional<std:
     return split;
 }
 
+bool app_menu_offers_settings(const std::vector<AppMenuItem>& items) {
+    return std::ranges::any_of(items, [](const AppMenuItem& item) {
+        return item.kind == ItemKind::part_settings ||
+               (item.kind == ItemKind::command && item.request.kind == Kind::settings);
+    });
+}
+
 std::vector<HeadButton> header_button_rows(const Config& config) {
     std::vector<HeadButton> rows;
     for (const AppMenuItem& item : split_app_menu_commands(config, std::nullopt).header) {

@@ -100,6 +100,9 @@ struct AppCommandSplit {
 };
 AppCommandSplit split_app_menu_commands(const Config& config, std::optional<std::size_t> current_menu);
 
+// Whether an app-menu list offers settings: it and the button that opens it are named by this.
+bool app_menu_offers_settings(const std::vector<AppMenuItem>& items);
+
 // The id of a pin or command item; none for Menu and MenuAt and the other kinds.
 std::optional<std::string> app_menu_item_id(const AppMenuItem& item);
 

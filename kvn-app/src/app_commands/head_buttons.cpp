@@ -1,7 +1,5 @@
 #include "app_commands/head_buttons.h"
 
-#include <algorithm>
-
 #include "globals/window_globals.h"
 
 namespace kvn {
@@ -51,9 +49,7 @@ void show_header_buttons(MenuGlobals& globals, const Config& config) {
     globals.set_extra_row(!menu.empty());
     // The app-menu button names the settings only while its menu holds them (not when they
     // are locked, hidden or a header button of their own).
-    globals.set_extra_row_has_settings(std::ranges::any_of(menu, [](const AppMenuItem& item) {
-        return item.kind == AppMenuItem::Kind::command && item.request.kind == InstanceRequest::Kind::settings;
-    }));
+    globals.set_extra_row_has_settings(app_menu_offers_settings(menu));
 }
 
 }  // namespace kvn

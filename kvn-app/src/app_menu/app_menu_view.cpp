@@ -37,6 +37,12 @@ void AppMenuView::set_letters(const QStringList& letters) {
     Q_EMIT letters_changed();
 }
 
+void AppMenuView::set_offers_settings(bool offers) {
+    if (offers_settings_ == offers) return;
+    offers_settings_ = offers;
+    Q_EMIT offers_settings_changed();
+}
+
 void AppMenuView::choose(int index) {
     Q_EMIT chosen(index);
 }

@@ -26,6 +26,8 @@ class AppMenuView : public QObject {
     Q_PROPERTY(bool inactive READ inactive WRITE set_inactive NOTIFY inactive_changed)
     // Each row's shortcut letter, empty for none; only the button menu has letters.
     Q_PROPERTY(QStringList letters READ letters WRITE set_letters NOTIFY letters_changed)
+    // Whether the rows offer settings; the menu's name says so, as its button's does.
+    Q_PROPERTY(bool offers_settings READ offers_settings WRITE set_offers_settings NOTIFY offers_settings_changed)
 
 public:
     using QObject::QObject;
@@ -40,6 +42,8 @@ public:
     void set_inactive(bool inactive);
     QStringList letters() const { return letters_; }
     void set_letters(const QStringList& letters);
+    bool offers_settings() const { return offers_settings_; }
+    void set_offers_settings(bool offers);
 
     // A row by its row_index; -1 closes without a choice.
     Q_INVOKABLE void choose(int index);
@@ -57,6 +61,7 @@ Q_SIGNALS:
     void highlighted_changed();
     void inactive_changed();
     void letters_changed();
+    void offers_settings_changed();
 
 private:
     QPointer<QAbstractItemModel> rows_;
@@ -64,6 +69,7 @@ private:
     int highlighted_ = -1;
     bool inactive_ = false;
     QStringList letters_;
+    bool offers_settings_ = true;
 };
 
 }  // namespace kvn

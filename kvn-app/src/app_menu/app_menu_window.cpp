@@ -198,6 +198,7 @@ bool AppMenu::show(const AppMenuRequest& request) {
         for (const AppMenuItem& item : items) letters.push_back(QString::fromStdString(std::string(app_menu_item_letter(item))));
     }
     view_->set_letters(letters);
+    view_->set_offers_settings(app_menu_offers_settings(items));
     view_->set_separator_count(separators);
     view_->set_highlighted(-1);
 

@@ -152,6 +152,9 @@ QStringList Texts::no_icon_choices() const {
 }
 QString Texts::settings_and_more() const { return text(txt::settings_and_more); }
 QString Texts::show_commands() const { return text(txt::show_commands); }
+QString Texts::app_menu_name(bool offers_settings) const {
+    return offers_settings ? settings_and_more() : show_commands();
+}
 QString Texts::show_level_in_file_manager() const { return text(txt::show_in_file_manager); }
 QString Texts::tray_notice_headline() const { return text(txt::tray_notice_headline); }
 QString Texts::tray_notice_usage() const { return text(txt::tray_notice_usage); }

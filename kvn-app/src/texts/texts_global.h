@@ -312,6 +312,8 @@ public:
     QStringList preview_notice_texts() const;
 
     Q_INVOKABLE QString modifier_key_hint_text() const;
+    // The name of the app menu and of the button that opens it.
+    Q_INVOKABLE QString app_menu_name(bool offers_settings) const;
     Q_INVOKABLE QString text_invalid_regex(const QString& error) const;
     Q_INVOKABLE QString text_moved_to_trash(const QString& name, int count) const;
     Q_INVOKABLE QString text_trash_failed(const QString& name, int count) const;
