@@ -251,17 +251,20 @@ TEST(DesktopEntryLanguage, ProcessValuesAreReadOnce) {
         ::setenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME", 1);
         if (message_locale() != "de_DE.UTF-8") return 2;
         if (current_desktop_names() != "ubuntu:GNOME") return 3;
-        if (desktop_name_keys() != std::vector<std::string>{"Name[de_DE]", "Name[de]", "Name"}) return 4;
+        if (*desktop_name_keys() != std::vector<std::string>{"Name[de_DE]", "Name[de]", "Name"}) return 4;
         ::setenv("LC_ALL", "fr_FR.UTF-8", 1);
         ::setenv("XDG_CURRENT_DESKTOP", "KDE", 1);
         if (message_locale() != "de_DE.UTF-8" || current_desktop_names() != "ubuntu:GNOME") return 5;
-        if (desktop_name_keys().front() != "Name[de_DE]") return 6;
+        if (desktop_name_keys()->front() != "Name[de_DE]") return 6;
         // The reader that load_desktop_entry uses sees the same values.
         const std::string file = ::testing::TempDir() + "kvn-once.desktop";
         test::write_file(file, "[Desktop Entry]\nName=Files\nName[de]=Dateien\nOnlyShowIn=GNOME;\n");
         const auto info = load_desktop_entry(file);
         ::unlink(file.c_str());
         if (!info || info->name != "Dateien" || info->hidden) return 7;
+        // The program's language, not the process's, once the start gave it.
+        set_desktop_entry_locale("fr");
+        if (desktop_name_keys()->front() != "Name[fr]" || desktop_comment_keys()->front() != "Comment[fr]") return 8;
         return 0;
     });
     EXPECT_EQ(status, 0);

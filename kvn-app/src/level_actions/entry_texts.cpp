@@ -125,9 +125,4 @@ std::string read_desktop_comment(const fs::path& path, std::span<const std::stri
     return {};
 }
 
-const std::vector<std::string>& desktop_comment_keys() {
-    static const std::vector<std::string> keys = localized_key_candidates("Comment", message_locale());
-    return keys;
-}
-
 }  // namespace kvn

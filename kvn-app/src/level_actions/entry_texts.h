@@ -58,7 +58,4 @@ inline constexpr std::size_t tooltip_read_bytes = std::size_t{32} << 10;
 // pipe, a device, a folder, an unreadable file). Never waits for a writer.
 std::string read_desktop_comment(const std::filesystem::path& path, std::span<const std::string> comment_keys);
 
-// The comment keys for this process's language.
-const std::vector<std::string>& desktop_comment_keys();
-
 }  // namespace kvn

@@ -7,12 +7,13 @@
 #include "levels/levels.h"
 #include "lib/thread.h"
 #include "log/timed_step.h"
+#include "xdg/desktop_entry.h"
 
 namespace kvn {
 
 RowTooltipAnswer answer_row_tooltip(const RowTooltipJob& job) {
     RowTooltipAnswer answer;
-    if (job.read_comment) answer.comment = read_desktop_comment(job.path, desktop_comment_keys());
+    if (job.read_comment) answer.comment = read_desktop_comment(job.path, *desktop_comment_keys());
     answer.location = entry_location_text(job.location);
     return answer;
 }

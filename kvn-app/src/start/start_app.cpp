@@ -73,6 +73,7 @@
 #include "start_switches.h"
 #include "texts/ui_context.h"
 #include "texts/ui_language.h"
+#include "xdg/desktop_entry.h"
 #include "tray/tray_icons.h"
 #include "start/update_check.h"
 #include "start/update_handover.h"
@@ -293,6 +294,8 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     places = Places{};
     mark_start_stage(stages, start_stage::log);
 
+    // Before any entry is read: its translated names are the program's language.
+    set_desktop_entry_locale(ui_locale(config.language));
     const auto platform = make_desktop_hooks();
     Config effective_value = probe_menu_folders(resolve_config_paths(clone_config(config), config_folder), platform);
     log_line("Einstellungen: {}", info.config_path.string());

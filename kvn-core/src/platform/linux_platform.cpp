@@ -33,7 +33,7 @@ std::optional<DesktopFile> read_desktop_file(const fs::path& path) {
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     const auto text = read_regular_file(path);
     if (!text) return std::nullopt;
-    DesktopEntryInfo info = parse_desktop_entry(*text, desktop_name_keys(), current_desktop_names());
+    DesktopEntryInfo info = parse_desktop_entry(*text, *desktop_name_keys(), current_desktop_names());
     static const std::string keys[] = {"URL", "Icon"};
     const auto values = parse_desktop_lines(*text, keys);
     DesktopFile file;

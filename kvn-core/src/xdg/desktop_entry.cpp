@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -259,10 +260,38 @@ const std::string& current_desktop_names() {
     return value;
 }
 
-const std::vector<std::string>& desktop_name_keys() {
-    static const std::vector<std::string> keys = localized_key_candidates("Name", message_locale());
-    return keys;
+namespace {
+
+struct EntryKeys {
+    std::shared_ptr<const std::vector<std::string>> name;
+    std::shared_ptr<const std::vector<std::string>> comment;
+};
+
+EntryKeys entry_keys_for(std::string_view locale) {
+    return {std::make_shared<const std::vector<std::string>>(localized_key_candidates("Name", locale)),
+            std::make_shared<const std::vector<std::string>>(localized_key_candidates("Comment", locale))};
 }
+
+// Readers on any thread; the start sets the locale once.
+std::mutex entry_keys_mutex;
+std::optional<EntryKeys> entry_keys_value;
+
+EntryKeys entry_keys() {
+    const std::lock_guard lock(entry_keys_mutex);
+    if (!entry_keys_value) entry_keys_value = entry_keys_for(message_locale());
+    return *entry_keys_value;
+}
+
+}  // namespace
+
+void set_desktop_entry_locale(std::string_view locale) {
+    EntryKeys keys = entry_keys_for(locale);
+    const std::lock_guard lock(entry_keys_mutex);
+    entry_keys_value = std::move(keys);
+}
+
+std::shared_ptr<const std::vector<std::string>> desktop_name_keys() { return entry_keys().name; }
+std::shared_ptr<const std::vector<std::string>> desktop_comment_keys() { return entry_keys().comment; }
 
 DesktopEntryInfo parse_desktop_entry(std::string_view text, std::span<const std::string> name_keys,
                                      std::string_view desktop_names) {
@@ -307,10 +336,10 @@ std::string unescape_desktop_value(std::string_view value) {
 }
 
 std::optional<DesktopEntryInfo> load_desktop_entry(const std::filesystem::path& path) {
-    const auto& name_keys = desktop_name_keys();
+    const auto name_keys = desktop_name_keys();
     const auto text = read_regular_file(path);
     if (!text) return std::nullopt;
-    return parse_desktop_entry(*text, name_keys, current_desktop_names());
+    return parse_desktop_entry(*text, *name_keys, current_desktop_names());
 }
 
 std::optional<DesktopEntryInfo> load_desktop_entry(const std::filesystem::path& path,

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -46,8 +47,13 @@ std::string read_current_desktop_names();
 // The same, read once on first use and kept for the life of the process.
 const std::string& message_locale();
 const std::string& current_desktop_names();
-// localized_key_candidates("Name", message_locale()), computed once.
-const std::vector<std::string>& desktop_name_keys();
+
+// The locale whose translations of entries' names and comments are read: the program's
+// language, which need not be the process's (message_locale() until this is called).
+void set_desktop_entry_locale(std::string_view locale);
+// localized_key_candidates("Name" and "Comment", that locale).
+std::shared_ptr<const std::vector<std::string>> desktop_name_keys();
+std::shared_ptr<const std::vector<std::string>> desktop_comment_keys();
 
 // Name (first of `name_keys` with a non-empty value), link target and visibility for the
 // colon-separated desktop names. Never fails: text that is no desktop entry gives an empty record.

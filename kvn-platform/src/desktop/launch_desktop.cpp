@@ -70,7 +70,7 @@ bool executable_and_own(const fs::path& path) {
 UntrustedLauncher untrusted_record(std::string_view text, const fs::path& path, const std::string& exec) {
     UntrustedLauncher record;
     record.path = path;
-    auto info = parse_desktop_entry(text, desktop_name_keys(), current_desktop_names());
+    auto info = parse_desktop_entry(text, *desktop_name_keys(), current_desktop_names());
     if (info.name) {
         record.name = *info.name;
     } else if (path.has_filename()) {
