@@ -391,12 +391,16 @@ box() { /usr/bin/python3 "$tests/atspi_box.py" Korvelin "$1" "$2" 2>/dev/null; }
 # The box of a shown window: "x y width height" (screen pixels).
 window_box() { xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
   /Width:/{w=$NF} /Height:/{h=$NF} END{if (w) print x, y, w, h}'; }
-# Closes the settings window $sw by its frame's close and asks for it again: the same program
-# shows it, so the close ended and restarted nothing.
-reopen_settings_in_same_program() {
+# Closes the settings window $sw by its frame's close.
+close_settings() {
   /usr/bin/python3 "$tests/x11_close.py" "$sw"
   settings_closed() { [ -z "$(xdotool search --onlyvisible --name '^Einstellungen$' 2>/dev/null)" ]; }
   wait_until settings_closed || fail "the settings window did not close"
+}
+# Closes the settings window $sw by its frame's close and asks for it again: the same program
+# shows it, so the close ended and restarted nothing.
+reopen_settings_in_same_program() {
+  close_settings
   second_start --settings
   wait_settings_window
   kill -0 "$pid" 2>/dev/null || fail "the program ended on the close"

@@ -754,6 +754,18 @@ bool Settings::apply_and_save(bool changed) {
     return true;
 }
 
+// A change the disk refused is tried once more before the window goes: nothing else would save
+// it. Failing again, the job logs it.
+void Settings::save_unsaved_at_close() {
+    SettingsSession& s = *session_;
+    if (!s.unsaved_base) return;
+    auto folded = effective_settings();
+    if (!folded) return;
+    Config to_save = std::move(*folded);
+    drop_policy_overrides(s.policy, to_save, s.on_disk);
+    queue_save(s.on_disk, to_save);
+}
+
 bool Settings::report_last_save_result() {
     if (!session_) return true;
     const auto result = take_save_result(run_.config_path);
@@ -1061,6 +1073,7 @@ void Settings::close_requested() {
     s.stage_timer.stop();
     if (s.stage) s.stage->stop();
     last_page_ = s.model->current_page();
+    save_unsaved_at_close();
     if (s.model->restart_on_close()) Q_EMIT restart_requested();
     QTimer::singleShot(0, this, [this, closed = session_.get()] { drop_hidden_session(closed); });
 }

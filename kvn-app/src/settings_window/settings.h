@@ -245,6 +245,7 @@ private:
     // Motion is reduced in the window where the desktop asks for it (never asked in test runs).
     bool motion_reduced() const;
     void queue_save(const Config& base, const Config& state);
+    void save_unsaved_at_close();
     void read_outside_file();
     void look_for_v1_files();
     void pick_backup_file(bool export_file);
