@@ -252,6 +252,18 @@ TEST(OrderStoresStore, AnUnreadableMenuFolderFileStopsTheFilesButNotMemoryOrTheC
     EXPECT_EQ(read_file(rig.order_store()), fmt::format("\"{}\" = [\"a\"]\n", (inner / "f").string()));
 }
 
+TEST(OrderStoresStore, ANameThatIsNotUtf8IsLeftOutOnceAndTheOthersAreSaved) {
+    StoresRig rig;
+    const fs::path root = rig.order_root("m");
+    const std::string log =
+        logged([&] { EXPECT_TRUE(store_manual_order(*rig.stores, root, {"d", "b\xE4r", "a"}).has_value()); });
+    EXPECT_EQ(log, "Reihenfolge ohne b\xEF\xBF\xBDr gespeichert: Name ist kein gültiges UTF-8\n");
+    EXPECT_EQ(rig.orders(), (ManualOrders{{key(root), {"d", "a"}}}));
+    EXPECT_EQ(read_file(root / order_file_name), "\"\" = [\n    \"d\",\n    \"a\",\n]\n");
+    rig.restart();
+    EXPECT_EQ(rig.orders(), (ManualOrders{{key(root), {"d", "a"}}}));
+}
+
 TEST(OrderStoresStore, HasManualOrderHoldsForAnEmptyList) {
     StoresRig rig;
     EXPECT_FALSE(has_manual_order(*rig.stores, "/m"));

@@ -291,6 +291,15 @@ IoResult<> rewrite_order_files(const OrderStores& stores, const OrdersSnapshot& 
 }
 
 IoResult<> store_manual_order(OrderStores& stores, const fs::path& folder, OrderList list) {
+    // The order files cannot hold such a name; memory leaves it out too, so that the entry
+    // keeps its place by the sort now as after a restart, and the other names are saved.
+    std::string left_out;
+    std::erase_if(list, [&](const std::string& name) {
+        if (is_valid_utf8(name)) return false;
+        left_out += (left_out.empty() ? "" : ", ") + lossy_utf8(name);
+        return true;
+    });
+    if (!left_out.empty()) log_line("Reihenfolge ohne {} gespeichert: Name ist kein gültiges UTF-8", left_out);
     const PathKey key(folder);
     {
         auto state = stores.manual_orders.write();

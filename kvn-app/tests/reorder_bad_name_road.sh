@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Dragging a row within its level in a folder that also holds a name that is not UTF-8: the
+# new order of the other entries is saved and holds after a restart; the odd name, which the
+# order file cannot hold, is left out once in the log and keeps its place by the sort.
+set -u
+exe="$1"
+tests="$(cd "$(dirname "$0")" && pwd)"
+. "$tests/run_support.sh"
+need_tools Xvfb openbox xdotool xwininfo dbus-daemon
+need_python_xlib
+own_display reorder-bad-name
+window_manager --config-file /dev/null
+own_session_bus
+own_accessibility_bus
+
+m="$work/menu"
+mkdir -p "$m"
+for name in Anna "$(printf 'B\xe4r')" Carl Dora; do printf 'x\n' >"$m/$name"; done
+printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\n' "$m" >"$config"
+orders="$XDG_CONFIG_HOME/korvelin/reihenfolge.toml"
+rows() { read_out | awk -F'\t' '$1 == "list item" {print $2}' | tr '\n' '|'; }
+rows_are() { [ "$(rows)" = "$1" ]; }
+
+start_with_menu
+wait_until rows_are 'Anna|B�r|Carl|Dora|' || { fail "the level shows $(rows)"; report; }
+level_width=$(xwininfo -id "$win" | awk '/Width:/{print $NF}')
+# Dora onto the upper part of the Anna row: in front of it.
+anna_y=$(row_lines | sed -n 1p)
+dora_y=$(row_lines | sed -n 4p)
+to_y=$((anna_y - (dora_y - anna_y) / 9))
+xdotool mousemove --window "$win" 40 "$dora_y" mousedown 1
+for step in 1 2 3 4 5 6 7 8 9 10; do
+  xdotool mousemove --window "$win" 40 $((dora_y - step * (dora_y - to_y) / 10))
+  sleep 0.05
+done
+sleep 0.3
+xdotool mouseup 1
+saved() { cat "$orders" 2>/dev/null | tr -d ' \n' | grep -qF "\"$m\"=[\"Dora\",\"Anna\",\"Carl\",]"; }
+wait_until saved || fail "the order was not saved without the odd name: $(cat "$orders" 2>/dev/null)"
+wait_until rows_are 'Dora|Anna|B�r|Carl|' || fail "after the drag the level shows $(rows)"
+left_out='^Reihenfolge ohne B�r gespeichert: Name ist kein gültiges UTF-8$'
+wait_for_log "$left_out"
+[ "$(grep -c 'UTF-8' "$log")" -eq 1 ] || fail "the odd name was not logged once: $(grep 'UTF-8' "$log")"
+
+kill -TERM "$pid"
+wait_for_end
+start_with_menu
+wait_until rows_are 'Dora|Anna|B�r|Carl|' || fail "after a restart the level shows $(rows)"
+
+kill -TERM "$pid"
+wait_for_end
+report
