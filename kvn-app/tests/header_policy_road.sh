@@ -7,15 +7,8 @@
 # test's, so the policy can go while the program runs.
 set -u
 exe="$1"
-if [ -z "${KVN_POLICY_NAMESPACE:-}" ]; then
-  layer=$(mktemp -d)
-  pinned=$(mktemp -d)
-  chmod 755 "$layer" "$pinned"
-  ln -s "$pinned" "$layer/korvelin"
-  printf 'root_name = "Firma"\n' >"$pinned/policy.toml"
-  . "$(dirname "$0")/policy_namespace.sh"
-  run_under_policy "$layer" "$exe" "$pinned"
-fi
+. "$(dirname "$0")/policy_namespace.sh"
+under_policy_folder "$exe" 'root_name = "Firma"\n'
 
 tests="$(cd "$(dirname "$0")" && pwd)"
 . "$tests/run_support.sh"

@@ -7,15 +7,8 @@
 # (policy_namespace.sh).
 set -u
 exe="$1"
-if [ -z "${KVN_POLICY_NAMESPACE:-}" ]; then
-  layer=$(mktemp -d)
-  pinned=$(mktemp -d)
-  chmod 755 "$layer" "$pinned"
-  ln -s "$pinned" "$layer/korvelin"
-  printf 'settings_locked = true\n' >"$pinned/policy.toml"
-  . "$(dirname "$0")/policy_namespace.sh"
-  run_under_policy "$layer" "$exe" "$pinned"
-fi
+. "$(dirname "$0")/policy_namespace.sh"
+under_policy_folder "$exe" 'settings_locked = true\n'
 
 tests="$(cd "$(dirname "$0")" && pwd)"
 . "$tests/run_support.sh"

@@ -5,14 +5,8 @@
 # its own policy folder into a private mount namespace (policy_namespace.sh), empty at start.
 set -u
 exe="$1"
-if [ -z "${KVN_POLICY_NAMESPACE:-}" ]; then
-  layer=$(mktemp -d)
-  pinned=$(mktemp -d)
-  chmod 755 "$layer" "$pinned"
-  ln -s "$pinned" "$layer/korvelin"
-  . "$(dirname "$0")/policy_namespace.sh"
-  run_under_policy "$layer" "$exe" "$pinned"
-fi
+. "$(dirname "$0")/policy_namespace.sh"
+under_policy_folder "$exe"
 
 tests="$(cd "$(dirname "$0")" && pwd)"
 . "$tests/run_support.sh"

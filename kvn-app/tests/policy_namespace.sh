@@ -29,6 +29,21 @@ under_policy_text() {
   run_under_policy "$layer" "$1"
 }
 
+# `under_policy_folder EXE [TEXT]`: as under_policy_text, but /etc/korvelin is a link to a
+# folder of its own (policy.toml of TEXT in it, none without), which the road may change
+# while the program runs.
+under_policy_folder() {
+  [ -z "${KVN_POLICY_NAMESPACE:-}" ] || return 0
+  local layer pinned
+  layer=$(mktemp -d)
+  pinned=$(mktemp -d)
+  chmod 755 "$layer" "$pinned"
+  ln -s "$pinned" "$layer/korvelin"
+  # shellcheck disable=SC2059 # the text is the format
+  [ $# -lt 2 ] || printf "$2" >"$pinned/policy.toml"
+  run_under_policy "$layer" "$1" "$pinned"
+}
+
 # `under_hanging_policy EXE TEXT`: as under_policy_text, but policy.toml lies on a drive
 # (blocking_drive.py) whose look-ups below its top do not answer while the file named in
 # $KVN_POLICY_DEAD exists; the drive, mounted where only this test sees it, goes with the run.
