@@ -150,7 +150,7 @@ self_costs() {
 # the engine's making), and the mark's and the give-back's own code. The mark then finds their
 # pages in at rest, the give-back does not bring its own pages back, and the pages the window
 # brings in go whole with its engine.
-before_mark='(QFunctorSlotObject<kvn::build_app_state[(]|^kvn::Windows::open_settings_at[(]|^kvn::Settings::(open_when_loaded|prepare_window_types|prepare_types_for|first_page|make_window_engine)[(]|CodePages|code_pages|give_back|take_cached_blocks|FreeBlock|^kvn::Instance::settings_requested[(]|kvn::[(]anonymous namespace[)]::(shown_menu_index|read_whole|take_field|take_hex|parse_maps_line|own_file|shared_library|page_entries|file_page_in)[(<]|^QWeakPointer<QObject>::~)'
+before_mark='(QFunctorSlotObject<kvn::build_app_state[(]|^kvn::Windows::open_settings_at[(]|^kvn::Settings::(open_when_loaded|prepare_window_types|prepare_types_for|first_page|make_window_engine)[(]|CodePages|code_pages|give_back|take_cached_blocks|FreeBlock|^kvn::Instance::settings_requested[(]|kvn::[(]anonymous namespace[)]::(shown_menu_index|own_file|code_ranges|object_path|for_each_loaded_object|page_entries|was_present|file_page_in)[(<]|^QWeakPointer<QObject>::~)'
 # Only names the file defines: the dump also names the places of the procedure linkage table.
 nm --defined-only "$exe" | awk '{print $3}' | sort -u >"$work/defined"
 nm --defined-only "$exe" | awk '$2 ~ /^[tTwW]$/ && $3 !~ /[.]cold$/ {print $3}' | sort -u >"$work/code"

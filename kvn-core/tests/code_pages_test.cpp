@@ -1,16 +1,20 @@
 #include "lib/code_pages.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "test_support.h"
 
@@ -68,45 +72,113 @@ struct MappedFile {
     }
 };
 
-// Only the pages of a library's read-only mapping that came in after the mark are given back,
-// and reading them again gives the file's bytes; a library's page the process wrote, a
-// writable mapping and a file that is no library keep theirs.
-TEST(CodePages, OnlyALibrarysPagesThatCameInSinceTheMarkGoBack) {
+struct LoadedWords {
+    void* handle = ::dlopen(KVN_LOADED_WORDS, RTLD_NOW | RTLD_LOCAL);
+    int (*sum)() = reinterpret_cast<int (*)()>(find("loaded_words_sum"));
+    int (*call)() = reinterpret_cast<int (*)()>(find("loaded_words_call"));
+    const char* (*table)(std::size_t*) = reinterpret_cast<const char* (*)(std::size_t*)>(find("loaded_words_table"));
+
+    LoadedWords() = default;
+    ~LoadedWords() {
+        if (handle) ::dlclose(handle);
+    }
+    LoadedWords(const LoadedWords&) = delete;
+    LoadedWords& operator=(const LoadedWords&) = delete;
+    void* find(const char* name) const { return handle ? ::dlsym(handle, name) : nullptr; }
+    bool loaded() const { return sum && call && table; }
+    const void* code() const { return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(sum)); }
+};
+
+constexpr int words_sum = 169;
+
+// The pages of a loaded library's code that came in after the mark go back, and its code, its
+// relocated pointers and its written data work on as before; pages in at the mark stay, and
+// so does a mapped file that is no loaded library, even one named like one.
+TEST(CodePages, OnlyALoadedLibrarysPagesThatCameInSinceTheMarkGoBack) {
     TempDir dir("kvn-code-pages");
-    const MappedFile before(dir / "libbefore.so.1", PROT_READ);
-    const MappedFile after(dir / "libafter.so", PROT_READ);
-    const MappedFile written(dir / "libwritten.so.2.3", PROT_READ | PROT_WRITE);
-    const MappedFile writable(dir / "libwritable.so", PROT_READ | PROT_WRITE);
-    const MappedFile other(dir / "picture.dat", PROT_READ);
-    ASSERT_TRUE(before.bytes != MAP_FAILED && after.bytes != MAP_FAILED && written.bytes != MAP_FAILED &&
-                writable.bytes != MAP_FAILED && other.bytes != MAP_FAILED);
-    before.touch();
-    written.bytes[0] = 'Z';  // a private copy of its first page
-    ASSERT_EQ(::mprotect(written.bytes, pages * page, PROT_READ), 0);
-
+    const MappedFile mapped(dir / "libmapped.so", PROT_READ);
+    ASSERT_NE(mapped.bytes, MAP_FAILED);
     const CodePagesMark mark = mark_code_pages();
-    after.touch();
-    written.touch();
-    writable.touch();
-    other.touch();
-    ASSERT_EQ(after.pages_in(), pages);
+    const LoadedWords words;
+    ASSERT_TRUE(words.loaded()) << ::dlerror();
+    mapped.touch();
+    ASSERT_EQ(words.sum(), words_sum);
+    ASSERT_EQ(words.call(), 101);
+    ASSERT_TRUE(mapped_in(words.code()));
 
-    EXPECT_GE(give_back_code_pages_since(mark), (2 * pages - 1) * page);
-    EXPECT_EQ(after.pages_in(), 0u);
-    EXPECT_EQ(before.pages_in(), pages);
-    EXPECT_TRUE(mapped_in(written.bytes));
-    EXPECT_EQ(written.bytes[0], 'Z');
-    EXPECT_EQ(writable.pages_in(), pages);
-    EXPECT_EQ(other.pages_in(), pages);
-    EXPECT_TRUE(after.content_intact());
-    EXPECT_TRUE(before.content_intact());
+    EXPECT_GT(give_back_code_pages_since(mark), 0u);
+    EXPECT_FALSE(mapped_in(words.code()));
+    EXPECT_EQ(mapped.pages_in(), pages);
+    EXPECT_EQ(words.sum(), words_sum);
+    EXPECT_EQ(words.call(), 102);
 
-    // A mapping with no mark at all counts as wholly new.
-    after.touch();
-    EXPECT_GE(give_back_code_pages_since(CodePagesMark{}), pages * page);
-    EXPECT_EQ(after.pages_in(), 0u);
-    EXPECT_EQ(before.pages_in(), 0u);
-    EXPECT_TRUE(after.content_intact());
+    const CodePagesMark again = mark_code_pages();
+    give_back_code_pages_since(again);
+    EXPECT_TRUE(mapped_in(words.code()));
+    EXPECT_TRUE(mapped.content_intact());
+}
+
+// A library loaded and unloaded on another thread while pages go back again and again keeps
+// its relocations and data, and memory mapped where it was keeps what was written there.
+TEST(CodePages, ALibraryLoadedAndUnloadedMeanwhileKeepsItsPagesAndItsPlace) {
+    {
+        const LoadedWords probe;
+        ASSERT_TRUE(probe.loaded()) << ::dlerror();
+    }
+    // A mark that knows the library's file in many places makes each give-back of its table
+    // take a while, as a large library's does.
+    std::vector<void*> copies;
+    const int file = ::open(KVN_LOADED_WORDS, O_RDONLY | O_CLOEXEC);
+    for (int i = 0; i < 40000; ++i) {
+        void* copy = ::mmap(nullptr, page, PROT_READ, MAP_PRIVATE, file, 0);
+        if (copy == MAP_FAILED) break;
+        static_cast<volatile const char*>(copy)[0];
+        copies.push_back(copy);
+    }
+    ::close(file);
+    const CodePagesMark mark = mark_code_pages();
+    for (void* copy : copies) ::munmap(copy, page);
+
+    std::atomic<bool> done = false;
+    std::atomic<int> wrong = 0;
+    std::atomic<int> lost = 0;
+    std::thread loader([&] {
+        for (int round = 0; round < 1000; ++round) {
+            std::uintptr_t place = 0;
+            std::size_t size = 0;
+            {
+                const LoadedWords words;
+                if (!words.loaded() || words.call() != 101) {
+                    ++wrong;
+                    continue;
+                }
+                const char* table = words.table(&size);
+                // In use a while, as a library is, so that the give-back finds it in.
+                const auto* cells = static_cast<volatile const char*>(table);
+                for (int use = 0; use < 200; ++use) {
+                    wrong += words.sum() != words_sum;
+                    for (std::size_t i = 0; i < size; i += page) wrong += cells[i] != (i ? 0 : 'k');
+                }
+                place = (reinterpret_cast<std::uintptr_t>(table) + page - 1) / page * page;
+                size = size / page * page - page;
+            }
+            // Room the library left, taken by other memory at once.
+            void* room = ::mmap(reinterpret_cast<void*>(place), size, PROT_READ | PROT_WRITE,
+                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+            if (room == MAP_FAILED) continue;
+            auto* bytes = static_cast<volatile char*>(room);
+            for (std::size_t i = 0; i < size; i += page) bytes[i] = 'k';
+            for (int look = 0; look < 300 && !lost; ++look) {
+                for (std::size_t i = 0; i < size; i += page) lost += bytes[i] != 'k';
+            }
+            ::munmap(room, size);
+        }
+        done = true;
+    });
+    while (!done) give_back_code_pages_since(mark);
+    loader.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(lost, 0);
 }
 
 // The executable mapping of this program's own file that holds `address`: [start, end).

@@ -1,13 +1,15 @@
 #include "lib/code_pages.h"
 
+#include <elf.h>
 #include <fcntl.h>
+#include <link.h>
+#include <sys/auxv.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <string_view>
+#include <cstdint>
 
 #include "lib/unique_fd.h"
 
@@ -21,86 +23,94 @@ constexpr std::uint64_t page_of_file = std::uint64_t{1} << 61;
 
 std::size_t page_bytes() { return static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)); }
 
-std::string read_whole(const char* path) {
-    std::string text;
-    const UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC));
-    if (!fd) return text;
-    std::array<char, 16384> buffer;
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
-        if (n <= 0) break;
-        text.append(buffer.data(), static_cast<std::size_t>(n));
-    }
-    return text;
-}
-
 std::string own_file() {
     std::array<char, 4096> buffer;
     const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
     return n > 0 ? std::string(buffer.data(), static_cast<std::size_t>(n)) : std::string();
 }
 
-// A shared library stays mapped where it was loaded until the program ends; other mapped files
-// (fonts, pictures) come and go, and their room may be another mapping's a moment later.
-bool shared_library(std::string_view path) {
-    const std::string_view name = path.substr(path.rfind('/') + 1);
-    return name.ends_with(".so") || name.find(".so.") != std::string_view::npos;
-}
-
-struct MapsLine {
+struct CodeRange {
     std::uintptr_t start = 0;
     std::uintptr_t end = 0;
-    std::string_view perms;
-    std::uint64_t offset = 0;
-    std::string_view path;
+    std::uint64_t offset = 0;  // in the file
+    bool code = false;         // executable
 };
 
-template <typename Number>
-bool take_hex(std::string_view& text, Number& value) {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-    if (error != std::errc()) return false;
-    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
-    return true;
+// Which pages of one loaded object are the file's and never written by the loader: its
+// read-only segments less every page a writable segment or the range made read-only after
+// relocation touches. None for an object with relocations in its code, which the loader writes.
+std::vector<CodeRange> code_ranges(const dl_phdr_info& info, std::size_t page) {
+    const auto down = [&](std::uintptr_t at) { return at / page * page; };
+    const auto up = [&](std::uintptr_t at) { return (at + page - 1) / page * page; };
+    std::vector<CodeRange> ranges;
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> written;
+    const std::uintptr_t vdso = ::getauxval(AT_SYSINFO_EHDR);
+    for (ElfW(Half) i = 0; i < info.dlpi_phnum; ++i) {
+        const ElfW(Phdr)& header = info.dlpi_phdr[i];
+        const std::uintptr_t at = info.dlpi_addr + header.p_vaddr;
+        if (header.p_type == PT_DYNAMIC) {
+            for (const auto* dyn = reinterpret_cast<const ElfW(Dyn)*>(at); dyn->d_tag != DT_NULL; ++dyn) {
+                if (dyn->d_tag == DT_TEXTREL || (dyn->d_tag == DT_FLAGS && (dyn->d_un.d_val & DF_TEXTREL)))
+                    return {};
+            }
+        } else if (header.p_type == PT_GNU_RELRO || (header.p_type == PT_LOAD && (header.p_flags & PF_W))) {
+            written.emplace_back(down(at), up(at + header.p_memsz));
+        } else if (header.p_type == PT_LOAD) {
+            // The kernel's page of the process's own calls is no file's.
+            if (vdso >= down(at) && vdso < up(at + header.p_memsz)) return {};
+            ranges.push_back({down(at), up(at + header.p_filesz), header.p_offset / page * page,
+                              (header.p_flags & PF_X) != 0});
+            // The loader zeroes what a segment holds beyond its part of the file.
+            if (header.p_memsz > header.p_filesz)
+                written.emplace_back(down(at + header.p_filesz), up(at + header.p_memsz));
+        }
+    }
+    for (const auto& [from, to] : written) {
+        std::vector<CodeRange> rest;
+        for (const CodeRange& range : ranges) {
+            if (range.start < std::min(from, range.end))
+                rest.push_back({range.start, std::min(from, range.end), range.offset, range.code});
+            const std::uintptr_t after = std::max(to, range.start);
+            if (after < range.end)
+                rest.push_back({after, range.end, range.offset + (after - range.start), range.code});
+        }
+        ranges = std::move(rest);
+    }
+    return ranges;
 }
 
-std::string_view take_field(std::string_view& text) {
-    const std::size_t begin = text.find_first_not_of(' ');
-    if (begin == std::string_view::npos) return text = {};
-    text.remove_prefix(begin);
-    const std::size_t end = std::min(text.find(' '), text.size());
-    const std::string_view field = text.substr(0, end);
-    text.remove_prefix(end);
-    return field;
+std::string object_path(const dl_phdr_info& info) {
+    return info.dlpi_name && *info.dlpi_name ? std::string(info.dlpi_name) : own_file();
 }
 
-// "start-end perms offset dev inode path"
-bool parse_maps_line(std::string_view text, MapsLine& line) {
-    if (!take_hex(text, line.start) || text.empty() || text.front() != '-') return false;
-    text.remove_prefix(1);
-    if (!take_hex(text, line.end)) return false;
-    line.perms = take_field(text);
-    std::string_view offset = take_field(text);
-    if (line.perms.size() < 4 || !take_hex(offset, line.offset)) return false;
-    take_field(text);  // device
-    take_field(text);  // inode
-    const std::size_t begin = text.find_first_not_of(' ');
-    line.path = begin == std::string_view::npos ? std::string_view() : text.substr(begin);
-    return true;
-}
-
-// The read-only private mappings of the program's file and its shared libraries.
+// Calls `each(path, ranges)` for the first `count` loaded objects (the program itself first),
+// one object per walk of the loader's list: the loader holds its lock through the call, so no
+// dlclose unmaps the object (and no mapping takes its place) meanwhile, and a dlopen or dlclose
+// elsewhere waits for one object at most.
 template <typename Each>
-void for_each_code_mapping(Each&& each) {
-    const std::string maps = read_whole("/proc/self/maps");
-    const std::string own = own_file();
-    std::string_view rest = maps;
-    while (!rest.empty()) {
-        const std::size_t end = std::min(rest.find('\n'), rest.size());
-        MapsLine line;
-        if (parse_maps_line(rest.substr(0, end), line) && line.perms[1] != 'w' && line.perms[3] == 'p' &&
-            line.path.starts_with('/') && (line.path == own || shared_library(line.path)))
-            each(line);
-        rest.remove_prefix(std::min(end + 1, rest.size()));
+void for_each_loaded_object(Each&& each, std::size_t count = SIZE_MAX) {
+    struct Walk {
+        std::size_t wanted = 0;
+        std::size_t at = 0;
+        bool found = false;
+        Each* each = nullptr;
+        std::size_t page = 0;
+    };
+    Walk walk;
+    walk.each = &each;
+    walk.page = page_bytes();
+    const auto visit = [](dl_phdr_info* info, std::size_t, void* data) noexcept -> int {
+        auto& state = *static_cast<Walk*>(data);
+        if (state.at++ < state.wanted) return 0;
+        state.found = true;
+        (*state.each)(object_path(*info), code_ranges(*info, state.page));
+        return 1;
+    };
+    for (; walk.wanted < count; ++walk.wanted) {
+        walk.at = 0;
+        walk.found = false;
+        ::dl_iterate_phdr(visit, &walk);
+        if (!walk.found) break;
     }
 }
 
@@ -132,16 +142,18 @@ CodePagesMark mark_code_pages() {
     const UniqueFd pagemap(::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC));
     if (!pagemap) return mark;
     const std::size_t page = page_bytes();
-    for_each_code_mapping([&](const MapsLine& line) {
-        const auto entries = page_entries(pagemap.get(), line.start, line.end, page);
-        if (entries.empty()) return;
-        CodePagesMark::Mapping& mapping = mark.mappings.emplace_back();
-        mapping.start = line.start;
-        mapping.end = line.end;
-        mapping.offset = line.offset;
-        mapping.path = std::string(line.path);
-        mapping.present.reserve(entries.size());
-        for (const std::uint64_t entry : entries) mapping.present.push_back((entry & page_present) != 0);
+    for_each_loaded_object([&](const std::string& path, const std::vector<CodeRange>& ranges) {
+        for (const CodeRange& range : ranges) {
+            const auto entries = page_entries(pagemap.get(), range.start, range.end, page);
+            if (entries.empty()) continue;
+            CodePagesMark::Mapping& mapping = mark.mappings.emplace_back();
+            mapping.start = range.start;
+            mapping.end = range.end;
+            mapping.offset = range.offset;
+            mapping.path = path;
+            mapping.present.reserve(entries.size());
+            for (const std::uint64_t entry : entries) mapping.present.push_back((entry & page_present) != 0);
+        }
     });
     return mark;
 }
@@ -180,15 +192,17 @@ std::size_t give_back_code_pages_since(const CodePagesMark& mark) {
     if (!pagemap) return 0;
     const std::size_t page = page_bytes();
     std::size_t given = 0;
-    for_each_code_mapping([&](const MapsLine& line) {
-        const auto entries = page_entries(pagemap.get(), line.start, line.end, page);
+    for_each_loaded_object([&](const std::string& path, const std::vector<CodeRange>& ranges) {
         std::vector<const CodePagesMark::Mapping*> marked;
         for (const auto& mapping : mark.mappings) {
-            if (mapping.path == line.path) marked.push_back(&mapping);
+            if (mapping.path == path) marked.push_back(&mapping);
         }
-        given += unmap_runs(line.start, entries, page, [&](std::size_t i, std::uintptr_t address) {
-            return file_page_in(entries[i]) && !was_present(marked, address, line.offset + i * page, page);
-        });
+        for (const CodeRange& range : ranges) {
+            const auto entries = page_entries(pagemap.get(), range.start, range.end, page);
+            given += unmap_runs(range.start, entries, page, [&](std::size_t i, std::uintptr_t address) {
+                return file_page_in(entries[i]) && !was_present(marked, address, range.offset + i * page, page);
+            });
+        }
     });
     return given;
 }
@@ -201,16 +215,25 @@ std::size_t give_back_code_after_rest() {
     const UniqueFd pagemap(::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC));
     if (!pagemap) return 0;
     const std::size_t page = page_bytes();
+    const auto marker = reinterpret_cast<std::uintptr_t>(&code_at_rest_end);
     // The marker's own page stays: the code before it shares it.
-    const std::uintptr_t after = (reinterpret_cast<std::uintptr_t>(&code_at_rest_end) / page + 1) * page;
-    const std::string own = own_file();
+    const std::uintptr_t after = (marker / page + 1) * page;
     std::size_t given = 0;
-    for_each_code_mapping([&](const MapsLine& line) {
-        if (line.path != own || line.perms[2] != 'x' || line.end <= after) return;
-        const std::uintptr_t start = std::max(line.start, after);
-        const auto entries = page_entries(pagemap.get(), start, line.end, page);
-        given += unmap_runs(start, entries, page, [&](std::size_t i, std::uintptr_t) { return file_page_in(entries[i]); });
-    });
+    for_each_loaded_object(
+        [&](const std::string&, const std::vector<CodeRange>& ranges) {
+            // Only the program's own file, which holds the marker.
+            if (std::none_of(ranges.begin(), ranges.end(), [&](const CodeRange& range) {
+                    return range.start <= marker && marker < range.end;
+                }))
+                return;
+            for (const CodeRange& range : ranges) {
+                if (!range.code || range.end <= after) continue;
+                const std::uintptr_t start = std::max(range.start, after);
+                const auto entries = page_entries(pagemap.get(), start, range.end, page);
+                given += unmap_runs(start, entries, page, [&](std::size_t i, std::uintptr_t) { return file_page_in(entries[i]); });
+            }
+        },
+        1);
     return given;
 }
 

@@ -9,7 +9,7 @@
 
 namespace kvn {
 
-// Which pages of the program's own file and of its shared libraries this process had mapped
+// Which pages of the program's own file and of its loaded libraries this process had mapped
 // in at one moment.
 struct CodePagesMark {
     struct Mapping {
@@ -25,9 +25,12 @@ struct CodePagesMark {
 CodePagesMark mark_code_pages();
 
 // Unmaps the pages of those files that came in since `mark` (a window's code and data that
-// ran while it was open), in read-only mappings and as the file holds them: they stay in the
-// page cache, so a later use maps them again without reading the disk. Pages the process
-// changed (a relocation, a debugger's breakpoint) stay. Gives the bytes unmapped.
+// ran while it was open), as the file holds them: they stay in the page cache, so a later use
+// maps them again without reading the disk. Only pages the loader never writes (read-only
+// segments outside the range it protects after relocation), each while the loader keeps its
+// object mapped: a library loaded or unloaded meanwhile keeps its relocations, and no mapping
+// that took an unloaded library's place loses its pages. Pages the process changed (a
+// debugger's breakpoint) stay. Gives the bytes unmapped.
 std::size_t give_back_code_pages_since(const CodePagesMark& mark);
 
 // Never called: the link order places it right after the functions a start, the openings and
