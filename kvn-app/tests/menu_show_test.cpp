@@ -586,6 +586,13 @@ TEST(MenuShow, ThePreparationMakesTheViewTheFirstSubLevelTakes) {
     }
 }
 
+// Reads the menu folder ahead on a thread of its own, as the start's preload does.
+void preload_menu(Levels& levels, const fs::path& menu) {
+    PreloadHooks quiet;
+    quiet.log_timing = false;
+    std::thread([&] { run_preload(levels.folder_cache(), {menu}, 1, 50000, quiet); }).join();
+}
+
 // A sub-level opened into a view without rows (the one made ahead, or the one a close emptied)
 // stays hidden while its view makes the rows of the lines in view over the next turns, and
 // shows once they are all in: its first frame shows none missing. A close before they are in
@@ -600,9 +607,7 @@ TEST(MenuShow, ANewSubLevelShowsOnlyOnceItsViewHasItsRowsInView) {
     LevelsModel& model = levels_model(levels);
     // Read ahead, as the start's preload reads them: a folder still loading shows its rows when
     // they come, as before.
-    PreloadHooks quiet;
-    quiet.log_timing = false;
-    std::thread([&] { run_preload(levels.folder_cache(), {m.dir / "menu"}, 1, 50000, quiet); }).join();
+    preload_menu(levels, m.dir / "menu");
     ASSERT_TRUE(levels.folder_cache()->lookup_cached_folder(m.dir / "menu" / "sub"));
     app.menu.showing().prewarm_first_open(0);
     ASSERT_TRUE(m.loop.run_until([&] { return model.size() == 2 && !levels.menu_window()->model().levels_incubated(); }));
@@ -677,9 +682,7 @@ TEST(MenuShow, ASiblingNeedingMoreRowsThanItsViewHoldsShowsOnceTheyAreMade) {
     App& app = m.a();
     Levels& levels = app.menu.levels();
     LevelsModel& model = levels_model(levels);
-    PreloadHooks quiet;
-    quiet.log_timing = false;
-    std::thread([&] { run_preload(levels.folder_cache(), {m.dir / "menu"}, 1, 50000, quiet); }).join();
+    preload_menu(levels, m.dir / "menu");
     app.menu.showing().prewarm_first_open(0);
     ASSERT_TRUE(m.loop.run_until([&] { return model.size() == 2 && !levels.menu_window()->model().levels_incubated(); }));
     std::vector<QQuickItem*> views;

@@ -28,7 +28,6 @@ printf 'root = "%s"\nlanguage = "de"\nspace_preview = "builtin"\nhide_file_exten
 start_with_menu
 reads() { read_out | grep -qF -- "$1"; }
 press() { xdotool key --delay 80 "$@"; }
-previewing() { [ -n "$(xdotool search --onlyvisible --name "^Vorschau: $1\$" 2>/dev/null)" ]; }
 notices() { read_out | grep -e 'geladen' -e 'Zugriff' -e 'antwortet' -e 'Inhalt von' | tr '\n' '|'; }
 no_access='Kein Zugriff auf diesen Eintrag'
 shows() { reads "Inhalt von $1" && ! reads "$no_access"; }

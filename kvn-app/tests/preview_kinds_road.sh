@@ -68,7 +68,6 @@ second_start
 wait_menu shown || report
 focus_menu
 press() { xdotool key --window "$win" --delay 60 "$@"; }
-previewing() { [ -n "$(xdotool search --onlyvisible --name "^Vorschau: $1\$" 2>/dev/null)" ]; }
 alive() { kill -0 "$pid" 2>/dev/null || { fail "the program ended: $(tail -n 5 "$work/stderr.run")"; report; }; }
 
 # Row 0 is the folder; Space opens its preview.

@@ -43,7 +43,6 @@ wait_menu shown || report
 focus_menu
 reads() { read_out | grep -qF -- "$1"; }
 press() { xdotool key --window "$win" --delay 80 "$@"; }
-previewing() { [ -n "$(xdotool search --onlyvisible --name "^Vorschau: $1\$" 2>/dev/null)" ]; }
 
 wait_until reads c-tot.txt || fail "the menu does not list the link into the drive: $(read_out)"
 touch "$dead"

@@ -34,7 +34,6 @@ printf 'root = "%s"\nlanguage = "de"\nspace_preview = "builtin"\nhide_file_exten
 
 start_with_menu
 press() { xdotool key --delay 60 "$@"; }
-previewing() { [ -n "$(xdotool search --onlyvisible --name "^Vorschau: $1\$" 2>/dev/null)" ]; }
 badge_reads() { read_out | grep -qxF "$(printf 'label\t%s\t' "$1")"; }
 badges() { read_out | grep -F ' × ' | tr '\n' '|'; }
 

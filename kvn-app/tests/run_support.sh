@@ -151,6 +151,9 @@ qml_loader_threads() { grep -lx QQmlThread /proc/"$1"/task/*/comm 2>/dev/null | 
 prints() { [ -n "$("$@")" ]; }
 prints_nothing() { [ -z "$("$@")" ]; }
 
+# Whether the built-in preview of NAME is shown (its window's title).
+previewing() { [ -n "$(xdotool search --onlyvisible --name "^Vorschau: $1\$" 2>/dev/null)" ]; }
+
 # What a screen reader reads of the program's windows, a line per element (atspi_texts.py).
 read_out() { /usr/bin/python3 "$tests/atspi_texts.py" Korvelin 2>/dev/null; }
 
