@@ -357,13 +357,22 @@ focus_menu() {
   wait_until sh -c "[ \"\$(xdotool getwindowfocus)\" = '$win' ]" || fail "the menu did not get the keyboard"
 }
 
+# How many lines of the log match the pattern (0 without a log).
+log_count() {
+  local count
+  count=$(grep -Ec -- "$1" "$log" 2>/dev/null)
+  echo "${count:-0}"
+}
+
 # The program started, open to screen readers, and its menu shown by a second start with the
 # keyboard on it ($win); each argument a log line (pattern) to wait for before that start.
+# Only this program's lines count: after a restart the log still holds the ended one's, and a
+# second start sent before this program holds the instance would become the instance itself.
 start_with_menu() {
+  local lines=("$all_stages" "$@") before=() i
+  for i in "${!lines[@]}"; do before[i]=$(log_count "${lines[i]}"); done
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program
-  wait_for_log "$all_stages"
-  local line
-  for line in "$@"; do wait_for_log "$line"; done
+  for i in "${!lines[@]}"; do wait_for_count "${lines[i]}" $((before[i] + 1)); done
   second_start
   wait_menu shown || report
   focus_menu
