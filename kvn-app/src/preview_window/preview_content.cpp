@@ -34,6 +34,11 @@ std::optional<FileStamp> stamp_of(const struct stat& info) {
     return FileStamp{info.st_mtim.tv_sec, static_cast<std::uint32_t>(info.st_mtim.tv_nsec)};
 }
 
+std::optional<FileStamp> change_stamp_of(const struct stat& info) {
+    if (info.st_ctim.tv_nsec < 0 || info.st_ctim.tv_nsec >= 1000000000) return std::nullopt;
+    return FileStamp{info.st_ctim.tv_sec, static_cast<std::uint32_t>(info.st_ctim.tv_nsec)};
+}
+
 std::size_t scalar_count(std::string_view text) {
     return static_cast<std::size_t>(
         std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
@@ -217,6 +222,7 @@ PreviewContent build_preview_content(const fs::path& path, const ContentHandles&
     content.mime_description = mime_description_in(path, is_folder, kind_locale);
     if (!is_folder) content.size = static_cast<std::uint64_t>(info.st_size);
     content.modified = stamp_of(info);
+    content.changed = change_stamp_of(info);
 
     if (is_folder) count_folder(path, content, open_failed);
 
@@ -267,7 +273,8 @@ PreviewContent build_preview_content(const fs::path& path, const ContentHandles&
     }
 
     if (!handles.current()) return content;
-    if (known_modified.cached && known_modified.stamp == content.modified) content.unchanged = true;
+    if (known_modified.cached && known_modified.stamp == content.modified && known_modified.changed == content.changed)
+        content.unchanged = true;
 
     if (!content.unchanged && !content.text) {
         PictureRequest request;

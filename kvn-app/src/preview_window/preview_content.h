@@ -95,6 +95,8 @@ struct PreviewContent {
     PictureSource picture;
     bool picture_resolved = false;  // the picture step filled `picture`
     std::optional<FileStamp> modified;
+    // The status change time: a file replaced under its old modification time still changes it.
+    std::optional<FileStamp> changed;
     std::int32_t picture_is_pixels = 0;
     std::uint32_t picture_width = 0;
     std::uint32_t picture_height = 0;
@@ -141,6 +143,7 @@ struct ContentSizes {
 struct KnownModified {
     bool cached = false;
     std::optional<FileStamp> stamp;
+    std::optional<FileStamp> changed;
 };
 
 // The lower-cased extension of the last component; empty for none, for a name whose only dot

@@ -572,6 +572,7 @@ PreviewControl::ContentStart PreviewControl::launch_content(const fs::path& path
     if (const CachedPreviewPicture* kept = pictures_.find(path, sizes.media_width, sizes.media_height)) {
         known.cached = true;
         known.stamp = kept->modified;
+        known.changed = kept->changed;
         start.kept = *kept;
     }
     start.launch = worker_.launch(path, sizes, known, quick_switch, test_mode(), language());
@@ -619,15 +620,15 @@ void PreviewControl::show_pixel_size(const std::optional<PixelSize>& size, bool 
 }
 
 void PreviewControl::show_picture(const fs::path& path, std::uint32_t media_width, std::uint32_t media_height,
-                                  const std::optional<FileStamp>& modified, const ShownPicture& picture, bool own,
-                                  bool remember) {
+                                  const std::optional<FileStamp>& modified, const std::optional<FileStamp>& changed,
+                                  const ShownPicture& picture, bool own, bool remember) {
     const QImage image = shown_picture_image(picture);
     model_->set_is_picture(own);
     model_->set_picture(image);
     show_pixel_size(picture.pixel_size, !picture.drawn_to_fit);
     if (remember)
         pictures_.remember(CachedPreviewPicture{path, modified, media_width, media_height, image, picture.pixel_size,
-                                                picture.drawn_to_fit});
+                                                picture.drawn_to_fit, changed});
 }
 
 void PreviewControl::apply_content(std::uint64_t generation, ContentResult& result) {
@@ -721,8 +722,9 @@ void PreviewControl::apply_content(std::uint64_t generation, ContentResult& resu
     if (!content.unchanged) {
         const bool icon_later = content.icon_job.has_value();
         if (!result.picture.empty() || !icon_later)
-            show_picture(result.path, result.media_width, result.media_height, content.modified, result.picture,
-                         content.picture_resolved, content.picture_resolved && !content.picture_job_path);
+            show_picture(result.path, result.media_width, result.media_height, content.modified, content.changed,
+                         result.picture, content.picture_resolved,
+                         content.picture_resolved && !content.picture_job_path);
         const std::uint32_t icon_size = physical_length(256, m.scale() > 0 ? m.scale() : 1);
         if (content.picture_job_path) {
             PictureJobRequest request;
@@ -730,6 +732,7 @@ void PreviewControl::apply_content(std::uint64_t generation, ContentResult& resu
             request.media_width = result.media_width;
             request.media_height = result.media_height;
             request.modified = content.modified;
+            request.changed = content.changed;
             request.picture_path = *content.picture_job_path;
             request.extension = preview_extension(*content.picture_job_path);
             request.kind = content.kind;
@@ -863,8 +866,8 @@ void PreviewControl::apply_picture(std::uint64_t generation, const PictureJobRes
     if (result.icon_fallback)
         model_->set_picture(shown_picture_image(result.picture));
     else if (!result.picture.empty())
-        show_picture(result.entry_path, result.media_width, result.media_height, result.modified, result.picture, true,
-                     true);
+        show_picture(result.entry_path, result.media_width, result.media_height, result.modified, result.changed,
+                     result.picture, true, true);
     mark_trace(switch_trace, 3);
 }
 

@@ -202,7 +202,8 @@ private:
     void apply_full_picture(std::uint64_t generation, const QImage& image);
     // Puts a picture into the window; `remember` keeps it for a return to the same entry.
     void show_picture(const std::filesystem::path& path, std::uint32_t media_width, std::uint32_t media_height,
-                      const std::optional<FileStamp>& modified, const ShownPicture& picture, bool own, bool remember);
+                      const std::optional<FileStamp>& modified, const std::optional<FileStamp>& changed,
+                      const ShownPicture& picture, bool own, bool remember);
     void show_pixel_size(const std::optional<PixelSize>& size, bool zoomable = true);
     bool current(std::uint64_t generation) const;
     std::chrono::nanoseconds job_wait(std::chrono::nanoseconds wait) const;

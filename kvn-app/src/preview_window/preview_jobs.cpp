@@ -37,6 +37,7 @@ PictureJobResult picture_job_main(const PictureJobRequest& request) {
     result.media_width = request.media_width;
     result.media_height = request.media_height;
     result.modified = request.modified;
+    result.changed = request.changed;
     const auto still_current = [&] { return request.generation.current(); };
     const std::uint32_t thumbnail_size =
         std::min(std::max(request.media_width, request.media_height), preview_thumbnail_size_limit);

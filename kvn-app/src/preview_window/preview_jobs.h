@@ -25,6 +25,7 @@ struct PictureJobRequest {
     std::uint32_t media_width = 0;
     std::uint32_t media_height = 0;
     std::optional<FileStamp> modified;
+    std::optional<FileStamp> changed;
     std::filesystem::path picture_path;
     std::string extension;  // of the picture path, lower case
     PreviewKind kind = PreviewKind::Other;
@@ -40,6 +41,7 @@ struct PictureJobResult {
     std::uint32_t media_width = 0;
     std::uint32_t media_height = 0;
     std::optional<FileStamp> modified;
+    std::optional<FileStamp> changed;
     std::chrono::steady_clock::time_point started;
 };
 

@@ -54,6 +54,7 @@ struct CachedPreviewPicture {
     QImage image;
     std::optional<PixelSize> pixel_size;
     bool drawn_to_fit = false;
+    std::optional<FileStamp> changed;
 };
 
 // The recently shown pictures of the open preview, newest first.
