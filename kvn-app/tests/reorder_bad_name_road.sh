@@ -24,17 +24,8 @@ rows_are() { [ "$(rows)" = "$1" ]; }
 start_with_menu
 wait_until rows_are 'Anna|B�r|Carl|Dora|' || { fail "the level shows $(rows)"; report; }
 level_width=$(xwininfo -id "$win" | awk '/Width:/{print $NF}')
-# Dora onto the upper part of the Anna row: in front of it.
-anna_y=$(row_lines | sed -n 1p)
-dora_y=$(row_lines | sed -n 4p)
-to_y=$((anna_y - (dora_y - anna_y) / 9))
-xdotool mousemove --window "$win" 40 "$dora_y" mousedown 1
-for step in 1 2 3 4 5 6 7 8 9 10; do
-  xdotool mousemove --window "$win" 40 $((dora_y - step * (dora_y - to_y) / 10))
-  sleep 0.05
-done
-sleep 0.3
-xdotool mouseup 1
+# Dora in front of Anna.
+drag_row_in_front 4 1
 saved() { cat "$orders" 2>/dev/null | tr -d ' \n' | grep -qF "\"$m\"=[\"Dora\",\"Anna\",\"Carl\",]"; }
 wait_until saved || fail "the order was not saved without the odd name: $(cat "$orders" 2>/dev/null)"
 wait_until rows_are 'Dora|Anna|B�r|Carl|' || fail "after the drag the level shows $(rows)"

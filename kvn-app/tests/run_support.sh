@@ -145,6 +145,8 @@ wait_until() {
 
 # The QML engines' loader threads of the process PID: one an engine while it lives.
 qml_loader_threads() { grep -lx QQmlThread /proc/"$1"/task/*/comm 2>/dev/null | wc -l; }
+# Whether the process PID runs a thread of that name.
+thread_runs() { grep -qx -- "$2" /proc/"$1"/task/*/comm 2>/dev/null; }
 
 # Checks for wait_until on what a command prints: each try runs the command again, where a
 # "$(...)" among wait_until's own arguments is read once, before the first try.
@@ -164,6 +166,22 @@ row_lines() {
   height=$(xwininfo -id "$win" | awk '/Height:/{print $NF}')
   python3 "$tests/x11_grab.py" "$work/menu.png" "$win" 2>/dev/null || return 1
   python3 "$tests/row_bands.py" "$work/menu.png" 30 $((level_width - 10)) 40 $((height - 30)) | tail -n +2
+}
+
+# Drags text row FROM of level 0 up onto the upper third of row TO, in front of it, in steps
+# as a hand would (the caller sets what row_lines needs).
+drag_row_in_front() {
+  local from_y to_y step
+  from_y=$(row_lines | sed -n "$1p")
+  to_y=$(row_lines | sed -n "$2p")
+  to_y=$((to_y - (from_y - to_y) / (3 * ($1 - $2))))
+  xdotool mousemove --window "$win" 40 "$from_y" mousedown 1
+  for step in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove --window "$win" 40 $((from_y - step * (from_y - to_y) / 10))
+    sleep 0.05
+  done
+  sleep 0.3
+  xdotool mouseup 1
 }
 
 # Waits until the log holds at least n lines matching the pattern; 60 s at most.

@@ -68,5 +68,39 @@ TEST(OrderedJobs, OneKeysJobsRunInTheOrderAskedWhileAnotherKeyGoesOn) {
     EXPECT_EQ(record->done.back(), "again");
 }
 
+// The end waits for jobs under way and stops waiting at its deadline, naming the keys left.
+TEST(OrderedJobs, WaitUntilDoneWaitsForJobsUnderWayUntilItsDeadline) {
+    static auto& jobs = *new OrderedJobs("ordered-end");  // its threads may outlive the test
+    auto record = std::make_shared<Record>();
+    std::promise<void> release_slow;
+    std::promise<void> release_hung;
+    auto slow = release_slow.get_future().share();
+    auto hung = release_hung.get_future().share();
+    ASSERT_TRUE(jobs.run("slow", [record, slow] {
+        slow.wait();
+        record->add("slow");
+    }));
+    ASSERT_TRUE(jobs.run("slow", [record] { record->add("after slow"); }));
+    std::thread releaser([&release_slow] {
+        std::this_thread::sleep_for(100ms);
+        release_slow.set_value();
+    });
+    EXPECT_TRUE(jobs.wait_until_done(std::chrono::steady_clock::now() + 60s).empty());
+    releaser.join();
+    {
+        std::lock_guard lock(record->mutex);
+        EXPECT_EQ(record->done, (std::vector<std::string>{"slow", "after slow"}));
+    }
+
+    ASSERT_TRUE(jobs.run("hung", [record, hung] {
+        hung.wait();
+        record->add("hung");
+    }));
+    EXPECT_EQ(jobs.wait_until_done(std::chrono::steady_clock::now() + 200ms), std::vector<std::string>{"hung"});
+    release_hung.set_value();
+    EXPECT_TRUE(jobs.wait_until_done(std::chrono::steady_clock::now() + 60s).empty());
+    EXPECT_EQ(record->done.back(), "hung");
+}
+
 }  // namespace
 }  // namespace kvn

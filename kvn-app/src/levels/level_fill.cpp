@@ -721,12 +721,26 @@ void load_levels_of_folder(Levels& menu, const fs::path& folder) {
     }
 }
 
+namespace {
+
+// One folder's writes land in the order they were asked for: two quick undos (or a drag and
+// its undo) must not leave the older order on disk. Never destroyed: a write on a drive that
+// hangs may outlive the end's wait.
+OrderedJobs& order_writes() {
+    static OrderedJobs& jobs = *new OrderedJobs("order-write");
+    return jobs;
+}
+
+}  // namespace
+
 void write_manual_order_later(Levels& menu, fs::path folder, std::optional<std::vector<std::string>> order,
                               std::function<void()> done) {
     if (!menu.folder_cache()) {
         if (done) done();
         return;
     }
+    // Taken before the folder moves into the write, else every folder shares one lane.
+    const std::string key = PathKey(folder).str();
     auto write = [owner = QPointer<QObject>(&menu.post_target()), shown = &menu, cache = menu.folder_cache(),
                   folder = std::move(folder), order = std::move(order), done]() mutable {
         bool changed = true;
@@ -745,14 +759,15 @@ void write_manual_order_later(Levels& menu, fs::path folder, std::optional<std::
             if (done) done();
         });
     };
-    // One folder's writes land in the order they were asked for: two quick undos (or a drag
-    // and its undo) must not leave the older order on disk. Never destroyed: its threads may
-    // outlive the event loop.
-    static OrderedJobs& order_writes = *new OrderedJobs("order-write");
-    const std::string key = PathKey(folder).str();
-    if (!order_writes.run(key, std::move(write))) {
+    if (!order_writes().run(key, std::move(write))) {
         log_line("Reihenfolge nicht gespeichert: {}", "Thread nicht gestartet");
         if (done) done();
+    }
+}
+
+void wait_for_order_writes(std::chrono::steady_clock::time_point deadline) {
+    for (const std::string& folder : order_writes().wait_until_done(deadline)) {
+        log_line("Reihenfolge nicht gespeichert: {}", "Beenden wartet nicht länger auf " + folder);
     }
 }
 

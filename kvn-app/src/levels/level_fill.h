@@ -3,6 +3,7 @@
 // Loading a level's listing (from the cache at once, else on a "level-load" thread), putting
 // it into the level, and keeping open levels current when their folders change.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -65,6 +66,11 @@ void load_levels_of_folder(Levels& menu, const std::filesystem::path& folder);
 // whatever its outcome.
 void write_manual_order_later(Levels& menu, std::filesystem::path folder,
                               std::optional<std::vector<std::string>> order, std::function<void()> done = {});
+
+// For the end of the program: waits until the order writes asked for have landed, until
+// `deadline` at most, so that an order dragged just before the end is kept and the end still
+// comes when a drive hangs; a folder whose write is outstanding then is logged.
+void wait_for_order_writes(std::chrono::steady_clock::time_point deadline);
 
 // Keeps the icon waiters in step with a row inserted or removed at `row`.
 void shift_icon_waiters(std::unordered_map<std::string, std::vector<std::int32_t>>& waiters, std::int32_t row,

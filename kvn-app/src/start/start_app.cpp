@@ -57,6 +57,7 @@
 #include "x11/clipboard_change_filter.h"
 #include "x11/pointer_button.h"
 #include "x11/qt_x11_link.h"
+#include "levels/level_fill.h"
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "log/timing.h"
@@ -92,8 +93,9 @@ namespace {
 
 int signal_pipe[2] = {-1, -1};
 
-// As long as the log is given at the very end.
-constexpr auto file_actions_end_wait = std::chrono::seconds(5);
+// How long work on a drive that may hang holds the end at most: as long as the log is given
+// at the very end.
+constexpr auto end_work_wait = std::chrono::seconds(5);
 
 // Marks the lines of a start that met a running instance, in that instance's log.
 constexpr std::string_view second_start_mark = "Zweiter Start";
@@ -465,8 +467,11 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     end_waited_commands();
     end_waited_transfers();
 
-    // On every clean way out, a restart too: a copy under way takes its temporary file away.
-    stop_file_actions(std::chrono::steady_clock::now() + file_actions_end_wait);
+    // On every clean way out, a restart too: a copy under way takes its temporary file away,
+    // and an order just dragged reaches its file.
+    const auto end_deadline = std::chrono::steady_clock::now() + end_work_wait;
+    stop_file_actions(end_deadline);
+    wait_for_order_writes(end_deadline);
     wait_for_all_saves();
     if (code != 0) {
         drop_app_state();

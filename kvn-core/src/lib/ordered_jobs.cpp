@@ -18,6 +18,7 @@ bool OrderedJobs::run(const std::string& key, std::function<void()> job) {
     found->second.pop_front();
     if (found->second.empty() || !start_detached_thread(thread_name_, [this, key] { drain(key); })) {
         lanes_.erase(found);
+        lane_ended_.notify_all();
     }
     return false;
 }
@@ -35,9 +36,18 @@ void OrderedJobs::drain(const std::string& key) {
         found->second.pop_front();
         if (found->second.empty()) {
             lanes_.erase(found);
+            lane_ended_.notify_all();
             return;
         }
     }
+}
+
+std::vector<std::string> OrderedJobs::wait_until_done(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    lane_ended_.wait_until(lock, deadline, [this] { return lanes_.empty(); });
+    std::vector<std::string> busy;
+    for (const auto& [key, lane] : lanes_) busy.push_back(key);
+    return busy;
 }
 
 }  // namespace kvn

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# A row dragged to a new place in a menu folder on a drive that stops answering just then, and
+# the program told to end: the end waits a while for the order's write, then logs that it is
+# not saved and ends all the same.
+set -u
+# The dead drive is mounted where only this test sees it (as in dead_mount_road.sh).
+if [ -z "${KVN_OWN_MOUNTS:-}" ] && [ "$(id -u)" -eq 0 ] && unshare --mount --propagation private true 2>/dev/null; then
+  KVN_OWN_MOUNTS=1 exec unshare --mount --propagation private "$0" "$@"
+fi
+exe="$1"
+tests="$(cd "$(dirname "$0")" && pwd)"
+. "$tests/run_support.sh"
+need_tools Xvfb openbox xdotool xwininfo dbus-daemon
+need_python_xlib
+need_fuse
+own_display reorder-dead-drive-quit
+window_manager --config-file /dev/null
+own_session_bus
+own_accessibility_bus
+
+# The menu folder is the drive: its look-ups below its top block while the file "dead" exists.
+drive="$work/drive"
+dead="$work/dead"
+mkdir -p "$drive"
+end_drive() { rm -f "$dead"; fusermount3 -u -z "$drive" 2>/dev/null; cleanup_run; }
+trap end_drive EXIT
+start_blocking_drive "$drive" "$dead" below Anna Bert Carl Dora
+printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\norder_in_menu_folder = true\n' \
+  "$drive" >"$config"
+rows() { read_out | awk -F'\t' '$1 == "list item" {print $2}' | tr '\n' '|'; }
+rows_are() { [ "$(rows)" = "$1" ]; }
+
+start_with_menu
+wait_until rows_are 'Anna|Bert|Carl|Dora|' || { fail "the level shows $(rows)"; report; }
+level_width=$(xwininfo -id "$win" | awk '/Width:/{print $NF}')
+touch "$dead"
+drag_row_in_front 4 1
+wait_until thread_runs "$pid" order-write || fail "no order is being written"
+kill -TERM "$pid"
+# The thread stuck on the drive keeps the process until the drive answers; its main thread ends.
+process_state() { sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1; }
+main_ended() { [ "$(process_state "$pid")" = Z ] || [ ! -e "/proc/$pid" ]; }
+wait_until main_ended || fail "the program did not end"
+wait_for_log "^Reihenfolge nicht gespeichert: Beenden wartet nicht länger auf $drive\$"
+rm -f "$dead"
+wait_for_end
+[ "$status" -eq 0 ] || fail "the program ended with $status"
+report
