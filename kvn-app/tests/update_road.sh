@@ -22,29 +22,7 @@ own_accessibility_bus
 
 serve_build_site
 
-feed="$work/site/www${site#https://$authority}/korvelin/updates"
-mkdir -p "$feed"
-# The release file of version $1 holding $2 as its program; its digest in $digest, the program
-# as packed in $work/released-$1.
-release() {
-  local stem="Korvelin-$1-linux-x64"
-  rm -rf "$work/pack"
-  mkdir -p "$work/pack/$stem"
-  # Without its debug information: a release file may hold at most 100 MB.
-  objcopy --strip-debug "$2" "$work/pack/$stem/korvelin" 2>/dev/null || cp "$2" "$work/pack/$stem/korvelin"
-  cp "$work/pack/$stem/korvelin" "$work/released-$1"
-  chmod 755 "$work/pack/$stem/korvelin"
-  tar -czf "$feed/$stem.tar.gz" -C "$work/pack" "$stem"
-  digest=$(sha256sum "$feed/$stem.tar.gz" | cut -d' ' -f1)
-}
-# The checksum list $1, signed as the maker signs: the marker line, then the list.
-publish() {
-  printf '%s' "$1" >"$feed/SHA256SUMS.txt"
-  { printf '%s\n' "$signed_marker"; printf '%s' "$1"; } >"$work/signed"
-  openssl pkeyutl -sign -inkey "$key" -rawin -in "$work/signed" | base64 -w0 >"$feed/SHA256SUMS.update.sig" ||
-    fail "the feed was not signed"
-}
-line() { printf '%s  Korvelin-%s-linux-x64.tar.gz\n' "$1" "$2"; }
+. "$tests/update_feed.sh"
 
 bin="$work/bin"
 mkdir -p "$bin" "$HOME/Desktop"

@@ -52,7 +52,10 @@ void start_update_checks(const Config& config, bool watched, const fs::path& con
     auto target = detect_update_target(*program);
     if (!target) return;
     const QPointer<Menus> owner(&menus);
-    UpdateCheckPlan plan{*target, config.auto_update, config.beta_updates,
+    // Pre-releases only while updates install by themselves, as the settings page shows and
+    // its button installs: a "notify" check must not tell of a version that button never takes.
+    const bool prereleases = config.auto_update == AutoUpdate::on && config.beta_updates;
+    UpdateCheckPlan plan{*target, config.auto_update, prereleases,
                          UpdateInstall{update_feeds(services()), config_folder / std::string(update_record_name),
                                        [owner] {
                                            if (owner) quit_for_update_restart(*owner);

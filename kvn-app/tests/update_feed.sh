@@ -1,0 +1,30 @@
+# Shared by the roads that publish releases on the local HTTPS site of serve_build_site: the
+# maker's feed folders there, a release file and a checksum list signed with the road's key.
+# Sourced after link_support.sh and serve_build_site; expects $site, $key and $signed_marker.
+
+feed="$work/site/www${site#https://$authority}/korvelin/updates"
+beta_feed="${feed%/updates}/beta"
+mkdir -p "$feed" "$beta_feed"
+# The release file of version $1 holding $2 as its program, in the feed folder $3 (the stable
+# one by default); its digest in $digest, the program as packed in $work/released-$1.
+release() {
+  local stem="Korvelin-$1-linux-x64" into="${3:-$feed}"
+  rm -rf "$work/pack"
+  mkdir -p "$work/pack/$stem"
+  # Without its debug information: a release file may hold at most 100 MB.
+  objcopy --strip-debug "$2" "$work/pack/$stem/korvelin" 2>/dev/null || cp "$2" "$work/pack/$stem/korvelin"
+  cp "$work/pack/$stem/korvelin" "$work/released-$1"
+  chmod 755 "$work/pack/$stem/korvelin"
+  tar -czf "$into/$stem.tar.gz" -C "$work/pack" "$stem"
+  digest=$(sha256sum "$into/$stem.tar.gz" | cut -d' ' -f1)
+}
+# The checksum list $1 in the feed folder $2 (the stable one by default), signed as the maker
+# signs: the marker line, then the list.
+publish() {
+  local into="${2:-$feed}"
+  printf '%s' "$1" >"$into/SHA256SUMS.txt"
+  { printf '%s\n' "$signed_marker"; printf '%s' "$1"; } >"$work/signed"
+  openssl pkeyutl -sign -inkey "$key" -rawin -in "$work/signed" | base64 -w0 >"$into/SHA256SUMS.update.sig" ||
+    fail "the feed was not signed"
+}
+line() { printf '%s  Korvelin-%s-linux-x64.tar.gz\n' "$1" "$2"; }
