@@ -2,15 +2,23 @@
 # The restart into an installed update with the real program as the previous version: as
 # the update watcher it starts the new version (a small test program) and leaves it alone
 # while it runs; when the new version dies of a crash signal at its start, the watcher puts
-# itself back and starts again with the update blocked, telling the log why.
+# itself back and starts again with the update blocked, telling the log why and the menu the
+# user, in the program's language.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
-need_tools Xvfb dbus-daemon
+tests="$(cd "$(dirname "$0")" && pwd)"
+need_tools Xvfb openbox xdotool dbus-daemon
 # The restored version runs a whole program: on a display and a bus of the test's own, so no
 # other test's windows and drags meet it.
 own_display update-restart
+window_manager --config-file /dev/null
 own_session_bus
+own_accessibility_bus
+# For every start, above all the restored one, which the watcher starts.
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+mkdir -p "$HOME/Menu"
+printf 'root = "%s"\nlanguage = "en"\nclose_on_focus_lost = false\nauto_update = false\n' "$HOME/Menu" >"$config"
 
 bin="$work/bin"
 mkdir -p "$bin"
@@ -54,6 +62,14 @@ grep -q 'Update: 3.3.0 startet nicht: Signal 11' "$log" "$work/stderr.watch" ||
 wait_for_restarted ""
 tr '\0' ' ' <"/proc/$restarted/cmdline" | grep -q -- '--update-blocked=3.3.0' ||
   fail "the previous version runs without the update blocked: $(tr '\0' ' ' <"/proc/$restarted/cmdline")"
+pid=$restarted
+exe="$program"
+second_start
+wait_menu shown || report
+# Every text read out is kept: the notice goes after a while.
+crash_told() { read_out | cut -f2 | tee -a "$work/read" | grep -qxF "Update 3.3.0 crashed, the previous version runs again"; }
+wait_until crash_told ||
+  fail "the menu does not tell of the crashed update in English: $(grep -F 3.3.0 "$work/read" | sort -u)"
 kill -TERM "$restarted"
 pid=$restarted
 for _ in $(seq 1 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done

@@ -1,7 +1,5 @@
 #include "start/start_notices.h"
 
-#include <fmt/format.h>
-
 #include <QPointer>
 
 #include <memory>
@@ -13,15 +11,17 @@
 #include "notices/level_notices.h"
 #include "notices/notice_state.h"
 #include "start/start_switches.h"
+#include "texts/text_ids.h"
+#include "texts/ui_context.h"
 
 namespace kvn {
 
 namespace {
 
-constexpr std::string_view update_crashed_text = "Update {} abgestürzt, vorige Version läuft wieder";
-constexpr std::string_view installed_text = "Installiert. Updates kommen ab jetzt von selbst.";
-constexpr std::string_view partly_readable_text = "Einstellungen teilweise nicht lesbar: {}";
-constexpr std::string_view show_copy_text = "Kopie zeigen";
+// In the interface language, which start-up has set by now.
+std::string text_of(TextId text, const QStringList& arguments = {}) {
+    return tr(ui_context(), text, arguments).toStdString();
+}
 
 }  // namespace
 
@@ -36,18 +36,20 @@ std::deque<StartNotice> start_notices(const StartInfo& info) {
     std::deque<StartNotice> notices;
     if (prefixed_value(info.args, "--update-crash=")) {
         if (auto blocked = prefixed_value(info.args, "--update-blocked=")) {
-            notices.push_back({std::nullopt, fmt::format(fmt::runtime(update_crashed_text), *blocked), true});
+            const QString version = QString::fromUtf8(blocked->data(), static_cast<qsizetype>(blocked->size()));
+            notices.push_back({std::nullopt, text_of(txt::update_crashed, {version}), true});
         }
     }
     if (!info.show_whats_new && info.installed_given) {
-        notices.push_back({std::nullopt, std::string(installed_text), false});
+        notices.push_back({std::nullopt, text_of(txt::installed_notice), false});
     }
     if (info.config_damage && !info.config_damage->not_taken.empty()) {
         StartNotice notice{std::nullopt,
-                           fmt::format(fmt::runtime(partly_readable_text), not_taken_list(info.config_damage->not_taken)),
+                           text_of(txt::settings_partly_unreadable,
+                                   {QString::fromStdString(not_taken_list(info.config_damage->not_taken))}),
                            true};
         if (info.config_damage->copy) {
-            notice.text += " · " + std::string(show_copy_text);
+            notice.text += " · " + text_of(txt::show_copy);
             notice.action = info.config_damage->copy;
         }
         notices.push_front(std::move(notice));
