@@ -11,6 +11,7 @@
 #include <chrono>
 #include <utility>
 
+#include "file_work/file_action_run.h"
 #include "globals/appearance.h"
 #include "lib/thread.h"
 #include "log/log.h"
@@ -58,7 +59,7 @@ FeedbackModel::Context dialog_context(Levels& menu, const Showing& showing, Feed
     const QPointer<QObject> owner(&windows);
     const Showing* const shown = &showing;
     context.restart_when_idle = [owner, shown] {
-        if (owner && shown->no_window_open()) end_event_loop_for_restart();
+        if (owner && update_restart_due(*shown)) end_event_loop_for_restart();
     };
     return context;
 }

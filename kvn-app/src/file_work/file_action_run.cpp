@@ -14,6 +14,7 @@
 #include "lib/thread.h"
 #include "log/log.h"
 #include "log/timed_step.h"
+#include "menu_show/showing.h"
 #include "notices/level_notices.h"
 #include "levels/levels.h"
 #include "notices/notices.h"
@@ -103,6 +104,13 @@ bool run_undoable_file_action(Levels& menu, Notices& notices, Undo& undo, std::s
         std::move(refused_notice));
     if (!started) undo.file_action_ended();
     return started;
+}
+
+bool update_restart_due(const Showing& showing) {
+    if (!showing.no_window_open()) return false;
+    RunningWork& all = running_work();
+    const std::lock_guard lock(all.mutex);
+    return all.count == 0;
 }
 
 void stop_file_actions(std::chrono::steady_clock::time_point deadline) {

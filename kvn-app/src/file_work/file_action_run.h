@@ -14,6 +14,7 @@ namespace kvn {
 
 class Levels;
 class Notices;
+class Showing;
 class Undo;
 
 // What a finished work hands back: runs once on the UI thread, and only while the menu's
@@ -34,6 +35,10 @@ bool run_file_action(Levels& menu, Notices& notices, std::size_t level, std::str
 bool run_undoable_file_action(Levels& menu, Notices& notices, Undo& undo, std::size_t level,
                               std::string thread_name, std::function<FileActionDone()> work,
                               std::string refused_notice);
+
+// Whether the restart into an installed update may come now: no window is open and no file
+// action is under way, which the end would break off.
+bool update_restart_due(const Showing& showing);
 
 // For the end of the program: stops the transfers (stop_transfers) and waits until the work
 // of every file action has returned, until `deadline` at most, so that a copy takes its

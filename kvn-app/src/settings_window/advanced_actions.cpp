@@ -15,6 +15,7 @@
 #include "config/settings_file_write.h"
 #include "config/settings_text.h"
 #include "feedback/support_mail.h"
+#include "file_work/file_action_run.h"
 #include "globals/window_look.h"
 #include "http/service_settings.h"
 #include "lib/home_folder.h"
@@ -143,8 +144,8 @@ void Settings::check_updates() {
     const QPointer<QObject> owner(this);
     UpdateInstall install{update_feeds(services()), run_.config_path.parent_path() / "update-ordner.txt",
                           [owner, menus = &menus_] {
-                              // The restart waits until no window is open.
-                              if (owner && menus->showing().no_window_open()) end_event_loop_for_restart();
+                              // The restart waits until no window is open and no file action runs.
+                              if (owner && update_restart_due(menus->showing())) end_event_loop_for_restart();
                           }};
     m.set_update_check_running(true);
     m.set_update_status(advanced_text(txt::checking_for_updates));

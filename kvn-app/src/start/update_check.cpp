@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "file_work/file_action_run.h"
 #include "http/service_settings.h"
 #include "io/atomic_write.h"
 #include "io/whole_file.h"
@@ -21,7 +22,7 @@ namespace kvn {
 namespace fs = std::filesystem;
 
 void quit_for_update_restart(Menus& menus) {
-    if (menus.showing().no_window_open()) end_event_loop_for_restart();
+    if (update_restart_due(menus.showing())) end_event_loop_for_restart();
 }
 
 std::optional<std::string> run_update_check(const UpdateCheckPlan& plan, bool& go_on) {
