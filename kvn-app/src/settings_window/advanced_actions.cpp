@@ -170,7 +170,9 @@ void Settings::show_known_update() {
     // A version waiting for the restart is installed already; a check says so at once.
     if (ready_update_version()) return;
     const auto known = known_newer_version();
-    if (!known) return;
+    // A version whose installation failed in this run is not installed again before a restart:
+    // its button could only fail.
+    if (!known || *known == update_status()) return;
     m.set_available_version(advanced_qt(*known));
     if (!m.update_check_running()) m.set_update_status(advanced_text(txt::version_available, {advanced_qt(*known)}));
 }

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# A release whose file does not match its signed digest is refused and not tried again before a
+# restart; the settings window opened again afterwards offers no "Jetzt installieren" for it,
+# a button that could only fail, and its check says why the version is not installed.
+set -u
+exe="$1"
+key="$2"
+site="${3:-https://korvelin.example}"
+signed_marker="${4:-korvelin update list}"
+. "$(dirname "$0")/run_support.sh"
+tests="$(cd "$(dirname "$0")" && pwd)"
+need_tools Xvfb openbox xdotool openssl curl tar objcopy
+own_display update-refused-offer
+window_manager --config-file /dev/null
+own_session_bus
+own_accessibility_bus
+. "$tests/link_support.sh"
+serve_build_site
+. "$tests/update_feed.sh"
+
+program_stand_in="$work/stand-in"
+printf '#!/bin/sh\nexit 0\n' >"$program_stand_in"
+release 3.3.1 "$program_stand_in"
+publish "$(line "$(printf '%064d' 0)" 3.3.1)"
+
+# The installed program file, the one an update replaces.
+mkdir -p "$work/bin" "$HOME/Menü"
+objcopy --strip-debug "$exe" "$work/bin/korvelin" || { fail "the program was not copied"; report; }
+exe="$work/bin/korvelin"
+printf 'root = "%s"\nlanguage = "de"\nauto_update = false\n' "$HOME/Menü" >"$config"
+
+reads() { read_out | grep -qF -- "$(printf '%s\t%s' "$1" "$2")"; }
+press() {
+  wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "$1" "$2" || fail "nothing to press: $1 \"$2\""
+}
+failed_with() { reads label "Update-Suche fehlgeschlagen: $1 – später erneut versuchen"; }
+
+start_settings_window
+press "page tab" "Erweitert"
+press "push button" "Nach Updates suchen"
+wait_until failed_with "Prüfsumme von Korvelin-3.3.1-linux-x64.tar.gz stimmt nicht" ||
+  fail "the tampered file was not refused: $(read_out | cut -f2 | grep -F Update)"
+close_settings
+
+second_start --settings
+wait_settings_window
+press "page tab" "Erweitert"
+wait_until reads "push button" "Nach Updates suchen" ||
+  fail "the page offers the refused version again: $(read_out | cut -f2 | grep -E 'verfügbar|installieren')"
+reads label "Version 3.3.1 verfügbar" && fail "the page tells of the refused version as available"
+press "push button" "Nach Updates suchen"
+wait_until failed_with "3.3.1 ließ sich nicht einspielen, nächster Versuch nach einem Neustart" ||
+  fail "the check does not say why 3.3.1 is not installed: $(read_out | cut -f2 | grep -F Update)"
+[ -e "$work/bin/korvelin.old" ] && fail "the refused version was installed"
+
+kill -TERM "$pid"
+wait_for_end
+report
