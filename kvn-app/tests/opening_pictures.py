@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Every picture a sub-level shows while it opens: opening_pictures.py REGION X0 X1 X,Y
+"""Every picture a sub-level shows while it opens: opening_pictures.py REGION X0 X1 X,Y [KEPT]
 
 REGION is x,y,w,h on the root window where the sub-level appears. The pointer moves to X,Y
 (the folder's row) through XTest; the region is grabbed over and over until, once changed, it
@@ -7,6 +7,11 @@ has held one picture for 1 s (20 s at most). For each new picture in the order s
 its rows of text in the columns X0..X1 of the region: runs of lines with a dark pixel there,
 closer than 4 lines one row, counted only on the level's light background (not the screen's
 black).
+
+KEPT (x,y,w,h inside REGION) is a part of the region that the opening may only change from
+the first picture to the last at once: each line then adds whether that part shows the first
+picture there ("alt"), the last ("neu") or something else ("anders"), as a picture moved or
+filled in between would.
 """
 import ctypes
 import ctypes.util
@@ -55,10 +60,17 @@ def rows(data, width, height, x0, x1):
     return count
 
 
+def part(data, width, height, box):
+    stride = len(data) // height
+    x, y, w, h = box
+    return b"".join(data[line * stride + 4 * x:line * stride + 4 * (x + w)] for line in range(y, y + h))
+
+
 def main():
     region = tuple(int(v) for v in sys.argv[1].split(","))
     x0, x1 = int(sys.argv[2]), int(sys.argv[3])
     target = tuple(int(v) for v in sys.argv[4].split(","))
+    kept = tuple(int(v) for v in sys.argv[5].split(",")) if len(sys.argv) > 5 else None
     display = x11.XOpenDisplay(None)
     if not display:
         sys.exit("no display")
@@ -73,8 +85,13 @@ def main():
         if shot != seen[-1]:
             seen.append(shot)
             since = time.monotonic()
+    ends = [part(seen[i], region[2], region[3], kept) for i in (0, -1)] if kept else []
     for shot in seen[1:]:
-        print(rows(shot, region[2], region[3], x0, x1))
+        line = str(rows(shot, region[2], region[3], x0, x1))
+        if kept:
+            now = part(shot, region[2], region[3], kept)
+            line += " " + ("alt" if now == ends[0] else "neu" if now == ends[1] else "anders")
+        print(line)
 
 
 if __name__ == "__main__":

@@ -4,8 +4,9 @@
 # close let the menu's views go, never shows its level with only some of its rows (header
 # alone, rows coming in). Nor does it when it replaces a shown sibling of 5 entries, whose view
 # holds fewer rows than it needs (in a new start, before any larger level was shown): the
-# sibling's picture stays until the new level shows whole. Every picture of the place where it
-# opens is taken while it opens.
+# sibling's picture stays until the new level shows whole, in its place while the window grows
+# up from the screen's bottom for the larger level. Every picture of the place where it opens
+# is taken while it opens.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -50,11 +51,17 @@ show_menu() {
 
 # The pictures of the sub-level opened by the pointer on level 0's row $1: in each picture that
 # differs from the one before, its rows of text with ink between the columns $2 and $3 of the
-# level, in $pictures, the last one's in $whole.
+# level, in $pictures, the last one's in $whole; with a part of the place ($4: x,y,w,h there),
+# whether each picture shows the first picture there, the last or another, in $kept.
 open_from_row() {
   # The sub-level opens beside level 0, growing up or down: the whole screen's height beside it.
-  mapfile -t pictures < <(python3 "$tests/opening_pictures.py" "$((wx + width + 4)),0,300,$screen_height" "$2" "$3" \
-                            "$((wx + 40)),$((wy + rows[$1]))")
+  local line
+  pictures=() kept=()
+  while read -r line; do
+    pictures+=("${line%% *}")
+    [ "$line" = "${line#* }" ] || kept+=("${line#* }")
+  done < <(python3 "$tests/opening_pictures.py" "$((wx + width + 4)),0,300,$screen_height" "$2" "$3" \
+             "$((wx + 40)),$((wy + rows[$1]))" ${4:+"$4"})
   whole=${pictures[-1]:-0}
 }
 
@@ -86,15 +93,28 @@ start_ready
 show_menu "a sibling"
 open_from_row 1 5 140
 [ "$whole" -eq 6 ] || fail "the first sub-level ends with $whole rows of text, its header and 5 expected: ${pictures[*]}"
+# The sibling's place, the window's height beside level 0.
+read -r _ sibling_y < <(window_corner "$win")
+sibling_height=$(xwininfo -id "$win" | awk '/Height:/{print $NF}')
 # From the shown sibling's row straight to the larger folder's row. Only the larger folder's
 # names reach the columns 100 to 114, past the sibling's short names and before the header's
 # button: a picture of the sibling, moved or not, shows none of them. The window may grow and
 # move before its next frame, and the window system shows the sibling's picture moved meanwhile.
-open_from_row 2 100 114
+# The larger sibling needs more height than the room below the small one: the window grows up
+# from the screen's bottom. The small sibling's picture stays where it is until the larger one
+# is drawn, never carried up with the window's top nor replaced by the window's bare colour.
+open_from_row 2 100 114 "0,$sibling_y,140,$sibling_height"
 [ "$whole" -ge 10 ] || fail "the sibling ends with $whole long names, a screenful expected: ${pictures[*]}"
+[ "${kept[0]:-}" ] || fail "no picture of the sibling's opening"
+[ "$(read -r _ y < <(window_corner "$win"); echo "$y")" -lt "$sibling_y" ] ||
+  fail "the window did not grow up for the larger sibling"
 for shown in "${pictures[@]}"; do
   [ "$shown" -eq 0 ] || [ "$shown" -eq "$whole" ] ||
     fail "a picture of the sibling replacing the level of 5 rows shows $shown of its $whole rows: ${pictures[*]}"
+done
+for place in "${kept[@]}"; do
+  [ "$place" != anders ] ||
+    fail "a picture of the growing window shows neither the small sibling in its place nor the larger one: ${kept[*]}"
 done
 close_menu "a sibling"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"

@@ -93,6 +93,10 @@ QColor Theme::window_background() const {
 }
 QColor Theme::window_background_soft() const { return with_alpha(window_background(), 0.7); }
 bool Theme::transparent_window() const { return paint_transparency_ || compositor_; }
+std::optional<std::uint32_t> Theme::window_fill() const {
+    if (transparent_window()) return std::nullopt;
+    return static_cast<std::uint32_t>(window_background().rgb()) & 0xFFFFFFu;
+}
 QColor Theme::shade() const { return mix_colours(background(), QColor(0, 0, 0), 0.667); }
 QColor Theme::highlight_strong() const {
     return background_dark() ? mix_colours(background(), QColor(255, 255, 255), 0.6) : QColor(255, 255, 255);

@@ -7,6 +7,9 @@
 #include <QObject>
 #include <QVariantList>
 
+#include <cstdint>
+#include <optional>
+
 #include "globals/window_globals.h"
 
 namespace kvn {
@@ -182,6 +185,9 @@ public:
     double border_extra_width() const;
     double border_width() const;
     bool transparent_window() const;
+    // What the window system fills the menu window with where it has not drawn: the menu's
+    // own colour (0xRRGGBB), none while the window is drawn see-through.
+    std::optional<std::uint32_t> window_fill() const;
     QColor selected_background() const;
     QColor selection_accent() const;
     QColor open_folder() const;

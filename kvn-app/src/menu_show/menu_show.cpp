@@ -334,9 +334,7 @@ void Showing::fade_restart() {
 void Showing::window_background(std::uint32_t window) {
     const auto& globals = levels_.menu_window()->globals();
     if (!globals || !globals->theme) return;
-    const Theme& theme = *globals->theme;
-    std::optional<std::uint32_t> rgb;
-    if (!theme.transparent_window()) rgb = static_cast<std::uint32_t>(theme.window_background().rgb()) & 0xFFFFFFu;
+    const std::optional<std::uint32_t> rgb = globals->theme->window_fill();
     const std::pair wanted{window, rgb};
     if (show_.background_sent == wanted) return;
     const auto link = qt_x11_link();

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "config/config.h"
+#include "globals/theme.h"
 #include "menu_window/menu_window.h"
 #include "level_ui/level_arithmetic.h"
 #include "level_ui/level_models.h"
@@ -164,7 +165,12 @@ bool Placement::place_menu_window(int attempt) {
     // system directly: a window it maps at a place of its own choosing is left to the window
     // manager's placement, and its next resize would move the window back to the place it knew.
     const auto [x, y] = physical_to_toolkit(screens[plan->monitor].screen, vertical.x, vertical.y);
-    const bool toolkit_knew = window->geometry() == QRect(x, y, width, height);
+    const QRect wanted_rect(x, y, width, height);
+    const bool toolkit_knew = window->geometry() == wanted_rect;
+    if (!toolkit_knew && !menu_.run().test_mode)
+        hold_screen_while_placed(*window, wanted_rect,
+                                 {vertical.x, vertical.y, std::max(level_round(placement.window_width * s), 1),
+                                  std::max(level_round(vertical.height * s), 1)});
     if (!toolkit_knew) window->setGeometry(x, y, width, height);
     if (!menu_.run().test_mode) {
         const PlacementState::ConfiguredPlace wanted{static_cast<std::uint64_t>(window->winId()), vertical.x, vertical.y,
@@ -178,6 +184,19 @@ bool Placement::place_menu_window(int attempt) {
         }
     }
     return true;
+}
+
+// Without a compositor the window manager's steps show one by one: its frame moved before the
+// window's resize carries the old picture along (a level growing up from the screen's bottom
+// shows carried to the new top). A window only moved, or keeping its top-left corner, keeps
+// its picture where it belongs.
+void Placement::hold_screen_while_placed(const QWindow& window, const QRect& to, const X11ShapeRect& to_pixels) {
+    const QRect from = window.geometry();
+    if (!window.isExposed() || from.topLeft() == to.topLeft() || from.size() == to.size()) return;
+    const auto& globals = menu_.menu_window() ? menu_.menu_window()->globals() : nullptr;
+    if (!globals || !globals->theme || globals->theme->compositor()) return;
+    if (const auto link = qt_x11_link())
+        screen_hold_.hold(*link, static_cast<std::uint32_t>(window.winId()), to_pixels, globals->theme->window_fill());
 }
 
 void Placement::sync_menu_window() {

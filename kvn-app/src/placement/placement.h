@@ -4,6 +4,8 @@
 // the user's moves and size drags, and the saved positions and size limits.
 
 #include <QPoint>
+#include <QRect>
+#include <QWindow>
 
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include "placement/placement_state.h"
 #include "menu_window/window_events.h"
 #include "state/places.h"
+#include "x11/x11_screen_hold.h"
 
 namespace kvn {
 
@@ -152,9 +155,13 @@ public:
 private:
     friend struct PlacementProbe;  // tests look into and set up the state
 
+    // The shown window's picture held on screen while it moves one edge and resizes.
+    void hold_screen_while_placed(const QWindow& window, const QRect& to, const X11ShapeRect& to_pixels);
+
     Levels& menu_;
     PlacementState state_;
     PlacementLook* look_ = nullptr;
+    X11ScreenHold screen_hold_;
 };
 
 }  // namespace kvn
