@@ -118,6 +118,26 @@ TEST(CodePages, OnlyALoadedLibrarysPagesThatCameInSinceTheMarkGoBack) {
     EXPECT_TRUE(mapped.content_intact());
 }
 
+// With no mark every loaded library's pages that are in go back, not those of a mapped file
+// that is no library, and the library's code and written data work on as before.
+TEST(CodePages, WithoutAMarkEveryLoadedLibrarysPagesGoBack) {
+    TempDir dir("kvn-code-pages");
+    const MappedFile mapped(dir / "libmapped.so", PROT_READ);
+    ASSERT_NE(mapped.bytes, MAP_FAILED);
+    const LoadedWords words;
+    ASSERT_TRUE(words.loaded()) << ::dlerror();
+    mapped.touch();
+    ASSERT_EQ(words.call(), 101);
+    ASSERT_TRUE(mapped_in(words.code()));
+
+    EXPECT_GT(give_back_code_pages(), 0u);
+    EXPECT_FALSE(mapped_in(words.code()));
+    EXPECT_EQ(mapped.pages_in(), pages);
+    EXPECT_EQ(words.sum(), words_sum);
+    EXPECT_EQ(words.call(), 102);
+    EXPECT_TRUE(mapped.content_intact());
+}
+
 // A library loaded and unloaded on another thread while pages go back again and again keeps
 // its relocations and data, and memory mapped where it was keeps what was written there.
 TEST(CodePages, ALibraryLoadedAndUnloadedMeanwhileKeepsItsPagesAndItsPlace) {

@@ -10,10 +10,12 @@
 #include <array>
 #include <chrono>
 #include <string_view>
+#include <utility>
 
 #include "cache/folder_cache.h"
 #include "menu_window/menu_window.h"
 #include "globals/window_globals.h"
+#include "lib/code_pages.h"
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "levels/level_fill.h"
@@ -188,6 +190,10 @@ void Showing::prewarm_first_open(unsigned step) {
         if (show.prewarm_waits_for_types) return;
     }
     const Instant began = std::chrono::steady_clock::now();
+    // With the level's types in, the start's one-time work is over: the pages it mapped in of
+    // the libraries (about 10 MB, the toolkit's loading of the window above all) go back, and
+    // the steps from here map in again what an opening runs.
+    if (step == 1 && !std::exchange(show.prewarm_pages_given, true)) (void)give_back_code_pages();
     const PrewarmTurn turn = prewarm_run_step(step);
     const auto took = std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - began);
     // A step of several turns counts them all.

@@ -84,6 +84,8 @@ struct MenuShowState {
     bool prewarm_search_made = false;
     // The preparation's level step waits for the level view's types (one wait at a time).
     bool prewarm_waits_for_types = false;
+    // The start's pages of the libraries went back ahead of the level step.
+    bool prewarm_pages_given = false;
     // The start-up id a second start brought: the next show ends the launcher's busy cursor.
     std::optional<std::string> pending_startup_id;
     std::uint32_t activation_attempts = 0;

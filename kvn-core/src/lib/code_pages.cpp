@@ -207,6 +207,10 @@ std::size_t give_back_code_pages_since(const CodePagesMark& mark) {
     return given;
 }
 
+std::size_t give_back_code_pages() {
+    return give_back_code_pages_since(CodePagesMark{});
+}
+
 [[gnu::noinline, gnu::used]] void code_at_rest_end() {
     asm volatile("");
 }

@@ -33,6 +33,10 @@ CodePagesMark mark_code_pages();
 // debugger's breakpoint) stay. Gives the bytes unmapped.
 std::size_t give_back_code_pages_since(const CodePagesMark& mark);
 
+// Unmaps every page of those files that is mapped in, as give_back_code_pages_since does with
+// a mark taken before any came in. Gives the bytes unmapped.
+std::size_t give_back_code_pages();
+
 // Never called: the link order places it right after the functions a start, the openings and
 // the rest run, so the program's code after it is what only the start's one-time work, other
 // windows and rare roads run.
