@@ -598,6 +598,8 @@ RememberedSelection remember_level_selection(MenuLevel& level) {
         if (const MenuEntry* entry = level_entry_at(level, static_cast<std::size_t>(level.open_row)))
             remembered.open = entry_path(*entry);
     }
+    if (!remembered.selected) remembered.selected = level.awaited_select;
+    if (!remembered.open) remembered.open = level.awaited_open;
     return remembered;
 }
 
@@ -629,11 +631,14 @@ void level_fill_apply_listing(Levels& menu, std::size_t index, RememberedSelecti
     level->column_width = level_column_width(menu, index, *level);
     const float width_before = level->width;
 
-    search_levels(menu, index, false);
+    const bool searched = search_levels(menu, index, false);
     level = level_fill_level(menu, index);
     if (!level) return;
     level->selected_row = level_fill_row_of(*level, remembered.selected);
     level->open_row = level_fill_row_of(*level, remembered.open);
+    // The worker's hits are not known yet: they decide on the selection and the next level.
+    level->awaited_select = searched ? std::nullopt : remembered.selected;
+    level->awaited_open = searched ? std::nullopt : remembered.open;
 
     if (!level->marked.empty()) level->marked = level_fill_still_marked(*level);
 
@@ -648,7 +653,7 @@ void level_fill_apply_listing(Levels& menu, std::size_t index, RememberedSelecti
 
     level = level_fill_level(menu, index);
     if (!level) return;
-    const bool close_deeper = remembered.open && level->open_row < 0;
+    const bool close_deeper = searched && remembered.open && level->open_row < 0;
     const bool width_changed = level->width != width_before;
     level_fill_stamp(menu, index, LevelOpenTiming::rows);
     finish_level_update(menu, index, close_deeper, width_changed, refill);

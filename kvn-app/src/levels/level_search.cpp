@@ -13,6 +13,7 @@
 #include "filter/folder_rule.h"
 #include "lib/path_key.h"
 #include "lib/thread.h"
+#include "levels/level_fill.h"
 #include "levels/level_icons.h"
 #include "levels/level_layout.h"
 #include "levels/level_open.h"
@@ -213,8 +214,14 @@ void take_worker_result(Levels& menu, std::size_t index, const std::weak_ptr<con
         return;
     }
     MenuLevel& searched = menu.at(index);
+    const auto select = std::exchange(searched.awaited_select, std::nullopt);
+    const auto open = std::exchange(searched.awaited_open, std::nullopt);
+    if (select) searched.selected_row = level_row_of_path(searched, *select);
+    if (open) searched.open_row = level_row_of_path(searched, *open);
     if (searched.selected_row >= 0 && static_cast<std::size_t>(searched.selected_row) >= searched.visible.size())
         searched.selected_row = -1;
+    // The folder hit shown as the next level went with the change.
+    if (open && searched.open_row < 0) close_levels_after(menu, index, false);
     rebuild_level_rows(menu, index, RowBudget{first_row_batch(menu)});
     refresh_all_level_rows(menu);
     Q_EMIT menu.level_signals().refit_menu_window();
@@ -352,6 +359,8 @@ void set_search_text(Levels& menu, std::size_t index, std::string text) {
     if (index >= menu.count()) return;
 
     menu.at(index).search_text = std::move(text);
+    menu.at(index).awaited_select.reset();
+    menu.at(index).awaited_open.reset();
     if (run_search_levels(menu, index, true, true)) {
         finish_search_text(menu, index);
         return;

@@ -125,6 +125,10 @@ struct MenuLevel {
     mutable WholeLineCount whole_line_count_memo;
     std::int32_t selected_row = -1;
     std::int32_t open_row = -1;
+    // While a search of a changed listing runs on a worker: the entries that were selected and
+    // open, found again in its result.
+    std::optional<std::filesystem::path> awaited_select;
+    std::optional<std::filesystem::path> awaited_open;
     bool open_row_clicked = false;
     float anchor_offset = 0;
     float anchor_y = 0;
