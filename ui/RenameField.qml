@@ -38,6 +38,18 @@ FocusScope {
         Accessible.name: text
         onAccepted: if (part.row) part.row.rename_committed()
         onActiveFocusChanged: if (!activeFocus && part.row) part.row.rename_committed()
+        onCursorPositionChanged: part.keep_caret()
+        onSelectionStartChanged: part.keep_caret()
+        onSelectionEndChanged: part.keep_caret()
+    }
+    // A level searched again makes its rows anew: the box that comes back for the same edit
+    // takes up the caret and selection where they were.
+    property bool caret_placed: false
+    property bool caret_taken_up: false
+    function keep_caret() {
+        if (!caret_placed) return
+        RenameText.caret = input.cursorPosition
+        RenameText.anchor = input.selectionStart === input.cursorPosition ? input.selectionEnd : input.selectionStart
     }
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Escape && part.row) part.row.rename_cancelled()
@@ -49,10 +61,20 @@ FocusScope {
     // The row may learn its selection end only after the field was made for it.
     Connections {
         target: part.row
-        function onEdit_cursorChanged() { part.select_start() }
+        function onEdit_cursorChanged() { if (!part.caret_taken_up) part.select_start() }
     }
     Component.onCompleted: {
         input.forceActiveFocus()
-        select_start()
+        const caret = RenameText.caret
+        const anchor = RenameText.anchor
+        if (caret >= 0) {
+            input.cursorPosition = anchor
+            input.moveCursorSelection(caret, TextInput.SelectCharacters)
+            caret_taken_up = true
+        } else {
+            select_start()
+        }
+        caret_placed = true
+        keep_caret()
     }
 }

@@ -40,6 +40,7 @@ Item {
             Theme.colour_scheme_mode = 0
             Look.reduce_motion = false
             RenameText.text = ""
+            RenameText.caret = -1
             MenuGlobals.names_shown = true
             MenuGlobals.columns = stage.columns_before
         }
@@ -80,6 +81,7 @@ Item {
             // A still busy row: the band and the spinner would move between grabs.
             Look.reduce_motion = true
             RenameText.text = "Umbenennen.txt"
+            RenameText.caret = -1
             const fixture = level_fixture()
             const level = createTemporaryObject(levelComponent, stage, {
                 rows: fixture.rows, lines: fixture.lines, line_steps: fixture.line_steps,

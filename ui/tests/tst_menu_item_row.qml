@@ -69,6 +69,7 @@ TestCase {
         MenuInteraction.drag_drop_allowed = true
         MenuInteraction.settings_changes_allowed = true
         RenameText.text = ""
+        RenameText.caret = -1
     }
 
     // Row layout: icon, name, search-hit folder, spinner, chevron; reversed in a mirrored row.
@@ -644,6 +645,7 @@ TestCase {
     }
     function test_rename_selects_up_to_the_byte_offset(data) {
         RenameText.text = data.name
+        RenameText.caret = -1
         const row = make({ entry: entry({ name: data.name }), renaming: true, edit_cursor: data.bytes })
         const field = part(row, "RenameField")
         verify(field.input.activeFocus)
@@ -655,6 +657,7 @@ TestCase {
 
     function test_rename_keys_commit_cancel_and_are_swallowed() {
         RenameText.text = "Alt.txt"
+        RenameText.caret = -1
         const row = make({ entry: entry({ name: "Alt.txt" }), renaming: true, edit_cursor: 3 })
         const field = part(row, "RenameField")
         const committed = createTemporaryObject(spyComponent, test, { target: row, signalName: "rename_committed" })

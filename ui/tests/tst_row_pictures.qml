@@ -67,6 +67,7 @@ Item {
             Theme.colour_scheme_mode = 0
             Look.reduce_motion = false
             RenameText.text = ""
+            RenameText.caret = -1
         }
 
         function test_level_rows_match_the_reference_data() {
@@ -90,6 +91,7 @@ Item {
             // A still busy row: the band and the spinner would move between grabs.
             Look.reduce_motion = true
             RenameText.text = "Umbenennen.txt"
+            RenameText.caret = -1
             const level = createTemporaryObject(levelComponent, stage)
             verify(level)
             waitForRendering(level)

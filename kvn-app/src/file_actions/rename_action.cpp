@@ -176,7 +176,10 @@ void start_rename(Levels& menu, std::size_t level, std::int32_t row) {
         if (dot != std::string::npos && dot != 0) select = dot;
     }
     if (menu.activity().open_delay_timer) menu.activity().open_delay_timer->stop();
-    if (RenameText* field = rename_field(menu)) field->set_text(text);
+    if (RenameText* field = rename_field(menu)) {
+        field->set_text(text);
+        field->set_caret(-1);
+    }
     menu.start_edit(EditState{path, level, static_cast<std::int32_t>(select), std::move(suffix)});
     refresh_level_row(menu, level);
 }

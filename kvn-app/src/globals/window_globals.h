@@ -162,13 +162,21 @@ Q_SIGNALS:
 class RenameText : public kvn::UiGlobal {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE set_text NOTIFY text_changed)
+    // The box's caret and the other end of its selection, kept for a box made anew for the
+    // same edit; caret -1: none yet.
+    Q_PROPERTY(int caret READ caret WRITE set_caret NOTIFY caret_changed)
+    Q_PROPERTY(int anchor READ anchor WRITE set_anchor NOTIFY anchor_changed)
     KVN_GLOBAL_PROPERTY(QString, text, {})
+    KVN_GLOBAL_PROPERTY(int, caret, -1)
+    KVN_GLOBAL_PROPERTY(int, anchor, -1)
 
 public:
     using UiGlobal::UiGlobal;
 
 Q_SIGNALS:
     void text_changed();
+    void caret_changed();
+    void anchor_changed();
 };
 
 class DragImage : public kvn::UiGlobal {

@@ -302,8 +302,10 @@ bool search_level_text(Levels& menu, std::size_t index, const SearchQuery& query
         }
     }
 
+    // A rename box open in the level would go with its rows while they wait for a worker.
+    const bool editing = !typed && menu.edit() && menu.edit()->level == index;
     const bool on_worker =
-        walk || candidates >= worker_search_threshold || subfolder_candidates >= worker_search_threshold;
+        !editing && (walk || candidates >= worker_search_threshold || subfolder_candidates >= worker_search_threshold);
     if (on_worker) {
         if (!request->names) request->name_build = name_build_for(menu.search(), request->listing);
         if (start_search_worker(menu, index, request, kept_subfolders, keep_passes, typed)) return false;
