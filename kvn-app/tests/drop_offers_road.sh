@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Drops on the live menu from programs that offer neither a URI list nor "text/x-moz-url": a
-# browser's link as "_NETSCAPE_URL" (address and title) opens the link dialog under that title;
-# an address, a path or a file URI as "text/plain;charset=utf-8" opens the dialog or copies the
-# file it names; text of that type that is neither is refused on its way in.
+# Drops on the live menu from programs that offer no "text/x-moz-url": a browser's link as
+# "_NETSCAPE_URL" (address and title), alone or beside a URI list, opens the link dialog under
+# that title; an address, a path or a file URI as "text/plain;charset=utf-8" opens the dialog or
+# copies the file it names; text of that type that is neither is refused on its way in.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -52,6 +52,14 @@ start_with_menu
 drag_in --type=_NETSCAPE_URL "$site/artikel" "Artikel im Browser" ||
   fail "the drop of _NETSCAPE_URL: $(cat "$work/xdnd.out")"
 save_link "Artikel im Browser" "$site/artikel"
+
+# As some browsers drag a link: the title only in "_NETSCAPE_URL", beside a URI list and
+# plain text.
+printf '%s\r\n' "$site/artikel?web" >"$work/uri-list"
+printf '%s' "$site/artikel?web" >"$work/plain"
+drag_in --type=_NETSCAPE_URL "$site/artikel?web" "Artikel aus dem Netz" --offer=text/uri-list="$work/uri-list" \
+  --offer=text/plain="$work/plain" || fail "the drop of _NETSCAPE_URL with a URI list: $(cat "$work/xdnd.out")"
+save_link "Artikel aus dem Netz" "$site/artikel?web"
 
 drag_in --type="text/plain;charset=utf-8" "$site/handbuch" ||
   fail "the drop of an address as text: $(cat "$work/xdnd.out")"

@@ -13,7 +13,9 @@
 #include <QWheelEvent>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/app_state.h"
@@ -451,6 +453,22 @@ TEST(DroppedContent, FilesOrElseOneWebAddress) {
     ASSERT_TRUE(netscape);
     EXPECT_EQ(netscape->web_link, "https://example.org/n");
     EXPECT_EQ(netscape->title, "Netscape");
+    // Beside a URI list of the same address the title still comes; a different address or no
+    // title leaves the list's link.
+    using Case = std::tuple<const char*, const char*, std::optional<std::string>>;
+    for (const auto& [listed, bytes, title] : std::vector<Case>{
+             {"https://example.org/n", "https://example.org/n\nNetscape", "Netscape"},
+             {"https://example.org/n", "https://example.org/n", std::nullopt},
+             {"https://example.org/l", "https://example.org/n\nNetscape", std::nullopt},
+         }) {
+        QMimeData data;
+        data.setUrls({QUrl(QString::fromLatin1(listed))});
+        data.setData(QStringLiteral("_NETSCAPE_URL"), QByteArray(bytes));
+        const auto both = dropped_content(data);
+        ASSERT_TRUE(both) << bytes;
+        EXPECT_EQ(both->web_link, listed) << bytes;
+        EXPECT_EQ(both->title, title) << bytes;
+    }
     EXPECT_EQ(offered("text/plain;charset=utf-8", "file:///m/%C3%A4%20b")->paths, (std::vector<fs::path>{"/m/ä b"}));
     EXPECT_EQ(offered("text/plain;charset=utf-8", "https://example.org/t")->web_link, "https://example.org/t");
     EXPECT_FALSE(offered("text/plain;charset=utf-8", "kein Link"));

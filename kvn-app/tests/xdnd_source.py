@@ -2,7 +2,7 @@
 """Drags files onto a window as another program's XDND drag source would.
 
     xdnd_source.py WINDOW X Y PATH... [--action=move] [--type=MIME | --browser] [--hold=FILE]
-                   [--from=X,Y]
+                   [--from=X,Y] [--offer=MIME=FILE]...
 
 WINDOW is the target's X11 id, X and Y a point in it. Offers the paths as "text/uri-list"
 through XdndSelection, sends Enter, Position and, once the target accepts, Drop, and serves
@@ -12,7 +12,9 @@ the lines of data of that type instead, as a browser offers a dragged address (U
 browser offers a dragged link: "text/x-moz-url" with both, "text/uri-list" and "text/plain"
 with the address alone. With --hold the drag rests over the point until FILE exists, and only
 then drops. With --from the drag comes from that point of the window (or from outside it)
-and moves to X Y in small steps, as a hand moves it. Prints "accepted", "finished" or what failed; exits 0 only when the drop was
+and moves to X Y in small steps, as a hand moves it. Each --offer adds a type whose data is
+FILE's bytes, as a browser or file manager offers many at once (more than three go through
+XdndTypeList). Prints "accepted", "finished" or what failed; exits 0 only when the drop was
 finished.
 """
 import os
@@ -33,11 +35,17 @@ if "--browser" in sys.argv:
     offers = {"text/x-moz-url": "\n".join(paths).encode("utf-16-le"), "text/uri-list": (paths[0] + "\r\n").encode(),
               "text/plain": paths[0].encode()}
 elif not given:
-    offers = {"text/uri-list": "".join("file://" + urllib.parse.quote(p) + "\r\n" for p in paths).encode()}
+    offers = {"text/uri-list": "".join("file://" + urllib.parse.quote(os.fsencode(p)) + "\r\n" for p in paths).encode()}
 elif given[0] == "text/x-moz-url":
     offers = {given[0]: "\n".join(paths).encode("utf-16-le")}
 else:
     offers = {given[0]: "\r\n".join(paths).encode()}
+if not paths and not given and "--browser" not in sys.argv:
+    del offers["text/uri-list"]
+for a in sys.argv[1:]:
+    if a.startswith("--offer="):
+        kind, path = a[len("--offer="):].rsplit("=", 1)
+        offers[kind] = open(path, "rb").read()
 
 d = display.Display()
 root = d.screen().root
@@ -86,7 +94,10 @@ def wait_for(kind, seconds):
 
 
 types = [atom(t) for t in offers] + [0, 0, 0]
-send("XdndEnter", [source.id, 5 << 24, types[0], types[1], types[2]])
+many = len(offers) > 3
+if many:
+    source.change_property(atom("XdndTypeList"), Xatom.ATOM, 32, types[:len(offers)])
+send("XdndEnter", [source.id, 5 << 24 | many, types[0], types[1], types[2]])
 if start:
     (x0, y0), steps = start[0], 12
     for step in range(steps):

@@ -74,10 +74,13 @@ std::optional<DroppedContent> dropped_content(const QMimeData& data) {
     std::optional<DroppedContent> listed = read("text/uri-list");
     if (listed && !listed->paths.empty()) return listed;
     if (auto link = read("text/x-moz-url")) return link;
+    // Some browsers give a link's title only as "_NETSCAPE_URL", beside the list or alone.
+    auto netscape = read("_NETSCAPE_URL");
+    if (netscape && (!listed || (netscape->title && netscape->web_link && netscape->web_link == listed->web_link))) {
+        return netscape;
+    }
     if (listed) return listed;
-    // Some browsers drag a link with its title only as "_NETSCAPE_URL"; Qt on X11 counts a
-    // text with a charset, as file managers and editors offer it, as no text.
-    if (auto link = read("_NETSCAPE_URL")) return link;
+    // Qt on X11 counts a text with a charset, as file managers and editors offer it, as no text.
     if (data.hasText()) {
         const QByteArray text = data.text().toUtf8();
         return parse_clipboard_content("text/plain",
