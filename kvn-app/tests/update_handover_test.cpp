@@ -77,6 +77,25 @@ TEST(UpdateHandover, AWatchedUpdateKeepsThePreviousVersionForTheWatch) {
     EXPECT_TRUE(restore_previous_version(setup.program)) << "the roll-back still finds it";
 }
 
+// A restart soon after the watched one, before the delayed removal, finds nothing left to
+// announce.
+TEST(UpdateHandover, TheEndOfAWatchedRunTakesThePreviousVersionAlong) {
+    Installation setup;
+    setup.make("old");
+    setup.record_paths({"old"});
+    const auto watched = hand_over_update(args({"--update-watched"}), setup.program, setup.record);
+    ASSERT_TRUE(watched.show_whats_new);
+    end_update_watch(watched, setup.record);
+    EXPECT_FALSE(fs::exists(setup.beside("old")));
+    EXPECT_FALSE(fs::exists(setup.record));
+    EXPECT_FALSE(hand_over_update(args({"--restarted"}), setup.program, setup.record).show_whats_new);
+
+    // An unwatched run keeps nothing back for its end.
+    setup.make("old");
+    setup.record_paths({"old"});
+    EXPECT_FALSE(hand_over_update(args({}), setup.program, setup.record).kept_for_watcher);
+}
+
 TEST(UpdateHandover, ARolledBackUpdateAnnouncesNothing) {
     Installation setup;
     setup.make("old");

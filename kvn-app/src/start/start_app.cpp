@@ -416,11 +416,13 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     app->run.header_footer_changes_allowed = (*menu_window)->header_footer_changes_allowed;
     mark_start_stage(stages, start_stage::app);
 
+    UpdateHandover update;
+    const fs::path update_record = config_folder / std::string(update_record_name);
     if (!info.keys_mode) {
         std::optional<fs::path> program_file;
         if (auto program = program_file_path()) program_file = *program;
-        const UpdateHandover update =
-            hand_over_update(info.args, program_file, config_folder / std::string(update_record_name),
+        update =
+            hand_over_update(info.args, program_file, update_record,
                              [menus = QPointer<Menus>(&app->menu)] {
                                  if (menus) menus->notices().show_whats_new_notice();
                              });
@@ -473,6 +475,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     stop_file_actions(end_deadline);
     wait_for_order_writes(end_deadline);
     wait_for_all_saves();
+    end_update_watch(update, update_record);
     if (code != 0) {
         drop_app_state();
         return std::unexpected(StartError{"Ereignisschleife beendet mit " + std::to_string(code), 1});

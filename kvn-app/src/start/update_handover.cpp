@@ -85,6 +85,7 @@ UpdateHandover hand_over_update(const std::vector<std::string>& args, const std:
         if (old_recorded && old_exists) {
             spawn_update_cleanup(paths.old, {}, false, std::chrono::steady_clock::now() + watched_cleanup_delay);
             result.cleanup_started = true;
+            result.kept_for_watcher = paths.old;
         }
         result.show_whats_new = old_exists || installer_passed;
     } else if (!old_recorded) {
@@ -101,6 +102,11 @@ UpdateHandover hand_over_update(const std::vector<std::string>& args, const std:
         result.show_whats_new = installer_passed;
     }
     return result;
+}
+
+void end_update_watch(const UpdateHandover& handover, const fs::path& record_path) {
+    if (!handover.kept_for_watcher || ready_update_version()) return;
+    remove_recorded_leftover(*handover.kept_for_watcher, record_path);
 }
 
 }  // namespace kvn

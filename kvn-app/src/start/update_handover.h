@@ -32,6 +32,8 @@ struct UpdateHandover {
     std::optional<std::string> update_status;
     std::vector<std::filesystem::path> removed;  // leftovers removed now
     bool cleanup_started = false;                // the previous version goes later, on "update-cleanup"
+    // After a watched restart: the previous version, kept while the watcher may put it back.
+    std::optional<std::filesystem::path> kept_for_watcher;
 };
 
 // The hand-over of the update switches and leftovers: sets the update status, removes the
@@ -42,5 +44,10 @@ struct UpdateHandover {
 UpdateHandover hand_over_update(const std::vector<std::string>& args,
                                 const std::optional<std::filesystem::path>& program_file,
                                 const std::filesystem::path& record_path, std::function<void()> whats_new = {});
+
+// At a clean end of a watched run the watcher has nothing left to put back: the previous
+// version goes now, or the next start would take it for a fresh update and tell of it again.
+// A version installed in this run keeps its own previous version for its restart.
+void end_update_watch(const UpdateHandover& handover, const std::filesystem::path& record_path);
 
 }  // namespace kvn
