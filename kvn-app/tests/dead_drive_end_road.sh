@@ -35,9 +35,7 @@ wait_for_log "^Laufwerk antwortet nicht: $drive" || report
 first=$pid
 kill -KILL "$first"
 # Its main thread ends; the process stays until the drive lets its other threads go.
-process_state() { sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1; }
-main_ended() { [ "$(process_state "$first")" = Z ] || [ ! -e "/proc/$first" ]; }
-wait_until main_ended || { fail "the program did not end on SIGKILL: state $(process_state "$first")"; report; }
+wait_until main_thread_ended "$first" || { fail "the program did not end on SIGKILL: state $(process_state "$first")"; report; }
 
 start_program
 second=$pid
@@ -48,6 +46,5 @@ wait_menu shown "by the start after the end" || report
 kill -0 "$second" 2>/dev/null || fail "the start after the end ended"
 
 kill -TERM "$second"
-first=$second
-wait_until main_ended || fail "the start after the end did not end on SIGTERM"
+wait_until main_thread_ended "$second" || fail "the start after the end did not end on SIGTERM"
 report

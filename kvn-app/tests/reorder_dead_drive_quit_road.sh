@@ -38,9 +38,7 @@ drag_row_in_front 4 1
 wait_until thread_runs "$pid" order-write || fail "no order is being written"
 kill -TERM "$pid"
 # The thread stuck on the drive keeps the process until the drive answers; its main thread ends.
-process_state() { sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1; }
-main_ended() { [ "$(process_state "$pid")" = Z ] || [ ! -e "/proc/$pid" ]; }
-wait_until main_ended || fail "the program did not end"
+wait_until main_thread_ended "$pid" || fail "the program did not end"
 wait_for_log "^Reihenfolge nicht gespeichert: Beenden wartet nicht länger auf $drive\$"
 rm -f "$dead"
 wait_for_end

@@ -147,6 +147,10 @@ wait_until() {
 qml_loader_threads() { grep -lx QQmlThread /proc/"$1"/task/*/comm 2>/dev/null | wc -l; }
 # Whether the process PID runs a thread of that name.
 thread_runs() { grep -qx -- "$2" /proc/"$1"/task/*/comm 2>/dev/null; }
+# The state letter of the process PID (Z once its main thread ended while other threads stay,
+# stuck on a drive until it answers), and whether that main thread ended.
+process_state() { sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1; }
+main_thread_ended() { [ "$(process_state "$1")" = Z ] || [ ! -e "/proc/$1" ]; }
 
 # Checks for wait_until on what a command prints: each try runs the command again, where a
 # "$(...)" among wait_until's own arguments is read once, before the first try.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <latch>
 #include <mutex>
@@ -202,6 +203,23 @@ TEST(SaveQueue, JobsRunOnTheNamedThreadAndMayWaitForTheirOwnPath) {
     wait_for_all_saves();
     EXPECT_EQ(thread_name, "settings-save");
     EXPECT_TRUE(take_save_result(path));
+}
+
+// The end's wait gives up at its deadline and names what is outstanding: the running save and
+// the one waiting behind it; once they ran, nothing.
+TEST(SaveQueue, WaitWithDeadlineNamesTheOutstandingSaves) {
+    TempDir dir;
+    Gate gate;
+    queue_save(dir / "haengt", blocking_job(gate), {});
+    gate.wait_until_entered();
+    queue_save(dir / "dahinter", []() -> IoResult<> { return {}; }, {});
+    auto outstanding = wait_for_all_saves(std::chrono::steady_clock::now());
+    std::ranges::sort(outstanding);
+    EXPECT_EQ(outstanding, (std::vector<fs::path>{dir / "dahinter", dir / "haengt"}));
+    gate.open();
+    EXPECT_TRUE(wait_for_all_saves(std::chrono::steady_clock::now() + std::chrono::minutes(1)).empty());
+    EXPECT_TRUE(take_save_result(dir / "haengt"));
+    EXPECT_TRUE(take_save_result(dir / "dahinter"));
 }
 
 TEST(SaveQueue, ThrowingJobIsAnErrorAndTheQueueGoesOn) {

@@ -97,6 +97,23 @@ int signal_pipe[2] = {-1, -1};
 // at the very end.
 constexpr auto end_work_wait = std::chrono::seconds(5);
 
+// A save on a drive that stopped answering holds neither the end nor the instance: it is
+// logged and left to the process's end.
+bool saves_done_by(std::chrono::steady_clock::time_point deadline) {
+    const auto outstanding = wait_for_all_saves(deadline);
+    for (const auto& path : outstanding) {
+        log_line("Nicht gespeichert ({}): {}", path.string(), "Beenden wartet nicht länger");
+    }
+    return outstanding.empty();
+}
+
+// The usage counts' save still running writes from the cache's stores, whose end would wait
+// for it: never destroyed.
+void keep_to_process_end(std::shared_ptr<FolderCache> cache) {
+    static auto* kept = new std::shared_ptr<FolderCache>();
+    *kept = std::move(cache);
+}
+
 // Marks the lines of a start that met a running instance, in that instance's log.
 constexpr std::string_view second_start_mark = "Zweiter Start";
 
@@ -474,7 +491,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     const auto end_deadline = std::chrono::steady_clock::now() + end_work_wait;
     stop_file_actions(end_deadline);
     wait_for_order_writes(end_deadline);
-    wait_for_all_saves();
+    if (!saves_done_by(end_deadline)) keep_to_process_end(cache);
     end_update_watch(update, update_record);
     if (code != 0) {
         drop_app_state();

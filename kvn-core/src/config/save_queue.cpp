@@ -262,18 +262,36 @@ void wait_for_pending_save(const fs::path& path) {
     }
 }
 
+namespace {
+
+// Mutex held.
+bool any_save_busy(const SaveRegistry& reg) {
+    for (const auto& entry : reg.pending) {
+        if (!entry.waiting.empty() || entry.running) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void wait_for_all_saves() {
     // On the save thread nothing else could run the saves this would wait for.
     if (on_save_thread) return;
     auto& reg = save_registry();
     SaveQueueLock lock(reg.mutex);
-    auto busy = [&] {
-        for (const auto& entry : reg.pending) {
-            if (!entry.waiting.empty() || entry.running) return true;
-        }
-        return false;
-    };
-    while (busy()) sleep_until_save_wake(reg, lock);
+    while (any_save_busy(reg)) sleep_until_save_wake(reg, lock);
+}
+
+std::vector<fs::path> wait_for_all_saves(std::chrono::steady_clock::time_point deadline) {
+    if (on_save_thread) return {};
+    auto& reg = save_registry();
+    SaveQueueLock lock(reg.mutex);
+    reg.wake.wait_until(lock, deadline, [&] { return !any_save_busy(reg); });
+    std::vector<fs::path> busy;
+    for (const auto& entry : reg.pending) {
+        if (!entry.waiting.empty() || entry.running) busy.push_back(entry.key.path());
+    }
+    return busy;
 }
 
 }  // namespace kvn

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "io/io_error.h"
 
@@ -59,5 +61,9 @@ void wait_for_pending_save(const std::filesystem::path& path);
 
 // Returns once no save of any path is waiting or running.
 void wait_for_all_saves();
+
+// The same, until `deadline` at most, for an end that must come although a drive hangs: the
+// paths whose saves are still waiting or running then (none when all are done).
+std::vector<std::filesystem::path> wait_for_all_saves(std::chrono::steady_clock::time_point deadline);
 
 }  // namespace kvn
