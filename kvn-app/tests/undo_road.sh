@@ -2,7 +2,8 @@
 # Ctrl+Z as a keyboard user leans on it, with the real program: the entry a rename or a move to
 # the trash brought back is the row_selected row again, so the next F2 or Delete acts on it; an
 # undo whose copy the trash refuses says so, leaves the copy and keeps its step, which a later
-# Ctrl+Z takes back; so does an undo of a move whose former folder is gone.
+# Ctrl+Z takes back; so does an undo of a move whose former folder is gone. An undo of a copy
+# leaves what took the copy's name since.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -67,6 +68,15 @@ rm -f "$trash"
 press ctrl+z
 wait_until test ! -e "$m/Anton 2.txt" || fail "a second Ctrl+Z did not take the copy back: $(files)"
 [ -f "$trash/files/Anton 2.txt" ] || fail "the copy taken back is not in the trash"
+
+# A copy deleted from outside and a new file made under its name: Ctrl+Z leaves the new file.
+press ctrl+v
+wait_until test -f "$m/Anton 2.txt" || fail "Ctrl+V made no second copy: $(files)"
+rm "$m/Anton 2.txt"
+printf 'neu\n' >"$m/Anton 2.txt"
+press ctrl+z
+wait_until reads "Inzwischen geändert, nicht zurückgenommen" || fail "Ctrl+Z over a new file under the copy's name says nothing"
+[ "$(cat "$m/Anton 2.txt" 2>/dev/null)" = neu ] || fail "Ctrl+Z of the copy took the new file under its name: $(files)"
 
 # A move whose way back is gone: the folder it came from deleted from outside. Ctrl+Z says
 # that the entry did not come back and keeps the step, which works once the folder is back.

@@ -10,6 +10,7 @@
 #include "cache/folder_cache.h"
 #include "file_work/file_action_run.h"
 #include "file_actions/new_entries.h"
+#include "file_actions/file_undo.h"
 #include "file_actions/paste.h"
 #include "log/log.h"
 #include "notices/level_notices.h"
@@ -147,7 +148,10 @@ TransferResult transfer_entries(TransferRequest request) {
                 if (!result.tally.first_new) result.tally.first_new = outcome.path;
                 ++result.tally.success_count;
                 result.changed_paths.push_back(outcome.path);
-                if (!replaces) result.undo_pairs.emplace_back(source, outcome.path);
+                if (!replaces) {
+                    result.undo_pairs.emplace_back(source, outcome.path);
+                    if (!request.move) result.undo_marks.push_back(entry_mark(outcome.path));
+                }
                 break;
         }
         if (request.move) {
@@ -211,7 +215,7 @@ void record_drop_undo(Levels& menu, Notices& notices, Undo& undo, const Transfer
         QString::fromStdString(undo_item_label(result.undo_pairs.front().second, result.undo_pairs.size()));
     const QString into = QString::fromStdString(file_action_name(result.target));
     const std::size_t level = file_action_level(menu, result.target);
-    FileStep step{result.move ? FileStepSort::moved : FileStepSort::copied, result.undo_pairs};
+    FileStep step{result.move ? FileStepSort::moved : FileStepSort::copied, result.undo_pairs, result.undo_marks};
     undo.push_step(level,
                    tr(ui_context(), result.move ? txt::moved_undo : txt::copied_undo, {label, into}).toStdString(),
                    std::move(step));

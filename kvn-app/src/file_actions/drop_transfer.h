@@ -15,6 +15,7 @@
 
 #include "config/config.h"
 #include "file_ops/file_ops.h"
+#include "undo/undo_list.h"
 
 namespace kvn {
 
@@ -105,6 +106,7 @@ struct TransferResult {
     std::vector<std::filesystem::path> changed_paths;
     // (source, new path) of what arrived, without what replaced an existing entry.
     std::vector<std::pair<std::filesystem::path, std::filesystem::path>> undo_pairs;
+    std::vector<std::optional<EntryMark>> undo_marks;  // of a copy: each new path's, by pair
     DropTally tally;
 };
 

@@ -67,8 +67,12 @@ bool unchanged_since(const FileStep& step) {
                 if (!exists_here(after) || exists_here(before)) return false;
             return true;
         case FileStepSort::copied:
-            for (const auto& [source, copy] : step.paths)
-                if (!exists_here(copy)) return false;
+            for (std::size_t i = 0; i < step.paths.size(); ++i) {
+                const auto now = entry_mark(step.paths[i].second);
+                if (!now) return false;
+                // Something else under the copy's name is the user's, not the copy.
+                if (i < step.marks.size() && step.marks[i] && *step.marks[i] != *now) return false;
+            }
             return true;
         case FileStepSort::created:
             for (const auto& [made, unused] : step.paths)
@@ -123,6 +127,11 @@ UndoOutcome trash_for_undo(const FileStep& step, bool test_mode) {
         for (const auto& done : result.moved) moved = moved || done.first == path;
         if (!moved) {
             log_line("Zurücknehmen: {} nicht in den Papierkorb", path.string());
+            const std::size_t at = static_cast<std::size_t>(&pair - step.paths.data());
+            if (at < step.marks.size()) {
+                outcome.left.marks.resize(outcome.left.paths.size());
+                outcome.left.marks.push_back(step.marks[at]);
+            }
             outcome.left.paths.push_back(pair);
         }
         add_folder(outcome.folders, path);
@@ -132,6 +141,20 @@ UndoOutcome trash_for_undo(const FileStep& step, bool test_mode) {
 }
 
 }  // namespace
+
+std::optional<EntryMark> entry_mark(const fs::path& path) {
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+    EntryMark mark;
+    mark.device = st.st_dev;
+    mark.inode = st.st_ino;
+    mark.folder = S_ISDIR(st.st_mode);
+    if (!mark.folder) {
+        mark.size = st.st_size;
+        mark.modified_ns = std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
+    }
+    return mark;
+}
 
 std::string undo_left_text(const FileStep& left) {
     if (left.sort == FileStepSort::copied || left.sort == FileStepSort::created)

@@ -33,6 +33,9 @@ struct UndoOutcome {
     FileStep left;
 };
 
+// The mark of what the path names now, without following a final link; none when it is gone.
+std::optional<EntryMark> entry_mark(const std::filesystem::path& path);
+
 // The notice for what an undo left: the trash's refusal, or how many entries did not come back.
 std::string undo_left_text(const FileStep& left);
 

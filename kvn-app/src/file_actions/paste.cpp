@@ -12,6 +12,7 @@
 #include "entry/menu_entry.h"
 #include "file_work/file_action_run.h"
 #include "file_actions/new_entries.h"
+#include "file_actions/file_undo.h"
 #include "file_ops/file_ops.h"
 #include "lib/path_key.h"
 #include "lib/thread.h"
@@ -185,6 +186,7 @@ void copy_move_worker(PasteJob job) {
             fs::path from = path.parent_path();
             if (left_folders.insert(PathKey(from)).second) result.source_folders.push_back(std::move(from));
         }
+        if (!job.cut) result.marks.push_back(entry_mark(*pasted));
         result.done.emplace_back(path, *pasted);
     }
     lines.flush();
@@ -217,7 +219,8 @@ void finish_paste(Levels& menu, Notices& notices, Undo& undo, const fs::path& fo
     if (!result.done.empty()) {
         const QString label = QString::fromStdString(undo_item_label(result.done.front().second, result.done.size()));
         const QString into = QString::fromStdString(file_action_name(folder));
-        FileStep step{result.cut ? FileStepSort::moved : FileStepSort::copied, std::move(result.done)};
+        FileStep step{result.cut ? FileStepSort::moved : FileStepSort::copied, std::move(result.done),
+                      std::move(result.marks)};
         undo.push_step(level,
                        tr(ui_context(), result.cut ? txt::moved_undo : txt::copied_undo, {label, into}).toStdString(),
                        std::move(step));

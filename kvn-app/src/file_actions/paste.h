@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "io/io_error.h"
+#include "undo/undo_list.h"
 #include "x11/clipboard_content.h"
 
 namespace kvn {
@@ -24,6 +26,7 @@ class Undo;
 struct PasteResult {
     // (pasted path, new entry) for each item copied or moved, in clipboard order.
     std::vector<std::pair<std::filesystem::path, std::filesystem::path>> done;
+    std::vector<std::optional<EntryMark>> marks;  // of a copy: each new entry's, by pair
     bool cut = false;
     std::size_t failed = 0;   // items that failed (each logged)
     std::size_t skipped = 0;  // cut items already in the folder

@@ -5,6 +5,7 @@
 // The newest is offered on the level where it happened; the list lives only in memory.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -19,12 +20,25 @@ namespace kvn {
 
 enum class FileStepSort { renamed, moved, copied, trashed, created };
 
+// What tells a copy from something made later under its name: its file, and for all but a
+// folder (whose own order file may change it) its size and time.
+struct EntryMark {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool folder = false;
+    std::int64_t size = 0;
+    std::int64_t modified_ns = 0;
+    bool operator==(const EntryMark&) const = default;
+};
+
 // One file operation. `paths` holds (before, after) pairs: renamed and moved: (old path, new
 // path); copied: (source, the copy made); trashed: (original path, its place in the trash);
 // created: (the new entry, empty).
 struct FileStep {
     FileStepSort sort = FileStepSort::created;
     std::vector<std::pair<std::filesystem::path, std::filesystem::path>> paths;
+    // copied: the mark of each copy as it was made, by pair; empty when not known.
+    std::vector<std::optional<EntryMark>> marks = {};
 };
 
 // A folder's manual order before a series of moves; none when it had no manual order.
