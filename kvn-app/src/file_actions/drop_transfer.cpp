@@ -136,6 +136,7 @@ TransferResult transfer_entries(TransferRequest request) {
         if (request.choice == ConflictChoice::Replace) {
             if (auto name = file_name_of(source)) replaces = drop_name_taken(request.target / *name);
         }
+        std::optional<std::string> link_before = request.move ? link_text(source) : std::nullopt;
         TransferOutcome outcome = transfer_entry(request.target, source, request.move, request.choice, true);
         switch (outcome.sort) {
             case TransferOutcome::Sort::Failed:
@@ -150,7 +151,8 @@ TransferResult transfer_entries(TransferRequest request) {
                 result.changed_paths.push_back(outcome.path);
                 if (!replaces) {
                     result.undo_pairs.emplace_back(source, outcome.path);
-                    if (!request.move) result.undo_marks.push_back(entry_mark(outcome.path));
+                    if (request.move) result.undo_link_targets.push_back(std::move(link_before));
+                    else result.undo_marks.push_back(entry_mark(outcome.path));
                 }
                 break;
         }
@@ -215,7 +217,8 @@ void record_drop_undo(Levels& menu, Notices& notices, Undo& undo, const Transfer
         QString::fromStdString(undo_item_label(result.undo_pairs.front().second, result.undo_pairs.size()));
     const QString into = QString::fromStdString(file_action_name(result.target));
     const std::size_t level = file_action_level(menu, result.target);
-    FileStep step{result.move ? FileStepSort::moved : FileStepSort::copied, result.undo_pairs, result.undo_marks};
+    FileStep step{result.move ? FileStepSort::moved : FileStepSort::copied, result.undo_pairs, result.undo_marks,
+                  result.undo_link_targets};
     undo.push_step(level,
                    tr(ui_context(), result.move ? txt::moved_undo : txt::copied_undo, {label, into}).toStdString(),
                    std::move(step));

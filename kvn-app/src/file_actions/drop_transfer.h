@@ -107,6 +107,7 @@ struct TransferResult {
     // (source, new path) of what arrived, without what replaced an existing entry.
     std::vector<std::pair<std::filesystem::path, std::filesystem::path>> undo_pairs;
     std::vector<std::optional<EntryMark>> undo_marks;  // of a copy: each new path's, by pair
+    std::vector<std::optional<std::string>> undo_link_targets;  // of a move: each link's text before, by pair
     DropTally tally;
 };
 

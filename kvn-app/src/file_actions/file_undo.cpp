@@ -102,7 +102,13 @@ void add_folder(std::vector<fs::path>& folders, const fs::path& path) {
 // The pair that did not come back stays in the step, and with a stop every pair not begun.
 void keep_from(FileStep& left, const FileStep& step, std::size_t failed, bool stopped) {
     const std::size_t end = stopped ? step.paths.size() : failed + 1;
-    for (std::size_t i = failed; i < end; ++i) left.paths.push_back(step.paths[i]);
+    for (std::size_t i = failed; i < end; ++i) {
+        if (i < step.link_targets.size()) {
+            left.link_targets.resize(left.paths.size());
+            left.link_targets.push_back(step.link_targets[i]);
+        }
+        left.paths.push_back(step.paths[i]);
+    }
 }
 
 // What a copy made (the second path of each pair) or a new entry is (the first) goes to the trash.
@@ -156,6 +162,14 @@ std::optional<EntryMark> entry_mark(const fs::path& path) {
     return mark;
 }
 
+std::optional<std::string> link_text(const fs::path& path) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(path, error))) return std::nullopt;
+    fs::path target = fs::read_symlink(path, error);
+    if (error) return std::nullopt;
+    return std::move(target).native();
+}
+
 std::string undo_left_text(const FileStep& left) {
     if (left.sort == FileStepSort::copied || left.sort == FileStepSort::created)
         return text_trash_failed(file_action_name(made_by(left, left.paths.front())), left.paths.size());
@@ -176,7 +190,8 @@ UndoOutcome undo_file_step(const FileStep& step, FolderCache* cache, bool test_m
             outcome.left.sort = step.sort;
             for (std::size_t i = 0; i < step.paths.size(); ++i) {
                 const auto& [before, after] = step.paths[i];
-                auto moved = move_back(after, before);
+                auto moved = move_back(after, before,
+                                       i < step.link_targets.size() ? step.link_targets[i] : std::nullopt);
                 if (!moved) {
                     log_line("{} nicht zurückverschoben nach {}: {}", after.string(), before.string(),
                              moved.error().message);

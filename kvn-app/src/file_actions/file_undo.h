@@ -36,6 +36,9 @@ struct UndoOutcome {
 // The mark of what the path names now, without following a final link; none when it is gone.
 std::optional<EntryMark> entry_mark(const std::filesystem::path& path);
 
+// The target text of a link; none for anything else.
+std::optional<std::string> link_text(const std::filesystem::path& path);
+
 // The notice for what an undo left: the trash's refusal, or how many entries did not come back.
 std::string undo_left_text(const FileStep& left);
 

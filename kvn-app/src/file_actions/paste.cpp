@@ -171,6 +171,7 @@ void copy_move_worker(PasteJob job) {
             ++result.skipped;  // already there: nothing to say
             continue;
         }
+        std::optional<std::string> link_before = job.cut ? link_text(path) : std::nullopt;
         auto pasted = job.cut ? paste_cut(path, job.target) : paste_copy(path, job.target, inside);
         if (!pasted) {
             lines.flush();
@@ -186,7 +187,8 @@ void copy_move_worker(PasteJob job) {
             fs::path from = path.parent_path();
             if (left_folders.insert(PathKey(from)).second) result.source_folders.push_back(std::move(from));
         }
-        if (!job.cut) result.marks.push_back(entry_mark(*pasted));
+        if (job.cut) result.link_targets.push_back(std::move(link_before));
+        else result.marks.push_back(entry_mark(*pasted));
         result.done.emplace_back(path, *pasted);
     }
     lines.flush();
@@ -220,7 +222,7 @@ void finish_paste(Levels& menu, Notices& notices, Undo& undo, const fs::path& fo
         const QString label = QString::fromStdString(undo_item_label(result.done.front().second, result.done.size()));
         const QString into = QString::fromStdString(file_action_name(folder));
         FileStep step{result.cut ? FileStepSort::moved : FileStepSort::copied, std::move(result.done),
-                      std::move(result.marks)};
+                      std::move(result.marks), std::move(result.link_targets)};
         undo.push_step(level,
                        tr(ui_context(), result.cut ? txt::moved_undo : txt::copied_undo, {label, into}).toStdString(),
                        std::move(step));

@@ -27,6 +27,7 @@ struct PasteResult {
     // (pasted path, new entry) for each item copied or moved, in clipboard order.
     std::vector<std::pair<std::filesystem::path, std::filesystem::path>> done;
     std::vector<std::optional<EntryMark>> marks;  // of a copy: each new entry's, by pair
+    std::vector<std::optional<std::string>> link_targets;  // of a cut: each link's text before, by pair
     bool cut = false;
     std::size_t failed = 0;   // items that failed (each logged)
     std::size_t skipped = 0;  // cut items already in the folder

@@ -39,6 +39,8 @@ struct FileStep {
     std::vector<std::pair<std::filesystem::path, std::filesystem::path>> paths;
     // copied: the mark of each copy as it was made, by pair; empty when not known.
     std::vector<std::optional<EntryMark>> marks = {};
+    // moved: each link's target text before the move, by pair; empty when not known.
+    std::vector<std::optional<std::string>> link_targets = {};
 };
 
 // A folder's manual order before a series of moves; none when it had no manual order.

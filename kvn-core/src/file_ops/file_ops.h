@@ -157,8 +157,10 @@ bool transfers_stopped();
 // True for the failure of a transfer that stop_transfers ended.
 bool is_transfer_stop(const IoError& error);
 
-// Puts an entry back where it was (undo); never over an entry that took the place.
-IoResult<> move_back(const std::filesystem::path& current, const std::filesystem::path& former);
+// Puts an entry back where it was (undo); never over an entry that took the place. A link
+// whose `former_link` text is known goes back with that text.
+IoResult<> move_back(const std::filesystem::path& current, const std::filesystem::path& former,
+                     const std::optional<std::string>& former_link = std::nullopt);
 
 // rename(2) that never replaces: renameat2(RENAME_NOREPLACE), else a link and an unlink on
 // file systems that refuse the flag.

@@ -276,10 +276,23 @@ std::size_t remove_transfer_leftovers(const fs::path& folder, std::chrono::syste
     return removed;
 }
 
-IoResult<> move_back(const fs::path& current, const fs::path& former) {
+IoResult<> move_back(const fs::path& current, const fs::path& former, const std::optional<std::string>& former_link) {
     struct stat st{};
     if (::lstat(former.c_str(), &st) == 0) return io_fail(IoErrorKind::already_exists, already_there_text);
     if (::lstat(current.c_str(), &st) != 0) return io_fail_errno(errno);
+    // The move made a relative target absolute; the way back restores the text it had.
+    if (former_link && S_ISLNK(st.st_mode)) {
+        if (::symlink(former_link->c_str(), former.c_str()) != 0) {
+            if (errno == EEXIST) return io_fail(IoErrorKind::already_exists, already_there_text);
+            return io_fail_errno(errno);
+        }
+        if (::unlink(current.c_str()) != 0) {
+            const int error = errno;
+            ::unlink(former.c_str());
+            return io_fail_errno(error);
+        }
+        return {};
+    }
     // A link goes back as it is: its target was written for the former place, and a relative
     // one made absolute here would point into the trash or the folder it was moved to.
     auto moved = transfer_path(current, former, st.st_mode, true, !S_ISLNK(st.st_mode), false);
