@@ -82,6 +82,18 @@ IoResult<fs::path> paste_cut(const fs::path& path, const fs::path& target) {
     return destination;
 }
 
+// A move across file systems copies first: when the source then refuses to go, the copy
+// stands in the target and the item was copied after all.
+std::optional<fs::path> kept_copy(const fs::path& path, const fs::path& target, const IoError& error) {
+    if (error.kind == IoErrorKind::already_exists || is_transfer_stop(error)) return std::nullopt;
+    auto name = file_name_of(path);
+    if (!name) return std::nullopt;
+    fs::path copy = target / *name;
+    struct stat st{};
+    if (::lstat(copy.c_str(), &st) != 0 || ::lstat(path.c_str(), &st) != 0) return std::nullopt;
+    return copy;
+}
+
 IoResult<fs::path> paste_copy(const fs::path& path, const fs::path& target, InsideCheck& inside) {
     if (inside.named_inside(path)) return io_fail(IoErrorKind::invalid_input, copy_into_itself_text);
     struct stat st{};
@@ -178,6 +190,14 @@ void copy_move_worker(PasteJob job) {
             const std::size_t rest = job.paths.size() - i - 1;
             log_line("{} nicht {} nach {}: {}", shown(path), job.cut ? "verschoben" : "kopiert", shown(job.target),
                      item_failure_text(pasted.error(), rest));
+            if (job.cut) {
+                if (auto copy = kept_copy(path, job.target, pasted.error())) {
+                    lines.add("Kopiert: ", shown(*copy));
+                    result.copied_marks.push_back(entry_mark(*copy));
+                    result.copied.emplace_back(path, std::move(*copy));
+                    continue;
+                }
+            }
             ++result.failed;
             if (is_transfer_stop(pasted.error())) break;
             continue;
@@ -192,7 +212,7 @@ void copy_move_worker(PasteJob job) {
         result.done.emplace_back(path, *pasted);
     }
     lines.flush();
-    if (job.cut && result.failed == 0 && result.skipped == 0 && job.release_clipboard)
+    if (job.cut && result.failed == 0 && result.skipped == 0 && result.copied.empty() && job.release_clipboard)
         job.release_clipboard(job.owner_window);
     if (job.completion) job.completion(std::move(result));
 }
@@ -226,6 +246,13 @@ void finish_paste(Levels& menu, Notices& notices, Undo& undo, const fs::path& fo
         undo.push_step(level,
                        tr(ui_context(), result.cut ? txt::moved_undo : txt::copied_undo, {label, into}).toStdString(),
                        std::move(step));
+    }
+    if (!result.copied.empty()) {
+        const QString label =
+            QString::fromStdString(undo_item_label(result.copied.front().second, result.copied.size()));
+        const QString into = QString::fromStdString(file_action_name(folder));
+        undo.push_step(level, tr(ui_context(), txt::copied_undo, {label, into}).toStdString(),
+                       FileStep{FileStepSort::copied, std::move(result.copied), std::move(result.copied_marks)});
     }
     // The failures are the news; what did arrive stays undoable with Ctrl+Z.
     if (result.failed > 0) notices.show_level_notice_timed(level, paste_failed_text(result.failed), 1);

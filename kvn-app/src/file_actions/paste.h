@@ -28,6 +28,9 @@ struct PasteResult {
     std::vector<std::pair<std::filesystem::path, std::filesystem::path>> done;
     std::vector<std::optional<EntryMark>> marks;  // of a copy: each new entry's, by pair
     std::vector<std::optional<std::string>> link_targets;  // of a cut: each link's text before, by pair
+    // of a cut: (pasted path, its copy) for each item whose source stayed after its copy arrived
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> copied;
+    std::vector<std::optional<EntryMark>> copied_marks;
     bool cut = false;
     std::size_t failed = 0;   // items that failed (each logged)
     std::size_t skipped = 0;  // cut items already in the folder
