@@ -83,14 +83,17 @@ IoResult<fs::path> paste_cut(const fs::path& path, const fs::path& target) {
 }
 
 // A move across file systems copies first: when the source then refuses to go, the copy
-// stands in the target and the item was copied after all.
+// stands in the target and the item was copied after all. Not a folder: one left partly
+// behind holds in its copy the only version of what did go, which an undo must not trash.
 std::optional<fs::path> kept_copy(const fs::path& path, const fs::path& target, const IoError& error) {
     if (error.kind == IoErrorKind::already_exists || is_transfer_stop(error)) return std::nullopt;
     auto name = file_name_of(path);
     if (!name) return std::nullopt;
     fs::path copy = target / *name;
-    struct stat st{};
-    if (::lstat(copy.c_str(), &st) != 0 || ::lstat(path.c_str(), &st) != 0) return std::nullopt;
+    struct stat copy_st{};
+    struct stat source_st{};
+    if (::lstat(copy.c_str(), &copy_st) != 0 || ::lstat(path.c_str(), &source_st) != 0) return std::nullopt;
+    if (S_ISDIR(copy_st.st_mode) || S_ISDIR(source_st.st_mode)) return std::nullopt;
     return copy;
 }
 
