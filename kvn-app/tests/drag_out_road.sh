@@ -3,7 +3,8 @@
 # target of another X client receives "text/uri-list" with exactly the dragged path, and a
 # third program asking for the drag's selection gets nothing. A target that takes the drop but
 # never says it finished does not hold the menu: it still closes on Escape. Escape pressed while
-# the button is held over a target ends the drag there: the target gets nothing, the menu stays.
+# the button is held over a target ends the drag there: the target gets nothing, the menu stays,
+# also when the press reaches the menu only after the drag has ended (a busy program).
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -76,10 +77,17 @@ grep -qx 'stolen: refused' "$work/dropped.stolen" 2>/dev/null || fail "another p
 kill "$target_pid" 2>/dev/null
 wait_menu hidden "after a drop, with close_after_open"
 
-# Escape over a target cancels the drag.
+# Escape over a target cancels the drag, also when its press reaches the menu only after the
+# drag has ended on it, as in a busy program: the press is held back until the target is left.
 target "$work/cancelled"
 open_menu
+/usr/bin/python3 "$tests/key_holdback.py" Escape "$work/go" >"$work/holdback.out" 2>&1 &
+started_pids+=("$!")
+wait_until grep -q ready "$work/holdback.out" || fail "the key holdback did not start: $(cat "$work/holdback.out")"
 drag_row_out "$(row_lines | sed -n 2p)" escape
+wait_until test -e "$work/cancelled.left" || fail "Escape did not end the drag over the target"
+touch "$work/go"
+wait_until grep -q sent "$work/holdback.out" || fail "the held Escape did not go on: $(cat "$work/holdback.out")"
 holds_for 2 test ! -e "$work/cancelled" || fail "the drag cancelled with Escape was dropped: $(cat "$work/cancelled")"
 [ -f "$desktop/Beta mit Leerzeichen.txt" ] || fail "the cancelled drag removed the file"
 kill "$target_pid" 2>/dev/null

@@ -68,6 +68,9 @@ void start_drag_out(Levels& menu, Showing& showing, DropState& drops, std::size_
     Showing* const show = &showing;
     DropState* const state = &drops;
     request.released = [owner, show, state] { post_to(owner, [show, state] { drag_out_released(*show, *state); }); };
+    request.escaped = [owner, state](std::uint32_t pressed_by) {
+        post_to(owner, [state, pressed_by] { state->drag_escape_time = pressed_by; });
+    };
     request.completion = [owner, shown, show, state](bool dropped) {
         post_to(owner, [shown, show, state, dropped] { finish_drag_out(*shown, *show, *state, dropped); });
     };
@@ -76,6 +79,7 @@ void start_drag_out(Levels& menu, Showing& showing, DropState& drops, std::size_
         return;
     }
     drops.drag_out_running = true;
+    drops.drag_escape_time.reset();
     show_drag_markers(menu, drops.drop_level, drops.drop_row, std::pair{static_cast<std::int32_t>(level), row});
     if (menu.activity().open_delay_timer) menu.activity().open_delay_timer->stop();
     showing.stop_close_delay();

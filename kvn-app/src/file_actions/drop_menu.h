@@ -97,6 +97,9 @@ struct DropState {
     bool drag_over = false;
     // An entry dragged out of the menu: the drag thread runs until the button is released.
     bool drag_out_running = false;
+    // Escape ended the last drag out: the server time by which it was pressed, for a press
+    // the menu window gets only after the drag ended.
+    std::optional<std::uint32_t> drag_escape_time;
     // A reorder drag that left its list sideways: the next pointer move drags the row out.
     std::optional<std::pair<std::size_t, std::int32_t>> drag_out_request;
 };

@@ -362,8 +362,9 @@ bool Keys::run_key_command(std::string_view key_text, bool ctrl, bool shift) {
         return true;
     }
     if (key == menu_key::escape) {
-        // The drag thread reads Escape too and ends the drag; the menu stays.
-        if (showing_.asks().drag_out_running()) return true;
+        // The drag thread reads Escape too and ends the drag; the menu stays, also when the
+        // press comes only after the drag ended.
+        if (showing_.asks().drag_out_running() || showing_.asks().escape_ended_drag_out(input_.key_time)) return true;
         if (menu.questions().preview_shown()) {
             Q_EMIT preview_close_requested();
         } else if (level_shows_search_row(level)) {

@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -35,6 +36,9 @@ public:
     virtual std::shared_ptr<const Config> take_menu_config(const std::filesystem::path& folder) = 0;
     // Entries are being dragged out of the menu.
     virtual bool drag_out_running() const = 0;
+    // Whether a key pressed at this server time is the Escape that ended the last drag out;
+    // asked once for each Escape.
+    virtual bool escape_ended_drag_out(std::uint32_t key_time) = 0;
     // The copy-or-move question or the link save dialog is open.
     virtual bool dialog_open() const = 0;
     // The settings or the feedback window is shown.

@@ -74,6 +74,7 @@ struct MenuInputState {
     PointerMotionTracker motion;
     QPointF last_pointer;  // logical pixels
     bool bare_modifier_key = false;  // the key being dispatched is a modifier alone
+    std::uint32_t key_time = 0;      // the window system's time of the key being dispatched
     std::optional<ModifierChord> key_chord;  // with a modifier-only hot key
     bool touch_input = false;
     bool mouse_trigger_armed = false;  // the mouse trigger's listener runs

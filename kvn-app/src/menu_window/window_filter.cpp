@@ -189,6 +189,7 @@ private:
         return with_menu([&](MenuWindowEvents& menu, MenuInputState& input) {
             const auto modifier = bare_modifier_index(event.key());
             input.bare_modifier_key = modifier.has_value();
+            input.key_time = static_cast<std::uint32_t>(event.timestamp());
             if (!input.key_chord || event.isAutoRepeat()) return false;
             const bool released = event.type() == QEvent::KeyRelease;
             if (log_key_event(*input.key_chord, "Fenster", modifier.has_value(), modifier.value_or(0), released) !=

@@ -60,4 +60,10 @@ void Menus::open_link_dialog_from_clipboard() {
     kvn::open_link_dialog_from_clipboard(levels_, notices_, showing_, links_);
 }
 
+// A press later than the one that ended the drag is the user's next Escape.
+bool Menus::escape_ended_drag_out(std::uint32_t key_time) {
+    const std::optional<std::uint32_t> ended = std::exchange(drops_.drag_escape_time, std::nullopt);
+    return ended && static_cast<std::int32_t>(key_time - *ended) <= 0;
+}
+
 }  // namespace kvn

@@ -120,6 +120,7 @@ public:
     // key_calls.cpp, preview_calls.cpp).
     std::shared_ptr<const Config> take_menu_config(const std::filesystem::path& folder) override;
     bool drag_out_running() const override { return drops_.drag_out_running; }
+    bool escape_ended_drag_out(std::uint32_t key_time) override;
     bool dialog_open() const override {
         const LauncherQuestionWindow* question = launcher_.dialog();
         // A question whose window is still being made counts: it shows in a moment.

@@ -62,6 +62,7 @@ struct DragSource {
     bool ask = false;
     std::uint8_t drop_action = 0;
     std::function<void()> released;
+    std::function<void(std::uint32_t)> escaped;
     std::function<void(bool)> completion;
 };
 
@@ -195,6 +196,8 @@ std::optional<std::uint32_t> handle_drag_events(DragSource& drag, const LoopStat
     return answer;
 }
 
+Result<std::uint32_t> drag_timestamp(xcb_connection_t* c, std::uint32_t source);
+
 bool run_drag_loop(DragSource& drag) {
     using clock = std::chrono::steady_clock;
     xcb_connection_t* c = drag.connection->get();
@@ -238,6 +241,9 @@ bool run_drag_loop(DragSource& drag) {
                 if (auto left = send(drag.atoms[xdnd_atom::leave], {drag.source, 0, 0, 0, 0}); !left) return broken(left.error());
                 xcb_flush(c);
             }
+            // The press may reach the menu window after the drag has ended: the menu tells it
+            // by its time.
+            if (auto now = drag_timestamp(c, drag.source); now && drag.escaped) drag.escaped(*now);
             return false;
         }
         if (!release && held) {
@@ -383,6 +389,7 @@ Result<void> start_x11_drag(DragOutRequest request) {
     drag->ask = request.ask;
     drag->drop_action = request.drop_action;
     drag->released = std::move(request.released);
+    drag->escaped = std::move(request.escaped);
     drag->completion = std::move(request.completion);
     if (!start_detached_thread("drag", [drag] {
             const bool dropped = run_drag_loop(*drag);

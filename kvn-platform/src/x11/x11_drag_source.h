@@ -25,9 +25,11 @@ struct DragOutRequest {
     std::uint32_t menu_window = 0;  // never a target
     bool ask = false;               // offer the choice (XdndActionAsk)
     std::uint8_t drop_action = 0;   // 0 auto, 1 copy, 2 move
-    // On the drag thread: the button was released (the drag no longer needs the menu), then
-    // once whether the target finished the drop successfully.
+    // On the drag thread: the button was released (the drag no longer needs the menu), or
+    // Escape ended the drag, pressed by the given server time; then once whether the target
+    // finished the drop successfully.
     std::function<void()> released;
+    std::function<void(std::uint32_t pressed_by)> escaped;
     std::function<void(bool dropped)> completion;
 };
 

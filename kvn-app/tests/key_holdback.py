@@ -1,0 +1,43 @@
+#!/usr/bin/env python3
+"""Holds a key's press back from its window, as a busy program's event queue would: the key's
+state changes at once, its press reaches the focused window only later.
+
+    key_holdback.py KEYSYM GO
+
+Grabs KEYSYM on the root window with the keyboard frozen on its press; prints "ready" once the
+server has the grab and "held" once a press is held. When the file GO exists, the held press
+goes on to the window with the focus, as if there had been no grab: "sent", and the program ends.
+"""
+import os
+import sys
+import time
+
+from Xlib import X, XK, display, error
+
+keysym, go = sys.argv[1], sys.argv[2]
+d = display.Display()
+root = d.screen().root
+code = d.keysym_to_keycode(XK.string_to_keysym(keysym))
+# No modifier, with and without Caps and Num Lock: a grab of any modifier would clash with the
+# window manager's own grabs of the key.
+locks = [0, X.LockMask, X.Mod2Mask, X.LockMask | X.Mod2Mask]
+refused = error.CatchError(error.BadAccess)
+for mask in locks:
+    root.grab_key(code, mask, False, X.GrabModeAsync, X.GrabModeSync, onerror=refused)
+d.sync()
+if refused.get_error():
+    sys.exit("the key is grabbed by another program")
+print("ready", flush=True)
+deadline = time.monotonic() + 120
+while time.monotonic() < deadline:
+    e = d.next_event()
+    if e.type == X.KeyPress and e.detail == code:
+        print("held", flush=True)
+        while not os.path.exists(go) and time.monotonic() < deadline:
+            time.sleep(0.02)
+        d.allow_events(X.ReplayKeyboard, e.time)
+        for mask in locks:
+            root.ungrab_key(code, mask)
+        d.sync()
+        print("sent", flush=True)
+        break
