@@ -44,7 +44,9 @@ Item {
     property int button_count: (MenuGlobals.extra_row, MenuGlobals.open_folder_key_shown,
                                 MenuGlobals.app_menu_row_model, MenuGlobals.menu_list_row_count(first_level))
     readonly property bool icon_shown: LogoPicture.picture_set && first_level
-    readonly property real end_padding: buttons_shown ? button_count * 32 + 12 : 16
+    // The width of one header button's slot: the stage's sample keys grow and shrink with its size.
+    property real button_slot: 32
+    readonly property real end_padding: buttons_shown ? (button_count * 32 + 12) * button_slot / 32 : 16
     readonly property real start_padding: MenuGlobals.show_search_bar ? 44 : 16
     readonly property real icon_size: {
         const wide = bar_height * 20 / 26

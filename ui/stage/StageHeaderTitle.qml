@@ -19,6 +19,7 @@ Item {
         first_level: title.level.first_level
         button_count: title.level.button_count
         buttons_shown: title.level.buttons_in_header
+        button_slot: title.level.k * 32
         window_font_size: title.level.unit
         title: title.level.title
         title_variants: title.level.title_variants

@@ -177,6 +177,24 @@ Item {
             compare(findChild(second(menu), "stage_open_folder_button").x, 200 - 36)
         }
 
+        // The title's room ends 8 units before the leading header key, whatever the size.
+        function test_the_title_keeps_the_room_up_to_the_header_keys_data() {
+            return [
+                { tag: "60 %", size: 60 },
+                { tag: "100 %", size: 100 },
+                { tag: "150 %", size: 150 },
+            ]
+        }
+        function test_the_title_keeps_the_room_up_to_the_header_keys(data) {
+            MenuGlobals.app_menu_row_model = one_command
+            const menu = make_menu({ opening_page: true, size_percent: data.size, first_title: "Työpöytä" })
+            const level = first(menu)
+            const text = findChild(level, "title_text")
+            const pin = findChild(level, "stage_pin_button")
+            const end = text.mapToItem(level, text.width, 0).x
+            fuzzyCompare(pin.x - end, level.k * 8, 0.01, "the title stops just before the pin")
+        }
+
         function all_named(item, name) {
             const out = []
             const walk = (node) => {
