@@ -124,7 +124,11 @@ Item {
                 color: Look.dark ? "#d9ffffff" : "#d9000000"
                 selectionColor: Qt.rgba(Look.accent.r, Look.accent.g, Look.accent.b, 0.5)
                 selectedTextColor: Look.dark ? "#f2f2f7" : "#1c1c1e"
-                onTextChanged: field.text = text
+                // Unfocused, a long value shows its start, as after editing ends.
+                onTextChanged: {
+                    if (!activeFocus) cursorPosition = 0
+                    field.text = text
+                }
                 onTextEdited: {
                     const single = field.one_line(text)
                     if (single !== text) {
@@ -142,6 +146,7 @@ Item {
                         HoverState.probe_y = centre.y
                     } else {
                         field.commit_pending()
+                        cursorPosition = 0
                     }
                 }
                 Accessible.role: Accessible.EditableText

@@ -492,6 +492,29 @@ Item {
             compare(input.text, "danach", "once committed, a new value shows")
         }
 
+        // Where the box shows the value's first letter: 0 when scrolled to the start.
+        function start_offset(input) {
+            return input.positionToRectangle(0).x
+        }
+
+        function test_an_unfocused_long_value_shows_its_start() {
+            const item = createTemporaryObject(fieldComponent, stage)
+            const input = findChild(item.field, "input")
+            const value = "pdf, odt, ods, odp, docx, xlsx, pptx, txt, md, png, jpg"
+            item.field.text = value
+            verify(input.contentWidth > input.width, "the value is wider than the box")
+            compare(start_offset(input), 0, "at opening")
+            mouseClick(input)
+            keyClick(Qt.Key_End)
+            keyClick(Qt.Key_Comma)
+            verify(start_offset(input) < 0, "typing at the end shows the end")
+            findChild(item.other, "keys").forceActiveFocus(Qt.TabFocusReason)
+            compare(item.field.text, value + ",")
+            compare(start_offset(input), 0, "after editing ends")
+            item.field.text = value + ", svg"
+            compare(start_offset(input), 0, "a value written from outside")
+        }
+
         function test_text_field_placeholder_comes_and_goes_with_the_focus() {
             const item = createTemporaryObject(fieldComponent, stage)
             const input = findChild(item.field, "input")
