@@ -408,15 +408,21 @@ TEST(UpdateFiles, CleanupNowOrLater) {
     EXPECT_TRUE(spawn_update_cleanup(dir / "korvelin.old", {}, true));
     EXPECT_FALSE(fs::exists(dir / "korvelin.old"));
     write_file(dir / "later.old", "x");
+    write_file(dir / "replaced.old", "x");
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    EXPECT_FALSE(spawn_update_cleanup(dir / "replaced.old", {}, false, until - std::chrono::milliseconds(100)));
     EXPECT_FALSE(spawn_update_cleanup(dir / "later.old", {}, false, until));
     EXPECT_TRUE(fs::exists(dir / "later.old")) << "kept while the watcher may still need it";
+    // An update installed meanwhile puts the version it replaced under the same name.
+    write_file(dir / "next.old", "y");
+    fs::rename(dir / "next.old", dir / "replaced.old");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (fs::exists(dir / "later.old") && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_FALSE(fs::exists(dir / "later.old"));
     EXPECT_GE(std::chrono::steady_clock::now(), until);
+    EXPECT_TRUE(fs::exists(dir / "replaced.old")) << "only the file seen when it was scheduled is removed";
 }
 
 }  // namespace

@@ -295,8 +295,16 @@ bool spawn_update_cleanup(const fs::path& path, std::function<void()> completion
         remove_file_or_dir(path);
         if (!exists_no_follow(path)) return true;
     }
-    start_detached_thread("update-cleanup", [path, completion = std::move(completion), announce, started, not_before] {
+    struct stat seen {};
+    const bool known = ::lstat(path.c_str(), &seen) == 0;
+    start_detached_thread("update-cleanup", [path, completion = std::move(completion), announce, started, not_before,
+                                             known, seen] {
         std::this_thread::sleep_until(not_before);
+        // An update installed meanwhile put another previous version under this name: that one stays.
+        struct stat now {};
+        if (known && ::lstat(path.c_str(), &now) == 0 && (now.st_dev != seen.st_dev || now.st_ino != seen.st_ino)) {
+            return;
+        }
         remove_file_or_dir(path);
         for (int attempt = 0; attempt < 100 && exists_no_follow(path); ++attempt) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -71,7 +71,8 @@ UpdateCheckResult check_and_install_update(const UpdateTarget& target, bool prer
 
 // Removes `path` now, unless `not_before` lies ahead; true when it is gone at once. Otherwise
 // the thread "update-cleanup" removes it (from `not_before` on, trying for 10 s) and, with
-// `announce`, posts `completion` to the UI thread once it is gone.
+// `announce`, posts `completion` to the UI thread once it is gone. A later removal leaves a
+// different file put under `path` meanwhile alone.
 bool spawn_update_cleanup(const std::filesystem::path& path, std::function<void()> completion, bool announce,
                           std::chrono::steady_clock::time_point not_before = {});
 
