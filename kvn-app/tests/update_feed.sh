@@ -28,3 +28,12 @@ publish() {
     fail "the feed was not signed"
 }
 line() { printf '%s  Korvelin-%s-linux-x64.tar.gz\n' "$1" "$2"; }
+# The program these roads release: an update installed here is never run.
+program_stand_in="$work/stand-in"
+printf '#!/bin/sh\nexit 0\n' >"$program_stand_in"
+# The installed program file, the one an update replaces, with the menu folder: $exe becomes it.
+install_program() {
+  mkdir -p "$work/bin" "$HOME/Menü"
+  objcopy --strip-debug "$exe" "$work/bin/korvelin" || { fail "the program was not copied"; report; }
+  exe="$work/bin/korvelin"
+}

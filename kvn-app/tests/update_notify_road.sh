@@ -19,17 +19,12 @@ own_accessibility_bus
 serve_build_site
 . "$tests/update_feed.sh"
 
-program_stand_in="$work/stand-in"
-printf '#!/bin/sh\nexit 0\n' >"$program_stand_in"
 release 3.3.1 "$program_stand_in"
 publish "$(line "$digest" 3.3.1)"
 release 3.4.0 "$program_stand_in" "$beta_feed"
 publish "$(line "$digest" 3.4.0)" "$beta_feed"
 
-# The installed program file, the one an update replaces.
-mkdir -p "$work/bin" "$HOME/Menü"
-objcopy --strip-debug "$exe" "$work/bin/korvelin" || { fail "the program was not copied"; report; }
-exe="$work/bin/korvelin"
+install_program
 printf 'root = "%s"\nlanguage = "de"\nclose_on_focus_lost = false\nauto_update = "notify"\nbeta_updates = true\n' \
   "$HOME/Menü" >"$config"
 told="$XDG_CONFIG_HOME/korvelin/gemeldet.txt"

@@ -18,15 +18,10 @@ own_accessibility_bus
 serve_build_site
 . "$tests/update_feed.sh"
 
-program_stand_in="$work/stand-in"
-printf '#!/bin/sh\nexit 0\n' >"$program_stand_in"
 release 3.3.1 "$program_stand_in"
 publish "$(line "$(printf '%064d' 0)" 3.3.1)"
 
-# The installed program file, the one an update replaces.
-mkdir -p "$work/bin" "$HOME/Menü"
-objcopy --strip-debug "$exe" "$work/bin/korvelin" || { fail "the program was not copied"; report; }
-exe="$work/bin/korvelin"
+install_program
 printf 'root = "%s"\nlanguage = "de"\nauto_update = false\n' "$HOME/Menü" >"$config"
 
 reads() { read_out | grep -qF -- "$(printf '%s\t%s' "$1" "$2")"; }

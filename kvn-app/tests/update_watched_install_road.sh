@@ -20,8 +20,6 @@ serve_build_site
 
 version=$(grep -aoE -m1 'Korvelin-Version=[0-9][0-9.]*;' "$exe" | head -n1 | tr -d ';' | cut -d= -f2)
 [ -n "$version" ] || { fail "no version in the program"; report; }
-program_stand_in="$work/stand-in"
-printf '#!/bin/sh\nexit 0\n' >"$program_stand_in"
 release 3.3.1 "$program_stand_in"
 publish "$(line "$digest" 3.3.1)"
 
