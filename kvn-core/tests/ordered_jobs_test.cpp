@@ -81,12 +81,9 @@ TEST(OrderedJobs, WaitUntilDoneWaitsForJobsUnderWayUntilItsDeadline) {
         record->add("slow");
     }));
     ASSERT_TRUE(jobs.run("slow", [record] { record->add("after slow"); }));
-    std::thread releaser([&release_slow] {
-        std::this_thread::sleep_for(100ms);
-        release_slow.set_value();
-    });
+    // Empty only once the job under way and the one queued behind it have run.
+    release_slow.set_value();
     EXPECT_TRUE(jobs.wait_until_done(std::chrono::steady_clock::now() + 60s).empty());
-    releaser.join();
     {
         std::lock_guard lock(record->mutex);
         EXPECT_EQ(record->done, (std::vector<std::string>{"slow", "after slow"}));
