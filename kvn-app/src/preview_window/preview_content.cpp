@@ -29,14 +29,9 @@ std::string lower_ascii(std::string text) {
     return text;
 }
 
-std::optional<FileStamp> stamp_of(const struct stat& info) {
-    if (info.st_mtim.tv_nsec < 0 || info.st_mtim.tv_nsec >= 1000000000) return std::nullopt;
-    return FileStamp{info.st_mtim.tv_sec, static_cast<std::uint32_t>(info.st_mtim.tv_nsec)};
-}
-
-std::optional<FileStamp> change_stamp_of(const struct stat& info) {
-    if (info.st_ctim.tv_nsec < 0 || info.st_ctim.tv_nsec >= 1000000000) return std::nullopt;
-    return FileStamp{info.st_ctim.tv_sec, static_cast<std::uint32_t>(info.st_ctim.tv_nsec)};
+std::optional<FileStamp> stamp_of(const struct timespec& time) {
+    if (time.tv_nsec < 0 || time.tv_nsec >= 1000000000) return std::nullopt;
+    return FileStamp{time.tv_sec, static_cast<std::uint32_t>(time.tv_nsec)};
 }
 
 std::size_t scalar_count(std::string_view text) {
@@ -188,7 +183,7 @@ PreviewContent build_preview_content(const fs::path& path, const ContentHandles&
         struct stat own {};
         if (::lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) {
             content.link_target = read_link_text(path);
-            content.modified = stamp_of(own);
+            content.modified = stamp_of(own.st_mtim);
             content.notice = PreviewNotice::TargetUnreachable;
         } else {
             content.notice = error == ENOENT ? PreviewNotice::Gone : PreviewNotice::NoAccess;
@@ -221,8 +216,8 @@ PreviewContent build_preview_content(const fs::path& path, const ContentHandles&
 
     content.mime_description = mime_description_in(path, is_folder, kind_locale);
     if (!is_folder) content.size = static_cast<std::uint64_t>(info.st_size);
-    content.modified = stamp_of(info);
-    content.changed = change_stamp_of(info);
+    content.modified = stamp_of(info.st_mtim);
+    content.changed = stamp_of(info.st_ctim);
 
     if (is_folder) count_folder(path, content, open_failed);
 

@@ -21,12 +21,6 @@ constexpr int hold_deadline_ms = 500;
 template <typename T>
 using HoldReply = std::unique_ptr<T, decltype(&std::free)>;
 
-const xcb_screen_t* screen_of_root(xcb_connection_t* connection, std::uint32_t root) {
-    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem; xcb_screen_next(&it))
-        if (it.data->root == root) return it.data;
-    return nullptr;
-}
-
 // Where the window is on the root now; none when the server does not know it.
 std::optional<X11ShapeRect> window_on_root(xcb_connection_t* connection, std::uint32_t root, std::uint32_t window) {
     const auto place_cookie = xcb_translate_coordinates(connection, window, root, 0, 0);
@@ -53,7 +47,7 @@ bool X11ScreenHold::hold(const X11Link& link, std::uint32_t window, const X11Sha
     if (!x11_link_usable(link) || window == 0 || !QCoreApplication::instance()) return false;
     xcb_connection_t* c = link.connection;
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
-    const xcb_screen_t* screen = screen_of_root(c, link.root);
+    const xcb_screen_t* screen = x11_link_screen(link);
     // Without an input shape the picture would take the pointer from the window beneath.
     if (!shape || !shape->present || !screen) return false;
     const auto from = window_on_root(c, link.root, window);

@@ -46,10 +46,8 @@ SharedRoom* room_of(xcb_connection_t* connection) {
 }
 
 std::size_t screen_bytes(const X11Link& link) {
-    for (auto screen = xcb_setup_roots_iterator(xcb_get_setup(link.connection)); screen.rem; xcb_screen_next(&screen))
-        if (screen.data->root == link.root)
-            return std::size_t{screen.data->width_in_pixels} * screen.data->height_in_pixels * 4;
-    return 0;
+    const xcb_screen_t* screen = x11_link_screen(link);
+    return screen ? std::size_t{screen->width_in_pixels} * screen->height_in_pixels * 4 : 0;
 }
 
 // A segment the server has mapped, into `room`, or none. Marked for removal at once: it goes

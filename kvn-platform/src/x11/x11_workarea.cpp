@@ -64,6 +64,12 @@ bool x11_link_usable(const X11Link& link) {
     return link.connection && !xcb_connection_has_error(link.connection);
 }
 
+const xcb_screen_t* x11_link_screen(const X11Link& link) {
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(link.connection)); it.rem; xcb_screen_next(&it))
+        if (it.data->root == link.root) return it.data;
+    return nullptr;
+}
+
 namespace {
 
 constexpr std::uint32_t hint_us_position = 1;

@@ -12,6 +12,8 @@
 
 #include "x11/pointer_button.h"
 
+struct xcb_screen_t;
+
 namespace kvn {
 
 struct MonitorRect {
@@ -40,6 +42,9 @@ std::optional<std::uint32_t> x11_known_atom(xcb_connection_t* connection, std::s
 
 // Whether the link has a connection that has not failed.
 bool x11_link_usable(const X11Link& link);
+
+// The screen whose root is the link's; none when the connection names no such screen.
+const xcb_screen_t* x11_link_screen(const X11Link& link);
 
 // Area of the intersection of two rectangles; 0 when they only touch or lie apart.
 double rect_overlap_area(const MonitorRect& a, const MonitorRect& b);
