@@ -132,14 +132,27 @@ TransferResult transfer_entries(TransferRequest request) {
     remove_transfer_leftovers(request.target);
     for (std::size_t i = 0; i < request.sources.size(); ++i) {
         const fs::path& source = request.sources[i];
-        bool replaces = false;
-        if (request.choice == ConflictChoice::Replace) {
-            if (auto name = file_name_of(source)) replaces = drop_name_taken(request.target / *name);
+        bool name_taken = false;
+        if (request.move || request.choice == ConflictChoice::Replace) {
+            if (auto name = file_name_of(source)) name_taken = drop_name_taken(request.target / *name);
         }
+        const bool replaces = request.choice == ConflictChoice::Replace && name_taken;
         std::optional<std::string> link_before = request.move ? link_text(source) : std::nullopt;
         TransferOutcome outcome = transfer_entry(request.target, source, request.move, request.choice, true);
         switch (outcome.sort) {
             case TransferOutcome::Sort::Failed:
+                // Under a name taken before, what stands there is not the copy.
+                if (request.move && !name_taken) {
+                    if (auto copy = kept_copy(source, request.target, outcome.error)) {
+                        log_line("{} nicht verschoben nach {}: {}", drop_shown(source), drop_shown(request.target),
+                                 outcome.error.message);
+                        log_line("Kopiert: {}", drop_shown(*copy));
+                        result.changed_paths.push_back(*copy);
+                        result.kept_marks.push_back(entry_mark(*copy));
+                        result.kept_copies.emplace_back(source, std::move(*copy));
+                        break;
+                    }
+                }
                 result.tally.add_error(fmt::format("{} nicht {} nach {}: {}", drop_shown(source),
                                                    request.move ? "verschoben" : "kopiert", drop_shown(request.target),
                                                    item_failure_text(outcome.error, request.sources.size() - i - 1)));
@@ -209,19 +222,22 @@ void record_drop_undo(Levels& menu, Notices& notices, Undo& undo, const Transfer
     for (const fs::path& changed : result.changed_paths)
         if (menu.folder_cache()) menu.folder_cache()->forget_folder_tree(changed);
     refresh_after_file_change(menu, folders);
-    if (result.undo_pairs.empty()) {
+    if (result.undo_pairs.empty() && result.kept_copies.empty()) {
         show_drop_failed(menu, notices, result.target, result.tally);
         return;
     }
-    const QString label =
-        QString::fromStdString(undo_item_label(result.undo_pairs.front().second, result.undo_pairs.size()));
-    const QString into = QString::fromStdString(file_action_name(result.target));
     const std::size_t level = file_action_level(menu, result.target);
-    FileStep step{result.move ? FileStepSort::moved : FileStepSort::copied, result.undo_pairs, result.undo_marks,
-                  result.undo_link_targets};
-    undo.push_step(level,
-                   tr(ui_context(), result.move ? txt::moved_undo : txt::copied_undo, {label, into}).toStdString(),
-                   std::move(step));
+    if (!result.undo_pairs.empty()) {
+        const QString label =
+            QString::fromStdString(undo_item_label(result.undo_pairs.front().second, result.undo_pairs.size()));
+        const QString into = QString::fromStdString(file_action_name(result.target));
+        FileStep step{result.move ? FileStepSort::moved : FileStepSort::copied, result.undo_pairs, result.undo_marks,
+                      result.undo_link_targets};
+        undo.push_step(level,
+                       tr(ui_context(), result.move ? txt::moved_undo : txt::copied_undo, {label, into}).toStdString(),
+                       std::move(step));
+    }
+    push_kept_copies(undo, level, result.target, result.kept_copies, result.kept_marks);
     // The failures are the news, as for a paste; what did arrive stays undoable with Ctrl+Z.
     show_drop_failed(menu, notices, result.target, result.tally);
 }

@@ -108,6 +108,9 @@ struct TransferResult {
     std::vector<std::pair<std::filesystem::path, std::filesystem::path>> undo_pairs;
     std::vector<std::optional<EntryMark>> undo_marks;  // of a copy: each new path's, by pair
     std::vector<std::optional<std::string>> undo_link_targets;  // of a move: each link's text before, by pair
+    // of a move: (source, its copy) for each item whose source stayed after its copy arrived
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> kept_copies;
+    std::vector<std::optional<EntryMark>> kept_marks;
     DropTally tally;
 };
 

@@ -82,21 +82,6 @@ IoResult<fs::path> paste_cut(const fs::path& path, const fs::path& target) {
     return destination;
 }
 
-// A move across file systems copies first: when the source then refuses to go, the copy
-// stands in the target and the item was copied after all. Not a folder: one left partly
-// behind holds in its copy the only version of what did go, which an undo must not trash.
-std::optional<fs::path> kept_copy(const fs::path& path, const fs::path& target, const IoError& error) {
-    if (error.kind == IoErrorKind::already_exists || is_transfer_stop(error)) return std::nullopt;
-    auto name = file_name_of(path);
-    if (!name) return std::nullopt;
-    fs::path copy = target / *name;
-    struct stat copy_st{};
-    struct stat source_st{};
-    if (::lstat(copy.c_str(), &copy_st) != 0 || ::lstat(path.c_str(), &source_st) != 0) return std::nullopt;
-    if (S_ISDIR(copy_st.st_mode) || S_ISDIR(source_st.st_mode)) return std::nullopt;
-    return copy;
-}
-
 IoResult<fs::path> paste_copy(const fs::path& path, const fs::path& target, InsideCheck& inside) {
     if (inside.named_inside(path)) return io_fail(IoErrorKind::invalid_input, copy_into_itself_text);
     struct stat st{};
@@ -148,6 +133,30 @@ std::string paste_failed_text(std::size_t failed) {
 }
 
 }  // namespace
+
+// A move across file systems copies first: when the source then refuses to go, the copy
+// stands in the target and the item was copied after all. Not a folder: one left partly
+// behind holds in its copy the only version of what did go, which an undo must not trash.
+std::optional<fs::path> kept_copy(const fs::path& path, const fs::path& target, const IoError& error) {
+    if (error.kind == IoErrorKind::already_exists || is_transfer_stop(error)) return std::nullopt;
+    auto name = file_name_of(path);
+    if (!name) return std::nullopt;
+    fs::path copy = target / *name;
+    struct stat copy_st{};
+    struct stat source_st{};
+    if (::lstat(copy.c_str(), &copy_st) != 0 || ::lstat(path.c_str(), &source_st) != 0) return std::nullopt;
+    if (S_ISDIR(copy_st.st_mode) || S_ISDIR(source_st.st_mode)) return std::nullopt;
+    return copy;
+}
+
+void push_kept_copies(Undo& undo, std::size_t level, const fs::path& folder,
+                      std::vector<std::pair<fs::path, fs::path>> copied, std::vector<std::optional<EntryMark>> marks) {
+    if (copied.empty()) return;
+    const QString label = QString::fromStdString(undo_item_label(copied.front().second, copied.size()));
+    const QString into = QString::fromStdString(file_action_name(folder));
+    undo.push_step(level, tr(ui_context(), txt::copied_undo, {label, into}).toStdString(),
+                   FileStep{FileStepSort::copied, std::move(copied), std::move(marks)});
+}
 
 PasteJob paste_job_for(const ClipboardFiles& files, fs::path target, std::function<void(PasteResult)> completion) {
     PasteJob job;
@@ -250,13 +259,7 @@ void finish_paste(Levels& menu, Notices& notices, Undo& undo, const fs::path& fo
                        tr(ui_context(), result.cut ? txt::moved_undo : txt::copied_undo, {label, into}).toStdString(),
                        std::move(step));
     }
-    if (!result.copied.empty()) {
-        const QString label =
-            QString::fromStdString(undo_item_label(result.copied.front().second, result.copied.size()));
-        const QString into = QString::fromStdString(file_action_name(folder));
-        undo.push_step(level, tr(ui_context(), txt::copied_undo, {label, into}).toStdString(),
-                       FileStep{FileStepSort::copied, std::move(result.copied), std::move(result.copied_marks)});
-    }
+    push_kept_copies(undo, level, folder, std::move(result.copied), std::move(result.copied_marks));
     // The failures are the news; what did arrive stays undoable with Ctrl+Z.
     if (result.failed > 0) notices.show_level_notice_timed(level, paste_failed_text(result.failed), 1);
 }

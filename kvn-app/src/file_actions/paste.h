@@ -62,6 +62,17 @@ IoResult<std::filesystem::path> paste_one(const std::filesystem::path& path, con
 // after it that were not begun.
 std::string item_failure_text(const IoError& error, std::size_t rest);
 
+// After a failed move: the copy that a move across file systems left in `target` when the
+// source could not go; none when nothing of it stands there, and for a folder.
+std::optional<std::filesystem::path> kept_copy(const std::filesystem::path& path,
+                                               const std::filesystem::path& target, const IoError& error);
+
+// The undo step of the items a move into `folder` could only copy, (source, copy) pairs with
+// their marks: "… nach … kopiert".
+void push_kept_copies(Undo& undo, std::size_t level, const std::filesystem::path& folder,
+                      std::vector<std::pair<std::filesystem::path, std::filesystem::path>> copied,
+                      std::vector<std::optional<EntryMark>> marks);
+
 // The body of the "paste" thread.
 void copy_move_worker(PasteJob job);
 

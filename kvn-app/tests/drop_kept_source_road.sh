@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# A file dragged inside the menu onto a folder on another file system, and moved. While its
+# own folder may only be read, the copy arrives and the source stays: the notice says it was
+# copied, not that nothing arrived, and Ctrl+Z takes the copy back, leaving the source.
+set -u
+exe="$1"
+tests="$(cd "$(dirname "$0")" && pwd)"
+. "$tests/run_support.sh"
+need_tools Xvfb openbox xdotool xwininfo dbus-daemon
+need_python_xlib
+need_rights_bound
+other_file_system_folder
+own_display drop-kept-source
+window_manager --config-file /dev/null
+own_session_bus
+own_accessibility_bus
+
+q="$other_folder/Quelle"
+z="$work/Ziel"
+mkdir -p "$q" "$z"
+printf 'a\n' >"$q/Akte.txt"
+ln -s "$z" "$q/Ziel"
+chmod 555 "$q"
+printf 'root = "%s"\nlanguage = "de"\nhide_file_extensions = false\nclose_delay_ms = 600000\nclose_on_focus_lost = false\ndrop_action = "move"\n' \
+  "$q" >"$config"
+
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program_bound_by_rights
+wait_for_log "$all_stages"
+second_start
+wait_menu shown || report
+focus_menu
+level_width=$(xwininfo -id "$win" | awk '/Width:/{print $NF}')
+press() { xdotool key --delay 80 "$@"; }
+labels() { read_out | tr '\t\n' ' |'; }
+rows_are() { [ "$(row_lines | wc -l)" = "$1" ]; }
+dialog_window() { xdotool search --onlyvisible --name '^Kopieren oder verschieben$' 2>/dev/null | head -n1; }
+dialog_shown() { [ -n "$(dialog_window)" ]; }
+# Drags text row FROM of level 0 onto the middle of row TO, as a hand would, and takes the
+# question's default answer (the move, as drop_action asks).
+drag_onto() {
+  local from_y to_y step
+  from_y=$(row_lines | sed -n "$1p")
+  to_y=$(row_lines | sed -n "$2p")
+  xdotool mousemove --window "$win" 40 "$from_y" mousedown 1
+  for step in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove --window "$win" 40 $((from_y - step * (from_y - to_y) / 8))
+    sleep 0.05
+  done
+  sleep 0.3
+  xdotool mouseup 1
+  wait_until dialog_shown || { fail "dragging row $1 onto the folder row did not ask"; report; }
+  xdotool windowactivate --sync "$(dialog_window)" 2>/dev/null
+  press Return
+}
+
+# Folders first: Ziel, Akte.txt.
+wait_until rows_are 2 || { fail "level 0 shows $(row_lines | wc -l) rows, 2 expected"; report; }
+drag_onto 2 1
+wait_until test -f "$z/Akte.txt" || { fail "the drop did not copy Akte.txt into Ziel: $(ls "$z" | tr '\n' ' ')"; report; }
+[ -f "$q/Akte.txt" ] || fail "the source that could not be deleted is gone"
+said() { read_out | grep -oE '„Akte.txt“ nach „Ziel“ kopiert|[0-9]+ Eintr[^ ]* nicht abgelegt[^	]*' | head -n1; }
+wait_until prints said || fail "no notice after the drop: $(labels)"
+[ "$(said)" = "„Akte.txt“ nach „Ziel“ kopiert" ] || fail "the notice does not say Akte.txt was copied: $(said)"
+focus_menu
+press ctrl+z
+wait_until test ! -e "$z/Akte.txt" || fail "Ctrl+Z did not take the copy back: $(ls "$z" | tr '\n' ' ')"
+[ -f "$q/Akte.txt" ] || fail "Ctrl+Z took the source too"
+
+chmod 755 "$q"
+kill -TERM "$pid"
+wait_for_end
+report
