@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# A file dragged inside the menu onto a folder on another file system, and moved. While its
+# Entries dragged inside the menu onto a folder on another file system, and moved. While their
 # own folder may only be read, the copy arrives and the source stays: the notice says it was
-# copied, not that nothing arrived, and Ctrl+Z takes the copy back, leaving the source.
+# copied, not that nothing arrived, and Ctrl+Z takes the copy back, leaving the source. Once
+# the folder may be written, the move goes through; a new file put in place of the arrived one
+# since is left by Ctrl+Z.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -19,6 +21,7 @@ q="$other_folder/Quelle"
 z="$work/Ziel"
 mkdir -p "$q" "$z"
 printf 'a\n' >"$q/Akte.txt"
+printf 'b\n' >"$q/Brief.txt"
 ln -s "$z" "$q/Ziel"
 chmod 555 "$q"
 printf 'root = "%s"\nlanguage = "de"\nhide_file_extensions = false\nclose_delay_ms = 600000\nclose_on_focus_lost = false\ndrop_action = "move"\n' \
@@ -32,6 +35,7 @@ focus_menu
 level_width=$(xwininfo -id "$win" | awk '/Width:/{print $NF}')
 press() { xdotool key --delay 80 "$@"; }
 labels() { read_out | tr '\t\n' ' |'; }
+reads() { read_out | grep -qF -- "$1"; }
 rows_are() { [ "$(row_lines | wc -l)" = "$1" ]; }
 dialog_window() { xdotool search --onlyvisible --name '^Kopieren oder verschieben$' 2>/dev/null | head -n1; }
 dialog_shown() { [ -n "$(dialog_window)" ]; }
@@ -53,8 +57,8 @@ drag_onto() {
   press Return
 }
 
-# Folders first: Ziel, Akte.txt.
-wait_until rows_are 2 || { fail "level 0 shows $(row_lines | wc -l) rows, 2 expected"; report; }
+# Folders first: Ziel, Akte.txt, Brief.txt.
+wait_until rows_are 3 || { fail "level 0 shows $(row_lines | wc -l) rows, 3 expected"; report; }
 drag_onto 2 1
 wait_until test -f "$z/Akte.txt" || { fail "the drop did not copy Akte.txt into Ziel: $(ls "$z" | tr '\n' ' ')"; report; }
 [ -f "$q/Akte.txt" ] || fail "the source that could not be deleted is gone"
@@ -66,7 +70,20 @@ press ctrl+z
 wait_until test ! -e "$z/Akte.txt" || fail "Ctrl+Z did not take the copy back: $(ls "$z" | tr '\n' ' ')"
 [ -f "$q/Akte.txt" ] || fail "Ctrl+Z took the source too"
 
+# Across file systems the move's undo knows the copy that arrived, not only its name.
 chmod 755 "$q"
+focus_menu
+drag_onto 3 1
+wait_until test ! -e "$q/Brief.txt" || { fail "the drop did not move Brief.txt: $(ls "$q" | tr '\n' ' ')"; report; }
+wait_until reads "„Brief.txt“ nach „Ziel“ verschoben" || fail "no notice of the move: $(labels)"
+rm "$z/Brief.txt"
+printf 'neu\n' >"$z/Brief.txt"
+focus_menu
+press ctrl+z
+wait_until reads "Inzwischen geändert, nicht zurückgenommen" || fail "Ctrl+Z over a new file under the moved name says nothing: $(labels)"
+[ "$(cat "$z/Brief.txt" 2>/dev/null)" = neu ] || fail "Ctrl+Z of the move took the new file under its name"
+[ ! -e "$q/Brief.txt" ] || fail "Ctrl+Z moved the new file back as Brief.txt"
+
 kill -TERM "$pid"
 wait_for_end
 report

@@ -139,6 +139,31 @@ TEST(DropTransfer, CopiesAndMovesWithTheirUndoPairs) {
     EXPECT_EQ(read_file(dir / "eins" / "a.txt"), "a");
 }
 
+TEST(DropTransfer, TheUndoOfAMoveTakesBackOnlyWhatWasMoved) {
+    TempDir dir;
+    fs::create_directories(dir / "Ziel");
+    fs::create_directories(dir / "Mappe");
+    write_file(dir / "a.txt", "a");
+    const TransferResult moved =
+        transfer_entries({dir / "Ziel", {dir / "a.txt", dir / "Mappe"}, true, ConflictChoice::KeepBoth, {}});
+    ASSERT_EQ(moved.undo_pairs.size(), 2u);
+    ASSERT_EQ(moved.undo_marks.size(), 2u);
+
+    // Deleted and made anew under its name: not the file that was moved.
+    fs::remove(dir / "Ziel" / "a.txt");
+    write_file(dir / "Ziel" / "a.txt", "new");
+    // A folder is still the one moved when its contents changed.
+    write_file(dir / "Ziel" / "Mappe" / "neu.txt", "n");
+    const FileStep both{FileStepSort::moved, moved.undo_pairs, moved.undo_marks};
+    EXPECT_EQ(undo_file_step(both, nullptr, false).sort, UndoOutcome::Sort::not_undone);
+    EXPECT_EQ(read_file(dir / "Ziel" / "a.txt"), "new");
+    EXPECT_FALSE(fs::exists(dir / "a.txt"));
+
+    const FileStep folder{FileStepSort::moved, {moved.undo_pairs[1]}, {moved.undo_marks[1]}};
+    EXPECT_EQ(undo_file_step(folder, nullptr, false).sort, UndoOutcome::Sort::refresh);
+    EXPECT_EQ(read_file(dir / "Mappe" / "neu.txt"), "n");
+}
+
 TEST(DropTransfer, WhatReplacedAnEntryIsNeverUndone) {
     TempDir dir;
     fs::create_directories(dir / "Ziel");

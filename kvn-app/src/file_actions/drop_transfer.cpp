@@ -165,7 +165,7 @@ TransferResult transfer_entries(TransferRequest request) {
                 if (!replaces) {
                     result.undo_pairs.emplace_back(source, outcome.path);
                     if (request.move) result.undo_link_targets.push_back(std::move(link_before));
-                    else result.undo_marks.push_back(entry_mark(outcome.path));
+                    result.undo_marks.push_back(entry_mark(outcome.path));
                 }
                 break;
         }

@@ -106,7 +106,7 @@ struct TransferResult {
     std::vector<std::filesystem::path> changed_paths;
     // (source, new path) of what arrived, without what replaced an existing entry.
     std::vector<std::pair<std::filesystem::path, std::filesystem::path>> undo_pairs;
-    std::vector<std::optional<EntryMark>> undo_marks;  // of a copy: each new path's, by pair
+    std::vector<std::optional<EntryMark>> undo_marks;  // each new path's as it arrived, by pair
     std::vector<std::optional<std::string>> undo_link_targets;  // of a move: each link's text before, by pair
     // of a move: (source, its copy) for each item whose source stayed after its copy arrived
     std::vector<std::pair<std::filesystem::path, std::filesystem::path>> kept_copies;

@@ -59,20 +59,23 @@ bool still_empty(const fs::path& path) {
     return true;
 }
 
+// Something else under the new path's name is the user's, not what the step made or moved.
+bool still_arrived(const FileStep& step, std::size_t i) {
+    const auto now = entry_mark(step.paths[i].second);
+    if (!now) return false;
+    return i >= step.marks.size() || !step.marks[i] || *step.marks[i] == *now;
+}
+
 bool unchanged_since(const FileStep& step) {
     switch (step.sort) {
         case FileStepSort::moved:
         case FileStepSort::trashed:
-            for (const auto& [before, after] : step.paths)
-                if (!exists_here(after) || exists_here(before)) return false;
+            for (std::size_t i = 0; i < step.paths.size(); ++i)
+                if (!still_arrived(step, i) || exists_here(step.paths[i].first)) return false;
             return true;
         case FileStepSort::copied:
-            for (std::size_t i = 0; i < step.paths.size(); ++i) {
-                const auto now = entry_mark(step.paths[i].second);
-                if (!now) return false;
-                // Something else under the copy's name is the user's, not the copy.
-                if (i < step.marks.size() && step.marks[i] && *step.marks[i] != *now) return false;
-            }
+            for (std::size_t i = 0; i < step.paths.size(); ++i)
+                if (!still_arrived(step, i)) return false;
             return true;
         case FileStepSort::created:
             for (const auto& [made, unused] : step.paths)
@@ -103,6 +106,10 @@ void add_folder(std::vector<fs::path>& folders, const fs::path& path) {
 void keep_from(FileStep& left, const FileStep& step, std::size_t failed, bool stopped) {
     const std::size_t end = stopped ? step.paths.size() : failed + 1;
     for (std::size_t i = failed; i < end; ++i) {
+        if (i < step.marks.size()) {
+            left.marks.resize(left.paths.size());
+            left.marks.push_back(step.marks[i]);
+        }
         if (i < step.link_targets.size()) {
             left.link_targets.resize(left.paths.size());
             left.link_targets.push_back(step.link_targets[i]);

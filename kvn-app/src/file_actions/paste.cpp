@@ -220,7 +220,7 @@ void copy_move_worker(PasteJob job) {
             if (left_folders.insert(PathKey(from)).second) result.source_folders.push_back(std::move(from));
         }
         if (job.cut) result.link_targets.push_back(std::move(link_before));
-        else result.marks.push_back(entry_mark(*pasted));
+        result.marks.push_back(entry_mark(*pasted));
         result.done.emplace_back(path, *pasted);
     }
     lines.flush();

@@ -26,7 +26,7 @@ class Undo;
 struct PasteResult {
     // (pasted path, new entry) for each item copied or moved, in clipboard order.
     std::vector<std::pair<std::filesystem::path, std::filesystem::path>> done;
-    std::vector<std::optional<EntryMark>> marks;  // of a copy: each new entry's, by pair
+    std::vector<std::optional<EntryMark>> marks;  // each new entry's as it arrived, by pair
     std::vector<std::optional<std::string>> link_targets;  // of a cut: each link's text before, by pair
     // of a cut: (pasted path, its copy) for each item whose source stayed after its copy arrived
     std::vector<std::pair<std::filesystem::path, std::filesystem::path>> copied;

@@ -20,8 +20,8 @@ namespace kvn {
 
 enum class FileStepSort { renamed, moved, copied, trashed, created };
 
-// What tells a copy from something made later under its name: its file, and for all but a
-// folder (whose own order file may change it) its size and time.
+// What tells a copy or a moved entry from something made later under its name: its file, and
+// for all but a folder (whose own order file may change it) its size and time.
 struct EntryMark {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
@@ -37,7 +37,7 @@ struct EntryMark {
 struct FileStep {
     FileStepSort sort = FileStepSort::created;
     std::vector<std::pair<std::filesystem::path, std::filesystem::path>> paths;
-    // copied: the mark of each copy as it was made, by pair; empty when not known.
+    // copied and moved: the mark of each new path as it arrived, by pair; empty when not known.
     std::vector<std::optional<EntryMark>> marks = {};
     // moved: each link's target text before the move, by pair; empty when not known.
     std::vector<std::optional<std::string>> link_targets = {};
