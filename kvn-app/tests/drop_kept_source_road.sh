@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Entries dragged inside the menu onto a folder on another file system, and moved. While their
 # own folder may only be read, the copy arrives and the source stays: the notice says it was
-# copied, not that nothing arrived, and Ctrl+Z takes the copy back, leaving the source. Once
-# the folder may be written, the move goes through; a new file put in place of the arrived one
-# since is left by Ctrl+Z.
+# copied, not that nothing arrived, and Ctrl+Z takes the copy back, leaving the source; beside
+# an entry of its name there, the copy under the next number. Once the folder may be written,
+# the move goes through; a new file put in place of the arrived one since is left by Ctrl+Z.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -62,13 +62,28 @@ wait_until rows_are 3 || { fail "level 0 shows $(row_lines | wc -l) rows, 3 expe
 drag_onto 2 1
 wait_until test -f "$z/Akte.txt" || { fail "the drop did not copy Akte.txt into Ziel: $(ls "$z" | tr '\n' ' ')"; report; }
 [ -f "$q/Akte.txt" ] || fail "the source that could not be deleted is gone"
-said() { read_out | grep -oE '„Akte.txt“ nach „Ziel“ kopiert|[0-9]+ Eintr[^ ]* nicht abgelegt[^	]*' | head -n1; }
-wait_until prints said || fail "no notice after the drop: $(labels)"
-[ "$(said)" = "„Akte.txt“ nach „Ziel“ kopiert" ] || fail "the notice does not say Akte.txt was copied: $(said)"
+said() { read_out | grep -oE "„$1“ nach „Ziel“ kopiert|[0-9]+ Eintr[^ ]* nicht abgelegt[^	]*" | head -n1; }
+wait_until prints said Akte.txt || fail "no notice after the drop: $(labels)"
+[ "$(said Akte.txt)" = "„Akte.txt“ nach „Ziel“ kopiert" ] || fail "the notice does not say Akte.txt was copied: $(said Akte.txt)"
 focus_menu
 press ctrl+z
 wait_until test ! -e "$z/Akte.txt" || fail "Ctrl+Z did not take the copy back: $(ls "$z" | tr '\n' ' ')"
 [ -f "$q/Akte.txt" ] || fail "Ctrl+Z took the source too"
+
+# With the name taken there and both kept, the copy is the one under the next number: Ctrl+Z
+# takes that back and leaves the entry that was there.
+printf 'alt\n' >"$z/Akte.txt"
+focus_menu
+drag_onto 2 1
+wait_until test -f "$z/Akte 2.txt" || { fail "keeping both did not copy Akte.txt as Akte 2.txt: $(ls "$z" | tr '\n' ' ')"; report; }
+wait_until prints said "Akte 2.txt" || fail "no notice after the drop with both kept: $(labels)"
+[ "$(said "Akte 2.txt")" = "„Akte 2.txt“ nach „Ziel“ kopiert" ] ||
+  fail "the notice does not say Akte 2.txt was copied: $(said "Akte 2.txt")"
+focus_menu
+press ctrl+z
+wait_until test ! -e "$z/Akte 2.txt" || fail "Ctrl+Z did not take Akte 2.txt back: $(ls "$z" | tr '\n' ' ')"
+[ "$(cat "$z/Akte.txt")" = alt ] || fail "Ctrl+Z took the entry that was there before"
+rm "$z/Akte.txt"
 
 # Across file systems the move's undo knows the copy that arrived, not only its name.
 chmod 755 "$q"

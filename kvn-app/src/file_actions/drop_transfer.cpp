@@ -42,6 +42,16 @@ bool drop_name_taken(const fs::path& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// The free number that keeping both gives the source; none for a folder, which no move leaves
+// copied.
+std::optional<fs::path> keep_both_place(const fs::path& source, const fs::path& target, const fs::path& name) {
+    struct stat st{};
+    if (::lstat(source.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+    auto free = unique_target_path(target, name, false, 2);
+    if (!free) return std::nullopt;
+    return *free;
+}
+
 }  // namespace
 
 void DropTally::add_error(std::string text) {
@@ -133,25 +143,29 @@ TransferResult transfer_entries(TransferRequest request) {
     for (std::size_t i = 0; i < request.sources.size(); ++i) {
         const fs::path& source = request.sources[i];
         bool name_taken = false;
+        // Where a move's copy lands, found before the move: afterwards a taken name tells nothing.
+        std::optional<fs::path> copy_place;
         if (request.move || request.choice == ConflictChoice::Replace) {
-            if (auto name = file_name_of(source)) name_taken = drop_name_taken(request.target / *name);
+            if (auto name = file_name_of(source)) {
+                name_taken = drop_name_taken(request.target / *name);
+                if (request.move && !name_taken) copy_place = request.target / *name;
+                else if (request.move && request.choice == ConflictChoice::KeepBoth)
+                    copy_place = keep_both_place(source, request.target, *name);
+            }
         }
         const bool replaces = request.choice == ConflictChoice::Replace && name_taken;
         std::optional<std::string> link_before = request.move ? link_text(source) : std::nullopt;
         TransferOutcome outcome = transfer_entry(request.target, source, request.move, request.choice, true);
         switch (outcome.sort) {
             case TransferOutcome::Sort::Failed:
-                // Under a name taken before, what stands there is not the copy.
-                if (request.move && !name_taken) {
-                    if (auto copy = kept_copy(source, request.target, outcome.error)) {
-                        log_line("{} nicht verschoben nach {}: {}", drop_shown(source), drop_shown(request.target),
-                                 outcome.error.message);
-                        log_line("Kopiert: {}", drop_shown(*copy));
-                        result.changed_paths.push_back(*copy);
-                        result.kept_marks.push_back(entry_mark(*copy));
-                        result.kept_copies.emplace_back(source, std::move(*copy));
-                        break;
-                    }
+                if (copy_place && copy_kept(source, *copy_place, outcome.error)) {
+                    log_line("{} nicht verschoben nach {}: {}", drop_shown(source), drop_shown(request.target),
+                             outcome.error.message);
+                    log_line("Kopiert: {}", drop_shown(*copy_place));
+                    result.changed_paths.push_back(*copy_place);
+                    result.kept_marks.push_back(entry_mark(*copy_place));
+                    result.kept_copies.emplace_back(source, std::move(*copy_place));
+                    break;
                 }
                 result.tally.add_error(fmt::format("{} nicht {} nach {}: {}", drop_shown(source),
                                                    request.move ? "verschoben" : "kopiert", drop_shown(request.target),

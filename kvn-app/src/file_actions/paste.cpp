@@ -137,16 +137,12 @@ std::string paste_failed_text(std::size_t failed) {
 // A move across file systems copies first: when the source then refuses to go, the copy
 // stands in the target and the item was copied after all. Not a folder: one left partly
 // behind holds in its copy the only version of what did go, which an undo must not trash.
-std::optional<fs::path> kept_copy(const fs::path& path, const fs::path& target, const IoError& error) {
-    if (error.kind == IoErrorKind::already_exists || is_transfer_stop(error)) return std::nullopt;
-    auto name = file_name_of(path);
-    if (!name) return std::nullopt;
-    fs::path copy = target / *name;
+bool copy_kept(const fs::path& path, const fs::path& copy, const IoError& error) {
+    if (error.kind == IoErrorKind::already_exists || is_transfer_stop(error)) return false;
     struct stat copy_st{};
     struct stat source_st{};
-    if (::lstat(copy.c_str(), &copy_st) != 0 || ::lstat(path.c_str(), &source_st) != 0) return std::nullopt;
-    if (S_ISDIR(copy_st.st_mode) || S_ISDIR(source_st.st_mode)) return std::nullopt;
-    return copy;
+    if (::lstat(copy.c_str(), &copy_st) != 0 || ::lstat(path.c_str(), &source_st) != 0) return false;
+    return !S_ISDIR(copy_st.st_mode) && !S_ISDIR(source_st.st_mode);
 }
 
 void push_kept_copies(Undo& undo, std::size_t level, const fs::path& folder,
@@ -202,13 +198,14 @@ void copy_move_worker(PasteJob job) {
             const std::size_t rest = job.paths.size() - i - 1;
             log_line("{} nicht {} nach {}: {}", shown(path), job.cut ? "verschoben" : "kopiert", shown(job.target),
                      item_failure_text(pasted.error(), rest));
-            if (job.cut) {
-                if (auto copy = kept_copy(path, job.target, pasted.error())) {
-                    lines.add("Kopiert: ", shown(*copy));
-                    result.copied_marks.push_back(entry_mark(*copy));
-                    result.copied.emplace_back(path, std::move(*copy));
-                    continue;
-                }
+            // A cut fails at once on a name already there: this one was free before it.
+            if (auto name = job.cut ? file_name_of(path) : std::nullopt;
+                name && copy_kept(path, job.target / *name, pasted.error())) {
+                fs::path copy = job.target / *name;
+                lines.add("Kopiert: ", shown(copy));
+                result.copied_marks.push_back(entry_mark(copy));
+                result.copied.emplace_back(path, std::move(copy));
+                continue;
             }
             ++result.failed;
             if (is_transfer_stop(pasted.error())) break;

@@ -62,10 +62,10 @@ IoResult<std::filesystem::path> paste_one(const std::filesystem::path& path, con
 // after it that were not begun.
 std::string item_failure_text(const IoError& error, std::size_t rest);
 
-// After a failed move: the copy that a move across file systems left in `target` when the
-// source could not go; none when nothing of it stands there, and for a folder.
-std::optional<std::filesystem::path> kept_copy(const std::filesystem::path& path,
-                                               const std::filesystem::path& target, const IoError& error);
+// After a failed move of `path`: whether a move across file systems left its copy at `copy`,
+// the source still there because it could not go; never for a folder. `copy` must be a name
+// that was free before the move.
+bool copy_kept(const std::filesystem::path& path, const std::filesystem::path& copy, const IoError& error);
 
 // The undo step of the items a move into `folder` could only copy, (source, copy) pairs with
 // their marks: "… nach … kopiert".
