@@ -2,7 +2,9 @@
 # Drops on the live menu from programs that offer no "text/x-moz-url": a browser's link as
 # "_NETSCAPE_URL" (address and title), alone or beside a URI list, opens the link dialog under
 # that title; an address, a path or a file URI as "text/plain;charset=utf-8" opens the dialog or
-# copies the file it names; text of that type that is neither is refused on its way in.
+# copies the file it names; text of that type that is neither is refused on its way in. An
+# address written as typed (letters that are not ASCII, capitals in the host), in "text/x-moz-url"
+# or "_NETSCAPE_URL", keeps its title beside the encoded form Qt or the URI list gives of it.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -60,6 +62,16 @@ printf '%s' "$site/artikel?web" >"$work/plain"
 drag_in --type=_NETSCAPE_URL "$site/artikel?web" "Artikel aus dem Netz" --offer=text/uri-list="$work/uri-list" \
   --offer=text/plain="$work/plain" || fail "the drop of _NETSCAPE_URL with a URI list: $(cat "$work/xdnd.out")"
 save_link "Artikel aus dem Netz" "$site/artikel?web"
+
+# Qt hands "text/x-moz-url" on as a URI list it encodes itself.
+raw_site="${site/links.example/LINKS.example}"
+drag_in --type=text/x-moz-url "$raw_site/artikel?seite=ü" "Artikel mit Umlaut" ||
+  fail "the drop of an address as typed: $(cat "$work/xdnd.out")"
+save_link "Artikel mit Umlaut" "$site/artikel?seite=%C3%BC"
+printf '%s\r\n' "$site/artikel?seite=%C3%A4" >"$work/uri-list"
+drag_in --type=_NETSCAPE_URL "$site/artikel?seite=ä" "Artikel aus der Liste" --offer=text/uri-list="$work/uri-list" ||
+  fail "the drop of _NETSCAPE_URL beside its encoded URI list: $(cat "$work/xdnd.out")"
+save_link "Artikel aus der Liste" "$site/artikel?seite=%C3%A4"
 
 drag_in --type="text/plain;charset=utf-8" "$site/handbuch" ||
   fail "the drop of an address as text: $(cat "$work/xdnd.out")"

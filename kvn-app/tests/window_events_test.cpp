@@ -469,6 +469,15 @@ TEST(DroppedContent, FilesOrElseOneWebAddress) {
         EXPECT_EQ(both->web_link, listed) << bytes;
         EXPECT_EQ(both->title, title) << bytes;
     }
+    // Qt encodes the list's address (Punycode, "%XX"); the browser gave it as written.
+    {
+        QMimeData data;
+        data.setUrls({QUrl(QStringLiteral("https://B\u00FCcher.example/\u00FC"))});
+        data.setData(QStringLiteral("_NETSCAPE_URL"), QByteArray("https://B\xC3\xBC" "cher.example/\xC3\xBC\nB\xC3\xBC" "cher"));
+        const auto both = dropped_content(data);
+        ASSERT_TRUE(both);
+        EXPECT_EQ(both->title, "B\xC3\xBC" "cher");
+    }
     EXPECT_EQ(offered("text/plain;charset=utf-8", "file:///m/%C3%A4%20b")->paths, (std::vector<fs::path>{"/m/ä b"}));
     EXPECT_EQ(offered("text/plain;charset=utf-8", "https://example.org/t")->web_link, "https://example.org/t");
     EXPECT_FALSE(offered("text/plain;charset=utf-8", "kein Link"));

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "weblink/web_url.h"
+
 namespace kvn {
 
 namespace {
@@ -61,6 +63,13 @@ double wheel_line_pixels(double lines, double row_height) {
     return lines * wheel_rows_per_line * row_height;
 }
 
+bool same_dropped_address(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+    if (!a || !b) return false;
+    if (*a == *b) return true;
+    const auto normal = normalize_web_url(*a);
+    return normal && normal == normalize_web_url(*b);
+}
+
 std::optional<DroppedContent> dropped_content(const QMimeData& data) {
     const auto read = [&data](const char* type) -> std::optional<DroppedContent> {
         const QString name = QString::fromLatin1(type);
@@ -76,7 +85,7 @@ std::optional<DroppedContent> dropped_content(const QMimeData& data) {
     if (auto link = read("text/x-moz-url")) return link;
     // Some browsers give a link's title only as "_NETSCAPE_URL", beside the list or alone.
     auto netscape = read("_NETSCAPE_URL");
-    if (netscape && (!listed || (netscape->title && netscape->web_link && netscape->web_link == listed->web_link))) {
+    if (netscape && (!listed || (netscape->title && same_dropped_address(netscape->web_link, listed->web_link)))) {
         return netscape;
     }
     if (listed) return listed;

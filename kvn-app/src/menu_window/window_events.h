@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "x11/clipboard_content.h"
 #include "key_input/modifier_chord.h"
@@ -67,6 +68,10 @@ using DroppedContent = PastedContent;
 // The files of a drop (its URI list, or text naming them), or else its web address with the
 // page's title when the drag offers one; none for anything else.
 std::optional<DroppedContent> dropped_content(const QMimeData& data);
+
+// Whether two of a drag's types name the same web address: Qt passes a browser's address on in
+// its URI list encoded (Punycode host, "%XX"), beside the raw text the browser gave.
+bool same_dropped_address(const std::optional<std::string>& a, const std::optional<std::string>& b);
 
 // What the menu window's events note for the menu to read.
 struct MenuInputState {

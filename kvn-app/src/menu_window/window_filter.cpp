@@ -170,7 +170,7 @@ private:
         const auto offered = convert_drop_target("text/x-moz-url");
         if (!offered) return;
         const auto link = parse_clipboard_content("text/x-moz-url", offered->data);
-        if (link && link->web_link == content.web_link) content.title = link->title;
+        if (link && same_dropped_address(link->web_link, content.web_link)) content.title = link->title;
     }
 
     bool focus_changed(bool focused) {
