@@ -152,7 +152,7 @@ bool copy_icon_with_time(const fs::path& source, const fs::path& target) {
     if (!bytes) return false;
     const auto written = write_site_icon_file(target, *bytes, mtime);
     if (!written) {
-        log_line("Linksymbol nicht gespeichert ({}): {}", written.error().message, target.native());
+        log_line("Linksymbol nicht gespeichert ({}): {}", target.native(), written.error().message);
         return false;
     }
     return true;
