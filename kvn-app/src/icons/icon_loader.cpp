@@ -3,7 +3,9 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <algorithm>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 #include "weblink/link_file.h"
@@ -60,6 +62,17 @@ IconAnswer web_link_icon(const IconRequest& request, std::string& error, IconDec
     }
     answer.waits_for_site_icon = true;
     return answer;
+}
+
+// The "path:" keys of web-link files, whose icon is their site's.
+bool web_link_icon_key(std::string_view key) {
+    const auto ends_with = [key](std::string_view end) {
+        return key.size() >= end.size() &&
+               std::ranges::equal(key.substr(key.size() - end.size()), end, [](char a, char b) {
+                   return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+               });
+    };
+    return ends_with(".url") || ends_with(".webloc");
 }
 
 // Counts a worker out when its answer is posted (or dropped).
@@ -328,13 +341,14 @@ void IconLoader::apply_arrived() {
 void IconLoader::site_icon_arrived() {
     ++site_arrivals_;
     const auto keys = std::exchange(site_waiting_keys_, {});
-    if (keys.empty()) return;
     // The stand-in may have failed to load; the site's icon is new and must not wait out a back-off.
     for (const auto& key : keys) {
         state_.icon_cache.erase(key);
         state_.icon_failures.erase(key);
     }
-    Q_EMIT retry_due();
+    // A site's icon that changed is new for its links that show the old one too.
+    const auto dropped = std::erase_if(state_.icon_cache, [](const auto& item) { return web_link_icon_key(item.first); });
+    if (!keys.empty() || dropped != 0) Q_EMIT retry_due();
 }
 
 void IconLoader::reset_cache() {
