@@ -64,6 +64,12 @@ Text {
         }
         // qmllint enable unqualified
     }
+    // The link's button node is made with its name, which a screen reader hears only on focus:
+    // a note with an action is announced as one without is, by the label's name change.
+    LiveAnnouncement {
+        objectName: "footer_announcement"
+        text: footer.is_link ? footer.notice_text : ""
+    }
     Loader {
         active: footer.is_link && footer.has_focus
         // qmllint disable unqualified
