@@ -477,6 +477,45 @@ TEST(InstanceClaimServe, TheAnswerDoesNotWaitForTheRequestsWork) {
     drop_app_state();
 }
 
+// Once the event loop has ended, a request is answered "failed" at once and never run, though
+// the loop would still turn: the second start then waits to take over instead of believing it
+// handed over.
+TEST(InstanceClaimServe, AnEndingRunRefusesRequests) {
+    TempDir dir{"kvn-serve"};
+    test::ScopedEnv runtime{"XDG_RUNTIME_DIR", dir.path().string()};
+    test::UiLoop loop;
+    const auto served = ensure_single_instance(InstanceRequest{}, false);
+    ASSERT_EQ(served.kind, InstanceClaim::Kind::go_on);
+    const fs::path folder = dir / "Korvelin";
+    ASSERT_TRUE(loop.run_until([&] { return read_key_file(folder / "instanz.key").has_value(); }));
+    auto app = test::build_test_app(dir / "config.toml");
+    app->instance->serve(served.desk);
+    bool ran = false;
+    QObject::disconnect(app->instance.get(), &Instance::settings_requested, nullptr, nullptr);
+    QObject::connect(app->instance.get(), &Instance::settings_requested, [&] { ran = true; });
+    refuse_instance_requests();
+
+    InstanceContact contact;
+    contact.request = InstanceRequest{InstanceRequest::Kind::settings, std::nullopt};
+    contact.key_path = folder / "instanz.key";
+    contact.own = current_install();
+    contact.address = instance_socket_address(folder, ::getuid());
+    std::atomic<bool> done{false};
+    InstanceAnswer answer;
+    std::thread asking([&] {
+        answer = send_instance_request(contact);
+        done = true;
+    });
+    EXPECT_TRUE(loop.run_until([&] { return done.load(); }));
+    asking.join();
+    EXPECT_EQ(answer.kind, InstanceAnswer::Kind::empty_answer) << instance_answer_text(answer);
+    EXPECT_TRUE(answer.greeted);
+    EXPECT_FALSE(ran);
+    stop_instance_server();
+    app.reset();
+    drop_app_state();
+}
+
 // However long the folder's path, the socket lies in the private folder: another user can
 // neither listen there first nor connect, and the claim serves.
 TEST(InstanceClaimHolder, AnotherUserCannotTakeTheSocket) {

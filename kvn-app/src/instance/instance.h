@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -20,11 +21,13 @@ struct RunState;
 class Instance;
 
 // Where the serving threads of the single instance hand over the requests of second starts:
-// made by the claim before the controller exists, given to it once it does. Set and read on the
-// UI thread only; the serving threads just carry it, so a request posted before the controller
-// exists still finds it when it runs.
+// made by the claim before the controller exists, given to it once it does. `instance` is set
+// and read on the UI thread only; the serving threads just carry it, so a request posted before
+// the controller exists still finds it when it runs.
 struct RequestDesk {
     QPointer<Instance> instance;
+    // Once the event loop has ended nothing runs a request: the serving threads read it too.
+    std::atomic<bool> closed{false};
 };
 
 class Instance : public QObject {

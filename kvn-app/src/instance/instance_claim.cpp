@@ -5,6 +5,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -102,8 +103,14 @@ struct ServingState {
     std::atomic<int> running_requests{0};
 };
 
+struct Registered {
+    LocalAddress address;
+    std::shared_ptr<std::atomic<bool>> stop;
+    std::shared_ptr<RequestDesk> desk;
+};
+
 std::mutex stop_list_mutex;
-std::vector<std::pair<LocalAddress, std::shared_ptr<std::atomic<bool>>>> stop_list;
+std::vector<Registered> stop_list;
 
 constexpr auto request_limit = 1000ms;
 constexpr auto hand_over_limit = 10s;
@@ -318,7 +325,7 @@ struct RequestTask {
     // waiting.
     void run() {
         ran = true;
-        Instance* const instance = desk->instance;
+        Instance* const instance = desk->closed.load() ? nullptr : desk->instance.data();
         {
             std::lock_guard guard(hand_over->mutex);
             if (!hand_over->abandoned) {
@@ -347,8 +354,10 @@ void hand_to_ui_thread(ServingState& state, UniqueFd fd, const InstanceRequest& 
     auto shared = std::make_shared<HandOver>();
     shared->fd = std::move(fd);
     const auto give_up = line_read + hand_over_limit;
+    const auto closed = [&] { return state.desk->closed.load(); };
     std::unique_lock lock(shared->mutex);
     for (;;) {
+        if (closed()) break;
         shared->dropped = false;
         lock.unlock();
         auto task = std::make_shared<RequestTask>(shared, state.desk, request, startup_id, install_text(state.own),
@@ -357,14 +366,20 @@ void hand_to_ui_thread(ServingState& state, UniqueFd fd, const InstanceRequest& 
         task.reset();
         lock.lock();
         if (posted) {
-            shared->changed.wait_until(lock, give_up, [&] { return shared->answered || shared->dropped; });
+            // In slices: the end of the event loop wakes nobody here.
+            while (!shared->answered && !shared->dropped && !closed() && clock_type::now() < give_up) {
+                shared->changed.wait_until(lock, std::min(give_up, clock_type::now() + 50ms));
+            }
             if (shared->answered) return;
         }
-        if (clock_type::now() >= give_up || state.stop->load()) break;
+        if (clock_type::now() >= give_up || state.stop->load() || closed()) break;
         // The event loop may not run yet: offer the request again shortly.
         shared->changed.wait_for(lock, 50ms, [&] { return shared->answered; });
         if (shared->answered) return;
     }
+    // An ending run says so, and the second start waits to take its place rather than believe
+    // its request taken.
+    if (closed()) send_without_waiting(shared->fd.get(), handed_answer(nullptr, install_text(state.own)));
     shared->abandoned = true;
     shared->fd.reset();
 }
@@ -466,7 +481,7 @@ std::shared_ptr<RequestDesk> start_serving(const InstanceContact& contact, Servi
     state->address = contact.address;
     {
         std::lock_guard guard(stop_list_mutex);
-        stop_list.emplace_back(state->address, state->stop);
+        stop_list.push_back({state->address, state->stop, state->desk});
     }
     if (!start_detached_thread("single-serve", [state] { instance_server(state); })) {
         state->stop->store(true);
@@ -583,15 +598,20 @@ InstanceClaim ensure_single_instance(const InstanceRequest& request, bool wait) 
     return {};
 }
 
+void refuse_instance_requests() {
+    std::lock_guard guard(stop_list_mutex);
+    for (const auto& entry : stop_list) entry.desk->closed.store(true);
+}
+
 void stop_instance_server() {
-    std::vector<std::pair<LocalAddress, std::shared_ptr<std::atomic<bool>>>> entries;
+    std::vector<Registered> entries;
     {
         std::lock_guard guard(stop_list_mutex);
         entries.swap(stop_list);
     }
-    for (auto& [address, stop] : entries) {
-        stop->store(true);
-        (void)connect_local(address, 500ms);  // wakes the server's accept
+    for (auto& entry : entries) {
+        entry.stop->store(true);
+        (void)connect_local(entry.address, 500ms);  // wakes the server's accept
     }
 }
 

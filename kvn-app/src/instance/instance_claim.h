@@ -42,6 +42,10 @@ std::pair<std::string, std::string> other_installation_notice(bool german, const
 // Continues a stopped holder with SIGCONT, only when it runs this very program file as this user.
 bool continue_stopped_instance(std::int64_t pid);
 
+// From the end of the event loop on, a second start hears at once that no request of it runs
+// here, and takes the instance over once this run lets it go.
+void refuse_instance_requests();
+
 // Stops every serving thread of this process; their socket and lock are free afterwards.
 void stop_instance_server();
 

@@ -483,6 +483,8 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
 
     app.reset();
     const int code = QGuiApplication::exec();
+    // A start while this run ends would hand its request to nobody.
+    refuse_instance_requests();
     end_waited_commands();
     end_waited_transfers();
 
