@@ -113,6 +113,7 @@ public:
     MenuInputState state;
     bool shown = true;
     std::optional<QPointF> keyboard_row;
+    std::optional<double> refused_x;  // drops from this x on land in an archive
     Qt::MouseButton trigger = Qt::NoButton;
     std::optional<QPoint> given;
     std::vector<QPoint> followed;
@@ -147,6 +148,7 @@ public:
     bool mouse_trigger_button(Qt::MouseButton button) const override { return button == trigger; }
     std::optional<QPointF> keyboard_row_position() const override { return keyboard_row; }
     double row_height() const override { return 26.0; }
+    bool drop_refused_at(QPointF point) const override { return refused_x && point.x() >= *refused_x; }
     std::optional<QPoint> given_window_position() const override { return given; }
 };
 
@@ -391,6 +393,24 @@ TEST_F(WindowDispatchTest, ADropRunsAfterTheEventAndNotAfterTheMenuIsGone) {
     send(drop);
     loop.settle();
     EXPECT_EQ(drops->size(), 1u);
+}
+
+TEST_F(WindowDispatchTest, ADropWhereNothingIsStoredIsRefused) {
+    menu->refused_x = 150.0;
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
+    QDragEnterEvent enter(QPoint(20, 30), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    send(enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDragMoveEvent over(QPoint(160, 30), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    send(over);
+    EXPECT_FALSE(over.isAccepted());  // the program dragging from keeps its file
+
+    QDropEvent drop(QPointF(160, 30), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    send(drop);
+    loop.settle();
+    EXPECT_FALSE(drop.isAccepted());
+    EXPECT_TRUE(menu->drops->empty());
 }
 
 TEST(DroppedContent, FilesOrElseOneWebAddress) {

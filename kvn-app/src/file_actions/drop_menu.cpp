@@ -172,16 +172,9 @@ std::optional<LevelRowHit> drop_row_at(const Levels& menu, QPointF point) {
 DropTarget drop_target(const Levels& menu, bool files, QPointF point) {
     const fs::path root = menu_config(menu).root;
     if (!menu.questions().menu_is_shown()) return {root, std::nullopt};
-    const auto& levels = menu.shown();
-    std::optional<std::size_t> under;
-    for (std::size_t i = levels.size(); i-- > 0;) {
-        if (point.x() >= levels[i].x && point.x() < levels[i].x + levels[i].width) {
-            under = i;
-            break;
-        }
-    }
+    const std::optional<std::size_t> under = level_under_x(menu, point.x());
     if (!under) return {root, std::nullopt};
-    const fs::path folder = levels[*under].path;
+    const fs::path folder = menu.shown()[*under].path;
     const auto hit = drop_row_at(menu, point);
     if (!hit || hit->level != *under) return {folder, std::nullopt};
     const MenuEntry* entry = callback_entry(menu, static_cast<std::int32_t>(hit->level), hit->row);

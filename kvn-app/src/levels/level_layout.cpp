@@ -472,6 +472,14 @@ RowBudget screenful_row_budget(const Levels& menu, const MenuLevel& level) {
     return RowBudget{std::max(min_batch, rows_in_height(menu, menu.metrics().workarea_height))};
 }
 
+std::optional<std::size_t> level_under_x(const Levels& menu, double x) {
+    const auto& levels = menu.shown();
+    for (std::size_t i = levels.size(); i-- > 0;) {
+        if (x >= levels[i].x && x < levels[i].x + levels[i].width) return i;
+    }
+    return std::nullopt;
+}
+
 std::optional<LevelRowHit> point_to_level_row(const Levels& menu, float x, float y) {
     const auto& levels = menu.shown();
     const auto& m = menu.metrics();

@@ -77,5 +77,7 @@ struct LevelRowHit {
 };
 // The level and row under a point of the window; the deepest level wins where levels overlap.
 std::optional<LevelRowHit> point_to_level_row(const Levels& menu, float x, float y);
+// The level whose span holds the x of a point; the deepest wins where levels overlap.
+std::optional<std::size_t> level_under_x(const Levels& menu, double x);
 
 }  // namespace kvn

@@ -192,6 +192,7 @@ void open_submenu(Levels& menu, std::size_t index, std::int32_t row) {
     level->open_row = row;
     MenuLevel opened = new_menu_level(path, starting_level_width(menu));
     opened.title = std::move(title);
+    opened.in_archive = entry->kind == DisplayKind::zip_folder || entry->in_archive;
     opened.status_text = tr(ui_context(), txt::loading).toStdString();
 
     const std::optional<LinePlace> place = row_line_place(*level, row);

@@ -20,6 +20,11 @@ MenuLevel new_menu_level(std::filesystem::path path, float starting_width) {
     return level;
 }
 
+bool level_shows_archive(const MenuLevel& level) {
+    const auto& entries = *level.listing.entries;
+    return level.in_archive || (!entries.empty() && entries.front().in_archive);
+}
+
 bool level_number_is_extra(const MenuLevel& level, std::uint32_t number) {
     return number >= level.listing.entries->size();
 }

@@ -142,6 +142,8 @@ struct MenuLevel {
     bool notice_is_error = false;
     bool notice_space = false;
     bool loading = false;
+    // Opened from an archive or from a folder in one (see level_shows_archive).
+    bool in_archive = false;
     // The window's row still shows the level this one replaced, while this one is being opened
     // and while it is loading: its rows are then rebound in place, never emptied in between.
     bool row_held = false;
@@ -167,6 +169,9 @@ const MenuEntry* level_entry_by_number(const MenuLevel& level, std::uint32_t num
 // The entry shown at visible row `row`; null out of range.
 const MenuEntry* level_entry_at(const MenuLevel& level, std::size_t row);
 bool level_number_is_extra(const MenuLevel& level, std::uint32_t number);
+// Whether the level shows an archive or a folder in one, where nothing dropped lands: opened
+// from one, or listing its members (the menu's own folder may be an archive).
+bool level_shows_archive(const MenuLevel& level);
 
 // Forgets the counts derived from the rows (call whenever `visible` changes).
 void drop_row_caches(MenuLevel& level);

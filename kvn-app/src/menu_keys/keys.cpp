@@ -10,6 +10,7 @@
 #include "globals/window_globals.h"
 #include "menu_window/menu_window.h"
 #include "menu_show/menu_show.h"
+#include "levels/level_layout.h"
 #include "levels/levels.h"
 #include "menu_show/showing.h"
 #include "placement/move_events.h"
@@ -61,6 +62,12 @@ std::optional<QPointF> Keys::keyboard_row_position() const {
 
 double Keys::row_height() const {
     return menu_.metrics().row_height;
+}
+
+bool Keys::drop_refused_at(QPointF point) const {
+    if (!showing_.menu_shown()) return false;
+    const std::optional<std::size_t> under = level_under_x(menu_, point.x());
+    return under && level_shows_archive(menu_.shown()[*under]);
 }
 
 namespace {

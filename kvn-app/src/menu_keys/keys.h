@@ -49,6 +49,7 @@ public:
     bool mouse_trigger_button(Qt::MouseButton button) const override;
     std::optional<QPointF> keyboard_row_position() const override;
     double row_height() const override;
+    bool drop_refused_at(QPointF point) const override;
     // After a press, a touch or a lost focus: a kept press counts for the drag image, a lost
     // one makes the window forget its hover and its press.
     void touch_drag_state(bool keep);

@@ -102,6 +102,9 @@ public:
     // The position of the row the keyboard selected in the active level, if any.
     virtual std::optional<QPointF> keyboard_row_position() const = 0;
     virtual double row_height() const = 0;
+    // Whether a drop at the point would land where nothing is stored (inside an archive): it
+    // is refused on its way in, so that the program dragging from sees it not taken.
+    virtual bool drop_refused_at(QPointF point) const = 0;
 
 protected:
     ~MenuWindowInput() = default;

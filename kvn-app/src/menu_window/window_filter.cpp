@@ -140,6 +140,10 @@ private:
         return with_menu([&](MenuWindowEvents& menu, MenuInputState&) {
             Q_EMIT menu.drag_hovered(event.position());
             if (!event.mimeData() || !dropped_content(*event.mimeData())) return false;
+            if (menu.input().drop_refused_at(event.position())) {
+                event.ignore();
+                return true;
+            }
             event.acceptProposedAction();
             return true;
         });
@@ -153,6 +157,10 @@ private:
             Q_EMIT menu.drag_hovered(std::nullopt);
             auto content = event.mimeData() ? dropped_content(*event.mimeData()) : std::nullopt;
             if (!content) return false;
+            if (menu.input().drop_refused_at(point)) {
+                event.ignore();
+                return true;
+            }
             add_page_title(*content);
             // The drop runs outside the event dispatch.
             in_next_pass([point, content = std::move(*content)](MenuWindowEvents& later) {
