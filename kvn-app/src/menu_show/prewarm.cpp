@@ -39,8 +39,9 @@ namespace {
 constexpr std::array<std::string_view, 8> prewarm_step_names = {"Tastatur", "Ebene",   "Zeilen",  "Bild",
                                                                 "Ablegen",  "Glas",    "Spalten", "Unterebene"};
 
-// What one turn of the event loop spends on making level 0's rows ahead.
-constexpr auto prewarm_rows_turn = std::chrono::milliseconds(6);
+// What one turn of the event loop spends on making level 0's rows ahead. On a loaded pair of
+// cores a turn waits beside its work for other threads' slices: turns of 6 ms came to 16 ms.
+constexpr auto prewarm_rows_turn = std::chrono::milliseconds(3);
 constexpr unsigned prewarm_rows_step = 6;
 constexpr unsigned prewarm_spare_step = 7;
 
