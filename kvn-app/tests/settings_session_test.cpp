@@ -268,6 +268,8 @@ TEST(SettingsSession, TheWindowBuildsOnlyThePageItOpensOnAndTheOthersTypesLater)
     auto opens_on_alone = [&](std::optional<std::int32_t> page, std::string_view type) {
         stage.settings->open(page);
         ASSERT_TRUE(stage.settings->session());
+        // Built in a turn after the window's own, before the window shows.
+        ASSERT_TRUE(stage.loop.run_until([&] { return shown_type() != "none"; })) << type;
         // Before any frame: a page built first and replaced would wait hidden for its drop.
         EXPECT_FALSE(page_slot()->property("dropped").value<QObject*>()) << type;
         EXPECT_EQ(shown_type().rfind(type, 0), 0U) << shown_type();
@@ -321,6 +323,35 @@ TEST(SettingsSession, TheWindowBuildsOnlyThePageItOpensOnAndTheOthersTypesLater)
     window->close();
     ASSERT_TRUE(stage.loop.run_until([&] { return !stage.settings->session(); }));
     opens_on_alone(std::nullopt, "PositionSizePage");
+}
+
+// The page is built and takes the running settings in turns of their own while the files are
+// read; the first frame shows it with the file's values, and the running ones never come back.
+TEST(SettingsSession, TheFirstFrameShowsThePageWithTheFilesValues) {
+    // The running program has the defaults; the file another size.
+    SettingsStage stage(SettingsStage::german(), settings_window_markup());
+    Config file = SettingsStage::german();
+    file.size_percent = 90;
+    ASSERT_NE(default_config().size_percent, file.size_percent);
+    ASSERT_TRUE(save_config(file, stage.dir / "config.toml"));
+    stage.settings->open(4);
+    ASSERT_TRUE(stage.settings->session());
+    QQuickWindow* window = stage.settings->session()->window.window();
+    std::optional<double> size_at_first_frame;
+    bool page_at_first_frame = false;
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&] {
+            size_at_first_frame = stage.model().size_percent();
+            const QObject* slot = window->findChild<QObject*>("page_slot");
+            page_at_first_frame = slot && slot->property("item").value<QObject*>();
+        },
+        Qt::SingleShotConnection);
+    ASSERT_TRUE(stage.loop.run_until([&] { return size_at_first_frame.has_value(); })) << stage.state();
+    EXPECT_EQ(*size_at_first_frame, 90);
+    EXPECT_TRUE(page_at_first_frame);
+    stage.loop.settle();
+    EXPECT_EQ(stage.model().size_percent(), 90);
 }
 
 // The colour picker's types, and the toolkit's popup types under them, load only once the

@@ -202,9 +202,7 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session(std::int32_t p
     }
     if (const auto& globals = session->window.root().globals()) model.attach_globals(*globals);
     session->window.install_events(this);
-    // Before the stage follows the page: the stage is built once, when the window is filled.
-    model.set_current_page(page);
-    connect_stage(*session);
+    session->page_to_build = page;
     // The desktop's wallpaper behind the sample, prepared once per window for the stage's share
     // of it (45 % of the width, the full height, in physical pixels).
     if (QQuickWindow* window = session->window.window()) {
@@ -231,6 +229,13 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session(std::int32_t p
         if (session_->icons->stage_key == key) session_->model->set_stage_file_manager_icon(image);
     });
     return session;
+}
+
+void Settings::build_first_page() {
+    if (!session_ || !session_->page_to_build) return;
+    // Before the stage follows the page: the stage is built once, when the window is filled.
+    session_->model->set_current_page(*std::exchange(session_->page_to_build, std::nullopt));
+    connect_stage(*session_);
 }
 
 void Settings::make_window_engine() {
@@ -387,11 +392,27 @@ void Settings::open_asked(std::optional<std::int32_t> page, std::optional<std::s
         session_ = std::move(*created);
         look_for_v1_files();
         show_known_update();
+        // While the files are read, the page is built in a turn of its own, then takes the
+        // running settings in another: the fill after the read changes only what differs on
+        // disk. The window's build, the page's and all its values in one or two turns held the
+        // UI thread past a frame.
+        QTimer::singleShot(0, this, [this] {
+            auto step = open_timed_step();
+            build_first_page();
+        });
+        QTimer::singleShot(0, this, [this, closes_before = closes_] {
+            auto step = open_timed_step();
+            if (!session_ || closes_ != closes_before) return;
+            const QQuickWindow* window = session_->window.window();
+            if (!window || window->isVisible()) return;
+            session_->model->set_values(settings_values_of(session_->edited, hotkey_display_names()));
+        });
     }
     // The window opens on the settings of the menu that was shown.
     if (menus_.menu_shown()) menus_.close_menu();
     mark_trace(StepKind::settings, 0);
-    if (page) session_->model->set_current_page(*page);
+    if (page && session_->page_to_build) session_->page_to_build = *page;
+    else if (page) session_->model->set_current_page(*page);
     // The rows of the setting asked for stand out for a few seconds.
     if (key && !key->empty()) {
         const QString name = QString::fromStdString(*key);
@@ -426,6 +447,7 @@ void Settings::open_asked(std::optional<std::int32_t> page, std::optional<std::s
                 if (!self->session_) return;
                 // Closed while the files were read: the user's close wins over this opening.
                 if (self->closes_ != closes_before) return;
+                self->build_first_page();
                 // Mapped before it is filled, in the same turn: the window manager frames it
                 // meanwhile, and its first frame, drawn after this turn, is the filled window.
                 if (!self->session_->window.native()) self->place_window(stored);
@@ -445,6 +467,7 @@ void Settings::open_asked(std::optional<std::int32_t> page, std::optional<std::s
             });
         });
     if (!started) {
+        build_first_page();
         apply_opened_files(std::nullopt, std::nullopt);
         if (rules_folder_wanted_) show_wanted_folder_rules();
         if (QQuickWindow* window = session_->window.window()) window->show();
@@ -1072,7 +1095,7 @@ void Settings::close_requested() {
     hotkeys_page_->end_captures();
     s.stage_timer.stop();
     if (s.stage) s.stage->stop();
-    last_page_ = s.model->current_page();
+    last_page_ = s.page_to_build.value_or(s.model->current_page());
     save_unsaved_at_close();
     if (s.model->restart_on_close()) Q_EMIT restart_requested();
     QTimer::singleShot(0, this, [this, closed = session_.get()] { drop_hidden_session(closed); });

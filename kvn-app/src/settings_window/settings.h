@@ -213,6 +213,7 @@ Q_SIGNALS:
 
 private:
     Result<std::unique_ptr<SettingsSession>> create_session(std::int32_t page);
+    void build_first_page();
     void make_window_engine();
     void drop_window_engine();
     // The page an opening asked for `page` shows first.

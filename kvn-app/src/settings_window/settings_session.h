@@ -54,6 +54,8 @@ struct SettingsSession {
     std::unique_ptr<SettingsStage> stage;
     std::unique_ptr<SettingsWindowModel> model;
     SettingsWindow window;
+    // The page a new window opens on, built in a turn after the window's own.
+    std::optional<std::int32_t> page_to_build;
 
     // What the pages show and change.
     Config edited;
