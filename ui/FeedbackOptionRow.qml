@@ -33,6 +33,10 @@ RowLayout {
     Item {
         id: element
         objectName: "checkBox"
+        // Narrower than its label where the window is: the label wraps instead of pushing the
+        // form past the window's edge.
+        Layout.fillWidth: true
+        Layout.maximumWidth: boxes.implicitWidth
         Layout.preferredWidth: boxes.implicitWidth
         Layout.preferredHeight: boxes.implicitHeight
         opacity: row.rowState === 1 ? 0.5 : 1
@@ -140,7 +144,9 @@ RowLayout {
 
             Text {
                 objectName: "label"
+                Layout.fillWidth: true
                 Layout.alignment: Qt.AlignVCenter
+                wrapMode: Text.WordWrap
                 text: row.text
                 font.pixelSize: 13
                 color: row.foreground
