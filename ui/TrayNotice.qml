@@ -13,7 +13,8 @@ ProgramWindow {
     width: 520
     height: 250
     minimumWidth: 400
-    minimumHeight: 210
+    // Never lower than the wrapped texts and the button need at the window's width.
+    minimumHeight: Math.max(210, Math.ceil(blocks.implicitHeight) + 2 * padding)
     color: Look.dark ? "#1e1e1e" : "#f7f5f5"
 
     // The hot key it names and where its buttons go.
