@@ -341,6 +341,9 @@ bool Settings::types_loading_for(std::int32_t page) const {
 }
 
 void Settings::open_when_loaded(std::optional<std::int32_t> page, std::optional<std::string> key) {
+    // A page the window does not have ("--page 99") would show none, now and at every later
+    // opening: the window opens as if none was asked for.
+    if (page && (*page < 0 || *page >= settings_page_count)) page.reset();
     if (!session_) prepare_types_for(first_page(page));
     if (session_ || !types_loading_for(first_page(page))) {
         open(page, std::move(key));
