@@ -14,7 +14,7 @@ from pathlib import Path
 
 LANGUAGES = ["de", "ar", "cs", "da", "el", "en", "es", "fa", "fi", "fr", "he", "hu", "id", "it",
              "ja", "ko", "nb", "nl", "pl", "pt", "ro", "ru", "sv", "th", "tr", "uk", "vi", "zh"]
-TEXT_COUNT = 818
+TEXT_COUNT = 819
 # The text-field context menu: German holds the English wording, every other language none.
 SHARED_TEXTS = range(253, 259)
 PLURAL_FORMS = {"ar": 6, "cs": 3, "pl": 3, "ro": 3, "ru": 3, "uk": 3,

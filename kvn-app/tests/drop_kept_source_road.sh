@@ -2,14 +2,16 @@
 # Entries dragged inside the menu onto a folder on another file system, and moved. While their
 # own folder may only be read, the copy arrives and the source stays: the notice says it was
 # copied, not that nothing arrived, and Ctrl+Z takes the copy back, leaving the source; beside
-# an entry of its name there, the copy under the next number. Once the folder may be written,
-# the move goes through; a new file put in place of the arrived one since is left by Ctrl+Z.
+# an entry of its name there, the copy under the next number, or in its place when replacing
+# (told, with nothing to take back). Once the folder may be written, the move goes through; a
+# new file put in place of the arrived one since is left by Ctrl+Z.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
 . "$tests/run_support.sh"
 need_tools Xvfb openbox xdotool xwininfo dbus-daemon
 need_python_xlib
+need_pyatspi
 need_rights_bound
 other_file_system_folder
 own_display drop-kept-source
@@ -40,7 +42,8 @@ rows_are() { [ "$(row_lines | wc -l)" = "$1" ]; }
 dialog_window() { xdotool search --onlyvisible --name '^Kopieren oder verschieben$' 2>/dev/null | head -n1; }
 dialog_shown() { [ -n "$(dialog_window)" ]; }
 # Drags text row FROM of level 0 onto the middle of row TO, as a hand would, and takes the
-# question's default answer (the move, as drop_action asks).
+# question's default answer (the move, as drop_action asks), with "Ersetzen" for the name
+# taken when a third word says replace.
 drag_onto() {
   local from_y to_y step
   from_y=$(row_lines | sed -n "$1p")
@@ -54,6 +57,11 @@ drag_onto() {
   xdotool mouseup 1
   wait_until dialog_shown || { fail "dragging row $1 onto the folder row did not ask"; report; }
   xdotool windowactivate --sync "$(dialog_window)" 2>/dev/null
+  if [ "${3:-}" = replace ]; then
+    press Tab Down
+    /usr/bin/python3 "$tests/atspi_press.py" Korvelin "push button" Verschieben || fail "no move button to press"
+    return
+  fi
   press Return
 }
 
@@ -83,6 +91,18 @@ focus_menu
 press ctrl+z
 wait_until test ! -e "$z/Akte 2.txt" || fail "Ctrl+Z did not take Akte 2.txt back: $(ls "$z" | tr '\n' ' ')"
 [ "$(cat "$z/Akte.txt")" = alt ] || fail "Ctrl+Z took the entry that was there before"
+
+# Replacing the entry of its name there, the copy takes its place and the source stays: the
+# notice says it was copied, with nothing to take back, as a replacement never is.
+printf 'alt\n' >"$z/Akte.txt"
+focus_menu
+drag_onto 2 1 replace
+holds() { [ "$(cat "$1" 2>/dev/null)" = "$2" ]; }
+wait_until holds "$z/Akte.txt" a || { fail "replacing did not copy Akte.txt over the old one"; report; }
+[ -f "$q/Akte.txt" ] || fail "the source that could not be deleted is gone after replacing"
+notice() { read_out | grep -oE "„Akte.txt“ nach „Ziel“ kopiert[^	]*|[0-9]+ Eintr[^ ]* nicht abgelegt[^	]*" | head -n1; }
+wait_until prints notice || fail "no notice after replacing: $(labels)"
+[ "$(notice)" = "„Akte.txt“ nach „Ziel“ kopiert" ] || fail "the notice after replacing does not say Akte.txt was copied: $(notice)"
 rm "$z/Akte.txt"
 
 # Across file systems the move's undo knows the copy that arrived, not only its name.

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "file_actions/drop_transfer.h"
 #include "file_actions/file_undo.h"
+#include "file_actions/paste.h"
 #include "file_actions/reorder.h"
 #include "test_support.h"
 
@@ -186,6 +188,23 @@ TEST(DropTransfer, WhatReplacedAnEntryIsNeverUndone) {
     EXPECT_TRUE(all_replaced.undo_pairs.empty());
     EXPECT_EQ(all_replaced.tally.success_count, 1u);
     EXPECT_EQ(read_file(dir / "Ziel" / "a.txt"), "newer");
+}
+
+TEST(DropTransfer, AFailedMoveCountsAsCopiedOverTheEntryItReplacedOnlyOnceItsCopyStandsThere) {
+    TempDir dir;
+    fs::create_directories(dir / "Ziel");
+    write_file(dir / "a.txt", "new");
+    write_file(dir / "Ziel" / "a.txt", "old");
+    const fs::path there = dir / "Ziel" / "a.txt";
+    const std::optional<EntryMark> replaced = entry_mark(there);
+    const IoError denied = io_error_from_errno(EACCES);
+
+    EXPECT_FALSE(copy_kept(dir / "a.txt", there, denied, replaced)) << "the old entry still stands there";
+    write_file(dir / "Ziel" / ".a.txt.kvn-tmp", "new");
+    fs::rename(dir / "Ziel" / ".a.txt.kvn-tmp", there);
+    EXPECT_TRUE(copy_kept(dir / "a.txt", there, denied, replaced));
+    fs::remove(dir / "a.txt");
+    EXPECT_FALSE(copy_kept(dir / "a.txt", there, denied, replaced)) << "the source went after all";
 }
 
 TEST(DropTransfer, FailuresAreCountedAndTheRestStillArrives) {

@@ -145,12 +145,21 @@ TransferResult transfer_entries(TransferRequest request) {
         bool name_taken = false;
         // Where a move's copy lands, found before the move: afterwards a taken name tells nothing.
         std::optional<fs::path> copy_place;
+        // The entry a move's copy is to replace, to tell the copy from it afterwards.
+        std::optional<EntryMark> replaced;
         if (request.move || request.choice == ConflictChoice::Replace) {
             if (auto name = file_name_of(source)) {
-                name_taken = drop_name_taken(request.target / *name);
-                if (request.move && !name_taken) copy_place = request.target / *name;
-                else if (request.move && request.choice == ConflictChoice::KeepBoth)
+                const fs::path there = request.target / *name;
+                name_taken = drop_name_taken(there);
+                if (request.move && !name_taken) {
+                    copy_place = there;
+                } else if (request.move && request.choice == ConflictChoice::KeepBoth) {
                     copy_place = keep_both_place(source, request.target, *name);
+                } else if (request.move && request.choice == ConflictChoice::Replace) {
+                    // A file and a folder never replace each other: both are kept.
+                    if (is_folder(source) || is_folder(there)) copy_place = keep_both_place(source, request.target, *name);
+                    else if ((replaced = entry_mark(there))) copy_place = there;
+                }
             }
         }
         const bool replaces = request.choice == ConflictChoice::Replace && name_taken;
@@ -158,11 +167,16 @@ TransferResult transfer_entries(TransferRequest request) {
         TransferOutcome outcome = transfer_entry(request.target, source, request.move, request.choice, true);
         switch (outcome.sort) {
             case TransferOutcome::Sort::Failed:
-                if (copy_place && copy_kept(source, *copy_place, outcome.error)) {
+                if (copy_place && copy_kept(source, *copy_place, outcome.error, replaced)) {
                     log_line("{} nicht verschoben nach {}: {}", drop_shown(source), drop_shown(request.target),
                              outcome.error.message);
                     log_line("Kopiert: {}", drop_shown(*copy_place));
                     result.changed_paths.push_back(*copy_place);
+                    // What replaced an entry is not taken back: it only is told.
+                    if (replaced) {
+                        result.replacing_copies.push_back(std::move(*copy_place));
+                        break;
+                    }
                     result.kept_marks.push_back(entry_mark(*copy_place));
                     result.kept_copies.emplace_back(source, std::move(*copy_place));
                     break;
@@ -236,11 +250,19 @@ void record_drop_undo(Levels& menu, Notices& notices, Undo& undo, const Transfer
     for (const fs::path& changed : result.changed_paths)
         if (menu.folder_cache()) menu.folder_cache()->forget_folder_tree(changed);
     refresh_after_file_change(menu, folders);
+    const std::size_t level = file_action_level(menu, result.target);
     if (result.undo_pairs.empty() && result.kept_copies.empty()) {
+        // Without an offer to show, a copy that replaced an entry is the news: not a move.
+        if (!result.replacing_copies.empty() && result.tally.error_count == 0) {
+            const QString label = QString::fromStdString(
+                undo_item_label(result.replacing_copies.front(), result.replacing_copies.size()));
+            const QString into = QString::fromStdString(file_action_name(result.target));
+            notices.show_level_notice_timed(level, tr(ui_context(), txt::copied_to, {label, into}).toStdString(), 0);
+            return;
+        }
         show_drop_failed(menu, notices, result.target, result.tally);
         return;
     }
-    const std::size_t level = file_action_level(menu, result.target);
     if (!result.undo_pairs.empty()) {
         const QString label =
             QString::fromStdString(undo_item_label(result.undo_pairs.front().second, result.undo_pairs.size()));

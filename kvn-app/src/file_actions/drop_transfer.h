@@ -111,6 +111,8 @@ struct TransferResult {
     // of a move: (source, its copy) for each item whose source stayed after its copy arrived
     std::vector<std::pair<std::filesystem::path, std::filesystem::path>> kept_copies;
     std::vector<std::optional<EntryMark>> kept_marks;
+    // of a move: the copies that replaced an entry while their source stayed
+    std::vector<std::filesystem::path> replacing_copies;
     DropTally tally;
 };
 

@@ -137,11 +137,14 @@ std::string paste_failed_text(std::size_t failed) {
 // A move across file systems copies first: when the source then refuses to go, the copy
 // stands in the target and the item was copied after all. Not a folder: one left partly
 // behind holds in its copy the only version of what did go, which an undo must not trash.
-bool copy_kept(const fs::path& path, const fs::path& copy, const IoError& error) {
+bool copy_kept(const fs::path& path, const fs::path& copy, const IoError& error,
+               const std::optional<EntryMark>& replaced) {
     if (error.kind == IoErrorKind::already_exists || is_transfer_stop(error)) return false;
     struct stat copy_st{};
     struct stat source_st{};
     if (::lstat(copy.c_str(), &copy_st) != 0 || ::lstat(path.c_str(), &source_st) != 0) return false;
+    // The copy is renamed over the old entry only when complete, so a new file there is it.
+    if (replaced && copy_st.st_dev == replaced->device && copy_st.st_ino == replaced->inode) return false;
     return !S_ISDIR(copy_st.st_mode) && !S_ISDIR(source_st.st_mode);
 }
 

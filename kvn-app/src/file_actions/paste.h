@@ -64,8 +64,9 @@ std::string item_failure_text(const IoError& error, std::size_t rest);
 
 // After a failed move of `path`: whether a move across file systems left its copy at `copy`,
 // the source still there because it could not go; never for a folder. `copy` must be a name
-// that was free before the move.
-bool copy_kept(const std::filesystem::path& path, const std::filesystem::path& copy, const IoError& error);
+// that was free before the move, or `replaced` the mark of the entry the move was to replace.
+bool copy_kept(const std::filesystem::path& path, const std::filesystem::path& copy, const IoError& error,
+               const std::optional<EntryMark>& replaced = std::nullopt);
 
 // The undo step of the items a move into `folder` could only copy, (source, copy) pairs with
 // their marks: "… nach … kopiert".

@@ -1,5 +1,5 @@
 #pragma once
-// The numbered text catalogue: 818 texts in 28 languages, German the source, each language
+// The numbered text catalogue: 819 texts in 28 languages, German the source, each language
 // inflated from the compiled resource the first time one of its texts is asked for.
 #include <array>
 #include <cstdint>
@@ -15,7 +15,7 @@
 namespace kvn {
 
 inline constexpr std::size_t catalogue_language_count = 28;
-inline constexpr std::uint32_t catalogue_text_count = 818;
+inline constexpr std::uint32_t catalogue_text_count = 819;
 inline constexpr std::array<std::string_view, catalogue_language_count> catalogue_languages = {
     "de", "ar", "cs", "da", "el", "en", "es", "fa", "fi", "fr", "he", "hu", "id", "it",
     "ja", "ko", "nb", "nl", "pl", "pt", "ro", "ru", "sv", "th", "tr", "uk", "vi", "zh"};

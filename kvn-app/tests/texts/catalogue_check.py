@@ -55,13 +55,13 @@ def gettext_catalogue(po):
 class Catalogue(unittest.TestCase):
     def test_inflated_languages_hold_exactly_the_po_texts(self):
         german = gettext_catalogue(TEXTS / "de.po")
-        missing = [n for n in range(818) if str(n) not in german]
+        missing = [n for n in range(819) if str(n) not in german]
         self.assertEqual(missing, [], "German lacks texts")
-        german_texts = [german[str(n)][1] for n in range(818)]
+        german_texts = [german[str(n)][1] for n in range(819)]
         for number, code in enumerate(LANGUAGES):
             held = subprocess.run([PROBE, "texts", str(number)], check=True, capture_output=True).stdout
             held_texts = held.decode("utf-8").split("\0")
-            self.assertEqual(len(held_texts), 818, code)
+            self.assertEqual(len(held_texts), 819, code)
             if code == "de":
                 self.assertEqual(held_texts, german_texts)
                 continue
@@ -83,7 +83,7 @@ class Catalogue(unittest.TestCase):
             po = TEXTS / f"{code}.po"
             self.assertTrue(po.exists(), f"{code}.po is missing")
             translated = gettext_catalogue(po)
-            empty = [n for n in range(818) if not 253 <= n <= 258 and not translated.get(str(n), ("", ""))[1]]
+            empty = [n for n in range(819) if not 253 <= n <= 258 and not translated.get(str(n), ("", ""))[1]]
             self.assertEqual(empty, [], f"{code}: texts without a translation")
             plurals = [key for key in german if not key.isdigit()]
             self.assertEqual(len(plurals), 15)
@@ -100,7 +100,7 @@ class Catalogue(unittest.TestCase):
                   "Website", "Win"}
         german = gettext_catalogue(TEXTS / "de.po")
         english = gettext_catalogue(TEXTS / "en.po")
-        alike = {german[str(n)][1] for n in range(818)
+        alike = {german[str(n)][1] for n in range(819)
                  if not 253 <= n <= 258 and german[str(n)][1] == english.get(str(n), ("", ""))[1]}
         self.assertEqual(sorted(alike - shared), [])
 
@@ -144,7 +144,7 @@ class BuildCheck(unittest.TestCase):
         ids = re.findall(r"^inline constexpr TextId (\w+)\{(\d+)\};  // (.*)$", result.header, re.MULTILINE)
         # Each name with the number of the text below its id line, read here with a plain pattern.
         named = re.findall(r'^#\. id: (\w+)\nmsgctxt "(\d+)"$', german, re.MULTILINE)
-        self.assertEqual(len(named), 818)
+        self.assertEqual(len(named), 819)
         self.assertEqual(sorted((name, number) for name, number, _ in ids), sorted(named))
         texts = gettext_catalogue(TEXTS / "de.po")
         # The German text beside each id, on one line and cut when long.
