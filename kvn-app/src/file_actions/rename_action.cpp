@@ -276,6 +276,7 @@ void finish_rename(Levels& menu, Notices& notices, Undo& undo, std::size_t level
     }
     undo.settings_follow_renamed_path(from, to);
     select_when_listed(menu, to);
+    levels_follow_rename(menu, from, to);
     refresh_after_file_change(menu, {to.parent_path()});
     undo.push_step(level, tr(ui_context(), txt::renamed_undo, {old_name, new_name}).toStdString(),
                    FileStep{FileStepSort::renamed, {{from, to}}});
