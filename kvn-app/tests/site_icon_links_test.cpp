@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <QBuffer>
 #include <QImage>
 
@@ -7,6 +12,7 @@
 #include <thread>
 
 #include "app/app_state.h"
+#include "http/curl.h"
 #include "icons/icon_loader.h"
 #include "icons/site_icon_cache.h"
 #include "icons/site_icons.h"
@@ -179,6 +185,44 @@ TEST_F(SiteIconLinks, AServiceAnswerIsStoredBackdatedAndRefreshesRenewTheTime) {
     EXPECT_NE(log.find("Kein Seitensymbol gefunden für " + page), std::string::npos) << log;
     EXPECT_EQ(test::read_file(cache_file), icon_data_to_ico(site_png_));
     EXPECT_FALSE(icon_is_stale(cache_file));
+}
+
+// Quitting while a due icon is checked breaks the check off: the icon stays due, and nothing
+// claims the site has no icon. Forked: the program's end stops every later transfer too.
+TEST_F(SiteIconLinks, AQuitDuringARefreshLeavesTheIconDue) {
+    const std::string page = url("plain.example", "/seite");
+    const fs::path cache_file = cache_ / icon_name("plain.example");
+    test::write_file(cache_file, *icon_data_to_ico(site_png_));
+    const auto checked = fs::file_time_type::clock::now() - 40 * 24h;
+    fs::last_write_time(cache_file, checked);
+    const int rc = test::run_in_child([&] {
+        // Takes the icon's connection and never answers it.
+        const int stall = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof at;
+        if (::bind(stall, reinterpret_cast<sockaddr*>(&at), size) != 0 || ::listen(stall, 4) != 0 ||
+            ::getsockname(stall, reinterpret_cast<sockaddr*>(&at), &size) != 0)
+            return 10;
+        const std::string icon = "http://stall.example:" + std::to_string(ntohs(at.sin_port)) + "/icon.png";
+        const std::string text = "<link rel=\"icon\" href=\"" + icon + "\">";
+        std::optional<std::string> given;
+        const std::string log = test::logged([&] {
+            std::thread refresh([&] { given = refresh_site_icon(page, text, menu_, options_); });
+            pollfd waiting{stall, POLLIN, 0};
+            const bool asked = ::poll(&waiting, 1, 60000) == 1;
+            end_waited_transfers();
+            refresh.join();
+            if (!asked) given = "never asked";
+        });
+        if (given) return 2;
+        if (fs::last_write_time(cache_file) != checked || !icon_is_stale(cache_file)) return 3;
+        if (log.find("Kein Seitensymbol") != std::string::npos) return 4;
+        return 0;
+    });
+    // 2: an icon came or none was asked for; 3: the check's time was renewed; 4: "none found" logged.
+    EXPECT_EQ(rc, 0);
 }
 
 // The link dialog, the saved link and its row all ask for a new link's icon: a page without

@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "http/curl.h"
 #include "icons/link_icon_roots.h"
 #include "icons/site_icons.h"
 #include "io/whole_file.h"
@@ -178,6 +179,8 @@ std::optional<std::string> refresh_site_icon(const std::string& url, std::string
     auto found = find_site_icon(
         url, page_text, [&](const std::string& address) { return fetch_for_page(address, url, options); },
         options.services);
+    // A search the program's end broke off leaves the icon due for its check.
+    if (!found && transfers_ended()) return std::nullopt;
     // A renewed icon keeps serving lookups; without one they need not search again.
     search.found(found.has_value() || cached.has_value());
     if (!found) {

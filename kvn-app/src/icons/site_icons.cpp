@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "http/curl.h"
 #include "icons/link_icon_roots.h"
 #include "log/log.h"
 #include "weblink/page_title.h"
@@ -172,7 +173,8 @@ std::optional<SiteIcon> find_site_icon(const std::string& page_url, std::string_
             return SiteIcon{std::move(*ico), from_service};
         }
     }
-    log_line("Kein Seitensymbol gefunden für {}", page_url);
+    // Fetches the program's end broke off tell nothing about the site.
+    if (!transfers_ended()) log_line("Kein Seitensymbol gefunden für {}", page_url);
     return std::nullopt;
 }
 

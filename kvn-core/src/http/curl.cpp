@@ -78,12 +78,6 @@ WaitedTransfers& waited_transfers() {
     return *transfers;
 }
 
-bool transfers_ended() {
-    WaitedTransfers& transfers = waited_transfers();
-    std::lock_guard lock(transfers.mutex);
-    return transfers.ended;
-}
-
 // False when the program's end came first: the child is then ended at once.
 bool remember_transfer(pid_t pid) {
     WaitedTransfers& transfers = waited_transfers();
@@ -294,6 +288,12 @@ Result<void> post_with_curl(std::string_view url, const std::vector<std::string>
     if (status == "200") return {};
     if (!run->succeeded()) return fail(std::string(trim_unicode_space(lossy_utf8(run->errors))));
     return fail("HTTP " + status);
+}
+
+bool transfers_ended() {
+    WaitedTransfers& transfers = waited_transfers();
+    std::lock_guard lock(transfers.mutex);
+    return transfers.ended;
 }
 
 void end_waited_transfers() {

@@ -72,4 +72,7 @@ std::uint64_t post_time_limit(std::size_t body_bytes);
 // an update fetched then would be dropped, and their curl would outlive the program.
 void end_waited_transfers();
 
+// Whether end_waited_transfers has run: a transfer that failed since may have been broken off.
+bool transfers_ended();
+
 }  // namespace kvn
