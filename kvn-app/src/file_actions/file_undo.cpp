@@ -259,7 +259,10 @@ void apply_undo_outcome(Levels& menu, Notices& notices, Undo& undo, std::size_t 
             undo.file_undo_ended(false);
             return;
         case UndoOutcome::Sort::renamed_back:
-            if (outcome.paths.size() == 2) undo.settings_follow_renamed_path(outcome.paths[0], outcome.paths[1]);
+            if (outcome.paths.size() == 2) {
+                levels_follow_rename(menu, outcome.paths[0], outcome.paths[1]);
+                undo.settings_follow_renamed_path(outcome.paths[0], outcome.paths[1]);
+            }
             refresh_after_file_change(menu, outcome.folders);
             break;
         case UndoOutcome::Sort::refresh:

@@ -99,26 +99,6 @@ void refresh_after_file_change(Levels& menu, const std::vector<fs::path>& folder
     }
 }
 
-void levels_follow_rename(Levels& menu, const fs::path& from, const fs::path& to) {
-    const PathKey old_key(from);
-    for (std::size_t i = 1; i < menu.count(); ++i) {
-        MenuLevel& level = menu.at(i);
-        const PathKey key(level.path);
-        if (!key.is_at_or_below(old_key)) continue;
-        const std::string rest = key.str().substr(old_key.str().size());
-        level.path = rest.empty() ? to : fs::path(to.native() + rest);
-        if (rest.empty()) {
-            level.title = file_action_name(to);
-            // Its parent's listing no longer names the old path, so the open row is found anew.
-            MenuLevel& parent = menu.at(i - 1);
-            parent.open_row = -1;
-            parent.awaited_open = to;
-        }
-        if (menu.folder_cache()) menu.folder_cache()->invalidate_cached_folder(level.path);
-        load_level(menu, i);
-    }
-}
-
 IoResult<fs::path> make_divider_file(const fs::path& folder, std::size_t dashes) {
     for (std::size_t n = dashes; n < 1000; ++n) {
         const fs::path target = folder / std::string(n, '-');

@@ -32,8 +32,4 @@ void select_when_listed(Levels& menu, const std::filesystem::path& entry);
 // The open levels showing one of the folders take their listings again.
 void refresh_after_file_change(Levels& menu, const std::vector<std::filesystem::path>& folders);
 
-// After `from` was renamed to `to`: the open levels at or below it show the new place, and the
-// level that opened it keeps it open under the new name.
-void levels_follow_rename(Levels& menu, const std::filesystem::path& from, const std::filesystem::path& to);
-
 }  // namespace kvn

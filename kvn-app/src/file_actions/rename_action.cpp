@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cache/folder_cache.h"
+#include "config/locations.h"
 #include "entry/menu_entry.h"
 #include "file_work/file_action_run.h"
 #include "file_actions/new_entries.h"
@@ -22,6 +23,7 @@
 #include "globals/window_globals.h"
 #include "levels/entry_rows.h"
 #include "levels/hidden_extensions.h"
+#include "levels/level_fill.h"
 #include "levels/level_row.h"
 #include "base/file_utils.h"
 #include "log/log.h"
@@ -253,6 +255,30 @@ void end_edit_if_entry_gone(Levels& menu) {
     focus_menu_keys(menu);
 }
 
+void levels_follow_rename(Levels& menu, const fs::path& from, const fs::path& to) {
+    const auto follow = [&](std::optional<fs::path>& path) {
+        if (path) relocate_path({}, from, to, *path, false);
+    };
+    // Level 0 is the menu folder: only the configuration moves it.
+    for (std::size_t i = 1; i < menu.count(); ++i) {
+        MenuLevel& level = menu.at(i);
+        if (!relocate_path({}, from, to, level.path, false)) continue;
+        level.listing_version.reset();
+        // The rows still name the old place, and a read of it that failed meanwhile left the
+        // selection only awaited.
+        if (!level.pending_select && level.selected_row >= 0) {
+            if (const MenuEntry* entry = level_entry_at(level, static_cast<std::size_t>(level.selected_row)))
+                level.pending_select = entry_path(*entry);
+        }
+        follow(level.pending_select);
+        follow(level.awaited_select);
+        follow(level.awaited_open);
+        // A read of the old place still under way must not fill the level.
+        level.load_running = 0;
+        load_level(menu, i);
+    }
+}
+
 void finish_rename(Levels& menu, Notices& notices, Undo& undo, std::size_t level, const fs::path& from, const fs::path& to,
                    const std::optional<IoError>& error) {
     const QString old_name = QString::fromStdString(file_action_name(from));
@@ -274,9 +300,9 @@ void finish_rename(Levels& menu, Notices& notices, Undo& undo, std::size_t level
         notices.show_level_notice_timed(level, notice.toStdString(), 1);
         return;
     }
+    levels_follow_rename(menu, from, to);
     undo.settings_follow_renamed_path(from, to);
     select_when_listed(menu, to);
-    levels_follow_rename(menu, from, to);
     refresh_after_file_change(menu, {to.parent_path()});
     undo.push_step(level, tr(ui_context(), txt::renamed_undo, {old_name, new_name}).toStdString(),
                    FileStep{FileStepSort::renamed, {{from, to}}});

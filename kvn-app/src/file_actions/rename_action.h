@@ -35,6 +35,9 @@ IoResult<> rename_path_no_replace(const std::filesystem::path& from, const std::
 // The rename and what remembers the entry by its path: manual orders (with the menu folders'
 // order files), usage counts and the cached listings.
 IoResult<> rename_entry(FolderCache* cache, const std::filesystem::path& from, const std::filesystem::path& to);
+// The open levels of a renamed folder and of the folders below it show them under the new
+// name: a rename and its undo keep them open.
+void levels_follow_rename(Levels& menu, const std::filesystem::path& from, const std::filesystem::path& to);
 // The result on the UI thread: a notice by the kind of failure, or the undo offer.
 void finish_rename(Levels& menu, Notices& notices, Undo& undo, std::size_t level, const std::filesystem::path& from,
                    const std::filesystem::path& to, const std::optional<IoError>& error);

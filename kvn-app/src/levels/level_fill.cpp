@@ -122,6 +122,18 @@ std::int32_t level_fill_row_of(const MenuLevel& level, const std::optional<fs::p
     return -1;
 }
 
+// The row that opens the next level, found by the folder that level shows, for a folder
+// renamed under its open level: the level stays, and its heading takes the new name.
+std::int32_t level_fill_row_opening_next(Levels& menu, std::size_t index, const MenuLevel& level) {
+    if (index + 1 >= menu.count()) return -1;
+    MenuLevel& next = menu.at(index + 1);
+    const std::int32_t row = level_fill_row_of(level, next.path);
+    const MenuEntry* entry = row < 0 ? nullptr : level_entry_at(level, static_cast<std::size_t>(row));
+    if (!entry || entry->kind == DisplayKind::file || !same_path(entry_effective_path(*entry), next.path)) return -1;
+    next.title = sub_level_title(*entry);
+    return row;
+}
+
 // A cheap sign of a name, its length and its ends: most rows of a large level are passed over
 // without a compare.
 std::size_t level_fill_name_sign(std::string_view name) {
@@ -551,7 +563,15 @@ void fill_level(Levels& menu, std::size_t index, std::uint64_t generation, Level
     if (!result) {
         level->status_text = level_fill_text(txt::not_readable, {QString::fromStdString(result.error().text)});
         const bool main_root = level_fill_is_main_root(menu, level->path);
+        // A folder gone, perhaps only renamed, keeps the selection for the level's next listing.
+        std::optional<fs::path> selected = level->pending_select;
+        if (const MenuEntry* entry = selected || level->selected_row < 0
+                                         ? nullptr
+                                         : level_entry_at(*level, static_cast<std::size_t>(level->selected_row)))
+            selected = entry_path(*entry);
+        if (!selected) selected = level->awaited_select;
         set_level_listing(menu, index, FolderListing{});
+        if (MenuLevel* emptied = level_fill_current(menu, index, generation)) emptied->awaited_select = std::move(selected);
         // A folder the administrator pins is no one's to replace from the menu.
         if (main_root && !menu.empty() && !menu.run().root_pinned()) {
             MenuLevel& root = menu.at(0);
@@ -636,6 +656,7 @@ void level_fill_apply_listing(Levels& menu, std::size_t index, RememberedSelecti
     if (!level) return;
     level->selected_row = level_fill_row_of(*level, remembered.selected);
     level->open_row = level_fill_row_of(*level, remembered.open);
+    if (level->open_row < 0) level->open_row = level_fill_row_opening_next(menu, index, *level);
     // The worker's hits are not known yet: they decide on the selection and the next level.
     level->awaited_select = searched ? std::nullopt : remembered.selected;
     level->awaited_open = searched ? std::nullopt : remembered.open;
@@ -961,6 +982,10 @@ bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<fs:
     if (first_changed_row) level_fill_replace_places(*level, *first_changed_row);
     making.reset();
     held.reset();
+    if (level->open_row < 0) {
+        level->open_row = level_fill_row_opening_next(menu, index, *level);
+        if (level->open_row >= 0) open_row_removed = false;
+    }
     if (pending) level->selected_row = level_fill_row_of(*level, pending);
     // A changed entry comes as its removal and its insertion: the selection stays on it.
     else if (level->selected_row < 0 && remembered.selected)

@@ -39,11 +39,6 @@ const MenuEntry* level_open_entry(const MenuLevel& level, std::int32_t row) {
     return row < 0 ? nullptr : level_entry_at(level, static_cast<std::size_t>(row));
 }
 
-std::string level_open_title(const MenuEntry& entry) {
-    if (entry.display_name()) return *entry.display_name();
-    return std::string(entry_display_name(entry, false));
-}
-
 // What one turn spends on making a new sub-level's rows: the opening's own turn comes just
 // before, and the pointer's events wait between them.
 constexpr auto opened_lines_turn = std::chrono::milliseconds(3);
@@ -178,7 +173,7 @@ void open_submenu(Levels& menu, std::size_t index, std::int32_t row) {
     if (row == level->open_row && menu.count() > index + 1) return;
 
     const fs::path path = entry_effective_path(*entry);
-    std::string title = level_open_title(*entry);
+    std::string title = sub_level_title(*entry);
     close_levels_after(menu, index, true);
 
     auto& timing = menu.activity().open_timing;
@@ -246,6 +241,11 @@ void open_submenu_by_key(Levels& menu, std::size_t index, std::int32_t row, bool
     child.selected_row = selected;
     refresh_all_level_rows(menu);
     if (selected >= 0) start_open_delay_timer(menu, index + 1, selected);
+}
+
+std::string sub_level_title(const MenuEntry& entry) {
+    if (entry.display_name()) return *entry.display_name();
+    return std::string(entry_display_name(entry, false));
 }
 
 void push_level(Levels& menu, MenuLevel level) {

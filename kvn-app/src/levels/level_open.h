@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <unordered_set>
 
 #include "lib/path_key.h"
@@ -14,6 +15,7 @@ namespace kvn {
 
 class Levels;
 class LinesModel;
+struct MenuEntry;
 struct MenuLevel;
 
 // Lets a view take a level's lines in, one at a time, for as long as `budget`, up to the ones
@@ -34,6 +36,8 @@ void open_submenu_by_key(Levels& menu, std::size_t level, std::int32_t row, bool
 
 // Appends a level and its record in the window (overwriting a row the window kept).
 void push_level(Levels& menu, MenuLevel level);
+// The heading of the level that `entry` opens.
+std::string sub_level_title(const MenuEntry& entry);
 // Closes every level deeper than `level`. With `reuse_slot` the window keeps the row of
 // level + 1 for the level that replaces it.
 void close_levels_after(Levels& menu, std::size_t level, bool reuse_slot);
