@@ -613,5 +613,35 @@ TEST_F(FileActions, ARenameWhoseRowGoesEndsAndGivesTheKeysBack) {
     EXPECT_TRUE(fs::exists(root_ / "Fotos/x.txt"));
 }
 
+// A folder renamed under its open level, and the rename taken back: the level follows each
+// name, with its heading, its row in the level before and its selection, also when a read of
+// the old place came first and failed.
+TEST_F(FileActions, TheOpenLevelOfARenamedFolderFollowsItsNames) {
+    open_with({"Fotos/", "b.txt"});
+    for (const char* name : {"w.txt", "x.txt"}) test::write_file(root_ / "Fotos" / name, "");
+    Levels& levels = app().menu.levels();
+    open_submenu(levels, 0, row_of("Fotos"));
+    ASSERT_TRUE(spin_until([&] { return levels.count() == 2 && entry_names(1).size() == 2; }));
+    levels.at(1).selected_row = 1;
+    const auto follows = [&](const char* name) {
+        return spin_until([&] {
+            if (levels.count() != 2) return false;
+            const MenuLevel& sub = level(1);
+            const MenuEntry* selected =
+                sub.selected_row < 0 ? nullptr : level_entry_at(sub, static_cast<std::size_t>(sub.selected_row));
+            return sub.path == root_ / name && sub.title == name &&
+                   level(0).open_row == row_of(name) && selected && entry_path(*selected) == root_ / name / "x.txt";
+        });
+    };
+
+    ASSERT_TRUE(rename_entry(levels.folder_cache().get(), root_ / "Fotos", root_ / "Bilder"));
+    load_level(levels, 1);
+    finish_rename(levels, menu().notices(), undo(), 0, root_ / "Fotos", root_ / "Bilder", std::nullopt);
+    EXPECT_TRUE(follows("Bilder")) << levels.count() << " levels";
+
+    undo().undo_last(1);
+    EXPECT_TRUE(follows("Fotos")) << levels.count() << " levels";
+}
+
 }  // namespace
 }  // namespace kvn
