@@ -49,7 +49,10 @@ ProgramWindow {
 
     title: (Texts.cancel_label, Texts.feedback_label(0))
     color: dark ? "#1e1e1e" : "#f5f5f7"
-    minimumWidth: 360
+    // No narrower than its one-line rows and its buttons need inside the side margins.
+    minimumWidth: Math.max(360, Math.ceil(Math.max(rememberAddressRow.implicitWidth, attachLogRow.implicitWidth,
+                                                   mailRow.implicitWidth,
+                                                   cancelButton.implicitWidth + sendButton.implicitWidth + 16)) + 32)
     minimumHeight: 415
     width: 460
     height: 495
@@ -290,6 +293,7 @@ ProgramWindow {
             }
 
             FeedbackOptionRow {
+                id: rememberAddressRow
                 objectName: "rememberAddressRow"
                 Layout.fillWidth: true
                 text: (Texts.cancel_label, Texts.feedback_label(9))
@@ -298,6 +302,7 @@ ProgramWindow {
                 onToggle: window.feedback.rememberAddress = !window.feedback.rememberAddress
             }
             FeedbackOptionRow {
+                id: attachLogRow
                 objectName: "attachLogRow"
                 Layout.fillWidth: true
                 text: (Texts.cancel_label, Texts.feedback_label(10))
@@ -321,6 +326,7 @@ ProgramWindow {
             }
 
             RowLayout {
+                id: mailRow
                 objectName: "mailRow"
                 Layout.fillWidth: true
                 spacing: 4
@@ -353,12 +359,14 @@ ProgramWindow {
                     color: window.foreground
                 }
                 LauncherQuestionButton {
+                    id: cancelButton
                     objectName: "cancelButton"
                     text: (Texts.cancel_label, Texts.feedback_label(13))
                     enabled: !window.feedback.sending
                     onClicked: window.feedback.close()
                 }
                 LauncherQuestionButton {
+                    id: sendButton
                     objectName: "sendButton"
                     text: (Texts.cancel_label, Texts.feedback_label(14))
                     enabled: window.sendEnabled
