@@ -1,11 +1,9 @@
 #include "launcher/launcher.h"
 
-#include <algorithm>
 #include <chrono>
 #include <utility>
 
 #include <QQuickWindow>
-#include <QScreen>
 
 #include "lib/thread.h"
 #include "log/log.h"
@@ -21,21 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Beside the open menu, on the side with room; a dialog already shown keeps its place.
+// Beside the open menu, as the other dialogs; a dialog already shown keeps its place.
 void place_launcher_question(const Levels& shown, QQuickWindow& dialog) {
     QQuickWindow* menu = shown.menu_window() ? shown.menu_window()->window() : nullptr;
-    if (!menu || !menu->isVisible()) return;
-    constexpr int margin = 8;
-    const QRect menu_frame = menu->frameGeometry();
-    const QScreen* screen = menu->screen();
-    const QRect area = screen ? screen->availableGeometry() : QRect();
-    const int width = std::max(dialog.width(), 1);
-    int x = menu_frame.right() + 1 + margin;
-    if (!area.isEmpty() && x + width > area.right() + 1) x = menu_frame.left() - margin - width;
-    if (!area.isEmpty()) x = std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - width));
-    int y = menu_frame.top();
-    if (!area.isEmpty()) y = std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - dialog.height()));
-    dialog.setPosition(x, y);
+    place_dialog_beside_menu(shown, &dialog, menu && menu->isVisible());
 }
 
 }  // namespace

@@ -86,7 +86,8 @@ void place_dialog_beside_menu(const Levels& menu, QWindow* dialog, bool menu_sho
     const auto place =
         dialog_beside_menu(left, right, menu_top, s, width, height, under.monitors[*under.index].work);
     const auto [x, y] = physical_to_toolkit(under.screens[*under.index].screen, place.x, place.y);
-    dialog->setPosition(x, y);
+    // The place is the frame's: by the client's corner the title bar stood above the menu's top.
+    dialog->setFramePosition(QPoint(x, y));
 }
 
 void keep_dialog_above_menu(const Levels& menu, QWindow* dialog) {
