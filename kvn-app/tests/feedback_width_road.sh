@@ -45,7 +45,8 @@ for case in "el " "de 360x415"; do
   xdotool windowactivate --sync "$fwin" 2>/dev/null || xdotool windowfocus --sync "$fwin"
   if [ -n "$size" ]; then
     xdotool windowsize "$fwin" "${size%x*}" "${size#*x}"
-    sized() { window_box "$fwin" | grep -q " ${size%x*} ${size#*x}\$"; }
+    # The width may stop at the least the window's rows allow.
+    sized() { window_box "$fwin" | awk -v w="${size%x*}" -v h="${size#*x}" '$3 < 460 && $3 >= w && $4 == h {ok = 1} END {exit !ok}'; }
     wait_until sized || fail "the window did not take the size $size: $(window_box "$fwin")"
   fi
   wait_until buttons_laid || fail "no buttons read in the feedback window ($language)"
