@@ -6,8 +6,10 @@ work=$(mktemp -d)
 trap 'cleanup_run' EXIT
 started_pids=()
 extra_folders=()
+own_drives=()
 cleanup_run() {
   for pid in "${started_pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
+  for drive in "${own_drives[@]}"; do umount -l "$drive" 2>/dev/null; done
   rm -rf "$work" "${extra_folders[@]}"
 }
 
@@ -44,6 +46,24 @@ other_file_system_folder() {
   other_folder=$(mktemp -d /dev/shm/kvn-test.XXXXXX 2>/dev/null) || { echo "no /dev/shm here" >&2; exit 77; }
   extra_folders+=("$other_folder")
   [ "$(stat -c %d "$other_folder")" != "$(stat -c %d "$work")" ] || { echo "/dev/shm is on the file system of $work" >&2; exit 77; }
+}
+
+# Runs the test again in a mount table of its own, where it can mount drives nobody else
+# sees: `own_mount_table "$0" "$@"` right after sourcing. Ends the test (77) where only root
+# could and this is not root.
+own_mount_table() {
+  [ -n "${KVN_OWN_MOUNTS:-}" ] && return 0
+  { [ "$(id -u)" = 0 ] && command -v unshare >/dev/null; } || { echo "a mount table of its own needs root" >&2; exit 77; }
+  rm -rf "$work"
+  KVN_OWN_MOUNTS=1 exec unshare -m --propagation private bash "$@"
+}
+
+# A small drive of its own (a tmpfs) at the folder DIR, unmounted with the test; needs
+# own_mount_table.
+own_drive() {
+  mkdir -p "$1"
+  mount -t tmpfs -o size=1m,mode=0755 kvn-test "$1" || { echo "no tmpfs at $1" >&2; exit 77; }
+  own_drives+=("$1")
 }
 
 # Ends the test unless the system Python can speak X (its stand-in drag sources and targets).

@@ -353,6 +353,16 @@ TEST_F(TrashTest, VolumeTrashOnASecondFileSystem) {
             EXPECT_EQ(log, "Papierkorb: " + (volume / own).native() + " ist kein eigener Ordner\n");
             EXPECT_TRUE(fs::exists(volume / "d.txt"));
         }
+
+        // A volume where no trash can be made: the log line names the folder it could not make.
+        fs::remove_all(volume / own);
+        write_file(volume / "e.txt", "e");
+        if (::mount(nullptr, volume.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0) {
+            std::string log = test::logged([&] { result = move_to_trash(std::vector<fs::path>{volume / "e.txt"}); });
+            EXPECT_FALSE(result.all_ok);
+            EXPECT_TRUE(log.starts_with("Papierkorb: " + (volume / own).native() + ": ")) << log;
+            EXPECT_TRUE(fs::exists(volume / "e.txt"));
+        }
         return testing::Test::HasFailure() ? 1 : 0;
     });
     if (status == 77) GTEST_SKIP() << "no second file system: a private tmpfs mount needs root";

@@ -110,7 +110,8 @@ Result<TrashPlace> choose_trash(const fs::path& home_trash, const fs::path& real
         if (ensure_private_dir(own, uid)) return TrashPlace{own, top};
     }
     const fs::path own = top / (".Trash-" + std::to_string(uid));
-    if (auto made = ensure_private_dir(own, uid); !made) return fail(made.error().message);
+    if (auto made = ensure_private_dir(own, uid); !made)
+        return fail(made.error().os_error != 0 ? trash_error(own, made.error().os_error) : made.error().message);
     return TrashPlace{own, top};
 }
 
