@@ -24,8 +24,6 @@ dead="$work/dead"
 mkdir -p "$drive"
 printf 'x\n' >"$m/Brief.txt"
 touch "$dead"
-end_drive() { rm -f "$dead"; fusermount3 -u -z "$drive" 2>/dev/null; cleanup_run; }
-trap end_drive EXIT
 start_blocking_drive "$drive" "$dead" all Bericht.txt
 printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\n' "$m" >"$config"
 

@@ -31,13 +31,6 @@ wait_menu shown || report
 focus_menu
 press() { xdotool key --window "$win" --delay 80 "$@"; }
 labels() { read_out | tr '\t\n' ' |'; }
-select_row() {
-  press Home
-  local tries
-  for tries in 1 2 3 4; do row_selected "$1" && return 0; press Down; done
-  fail "no row $1"
-  return 1
-}
 
 select_row Fremd || report
 press Right

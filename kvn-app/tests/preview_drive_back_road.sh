@@ -19,8 +19,6 @@ own_accessibility_bus
 drive="$work/drive"
 dead="$work/dead"
 mkdir -p "$drive"
-end_drive() { rm -f "$dead"; fusermount3 -u -z "$drive" 2>/dev/null; cleanup_run; }
-trap end_drive EXIT
 start_blocking_drive "$drive" "$dead" below a.txt b.txt c.txt
 printf 'root = "%s"\nlanguage = "de"\nspace_preview = "builtin"\nhide_file_extensions = false\nclose_delay_ms = 600000\nclose_on_focus_lost = false\n' \
   "$drive" >"$config"

@@ -20,8 +20,6 @@ listen_to_announcements
 drive="$work/drive"
 dead="$work/dead"
 mkdir -p "$drive"
-end_drive() { rm -f "$dead"; fusermount3 -u -z "$drive" 2>/dev/null; cleanup_run; }
-trap end_drive EXIT
 start_blocking_drive "$drive" "$dead" below a.txt
 
 target="$work/ziel"

@@ -7,7 +7,14 @@ trap 'cleanup_run' EXIT
 started_pids=()
 extra_folders=()
 own_drives=()
+blocking_drives=()
 cleanup_run() {
+  # A blocked look-up answers once its switch file is gone; then the drive can go.
+  local i
+  for ((i = 0; i < ${#blocking_drives[@]}; i += 2)); do
+    rm -f "${blocking_drives[i + 1]}"
+    fusermount3 -u -z "${blocking_drives[i]}" 2>/dev/null
+  done
   for pid in "${started_pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
   for drive in "${own_drives[@]}"; do umount -l "$drive" 2>/dev/null; done
   rm -rf "$work" "${extra_folders[@]}"
@@ -438,6 +445,15 @@ processes_gone() {
 # A menu row's states as a screen reader reads them, on one line; and whether it is selected.
 row_states() { /usr/bin/python3 "$tests/atspi_states.py" Korvelin "list item" "$1" 2>/dev/null; }
 row_selected() { row_states "$1" | grep -qw selected; }
+# Moves the keyboard of the menu window $win from its level's top down to row $1 (one of the
+# first five).
+select_row() {
+  xdotool key --window "$win" --delay 80 Home
+  local tries
+  for tries in 1 2 3 4; do row_selected "$1" && return 0; xdotool key --window "$win" --delay 80 Down; done
+  fail "no row $1"
+  return 1
+}
 # The screen box of an element a screen reader finds by role and the start of its name:
 # "x y width height".
 box() { /usr/bin/python3 "$tests/atspi_box.py" Korvelin "$1" "$2" 2>/dev/null; }
@@ -469,8 +485,11 @@ need_fuse() {
 # A FUSE drive at $1 that stops answering while the file $2 exists (see blocking_drive.py for
 # the mode $3 and the files named after it), mounted before this returns; 77 where mounts are
 # not permitted. The caller unmounts it at its end.
+# Mounts the FUSE drive $1 whose look-ups block while the file $2 exists; it is let go when
+# the test ends.
 start_blocking_drive() {
   local drive="$1"
+  blocking_drives+=("$1" "$2")
   /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/blocking_drive.py" "$@" >"$work/drive.log" 2>&1 &
   started_pids+=("$!")
   drive_mounted() { grep -q " $1 " /proc/self/mountinfo; }

@@ -22,8 +22,6 @@ own_accessibility_bus
 drive="$work/drive"
 dead="$work/dead"
 mkdir -p "$drive"
-end_drive() { rm -f "$dead"; fusermount3 -u -z "$drive" 2>/dev/null; cleanup_run; }
-trap end_drive EXIT
 start_blocking_drive "$drive" "$dead" below Anna Bert Carl Dora
 printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\norder_in_menu_folder = true\n' \
   "$drive" >"$config"

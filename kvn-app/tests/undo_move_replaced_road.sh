@@ -23,13 +23,6 @@ start_with_menu
 press() { xdotool key --window "$win" --delay 80 "$@"; }
 reads() { read_out | grep -qF -- "$1"; }
 labels() { read_out | awk -F'\t' '$1 == "label" && $2 != "" {print $2}' | tr '\n' '|'; }
-select_row() {
-  press Home
-  local tries
-  for tries in 1 2 3 4; do row_selected "$1" && return 0; press Down; done
-  fail "no row $1"
-  return 1
-}
 # Cuts the entry of Quelle, pastes it into Ziel, and leaves the keys in Ziel.
 move_to_ziel() {
   select_row Quelle || report

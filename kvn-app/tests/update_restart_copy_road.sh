@@ -40,8 +40,6 @@ restarting() { grep -q '^Beendet: Neustart$' "$log"; }
 drive="$work/Netz"
 dead="$work/dead"
 mkdir -p "$drive"
-end_drive() { rm -f "$dead"; fusermount3 -u -z "$drive" 2>/dev/null; cleanup_run; }
-trap end_drive EXIT
 start_blocking_drive "$drive" "$dead" below Bericht.txt
 touch "$dead"
 printf 'copy\nfile://%s' "$drive/Bericht.txt" | xclip -quiet -selection clipboard -t x-special/gnome-copied-files -i \

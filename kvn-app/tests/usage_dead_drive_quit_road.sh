@@ -39,8 +39,6 @@ printf 'root = "%s"\nlanguage = "de"\nsort = "usage"\nclose_delay_ms = 600000\nc
 # The configuration folder is the drive: its look-ups below its top block while "dead" exists.
 drive="$(dirname "$config")"
 dead="$work/dead"
-end_drive() { rm -f "$dead"; fusermount3 -u -z "$drive" 2>/dev/null; cleanup_run; }
-trap end_drive EXIT
 start_blocking_drive "$drive" "$dead" below "config.toml=$settings"
 
 start_with_menu
