@@ -28,7 +28,6 @@ printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\nclose_on_focus_lo
 
 start_with_menu
 press() { xdotool key --window "$win" --delay 80 "$@"; }
-rows() { read_out | awk -F'\t' '$1 == "list item" {print $2}' | tr '\n' '|'; }
 shows() { read_out | awk -F'\t' '$1 == "list item" {print $2}' | grep -qxF -- "$1"; }
 # In two levels at once: level 0 and the level of a link back to the menu folder.
 shows_twice() { [ "$(read_out | awk -F'\t' '$1 == "list item" {print $2}' | grep -cxF -- "$1")" -ge 2 ]; }

@@ -18,8 +18,6 @@ mkdir -p "$m"
 for name in Anna "$(printf 'B\xe4r')" Carl Dora; do printf 'x\n' >"$m/$name"; done
 printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\n' "$m" >"$config"
 orders="$XDG_CONFIG_HOME/korvelin/reihenfolge.toml"
-rows() { read_out | awk -F'\t' '$1 == "list item" {print $2}' | tr '\n' '|'; }
-rows_are() { [ "$(rows)" = "$1" ]; }
 
 start_with_menu
 wait_until rows_are 'Anna|B�r|Carl|Dora|' || { fail "the level shows $(rows)"; report; }

@@ -19,8 +19,6 @@ mkdir -p "$m"
 for name in Anna Bert Carl Dora; do printf 'x\n' >"$m/$name"; done
 printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\norder_in_menu_folder = true\n' \
   "$m" >"$config"
-rows() { read_out | awk -F'\t' '$1 == "list item" {print $2}' | tr '\n' '|'; }
-rows_are() { [ "$(rows)" = "$1" ]; }
 
 start_with_menu
 wait_until rows_are 'Anna|Bert|Carl|Dora|' || { fail "the level shows $(rows)"; report; }

@@ -445,6 +445,9 @@ processes_gone() {
 # A menu row's states as a screen reader reads them, on one line; and whether it is selected.
 row_states() { /usr/bin/python3 "$tests/atspi_states.py" Korvelin "list item" "$1" 2>/dev/null; }
 row_selected() { row_states "$1" | grep -qw selected; }
+# The rows of the shown levels as a screen reader reads them, each followed by "|".
+rows() { read_out | awk -F'\t' '$1 == "list item" {print $2}' | tr '\n' '|'; }
+rows_are() { [ "$(rows)" = "$1" ]; }
 # Moves the keyboard of the menu window $win from its level's top down to row $1 (one of the
 # first five).
 select_row() {

@@ -25,8 +25,6 @@ mkdir -p "$drive"
 start_blocking_drive "$drive" "$dead" below Anna Bert Carl Dora
 printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\norder_in_menu_folder = true\n' \
   "$drive" >"$config"
-rows() { read_out | awk -F'\t' '$1 == "list item" {print $2}' | tr '\n' '|'; }
-rows_are() { [ "$(rows)" = "$1" ]; }
 pid_file="$XDG_RUNTIME_DIR/Korvelin/instanz.pid"
 holds_instance() { [ "$(awk '{print $1}' "$pid_file" 2>/dev/null)" = "$1" ]; }
 
