@@ -203,6 +203,11 @@ std::optional<std::string> known_newer_version() {
     return known_version;
 }
 
+void forget_newer_version() {
+    const std::lock_guard lock(known_version_mutex);
+    known_version.reset();
+}
+
 std::string sha256_hex(std::string_view bytes) {
     unsigned char digest[crypto_hash_sha256_BYTES];
     sodium_ready();
