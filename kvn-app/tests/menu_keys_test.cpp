@@ -15,6 +15,7 @@
 
 #include <variant>
 
+#include "own_process_support.h"
 #include "levels/level_layout.h"
 #include "undo/undo.h"
 #include "levels/level_open.h"
@@ -590,6 +591,7 @@ TEST_F(MenuKeysInWindow, PasteTakesClipboardFilesOrElseTheText) {
 }
 
 TEST_F(MenuKeys, CtrlLettersInEitherCaseOrAsControlCharacters) {
+    if (test::ran_without_gui_elsewhere()) GTEST_SKIP() << "ran in a process of its own";
     open_names({"abc"});
     app().run.test_mode = true;
     type("ab");

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "fuse_drive.h"
+#include "own_process_support.h"
 #include "base/qt_main_thread.h"
 #include "log/timing.h"
 #include "preview_window/content_worker.h"
@@ -49,6 +50,8 @@ PreviewContent content_of(const fs::path& path) {
 class PreviewWorker : public testing::Test {
 protected:
     void SetUp() override {
+        // With a window system the preview waits for its window; these follow the worker alone.
+        if (test::ran_without_gui_elsewhere()) GTEST_SKIP() << "ran in a process of its own";
         if (!QCoreApplication::instance()) qt_ = std::make_unique<QCoreApplication>(argc_, argv_);
         install_qt_main_thread_poster(&context_);
     }
