@@ -105,9 +105,10 @@ TEST(TextCatalogue, ResourceHoldsEveryTextOnceAndOnlyUsedLanguagesInflate) {
     ASSERT_EQ(text_offsets[0], 0u);
     for (std::size_t i = 0; i < 28; ++i) ASSERT_LE(text_offsets[i], text_offsets[i + 1]);
     ASSERT_EQ(text_offsets[28], text_blob.size());
-    // Swedish and Dutch are used by no other test of this process.
-    EXPECT_FALSE(catalogue_slot_filled(22));
-    EXPECT_FALSE(catalogue_slot_filled(17));
+    // Earlier tests of this process may have used any language: those not used yet show it.
+    std::vector<std::size_t> unused;
+    for (std::size_t i = 1; i < catalogue_language_count; ++i)
+        if (i != 22 && !catalogue_slot_filled(i)) unused.push_back(i);
     UiContext context;
     context.set_language(22);
     EXPECT_EQ(tr(context, txt::quit), QString::fromUtf8("Avsluta"));
@@ -115,7 +116,7 @@ TEST(TextCatalogue, ResourceHoldsEveryTextOnceAndOnlyUsedLanguagesInflate) {
     // The text-field menu's words are German's (in English) in every language: the fallback.
     EXPECT_EQ(tr(context, txt::field_cut), "Cut");
     EXPECT_TRUE(catalogue_slot_filled(0));
-    EXPECT_FALSE(catalogue_slot_filled(17));
+    for (std::size_t i : unused) EXPECT_FALSE(catalogue_slot_filled(i)) << i;
     EXPECT_EQ(catalogue_slot(0).ranges.size(), catalogue_text_count);
 }
 
