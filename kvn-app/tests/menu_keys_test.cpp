@@ -591,7 +591,7 @@ TEST_F(MenuKeysInWindow, PasteTakesClipboardFilesOrElseTheText) {
 }
 
 TEST_F(MenuKeys, CtrlLettersInEitherCaseOrAsControlCharacters) {
-    if (test::ran_without_gui_elsewhere()) GTEST_SKIP() << "ran in a process of its own";
+    if (test::ran_in_own_process()) GTEST_SKIP() << "ran in a process of its own";
     open_names({"abc"});
     app().run.test_mode = true;
     type("ab");

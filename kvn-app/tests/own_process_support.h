@@ -18,9 +18,12 @@ extern char** environ;
 namespace kvn::test {
 
 // True when the running test was run in a fresh process of this binary (its result already
-// recorded); the caller then returns, skipping its own body.
-inline bool ran_without_gui_elsewhere() {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+// recorded); the caller then returns, skipping its own body. It runs so once a GUI application
+// exists, or any application when the test must make its own.
+inline bool ran_in_own_process(bool makes_its_application = false) {
+    QCoreApplication* existing = QCoreApplication::instance();
+    if (!(makes_its_application ? existing != nullptr : qobject_cast<QGuiApplication*>(existing) != nullptr))
+        return false;
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
     std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
     char self[] = "/proc/self/exe";

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "own_process_support.h"
 #include "x11/qt_x11_link.h"
 #include "placement/screen_monitors.h"
 #include "x11/root_property_changes.h"
@@ -80,7 +81,7 @@ private:
 };
 
 TEST(PlacementScreens, TwoMonitorsOfDifferentScale) {
-    if (QCoreApplication::instance()) GTEST_SKIP() << "needs a process of its own (ctest runs it so)";
+    if (test::ran_in_own_process(true)) GTEST_SKIP() << "ran in a process of its own";
     if (std::system("command -v Xvfb >/dev/null && command -v xrandr >/dev/null && command -v xprop >/dev/null") != 0)
         GTEST_SKIP() << "Xvfb, xrandr or xprop missing (scripts/setup installs them)";
     PlacementDisplay display;

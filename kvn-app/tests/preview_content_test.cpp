@@ -51,7 +51,7 @@ class PreviewWorker : public testing::Test {
 protected:
     void SetUp() override {
         // With a window system the preview waits for its window; these follow the worker alone.
-        if (test::ran_without_gui_elsewhere()) GTEST_SKIP() << "ran in a process of its own";
+        if (test::ran_in_own_process()) GTEST_SKIP() << "ran in a process of its own";
         if (!QCoreApplication::instance()) qt_ = std::make_unique<QCoreApplication>(argc_, argv_);
         install_qt_main_thread_poster(&context_);
     }
