@@ -1709,6 +1709,46 @@ TEST(FolderRules, AnItemChosenForItsOwnNameIsAddedOnceAndShownSelectedInItsFolde
     EXPECT_EQ(stage.on_disk().entry_override.size(), 2u);
 }
 
+TEST(FolderRules, AskedForAtARowKeyTheMenuFoldersRulesShowThatKeysSection) {
+    Config file = SettingsStage::german();
+    file.root = "/d/x";
+    file.entry_override.push_back(EntryOverride{"/d/x/a.pdf", "Alt", std::nullopt});
+    file.entry_override.push_back(EntryOverride{"/d/x/b.pdf", "Beleg", std::nullopt});
+    struct Case {
+        const char* root;
+        int page;
+        const char* key;
+        int tab;
+        int override_row;
+    };
+    // A key of no section, or another page, leaves the page's list as it was.
+    const Case cases[] = {
+        {"/d/x", 7, "entry_override", 3, 0}, {"/d/x", 7, "folder_filter", 1, -1}, {"/d/x", 7, "other_roots", 0, -1},
+        {"/d/x", 7, "title_mode", 0, -1},    {"/d/x", 6, "folder_filter", 0, -1}, {"/d/y", 7, "entry_override", 3, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.root) + " " + std::to_string(c.page) + " " + c.key);
+        file.root = c.root;
+        SettingsStage stage(file);
+        stage.settings->open(c.page, std::string(c.key));
+        ASSERT_TRUE(stage.loop.run_until([&] { return stage.settings->session() && stage.settings->session()->window.shown(); }));
+        stage.loop.settle();
+        SettingsWindowModel& m = stage.model();
+        EXPECT_EQ(m.current_page(), c.page);
+        const bool shown = c.tab != 0 || std::string(c.key) == "other_roots";
+        ASSERT_EQ(m.selected_rule_folder() >= 0, shown);
+        if (shown) {
+            EXPECT_EQ(m.rule_folders()[m.selected_rule_folder()].toMap()[QStringLiteral("title")].toString(),
+                      QString::fromStdString(fs::path(c.root).filename().string()));
+        }
+        EXPECT_EQ(m.rules_tab(), c.tab);
+        EXPECT_EQ(m.selected_override(), c.override_row);
+        if (c.override_row == 0) {
+            EXPECT_EQ(m.override_name(), QStringLiteral("Alt"));
+        }
+    }
+}
+
 TEST(FolderRules, AChosenPictureIsCopiedOffTheUiThreadAndGoesToTheItemItWasChosenFor) {
     Config file = SettingsStage::german();
     file.entry_override.push_back(EntryOverride{"/d/a.pdf", "", std::nullopt});

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "app_commands/head_buttons.h"
@@ -435,7 +436,7 @@ void Settings::open_asked(std::optional<std::int32_t> page, std::optional<std::s
     const fs::path config_path = run_.config_path, policy_path = run_.policy_path, places_path = run_.places_path;
     const bool started = start_detached_thread(
         "settings-open", [owner = QPointer<QObject>(this), config_path, policy_path, places_path, saves_before,
-                          closes_before, menu_index] {
+                          closes_before, menu_index, key] {
             Policy policy = read_policy_file(policy_path);
             std::optional<Config> config;
             if (auto loaded = load_or_repair_config(config_path)) config = std::move(loaded->config);
@@ -445,7 +446,7 @@ void Settings::open_asked(std::optional<std::int32_t> page, std::optional<std::s
                 if (auto places = load_places(places_path)) stored = places->settings;
             }
             post_to(owner, [owner, policy = std::move(policy), config = std::move(config), stored, saves_before,
-                            closes_before, menu_index] {
+                            closes_before, menu_index, key] {
                 auto* self = static_cast<Settings*>(owner.data());
                 if (!self->session_) return;
                 // Closed while the files were read: the user's close wins over this opening.
@@ -463,6 +464,8 @@ void Settings::open_asked(std::optional<std::int32_t> page, std::optional<std::s
                 if (self->rules_folder_wanted_) self->show_wanted_folder_rules();
                 else if (menu_index) self->select_menu_for_editing(*menu_index);
                 else if (chosen) self->select_menu_for_editing(*chosen);
+                // After the refill, which shows the rules' first section again.
+                if (key) self->show_rules_section_of(*key);
                 self->hotkeys_page_->show_rows();
                 self->menus_.set_settings_window_shown(true);
                 self->show_window(0);
@@ -473,6 +476,7 @@ void Settings::open_asked(std::optional<std::int32_t> page, std::optional<std::s
         build_first_page();
         apply_opened_files(std::nullopt, std::nullopt);
         if (rules_folder_wanted_) show_wanted_folder_rules();
+        if (key) show_rules_section_of(*key);
         if (QQuickWindow* window = session_->window.window()) window->show();
         show_window(0);
     }
@@ -494,6 +498,24 @@ void Settings::show_wanted_folder_rules() {
     // A pinned list takes no menu of the user's: nothing changes, so nothing waits for the close.
     if (!s.policy.contains("other_roots") && add_separate_menu(s.edited, folder)) apply_and_save(true);
     folder_rules_->add_rules_folder(folder);
+}
+
+void Settings::show_rules_section_of(const std::string& key) {
+    static constexpr std::pair<std::string_view, int> sections[] = {
+        {"other_roots", 0}, {"folder_filter", 1}, {"entry_override", 3}};
+    const auto* found = std::find_if(std::begin(sections), std::end(sections), [&](const auto& s) { return s.first == key; });
+    if (!session_ || found == std::end(sections) || session_->model->current_page() != 7) return;
+    SettingsSession& s = *session_;
+    SettingsWindowModel& m = *s.model;
+    // The rules shown are those of the folder of the menu the window edits.
+    const bool other_menu = s.edited_menu && s.edited_menu->index < s.edited_menu->complete.other_roots.size();
+    const fs::path folder = other_menu ? s.edited_menu->complete.other_roots[s.edited_menu->index].path : s.edited.root;
+    if (!folder.empty()) folder_rules_->add_rules_folder(folder);
+    m.set_rules_tab(found->second);
+    if (key == "entry_override" && !m.override_rows().isEmpty()) {
+        m.set_selected_override(0);
+        folder_rules_->override_selected();
+    }
 }
 
 void Settings::apply_opened_files(std::optional<Policy> policy, std::optional<Config> config) {

@@ -229,6 +229,8 @@ private:
                     std::optional<std::size_t> menu_index, std::chrono::steady_clock::time_point asked);
     void apply_opened_files(std::optional<Policy> policy, std::optional<Config> config);
     void show_wanted_folder_rules();
+    // The folder rules section a row key asked for by "--row" stands chosen.
+    void show_rules_section_of(const std::string& key);
     void place_window(const std::optional<WindowPlace>& stored);
     void show_window(int attempt);
     void drop_hidden_session(const SettingsSession* closed);
