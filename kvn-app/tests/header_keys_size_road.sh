@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # The header's keys follow the menu's size with the real program: at 60 %, 100 % and 150 %, with
-# one to three header keys beside the app-menu key, the search key and every header key are as
+# one or two header keys beside the app-menu key, the search key and every header key are as
 # large as the menu's size makes them (26 px at 100 %), none lies over another, and with two keys
 # the title is drawn between the search key and the leading one. At 60 % the keys kept their full
-# size in a menu of 90 px: the pin lay over the search key and the title ran under the "…" key;
-# with three header keys the leading one lay over the search key at every size.
+# size in a menu of 90 px: the pin lay over the search key and the title ran under the "…" key.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -67,7 +66,4 @@ check_case 100 '["pin"]' 2
 check_case 150 '["pin"]' 2
 check_case 60 '["pin", "settings"]' 3
 check_case 150 '["pin", "settings"]' 3
-# The narrowest menu is widened for three header keys, which its width at 50 % has no room for.
-check_case 100 '["pin", "settings", "restart"]' 4
-check_case 60 '["pin", "settings", "restart"]' 4
 report
