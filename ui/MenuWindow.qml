@@ -289,7 +289,6 @@ Window {
                             MenuGlobals.menu_list_row_count(win.measure_title_first_level) >= 1)
                            && !MenuGlobals.function_keys_at_bottom
             title_variants: win.measure_title_variants
-            button_slot: 32 * (win.font_size > 0 ? win.font_size / 13 : 1)
             line_width: 0
             text_height: Math.max(implicitHeight, 0)
             window_font_size: win.font_size

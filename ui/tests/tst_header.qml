@@ -11,10 +11,6 @@ Item {
 
     ListModel { id: no_commands }
     ListModel {
-        id: one_command
-        ListElement { command: "pin"; label: "Anheften"; key_hint: "P"; icon_path: "M 2 2 L 12 12"; toggle: true }
-    }
-    ListModel {
         id: two_commands
         ListElement { command: "pin"; label: "Anheften"; key_hint: "P"; icon_path: "M 2 2 L 12 12"; toggle: true }
         ListElement { command: "quit"; label: "Beenden"; key_hint: "Q"; icon_path: "M 2 12 L 12 2"; toggle: false }
@@ -344,40 +340,6 @@ Item {
             MenuGlobals.show_directory_title = false
             tryVerify(() => !shown("title_text"))
             compare(header.height, 35)
-        }
-
-        // The keys grow and shrink with the menu's font (13 px at 100 %), and the title keeps
-        // the room between the search key and the leading key, 8 px of the size from each.
-        function test_header_keys_and_title_follow_the_menu_size_data() {
-            return [
-                { tag: "60 %, pin", font: 7.8, commands: "one", width: 90 },
-                { tag: "100 %, pin", font: 13, commands: "one", width: 150 },
-                { tag: "150 %, pin", font: 19.5, commands: "one", width: 225 },
-                { tag: "60 %, two", font: 7.8, commands: "two", width: 120 },
-                { tag: "150 %, three", font: 19.5, commands: "three", width: 330 },
-            ]
-        }
-        function test_header_keys_and_title_follow_the_menu_size(data) {
-            MenuGlobals.app_menu_row_model = data.commands === "one" ? one_command
-                : data.commands === "two" ? two_commands : three_commands
-            const k = data.font / 13
-            const level = make_level({ level_width: data.width, window_font_size: data.font,
-                                       base_row_height: Math.round(26 * k), measure_row_height: Math.round(26 * k),
-                                       title: "Haupt und noch viel mehr" })
-            const header = findChild(level, "header_bar")
-            const search = findChild(header, "search_button")
-            const keys = find_all(header, "command_button").concat([findChild(header, "more_button")])
-            const lead = keys.map(key => key.mapToItem(header, 0, 0).x).reduce((a, b) => Math.min(a, b))
-            for (const key of [search].concat(keys)) {
-                fuzzyCompare(key.width, 26 * k, 0.01, key.label)
-                fuzzyCompare(key.height, 26 * k, 0.01, key.label)
-                verify(key.height <= findChild(header, "title_row").height, key.label)
-            }
-            const text = findChild(header, "title_text")
-            const start = text.mapToItem(header, 0, 0).x
-            fuzzyCompare(start - (search.mapToItem(header, 0, 0).x + search.width), 8 * k, 0.01, "after the search key")
-            fuzzyCompare(lead - (start + text.width), 8 * k, 0.01, "before the leading key")
-            verify(text.truncated)
         }
 
         function test_header_pointer_data() {
