@@ -263,17 +263,9 @@ void record_drop_undo(Levels& menu, Notices& notices, Undo& undo, const Transfer
         show_drop_failed(menu, notices, result.target, result.tally);
         return;
     }
-    if (!result.undo_pairs.empty()) {
-        const QString label =
-            QString::fromStdString(undo_item_label(result.undo_pairs.front().second, result.undo_pairs.size()));
-        const QString into = QString::fromStdString(file_action_name(result.target));
-        FileStep step{result.move ? FileStepSort::moved : FileStepSort::copied, result.undo_pairs, result.undo_marks,
-                      result.undo_link_targets};
-        undo.push_step(level,
-                       tr(ui_context(), result.move ? txt::moved_undo : txt::copied_undo, {label, into}).toStdString(),
-                       std::move(step));
-    }
-    push_kept_copies(undo, level, result.target, result.kept_copies, result.kept_marks);
+    push_transfer_step(undo, level, result.target, result.move, result.undo_pairs, result.undo_marks,
+                       result.undo_link_targets);
+    push_transfer_step(undo, level, result.target, false, result.kept_copies, result.kept_marks);
     // The failures are the news, as for a paste; what did arrive stays undoable with Ctrl+Z.
     show_drop_failed(menu, notices, result.target, result.tally);
 }

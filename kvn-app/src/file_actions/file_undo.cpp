@@ -102,20 +102,23 @@ void add_folder(std::vector<fs::path>& folders, const fs::path& path) {
     if (path.has_parent_path()) folders.push_back(path.parent_path());
 }
 
+// Pair i of the step stays in `left`, with its mark and link text where the step has them.
+void keep_pair(FileStep& left, const FileStep& step, std::size_t i) {
+    if (i < step.marks.size()) {
+        left.marks.resize(left.paths.size());
+        left.marks.push_back(step.marks[i]);
+    }
+    if (i < step.link_targets.size()) {
+        left.link_targets.resize(left.paths.size());
+        left.link_targets.push_back(step.link_targets[i]);
+    }
+    left.paths.push_back(step.paths[i]);
+}
+
 // The pair that did not come back stays in the step, and with a stop every pair not begun.
 void keep_from(FileStep& left, const FileStep& step, std::size_t failed, bool stopped) {
     const std::size_t end = stopped ? step.paths.size() : failed + 1;
-    for (std::size_t i = failed; i < end; ++i) {
-        if (i < step.marks.size()) {
-            left.marks.resize(left.paths.size());
-            left.marks.push_back(step.marks[i]);
-        }
-        if (i < step.link_targets.size()) {
-            left.link_targets.resize(left.paths.size());
-            left.link_targets.push_back(step.link_targets[i]);
-        }
-        left.paths.push_back(step.paths[i]);
-    }
+    for (std::size_t i = failed; i < end; ++i) keep_pair(left, step, i);
 }
 
 // What a copy made (the second path of each pair) or a new entry is (the first) goes to the trash.
@@ -134,18 +137,13 @@ UndoOutcome trash_for_undo(const FileStep& step, bool test_mode) {
     }
     const TrashResult result = move_to_trash(paths);
     outcome.left.sort = step.sort;
-    for (const auto& pair : step.paths) {
-        const fs::path& path = made_by(step, pair);
+    for (std::size_t i = 0; i < step.paths.size(); ++i) {
+        const fs::path& path = made_by(step, step.paths[i]);
         bool moved = false;
         for (const auto& done : result.moved) moved = moved || done.first == path;
         if (!moved) {
             log_line("Zurücknehmen: {} nicht in den Papierkorb", path.string());
-            const std::size_t at = static_cast<std::size_t>(&pair - step.paths.data());
-            if (at < step.marks.size()) {
-                outcome.left.marks.resize(outcome.left.paths.size());
-                outcome.left.marks.push_back(step.marks[at]);
-            }
-            outcome.left.paths.push_back(pair);
+            keep_pair(outcome.left, step, i);
         }
         add_folder(outcome.folders, path);
     }

@@ -148,13 +148,15 @@ bool copy_kept(const fs::path& path, const fs::path& copy, const IoError& error,
     return !S_ISDIR(copy_st.st_mode) && !S_ISDIR(source_st.st_mode);
 }
 
-void push_kept_copies(Undo& undo, std::size_t level, const fs::path& folder,
-                      std::vector<std::pair<fs::path, fs::path>> copied, std::vector<std::optional<EntryMark>> marks) {
-    if (copied.empty()) return;
-    const QString label = QString::fromStdString(undo_item_label(copied.front().second, copied.size()));
+void push_transfer_step(Undo& undo, std::size_t level, const fs::path& folder, bool moved,
+                        std::vector<std::pair<fs::path, fs::path>> pairs, std::vector<std::optional<EntryMark>> marks,
+                        std::vector<std::optional<std::string>> link_targets) {
+    if (pairs.empty()) return;
+    const QString label = QString::fromStdString(undo_item_label(pairs.front().second, pairs.size()));
     const QString into = QString::fromStdString(file_action_name(folder));
-    undo.push_step(level, tr(ui_context(), txt::copied_undo, {label, into}).toStdString(),
-                   FileStep{FileStepSort::copied, std::move(copied), std::move(marks)});
+    undo.push_step(level, tr(ui_context(), moved ? txt::moved_undo : txt::copied_undo, {label, into}).toStdString(),
+                   FileStep{moved ? FileStepSort::moved : FileStepSort::copied, std::move(pairs), std::move(marks),
+                            std::move(link_targets)});
 }
 
 PasteJob paste_job_for(const ClipboardFiles& files, fs::path target, std::function<void(PasteResult)> completion) {
@@ -250,16 +252,9 @@ void finish_paste(Levels& menu, Notices& notices, Undo& undo, const fs::path& fo
     refresh_after_file_change(menu, folders);
 
     const std::size_t level = file_action_level(menu, folder);
-    if (!result.done.empty()) {
-        const QString label = QString::fromStdString(undo_item_label(result.done.front().second, result.done.size()));
-        const QString into = QString::fromStdString(file_action_name(folder));
-        FileStep step{result.cut ? FileStepSort::moved : FileStepSort::copied, std::move(result.done),
-                      std::move(result.marks), std::move(result.link_targets)};
-        undo.push_step(level,
-                       tr(ui_context(), result.cut ? txt::moved_undo : txt::copied_undo, {label, into}).toStdString(),
-                       std::move(step));
-    }
-    push_kept_copies(undo, level, folder, std::move(result.copied), std::move(result.copied_marks));
+    push_transfer_step(undo, level, folder, result.cut, std::move(result.done), std::move(result.marks),
+                       std::move(result.link_targets));
+    push_transfer_step(undo, level, folder, false, std::move(result.copied), std::move(result.copied_marks));
     // The failures are the news; what did arrive stays undoable with Ctrl+Z.
     if (result.failed > 0) notices.show_level_notice_timed(level, paste_failed_text(result.failed), 1);
 }

@@ -68,11 +68,13 @@ std::string item_failure_text(const IoError& error, std::size_t rest);
 bool copy_kept(const std::filesystem::path& path, const std::filesystem::path& copy, const IoError& error,
                const std::optional<EntryMark>& replaced = std::nullopt);
 
-// The undo step of the items a move into `folder` could only copy, (source, copy) pairs with
-// their marks: "… nach … kopiert".
-void push_kept_copies(Undo& undo, std::size_t level, const std::filesystem::path& folder,
-                      std::vector<std::pair<std::filesystem::path, std::filesystem::path>> copied,
-                      std::vector<std::optional<EntryMark>> marks);
+// The undo step of what a copy or move into `folder` made, (source, new path) pairs with their
+// marks and, of a move, the links' texts before: "… nach … verschoben" or "… kopiert". Nothing
+// when there are no pairs.
+void push_transfer_step(Undo& undo, std::size_t level, const std::filesystem::path& folder, bool moved,
+                        std::vector<std::pair<std::filesystem::path, std::filesystem::path>> pairs,
+                        std::vector<std::optional<EntryMark>> marks,
+                        std::vector<std::optional<std::string>> link_targets = {});
 
 // The body of the "paste" thread.
 void copy_move_worker(PasteJob job);
