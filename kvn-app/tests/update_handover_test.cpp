@@ -96,6 +96,28 @@ TEST(UpdateHandover, TheEndOfAWatchedRunTakesThePreviousVersionAlong) {
     EXPECT_FALSE(hand_over_update(args({}), setup.program, setup.record).kept_for_watcher);
 }
 
+// A watched run killed before its end told of the update already; a version told of only
+// earlier (an older one, or none) is news.
+TEST(UpdateHandover, AKilledWatchedRunLeavesNothingToTellAgain) {
+    Installation setup;
+    const fs::path told = setup.record.parent_path() / std::string(notified_version_name);
+    for (const char* earlier : {"", "3.2.7\n"}) {
+        SCOPED_TRACE(earlier);
+        if (*earlier) test::write_file(told, earlier);
+        setup.make("old");
+        setup.record_paths({"old"});
+        ASSERT_TRUE(hand_over_update(args({"--update-watched"}), setup.program, setup.record).show_whats_new);
+        const auto next = hand_over_update(args({"--restarted"}), setup.program, setup.record);
+        EXPECT_FALSE(next.show_whats_new);
+        EXPECT_FALSE(fs::exists(setup.beside("old")));
+    }
+
+    test::write_file(told, "3.2.7\n");
+    setup.make("old");
+    setup.record_paths({"old"});
+    EXPECT_TRUE(hand_over_update(args({"--restarted"}), setup.program, setup.record).show_whats_new);
+}
+
 TEST(UpdateHandover, ARolledBackUpdateAnnouncesNothing) {
     Installation setup;
     setup.make("old");

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # "Aktualisiert auf … · Was ist neu?" tells of an update once: the new version started by the
 # update watcher tells it, and a restart of it from the tray soon after, while the previous
-# version still waited there for the watch to end, told it again.
+# version still waited there for the watch to end, told it again; so did the next start after
+# a watched run that was killed outright.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -68,4 +69,27 @@ grep -qsxF "$bin/korvelin.old" "$record" && fail "the record still lists the pre
 
 kill -TERM "$pid"
 wait_until processes_gone "$pid" || fail "the restarted program did not end"
+
+# The next update's watched run, killed (an out-of-memory kill, a hard logout) before the
+# watch ended: the watcher lets it be, and the next start has nothing new to tell.
+printf 'vorige Version\n' >"$bin/korvelin.old"
+printf '%s\n' "$bin/korvelin.old" >"$record"
+"$program" --update-watch="$version" "$program" 2>"$work/stderr.watch2" &
+started_pids+=("$!")
+wait_for_restarted "$pid"
+[ -n "$restarted" ] || { fail "the second watcher started no new version"; report; }
+pid=$restarted
+wait_for_count "$all_stages" 3
+menu_notice
+[ -s "$work/told" ] || fail "the watched run of the next update tells nothing of it"
+kill -KILL "$pid"
+wait_until processes_gone "$pid" || fail "the killed watched run did not end"
+start_program
+wait_for_count "$all_stages" 4
+menu_notice
+[ -s "$work/told" ] && fail "the start after the killed watched run tells of the update again: $(cat "$work/told")"
+[ -e "$bin/korvelin.old" ] && fail "the start after the killed watched run keeps the previous version"
+
+kill -TERM "$pid"
+wait_until processes_gone "$pid" || fail "the last program did not end"
 report

@@ -97,7 +97,7 @@ std::size_t sweep_config_folder_leftovers(const fs::path& config_path) {
                                          folder / usage_store_file_name,
                                          folder / rating_file_name,
                                          folder / search_hint_file_name,
-                                         folder / "gemeldet.txt",
+                                         folder / notified_version_name,
                                          folder / update_record_name};
     std::vector<LeftoverName> names;
     for (const fs::path& file : files) {

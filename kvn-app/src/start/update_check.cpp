@@ -61,7 +61,7 @@ void start_update_checks(const Config& config, bool watched, const fs::path& con
                                        [owner] {
                                            if (owner) quit_for_update_restart(*owner);
                                        }},
-                         config_folder / "gemeldet.txt"};
+                         config_folder / std::string(notified_version_name)};
     const auto first_wait = watched ? std::chrono::seconds(180) : std::chrono::seconds(60);
     const QPointer<QObject> notices(&menus);
     start_detached_thread("update-check", [plan = std::move(plan), first_wait, owner, notices] {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "io/atomic_write.h"
+#include "io/whole_file.h"
 #include "lib/install.h"
 #include "log/log.h"
 #include "report/crash_report.h"
@@ -26,6 +28,22 @@ bool same_version(std::string_view value) {
 bool exists_no_follow(const fs::path& path) {
     std::error_code error;
     return fs::symlink_status(path, error).type() != fs::file_type::not_found && !error;
+}
+
+fs::path notified_path(const fs::path& record_path) { return record_path.parent_path() / notified_version_name; }
+
+bool version_told(const fs::path& record_path) {
+    const auto told = read_whole_file(notified_path(record_path), WholeFileRead{.max_bytes = 256});
+    return told && same_version(*told);
+}
+
+// A watched run killed outright never reaches its end, which takes the previous version along:
+// the next start must not take that version for news.
+void note_version_told(const fs::path& record_path) {
+    if (version_told(record_path)) return;
+    const std::string text = std::string(program_version()) + "\n";
+    if (auto written = write_file_atomic(notified_path(record_path), text, false); !written)
+        log_line("{} nicht geschrieben: {}", notified_path(record_path).string(), written.error().message);
 }
 
 }  // namespace
@@ -88,15 +106,17 @@ UpdateHandover hand_over_update(const std::vector<std::string>& args, const std:
             result.kept_for_watcher = paths.old;
         }
         result.show_whats_new = old_exists || installer_passed;
+        if (result.show_whats_new) note_version_told(record_path);
     } else if (!old_recorded) {
         result.show_whats_new = installer_passed;
     } else if (!old_exists) {
         remove_recorded_leftover(paths.old, record_path);
         result.show_whats_new = installer_passed;
-    } else if (spawn_update_cleanup(paths.old, blocked ? std::function<void()>{} : std::move(whats_new), !blocked)) {
+    } else if (const bool announce = !blocked && !version_told(record_path);
+               spawn_update_cleanup(paths.old, announce ? std::move(whats_new) : std::function<void()>{}, announce)) {
         remove_recorded_leftover(paths.old, record_path);
         result.removed.push_back(paths.old);
-        result.show_whats_new = installer_passed || !blocked;
+        result.show_whats_new = installer_passed || announce;
     } else {
         result.cleanup_started = true;
         result.show_whats_new = installer_passed;

@@ -16,6 +16,8 @@ namespace kvn {
 
 // The record the updater keeps of the files it created: one absolute path a line.
 inline constexpr std::string_view update_record_name = "update-ordner.txt";
+// Beside it: the last version the user was told of, by the update check or a watched run.
+inline constexpr std::string_view notified_version_name = "gemeldet.txt";
 
 // How long the update watcher watches a new version, and when after the start of a watched
 // run its previous version may go.
@@ -39,8 +41,9 @@ struct UpdateHandover {
 // The hand-over of the update switches and leftovers: sets the update status, removes the
 // recorded leftovers of an installation, and the previous version now or, after a watched
 // restart, once the watcher's period has ended. When the previous version goes later, its
-// removal runs `whats_new` on the UI thread (unless the update was blocked). Without a program
-// file nothing is removed and the what-is-new notice is not due.
+// removal runs `whats_new` on the UI thread (unless the update was blocked, or a watched run
+// told of this version already). Without a program file nothing is removed and the what-is-new
+// notice is not due.
 UpdateHandover hand_over_update(const std::vector<std::string>& args,
                                 const std::optional<std::filesystem::path>& program_file,
                                 const std::filesystem::path& record_path, std::function<void()> whats_new = {});
