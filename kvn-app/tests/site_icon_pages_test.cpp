@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
+
 #include "app/app_state.h"
 #include "icons/site_icons.h"
 #include "test_support.h"
@@ -38,8 +41,18 @@ TEST(SiteIconPages, NoServicesForAddressesOrSingleLabelHosts) {
     for (const auto& [url, expected] : cases) EXPECT_EQ(site_icon_addresses(url, ""), expected) << url;
 }
 
+std::string png_of(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
 TEST(SiteIconPages, TheFirstConvertibleAnswerWinsAndServiceAnswersAreMarked) {
-    const std::string png = std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x20\0\0\0\x10", 24) + "rest";
+    const std::string png = png_of(32, 16);
     std::vector<std::string> asked;
     const auto found = find_site_icon("https://example.org/", "", [&](const std::string& url) -> std::optional<std::string> {
         asked.push_back(url);
@@ -59,6 +72,32 @@ TEST(SiteIconPages, TheFirstConvertibleAnswerWinsAndServiceAnswersAreMarked) {
         EXPECT_FALSE(find_site_icon("http://intranet/", "", [](const std::string&) { return std::nullopt; }));
     });
     EXPECT_NE(log.find("Kein Seitensymbol gefunden für http://intranet/"), std::string::npos) << log;
+}
+
+// Damaged in transfer, a picture stored would stand for the site's icon for 30 days.
+TEST(SiteIconPages, APictureThatDoesNotDecodeIsPassedOver) {
+    const std::string png = png_of(16, 16);
+    const std::size_t data = png.find("IDAT") + 4;
+    const std::size_t length = static_cast<unsigned char>(png[data - 5]) | static_cast<unsigned char>(png[data - 6]) << 8;
+    for (const std::size_t at : {data + 2, data + length}) {  // a byte of the data; of its CRC
+        std::string damaged = png;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x55);
+        const auto damaged_ico = *icon_data_to_ico(damaged);
+        std::optional<SiteIcon> found;
+        const std::string log = test::logged([&] {
+            found = find_site_icon("https://example.org/", R"(<link rel="icon" href="/a.png">)",
+                                   [&](const std::string& url) -> std::optional<std::string> {
+                                       if (url.ends_with("/a.png")) return damaged;
+                                       if (url.ends_with("/favicon.ico")) return damaged_ico;
+                                       if (url.starts_with(google)) return png;
+                                       return std::nullopt;
+                                   });
+        });
+        ASSERT_TRUE(found) << at;
+        EXPECT_EQ(found->ico.substr(22), png) << at;
+        for (const char* address : {"https://example.org/a.png", "https://example.org/favicon.ico"})
+            EXPECT_NE(log.find(std::string("Seitensymbol beschädigt, übergangen: ") + address), std::string::npos) << log;
+    }
 }
 
 TEST(SiteIconPages, IcoDataIsKeptAndOtherDataRefused) {

@@ -183,6 +183,20 @@ IconAnswer load_icon_file_as(const std::filesystem::path& path, const IconFileSt
 
 }  // namespace
 
+bool ico_data_decodes(std::string_view ico) {
+    QBuffer buffer;
+    buffer.setData(ico.data(), static_cast<qsizetype>(ico.size()));
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "ico");
+    reader.setAllocationLimit(icon_files_decode_limit_mib);
+    const int count = reader.imageCount();
+    if (count <= 0) return false;
+    for (int i = 0; i < count; ++i) {
+        if ((i > 0 && !reader.jumpToImage(i)) || reader.read().isNull()) return false;
+    }
+    return true;
+}
+
 IconAnswer load_custom_icon(const std::filesystem::path& path, std::uint32_t edge, std::string& error,
                             IconDecodeGate* gate, const IconFileState* failed_before) {
     const auto state = icon_file_state(path);

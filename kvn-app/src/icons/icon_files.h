@@ -72,6 +72,9 @@ std::optional<QSize> read_image_header_size(QIODevice& file, qint64 offset);
 // largest. None when the directory cannot be read.
 std::optional<int> ico_image_for_edge(QIODevice& file, std::uint32_t edge);
 
+// Whether every image of ICO data decodes, within the limits the menu decodes icons with.
+bool ico_data_decodes(std::string_view ico);
+
 // A custom icon of an entry or a menu: ICO by its best image, SVG and other pictures as
 // themselves, scaled down to the edge. A file too large is logged unless it is as
 // `failed_before` (logged then).

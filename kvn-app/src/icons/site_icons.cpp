@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "http/curl.h"
+#include "icons/icon_files.h"
 #include "icons/link_icon_roots.h"
 #include "log/log.h"
 #include "weblink/page_title.h"
@@ -168,6 +169,11 @@ std::optional<SiteIcon> find_site_icon(const std::string& page_url, std::string_
         const auto body = fetch(address);
         if (!body) continue;
         if (auto ico = icon_data_to_ico(*body)) {
+            // Damaged in transfer: stored, it would stand for the site's icon for 30 days.
+            if (!ico_data_decodes(*ico)) {
+                log_line("Seitensymbol beschädigt, übergangen: {}", address);
+                continue;
+            }
             const bool from_service =
                 address.starts_with(services.one) || address.starts_with(services.two);
             return SiteIcon{std::move(*ico), from_service};
