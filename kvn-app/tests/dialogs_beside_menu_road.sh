@@ -3,7 +3,9 @@
 # screen, each opened five times and closed another way each time (Cancel, Escape, the window
 # manager's close, Alt+F4): the launcher question, the copy-or-move question and the link
 # dialog stand with their frame's top at the menu's top and its left edge 8 px right of the
-# menu, and the menu has the keyboard again after each close.
+# menu, and the menu has the keyboard again after each close. With the menu low on the screen
+# they stand on the work area's bottom, at the first opening too: before a dialog was ever shown
+# its frame was guessed 40 px high, and the first one stood 15 px above openbox's place.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -45,11 +47,17 @@ still_corner() {
   return 1
 }
 beside_menu() {
-  local mx my mw
+  local mx my mw q h top bottom lowest
   read -r mx my mw _ <<<"$(window_box "$win")"
   wait_until framed || { fail "openbox did not frame the $what ($how)"; return; }
   last_corner=""
   wait_until still_corner
+  # No higher than its frame's height above the work area's bottom.
+  q=$(question_window)
+  read -r _ _ _ h <<<"$(window_box "$q")"
+  read -r _ _ top bottom <<<"$(frame_extents "$q")"
+  lowest=$((work_bottom - h - top - bottom))
+  [ "$my" -gt "$lowest" ] && my=$lowest
   near_place "$last_corner" "$((mx + mw + 8)) $my" ||
     fail "the $what ($1. opening) stands with its frame at $last_corner, not $((mx + mw + 8)) $my beside the menu at $mx $my, $mw wide"
 }
@@ -65,10 +73,11 @@ close_question() {
   need_menu "after $1 on the $what"
   wait_until menu_has_keys || fail "the menu has not the keyboard after $1 on the $what"
 }
-# Opens the question by the given command five times, each time closed another way.
+# Opens the question by the given command, once for each way of closing it given (all five
+# when none is).
 round() {
   local open="$1" round=0
-  for how in Cancel Escape close Alt+F4 Escape; do
+  for how in ${2:-Cancel Escape close Alt+F4 Escape}; do
     round=$((round + 1))
     focus_menu
     $open
@@ -78,12 +87,18 @@ round() {
   done
 }
 
-start_with_menu
-title='Unbekannter Programmstarter' what="launcher question"
-open_launcher() { xdotool key --delay 80 End Return; }
-round open_launcher
+read -r _ work_top _ work_height _ <<<"$(xprop -root _NET_WORKAREA | sed 's/.* = //' | tr -d ',')"
+work_bottom=$((work_top + work_height))
 
-title='Kopieren oder verschieben' what="copy-or-move question"
+all_rounds() {
+  title='Unbekannter Programmstarter' what="launcher question"
+  round open_launcher "$@"
+  title='Kopieren oder verschieben' what="copy-or-move question"
+  round drop_on_ablage "$@"
+  title='Link speichern' what="link dialog"
+  round paste_address "$@"
+}
+open_launcher() { xdotool key --delay 80 End Return; }
 drop_on_ablage() {
   local rx ry rw rh wx wy
   read -r rx ry rw rh < <(box 'list item' 'Ablage')
@@ -91,15 +106,21 @@ drop_on_ablage() {
   /usr/bin/python3 "$tests/xdnd_source.py" "$win" $((rx - wx + rw / 2)) $((ry - wy + rh / 2)) "$work/quelle/Brief.txt" \
     >"$work/xdnd.out" 2>&1 || fail "the drop on Ablage was not finished: $(cat "$work/xdnd.out")"
 }
-round drop_on_ablage
-
-title='Link speichern' what="link dialog"
 paste_address() {
   offer_text "$site/handbuch"
   focus_menu
   xdotool key ctrl+v
 }
-round paste_address
+start_with_menu
+all_rounds
+
+# Low on the screen, in a new run whose dialogs were never shown.
+kill -TERM "$pid"
+wait_for_end
+printf 'x = 300\ny = %s\nfrom_bottom = false\npoints = true\n' "$((work_bottom - 120))" \
+  >"$XDG_CONFIG_HOME/korvelin/position.toml"
+start_with_menu
+all_rounds "Escape Cancel"
 
 kill -TERM "$pid"
 wait_for_end

@@ -6,15 +6,19 @@
 #include <qpa/qplatformwindow.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 #include "globals/appearance.h"
 #include "levels/levels.h"
 #include "log/log.h"
 #include "menu_window/menu_window.h"
 #include "level_ui/level_arithmetic.h"
+#include "lib/thread.h"
 #include "x11/qt_x11_link.h"
+#include "x11/x11_frame_extents.h"
 #include "state/places_file.h"
 #include "placement/monitors.h"
 #include "placement/screen_monitors.h"
@@ -55,12 +59,37 @@ std::pair<double, double> frame_corner(const QWindow* window) {
     return toolkit_to_physical(window->screen(), frame.x(), frame.y());
 }
 
+struct LearnedDialogFrame {
+    std::mutex lock;
+    std::optional<FrameExtents> extents;
+};
+LearnedDialogFrame& learned_dialog_frame() {
+    static auto* learned = new LearnedDialogFrame;  // a late answer may come at the program's end
+    return *learned;
+}
+std::optional<FrameExtents> dialog_frame_learned() {
+    LearnedDialogFrame& learned = learned_dialog_frame();
+    const std::lock_guard guard(learned.lock);
+    return learned.extents;
+}
+
 std::uint32_t other_windows_u32(double v) {
     if (!(v > 0)) return 0;
     return static_cast<std::uint32_t>(std::min(std::round(v), 4294967295.0));
 }
 
 }  // namespace
+
+void learn_dialog_frame() {
+    if (!qt_uses_x11()) return;
+    start_detached_thread("frame-extents", [] {
+        const auto extents = ask_dialog_frame_extents(std::chrono::seconds(10));
+        if (!extents) return;
+        LearnedDialogFrame& learned = learned_dialog_frame();
+        const std::lock_guard guard(learned.lock);
+        learned.extents = extents;
+    });
+}
 
 void place_dialog_beside_menu(const Levels& menu, QWindow* dialog, bool menu_shown) {
     QQuickWindow* shown = menu.menu_window() ? menu.menu_window()->window() : nullptr;
@@ -75,11 +104,18 @@ void place_dialog_beside_menu(const Levels& menu, QWindow* dialog, bool menu_sho
     }
     if (menu.empty()) left = right = menu_x;
     double width = dialog->width() * s;
-    double height = dialog->height() * s + 40 * s;  // a title bar still to come
-    if (dialog->handle()) {
-        const QMargins frame = dialog->frameMargins();
-        width = (dialog->width() + frame.left() + frame.right()) * s;
-        height = (dialog->height() + frame.top() + frame.bottom()) * s;
+    double height = dialog->height() * s;
+    // A window never framed yet has no margins of its own: the window manager's answer for a
+    // dialog, else a title bar guessed.
+    const QMargins own = dialog->handle() ? dialog->frameMargins() : QMargins();
+    if (!own.isNull()) {
+        width += (own.left() + own.right()) * s;
+        height += (own.top() + own.bottom()) * s;
+    } else if (const auto learned = dialog_frame_learned()) {
+        width += learned->left + learned->right;
+        height += learned->top + learned->bottom;
+    } else if (!dialog->handle()) {
+        height += 40 * s;
     }
     const auto under = other_windows_monitor_at(left, menu_top);
     if (!under.index) return;

@@ -22,6 +22,10 @@ struct RunState;
 struct UiGlobals;
 class WindowRoot;
 
+// Asks the window manager on a worker what frame a dialog gets, so that a dialog's first
+// placement needs no guess; nothing off X11.
+void learn_dialog_frame();
+
 // Positions the dialog beside the menu's levels; nothing unless the menu is shown.
 void place_dialog_beside_menu(const Levels& menu, QWindow* dialog, bool menu_shown);
 

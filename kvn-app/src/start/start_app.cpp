@@ -30,6 +30,7 @@
 #include "app/window_wiring.h"
 #include "menu_window/menu_window.h"
 #include "menu_show/first_open.h"
+#include "placement/other_windows.h"
 #include "start/folder_probe.h"
 #include "folder_watching/folder_watching.h"
 #include "globals/appearance.h"
@@ -425,8 +426,12 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
 
     show_menu_header(app->menu, *app->run.effective_config);
     if (ask_desktop) follow_desktop_text_scale(*app);
-    // A held button keeps a window move going; a scripted run asks the desktop nothing.
-    if (!app->run.test_mode) set_x11_link_source([] { return qt_x11_link(); });
+    // A held button keeps a window move going, a dialog is placed by its real frame; a scripted
+    // run asks the desktop nothing.
+    if (!app->run.test_mode) {
+        set_x11_link_source([] { return qt_x11_link(); });
+        learn_dialog_frame();
+    }
     app->config_defaulted = info.config_defaulted;
     app->run.config_reload_due = info.config_defaulted;
     app->run.size_drag_allowed = (*menu_window)->size_changes_allowed;
