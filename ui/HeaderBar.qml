@@ -17,6 +17,9 @@ Item {
     readonly property real separator_thickness: RowPictures.hairline(body ? body.scale_factor : 1)
     readonly property real title_row_height: body ? base_row_height + 4 : 4
     readonly property bool title_shown: MenuGlobals.show_directory_title && !search_in_header
+    // The size setting alone, not the desktop's text scale: the menu's width does not follow
+    // that, and keys grown with it would crowd the title out.
+    readonly property real key_scale: MenuGlobals.size_factor
     // A tap gives the keys to the window's hidden search input only where the window allows it.
     property bool tap_focuses_search: false
     property bool tap_pending: false
@@ -53,6 +56,7 @@ Item {
                 title_variants: header.level ? header.level.title_variants : []
                 first_level: header.first_level
                 buttons_shown: header.header_buttons_shown
+                button_slot: 32 * header.key_scale
                 window_font_size: header.level ? header.level.window_font_size : 0
                 text_height: Math.max(implicitHeight, 0)
             }
@@ -130,12 +134,15 @@ Item {
 
         KeptLoader {
             wanted: MenuGlobals.show_search_bar && !header.search_in_header
-            x: Look.right_to_left ? header.bar_width - 36 : 10
-            y: (header.title_row_height - 26) / 2
+            x: Look.right_to_left ? header.bar_width - 10 - 26 * header.key_scale : 10
+            y: (header.title_row_height - 26 * header.key_scale) / 2
             // qmllint disable unqualified
             sourceComponent: HeaderIconButton {
                 objectName: "search_button"
                 in_header: true
+                button_width: 26 * header.key_scale
+                button_height: 26 * header.key_scale
+                icon_size: 14 * header.key_scale
                 icon_path: "M 6 1.5 A 4.5 4.5 0 1 0 6 10.5 A 4.5 4.5 0 1 0 6 1.5 Z M 9.2 9.2 L 12.5 12.5"
                 label: Texts.search_label
                 key_hint: "S"
@@ -173,6 +180,7 @@ Item {
                 objectName: "header_buttons"
                 row_height: header.title_row_height
                 in_header: true
+                key_scale: header.key_scale
                 first_level: header.first_level
                 row_x: Look.right_to_left ? 0 : header.bar_width - row_width
                 onCommand_clicked: (command) => { if (header.level) header.level.command_chosen(command) }

@@ -289,6 +289,7 @@ Window {
                             MenuGlobals.menu_list_row_count(win.measure_title_first_level) >= 1)
                            && !MenuGlobals.function_keys_at_bottom
             title_variants: win.measure_title_variants
+            button_slot: 32 * MenuGlobals.size_factor
             line_width: 0
             text_height: Math.max(implicitHeight, 0)
             window_font_size: win.font_size

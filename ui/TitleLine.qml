@@ -44,10 +44,11 @@ Item {
     property int button_count: (MenuGlobals.extra_row, MenuGlobals.open_folder_key_shown,
                                 MenuGlobals.app_menu_row_model, MenuGlobals.menu_list_row_count(first_level))
     readonly property bool icon_shown: LogoPicture.picture_set && first_level
-    // The width of one header button's slot: the stage's sample keys grow and shrink with its size.
+    // The width of one header button's slot: the keys grow and shrink with the menu's size.
     property real button_slot: 32
     readonly property real end_padding: buttons_shown ? (button_count * 32 + 12) * button_slot / 32 : 16
-    readonly property real start_padding: MenuGlobals.show_search_bar ? 44 : 16
+    // The search key stands 10 px from the edge; the gap after it follows the keys' size.
+    readonly property real start_padding: MenuGlobals.show_search_bar ? 10 + 34 * button_slot / 32 : 16
     readonly property real icon_size: {
         const wide = bar_height * 20 / 26
         return isNaN(wide) ? bar_height - 6 : Math.min(wide, bar_height - 6)
@@ -116,6 +117,8 @@ Item {
         x: line.leading + (line.icon_shown && !Look.right_to_left ? line.icon_size + 7 : 0)
         width: Math.max(line.title_room, 0)
         height: line.text_height
+        // Qt draws a text of no width whole: it would run under the keys.
+        visible: line.title_room > 0
         text: line.directed(line.shown_title)
         font.pixelSize: line.font_size
         font.weight: 600

@@ -114,6 +114,14 @@ TEST(MenuLookSettings, ApplyReportsChangesOnceAndSetsTheGlobals) {
     EXPECT_EQ(metrics.row_height, 26);
     config.border_width_pixels = 4;
     EXPECT_TRUE(apply_menu_look_settings(metrics, &globals, config));
+    // The header's keys follow the size setting, not the desktop's text scale.
+    config.size_percent = 60;
+    config.scale_factor = 1.5f;
+    apply_menu_look_settings(metrics, &globals, config);
+    EXPECT_FLOAT_EQ(globals.size_factor(), 0.6);
+    config.size_percent = 20;
+    apply_menu_look_settings(metrics, &globals, config);
+    EXPECT_FLOAT_EQ(globals.size_factor(), 0.5);
 }
 
 // --- background picture ---

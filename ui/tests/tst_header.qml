@@ -11,6 +11,10 @@ Item {
 
     ListModel { id: no_commands }
     ListModel {
+        id: one_command
+        ListElement { command: "pin"; label: "Anheften"; key_hint: "P"; icon_path: "M 2 2 L 12 12"; toggle: true }
+    }
+    ListModel {
         id: two_commands
         ListElement { command: "pin"; label: "Anheften"; key_hint: "P"; icon_path: "M 2 2 L 12 12"; toggle: true }
         ListElement { command: "quit"; label: "Beenden"; key_hint: "Q"; icon_path: "M 2 12 L 12 2"; toggle: false }
@@ -85,6 +89,7 @@ Item {
             Look.right_to_left = false
             LogoPicture.picture_set = false
             MenuGlobals.show_function_key_feedback = false
+            MenuGlobals.size_factor = 1
             Look.reduce_motion = false
         }
         function cleanup() {
@@ -340,6 +345,54 @@ Item {
             MenuGlobals.show_directory_title = false
             tryVerify(() => !shown("title_text"))
             compare(header.height, 35)
+        }
+
+        // The keys grow and shrink with the size setting alone, not with the font (which the
+        // desktop's text scale makes larger too): none lies over another or out of the header,
+        // and the title keeps the room between its neighbours, 8 px of the size from each.
+        function test_header_keys_and_title_follow_the_menu_size_data() {
+            return [
+                { tag: "60 %, pin", size: 0.6, font: 7.8, commands: one_command, width: 90 },
+                { tag: "100 %, pin", size: 1, font: 13, commands: one_command, width: 150 },
+                { tag: "150 %, pin", size: 1.5, font: 19.5, commands: one_command, width: 225 },
+                { tag: "60 %, two", size: 0.6, font: 7.8, commands: two_commands, width: 120 },
+                { tag: "150 %, three", size: 1.5, font: 19.5, commands: three_commands, width: 330 },
+                { tag: "100 % at text scale 1.5", size: 1, font: 19.5, commands: one_command, width: 150 },
+                { tag: "60 %, two, right to left", size: 0.6, font: 7.8, commands: two_commands, width: 120, rtl: true },
+            ]
+        }
+        function test_header_keys_and_title_follow_the_menu_size(data) {
+            MenuGlobals.app_menu_row_model = data.commands
+            MenuGlobals.size_factor = data.size
+            Look.right_to_left = data.rtl === true
+            const k = data.size
+            const level = make_level({ level_width: data.width, window_font_size: data.font,
+                                       base_row_height: Math.round(2 * data.font), measure_row_height: Math.round(2 * data.font),
+                                       title: "Haupt und noch viel mehr" })
+            const header = findChild(level, "header_bar")
+            const keys = [findChild(header, "search_button"), findChild(header, "more_button")]
+                .concat(find_all(header, "command_button"))
+                .map(key => ({ label: key.label, x: key.mapToItem(header, 0, 0).x, width: key.width, height: key.height }))
+                .sort((a, b) => a.x - b.x)
+            compare(keys.length, data.commands.count + 2)
+            let end = 0
+            for (const key of keys) {
+                fuzzyCompare(key.width, 26 * k, 0.01, key.label)
+                fuzzyCompare(key.height, 26 * k, 0.01, key.label)
+                verify(key.height <= findChild(header, "title_row").height, key.label)
+                verify(key.x >= end - 0.01, key.label + " lies over the key before it")
+                end = key.x + key.width
+            }
+            verify(end <= header.width + 0.01, "the last key ends outside the header")
+            // The search key stands at the start edge, the title beside it.
+            const first = data.rtl ? keys[keys.length - 2] : keys[0]
+            const second = data.rtl ? keys[keys.length - 1] : keys[1]
+            compare((data.rtl ? second : first).label, Texts.search_label)
+            const text = findChild(header, "title_text")
+            const start = text.mapToItem(header, 0, 0).x
+            fuzzyCompare(start - (first.x + first.width), 8 * k, 0.01, "after the key before the title")
+            fuzzyCompare(second.x - (start + text.width), 8 * k, 0.01, "before the key after the title")
+            verify(text.truncated)
         }
 
         function test_header_pointer_data() {

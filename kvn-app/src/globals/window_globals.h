@@ -225,6 +225,7 @@ class MenuGlobals : public kvn::UiGlobal {
     Q_PROPERTY(bool search_bar_at_bottom READ search_bar_at_bottom WRITE set_search_bar_at_bottom NOTIFY changed)
     Q_PROPERTY(bool show_item_tooltips READ show_item_tooltips WRITE set_show_item_tooltips NOTIFY changed)
     Q_PROPERTY(bool show_directory_title READ show_directory_title WRITE set_show_directory_title NOTIFY changed)
+    Q_PROPERTY(double size_factor READ size_factor WRITE set_size_factor NOTIFY changed)
 
 #define KVN_MENU_PROPERTY(type, name, initial)                                     \
 public:                                                                            \
@@ -256,6 +257,8 @@ private:                                                                        
     KVN_MENU_PROPERTY(bool, search_bar_at_bottom, false)
     KVN_MENU_PROPERTY(bool, show_item_tooltips, true)
     KVN_MENU_PROPERTY(bool, show_directory_title, true)
+    // The size setting alone, without the desktop's text scale: the header's keys follow it.
+    KVN_MENU_PROPERTY(double, size_factor, 1)
 #undef KVN_MENU_PROPERTY
 
 public:

@@ -92,6 +92,7 @@ bool apply_menu_look_settings(MenuMetrics& metrics, MenuGlobals* globals, const 
         const bool open_folder_hidden =
             std::ranges::find(config.tray_menu_hidden, std::string_view("open_folder")) != config.tray_menu_hidden.end();
         globals->set_show_directory_title(config.show_directory_title);
+        globals->set_size_factor(look_clamped(config.size_percent, 50, 300) / 100);
         globals->set_show_search_bar(config.show_search_bar);
         globals->set_search_bar_at_bottom(config.search_bar_position == BarPosition::bottom);
         globals->set_show_count_of_elements_below(config.show_count_of_elements_below);
