@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The header's keys follow the menu's size setting with the real program: at 60 %, 100 % and
-# 150 %, with one or two header keys beside the app-menu key, the search key and every header
+# 150 %, with one to three header keys beside the app-menu key, the search key and every header
 # key are as large as the size makes them (26 px at 100 %), none lies over another or out of the
 # window, and with one header key the title is drawn between the search key and it. At 60 % the
 # keys kept their full size in a menu of 90 px: the pin lay over the search key and the title ran
-# under the "…" key. The desktop's text scale, which the menu's width does not follow, leaves
-# the keys at the size setting's size and the title its room.
+# under the "…" key; with three header keys the leading one lay over the search key at every
+# size. The desktop's text scale, which the menu's width does not follow, leaves the keys at the
+# size setting's size and the title its room.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -74,5 +75,9 @@ check_case 100 '["pin"]' 2
 check_case 150 '["pin"]' 2
 check_case 60 '["pin", "settings"]' 3
 check_case 150 '["pin", "settings"]' 3
+# The narrowest menu is widened for three header keys, which its width at 50 % has no room for.
+check_case 100 '["pin", "settings", "restart"]' 4
+check_case 60 '["pin", "settings", "restart"]' 4
 check_case 100 '["pin"]' 2 1.5
+check_case 100 '["pin", "settings", "restart"]' 4 1.5
 report

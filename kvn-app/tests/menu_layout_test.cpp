@@ -150,6 +150,48 @@ TEST(MenuLevelLayout, DeeperLevelsAreAsWideAsTheirTitles) {
     }
 }
 
+// The first level is never so narrow that its header's search key and keys lie over one
+// another: the keys grow with the size setting, not with the desktop's text scale (the font).
+TEST(MenuLevelLayout, TheFirstLevelHoldsItsHeaderKeysSideBySide) {
+    struct Case {
+        const char* what;
+        std::uint32_t size_percent;
+        std::uint32_t border;
+        bool search_bar;
+        BarPosition keys_at;
+        float width;
+    };
+    // Three header keys and the app-menu key: 10 + 32 s for the search key, (4 × 32 + 4) s for them.
+    for (const auto& c : std::vector<Case>{
+             {"100 %", 100, 0, true, BarPosition::top, 174},
+             {"60 %: 108.4 to whole pixels", 60, 0, true, BarPosition::top, 109},
+             {"150 %", 150, 0, true, BarPosition::top, 256},
+             {"a border of 3 px each side", 100, 4, true, BarPosition::top, 180},
+             {"no search key", 100, 0, false, BarPosition::top, 150},
+             {"the keys in the footer", 100, 0, true, BarPosition::bottom, 150}}) {
+        App app;
+        plain_metrics(app);
+        const float s = static_cast<float>(c.size_percent) / 100;
+        app.menu.levels().metrics().base_level_width = 300 * s;
+        app.menu.levels().metrics().font_size = 13 * 1.5f * s;  // a desktop text scale of 1.5
+        Config config = plain_config();
+        config.width_fit_names = true;  // 150 s to 300 s
+        config.size_percent = c.size_percent;
+        config.border_width_pixels = c.border;
+        config.show_search_bar = c.search_bar;
+        config.function_keys_position = c.keys_at;
+        config.tray_menu_hidden = {};
+        config.header_buttons = {"pin", "settings", "restart"};
+        test::set_menu_config(app, config);
+        auto& root = test::open_test_level(app, "/m", test::menu_listing("/m", {"a"}));
+        EXPECT_EQ(level_column_width(app.menu.levels(), 0, root), c.width) << c.what;
+        // A deeper level has only its open-folder key.
+        MenuLevel deeper = new_menu_level("/m/x", starting_level_width(app.menu.levels()));
+        deeper.listing = test::menu_listing("/m/x", {"a"});
+        EXPECT_EQ(level_column_width(app.menu.levels(), 1, deeper), 150 * s) << c.what;
+    }
+}
+
 // A level without rows is as wide as its status line needs to show whole ("Nicht lesbar: …"),
 // within the same limits as its names; a level with rows leaves its status line out.
 TEST(MenuLevelLayout, ALevelWithoutRowsIsAsWideAsItsStatusLine) {

@@ -251,17 +251,35 @@ float level_fit_width(Levels& menu, const MenuLevel& level) {
     return level.listing.entries ? widest_name_width(menu, level) : 0;
 }
 
+namespace {
+
+// The room the header's search key and keys take side by side, as HeaderBar.qml lays them out
+// inside the border: the search key 10 px from the edge and as far from the keys as they are
+// from one another, the keys in 32 px slots, all grown or shrunk by the size setting alone.
+float header_keys_width(const Config& config, bool first_level) {
+    if (config.function_keys_position == BarPosition::bottom) return 0;
+    const std::size_t keys = header_button_count(config, first_level);
+    if (keys == 0) return 0;
+    const float s = layout_size_factor(config);
+    return 2 * layout_border_width(config) + (config.show_search_bar ? 10 + 32 * s : 0) +
+           (32 * static_cast<float>(keys) + 4) * s;
+}
+
+}  // namespace
+
 float level_column_width(Levels& menu, std::size_t index, const MenuLevel& level) {
     const Config& config = menu_config(menu);
     const float base = menu.metrics().base_level_width;
     if (!config.width_fit_names || config.icon_only) return base;
     float needed = widest_name_width(menu, level);
+    const float columns = static_cast<float>(std::max<std::uint32_t>(level.columns, 1));
     // A deeper level is as wide as what it shows, its title too; the first level's width is the
     // menu's, and its title takes a shorter form or is cut.
     if (index > 0 && config.show_directory_title) {
-        const float columns = static_cast<float>(std::max<std::uint32_t>(level.columns, 1));
         needed = std::max(needed, std::ceil(measure_level_line(menu, level.title, LevelText::title)) / columns);
     }
+    // Never so narrow that the header's keys lie over one another.
+    needed = std::max(needed, std::ceil(header_keys_width(config, index == 0)) / columns);
     // A level without rows shows why ("Nicht lesbar: …") in their place.
     if (level.visible.empty())
         needed = std::max(needed, std::ceil(measure_level_line(menu, level.status_text, LevelText::status)));
