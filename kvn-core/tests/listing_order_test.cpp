@@ -119,6 +119,31 @@ TEST(MoveOrderItem, GapIndicesAndRefusedMoves) {
     }
 }
 
+TEST(KeepUnshownNames, HiddenNamesStayBesideTheirUnmovedNeighbours) {
+    struct Case {
+        Names shown;  // after the move
+        Names stored;
+        const char* moved;
+        Names expected;
+    } cases[] = {
+        // H stays after B when A moves to the end.
+        {{"B", "C", "A"}, {"A", "B", "H", "C"}, "A", {"B", "H", "C", "A"}},
+        // The moved entry does not take H along: H stays in front of B.
+        {{"B", "C", "A"}, {"A", "H", "B", "C"}, "A", {"H", "B", "C", "A"}},
+        {{"C", "A", "B"}, {"H", "A", "B", "C"}, "C", {"H", "C", "A", "B"}},
+        // Two hidden in a row keep their order; a repeated hidden name is kept once.
+        {{"A", "C", "B"}, {"A", "H", "I", "B", "H", "C"}, "C", {"A", "H", "I", "C", "B"}},
+        // Nothing hidden, or a stored list that knows no shown name.
+        {{"B", "A"}, {"A", "B"}, "B", {"B", "A"}},
+        {{"B", "A"}, {"X"}, "B", {"X", "B", "A"}},
+        {{"B", "A"}, {}, "B", {"B", "A"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(keep_unshown_names(c.shown, c.stored, c.moved), c.expected)
+            << testing::PrintToString(c.stored) << " moved " << c.moved;
+    }
+}
+
 TEST(RemapPathPrefix, FirstWholeComponentPrefixWins) {
     const std::vector<std::pair<fs::path, fs::path>> pairs = {
         {"/home/anna/Menü/link", "/data/real"}, {"/home/anna/Menü", "/srv/menu"}, {"/", "/root-view"}};

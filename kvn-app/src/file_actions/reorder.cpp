@@ -35,10 +35,11 @@ void move_entry_in_order(Levels& menu, Undo& undo, std::size_t index, std::int32
     const EntryList& entries = *level.listing.entries;
     names.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) names.push_back(entry_path(entries[i]).filename().native());
-    std::optional<std::vector<std::string>> before;
-    if (has_manual_order(*menu.folder_cache(), level.path)) before = names;
-    auto after = reordered_names(std::move(names), level.visible, row, position);
+    // The stored list also names entries the level does not show now (hidden by a rule).
+    std::optional<std::vector<std::string>> before = manual_order_of(*menu.folder_cache(), level.path);
+    auto after = reordered_names(names, level.visible, row, position);
     if (!after) return;
+    if (before) after = keep_unshown_names(std::move(*after), *before, names[level.visible[static_cast<std::size_t>(row)]]);
     const std::filesystem::path folder = level.path;
     write_manual_order_later(menu, folder, std::move(*after));
     undo.push_step(index, tr(ui_context(), txt::order_changed_undo).toStdString(),

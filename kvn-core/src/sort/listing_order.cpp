@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "config/config.h"
 #include "entry/menu_entry.h"
@@ -113,6 +114,36 @@ bool move_order_item(std::vector<std::string>& list, std::size_t from, std::size
     std::size_t at = to > from ? to - 1 : to;
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
     return true;
+}
+
+std::vector<std::string> keep_unshown_names(std::vector<std::string> shown, std::span<const std::string> stored,
+                                            std::string_view moved) {
+    std::unordered_map<std::string_view, std::vector<std::string_view>> after_name;
+    {
+        const std::unordered_set<std::string_view> on_show(shown.begin(), shown.end());
+        std::unordered_set<std::string_view> kept;
+        std::string_view anchor;  // empty: the front
+        for (const std::string& name : stored) {
+            if (on_show.contains(name)) {
+                if (name != moved) anchor = name;
+            } else if (kept.insert(name).second) {
+                after_name[anchor].push_back(name);
+            }
+        }
+    }
+    if (after_name.empty()) return shown;
+    std::vector<std::string> out;
+    out.reserve(shown.size() + stored.size());
+    const auto put_after = [&](std::string_view name) {
+        const auto found = after_name.find(name);
+        if (found != after_name.end()) out.insert(out.end(), found->second.begin(), found->second.end());
+    };
+    put_after({});
+    for (std::string& name : shown) {
+        out.push_back(std::move(name));
+        put_after(out.back());
+    }
+    return out;
 }
 
 std::filesystem::path remap_path_prefix(

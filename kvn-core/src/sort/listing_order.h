@@ -6,6 +6,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,13 @@ void sort_listing(std::span<MenuEntry> entries, SortMode mode, const UsageLookup
 // Moves item `from` into the gap `to` (0 … size, the gap before item `to`). False, and the
 // list unchanged, when the move is out of range or lands where the item already is.
 bool move_order_item(std::vector<std::string>& list, std::size_t from, std::size_t to);
+
+// `shown` (the names a level shows, after `moved` was moved among them) with the names of
+// `stored` that are not shown (entries hidden for now) put back: each right after the shown
+// name it followed in `stored`, skipping `moved`, or in front when none did. So an entry that
+// is hidden while others are reordered keeps its place once it shows again.
+std::vector<std::string> keep_unshown_names(std::vector<std::string> shown, std::span<const std::string> stored,
+                                            std::string_view moved);
 
 // Rewrites `path` by the first (from, to) pair whose `from` holds it by whole components;
 // the path unchanged when none does.

@@ -253,6 +253,13 @@ bool has_manual_order(const OrderStores& stores, const fs::path& folder) {
     return stores.manual_orders.read()->orders.contains(PathKey(folder));
 }
 
+std::optional<OrderList> manual_order_of(const OrderStores& stores, const fs::path& folder) {
+    const auto held = stores.manual_orders.read();
+    const auto found = held->orders.find(PathKey(folder));
+    if (found == held->orders.end()) return std::nullopt;
+    return found->second;
+}
+
 std::vector<fs::path> order_file_roots_holding(const OrderStores& stores, const fs::path& path) {
     const PathKey key(path);
     std::vector<fs::path> roots = current_order_file_roots(stores);

@@ -104,6 +104,8 @@ std::vector<std::filesystem::path> merge_menu_folder_orders(ManualOrders& orders
 
 // True when a list (an empty one too) is stored for the folder.
 bool has_manual_order(const OrderStores& stores, const std::filesystem::path& folder);
+// The folder's stored list as it is now; none when it has none.
+std::optional<OrderList> manual_order_of(const OrderStores& stores, const std::filesystem::path& folder);
 
 // Stores the folder's new order, re-sorts its listing and rewrites the order files of the
 // menu folders at and above it and the central file. The first I/O error is returned; the
