@@ -19,6 +19,7 @@
 #include "config/config.h"
 #include "entry/menu_entry.h"
 #include "dbus/previewer_link.h"
+#include "levels/entry_rows.h"
 #include "lib/thread.h"
 #include "log/log.h"
 #include "log/timing.h"
@@ -505,6 +506,11 @@ void PreviewControl::show_preview(std::size_t level, const fs::path& path) {
 
     std::optional<QString> title = host_.title_for(level, path);
     if (!title) title = QString::fromStdString(path.filename().string());
+    // The header and the window's title hold one line, as the row does: a line break in the
+    // name would cut them there.
+    for (QChar& c : *title) {
+        if (breaks_one_line(c.unicode())) c = QLatin1Char(' ');
+    }
     model_->set_entry_name(*title);
     host_.set_previewed_title(*title);
     QString location = path.has_parent_path() ? QString::fromStdString(path.parent_path().string()) : QString();
