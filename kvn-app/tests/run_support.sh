@@ -261,7 +261,17 @@ frame_extents() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* =
 # the windows of the tests running beside this one. Arguments go to openbox.
 window_manager() {
   [ -n "${own_display_started:-}" ] || { fail "a window manager outside a display of the test's own"; report; }
-  openbox --sm-disable "$@" >"$work/openbox.log" 2>&1 &
+  # An empty file is no valid configuration: openbox then shows its syntax error dialog in the
+  # middle of the screen for the whole run; an empty but valid one gives the same defaults.
+  local args=()
+  for arg in "$@"; do
+    if [ "$arg" = /dev/null ]; then
+      printf '<?xml version="1.0"?>\n<openbox_config xmlns="http://openbox.org/3.4/rc"/>\n' >"$work/openbox-rc.xml"
+      arg="$work/openbox-rc.xml"
+    fi
+    args+=("$arg")
+  done
+  openbox --sm-disable "${args[@]}" >"$work/openbox.log" 2>&1 &
   started_pids+=("$!")
   for _ in $(seq 1 200); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
