@@ -22,6 +22,7 @@
 #include "config/colour.h"
 #include "config/config_load.h"
 #include "config/config_repair.h"
+#include "config/hotkey.h"
 #include "config/locations.h"
 #include "globals/appearance.h"
 #include "globals/theme.h"
@@ -731,6 +732,18 @@ void Settings::apply_window_changes() {
     m.set_open_dir_choice(shown.open_dir_choice);
     m.set_accent_index(shown.accent_index);
     m.set_colour_preset_choice(shown.colour_preset_choice);
+    // The shortcuts' key names are made here, not by the window's texts: a new language needs them anew.
+    if (before.language != s.edited.language) {
+        m.set_hotkey_text(QString::fromStdString(shown.hotkey_text));
+        m.set_mouse_hotkey_text(QString::fromStdString(shown.mouse_hotkey_text));
+        m.set_link_hotkey_text(QString::fromStdString(shown.link_hotkey_text));
+        const int menu = m.rules_menu_index();
+        if (menu >= 0 && static_cast<std::size_t>(menu) < s.edited.other_roots.size()) {
+            const std::string& hotkey = s.edited.other_roots[static_cast<std::size_t>(menu)].hotkey;
+            m.set_menu_hotkey_text(
+                hotkey.empty() ? QString() : QString::fromStdString(hotkey_display_text(hotkey, hotkey_display_names())));
+        }
+    }
     show_look(s.edited);
     const bool changed = waits_for_restart(before, s.edited);
     update_window_after_config();
