@@ -178,24 +178,12 @@ Item {
             // qmllint disable unqualified
             sourceComponent: HeaderButtons {
                 objectName: "header_buttons"
+                level: header.level
                 row_height: header.title_row_height
                 in_header: true
                 key_scale: header.key_scale
                 first_level: header.first_level
                 row_x: Look.right_to_left ? 0 : header.bar_width - row_width
-                onCommand_clicked: (command) => { if (header.level) header.level.command_chosen(command) }
-                onCommand_menu_requested: (command, x, y) => {
-                    if (MenuInteraction.header_footer_changes_allowed && header.level)
-                        header.level.command_menu_requested(command, header.level.level_index, x, y)
-                }
-                onMore_clicked: (x, y, w, h) => { if (header.level) header.level.app_menu_button_clicked(x, y, w, h) }
-                onMore_buttonChanged: { if (header.level) header.level.more_button = more_button }
-                Component.onCompleted: { if (header.level) header.level.more_button = more_button }
-                onOpen_folder_clicked: { if (header.level) header.level.open_level_folder(header.level.level_index) }
-                onMenu_requested: (x, y) => {
-                    if (MenuInteraction.header_footer_changes_allowed && header.level)
-                        header.level.app_menu_requested(header.level.level_index, x, y, 3)
-                }
             }
             // qmllint enable unqualified
         }

@@ -1,12 +1,13 @@
 import QtQuick
 import Korvelin.App
 
-// The icon buttons at a level header's end: the app commands and the settings-and-more button
-// on the first level, the open-folder button on deeper levels; 32 px slots from the outer edge
-// at the menu's default size.
+// The icon buttons at the end of a level's header or footer: the app commands and the
+// settings-and-more button on the first level, the open-folder button on deeper levels; 32 px
+// slots from the outer edge at the menu's default size. With a level they reach its callbacks.
 Item {
     id: row
 
+    property LevelViewBase level: null
     property real row_height: 0
     property bool in_header: false
     property bool first_level: true
@@ -34,6 +35,20 @@ Item {
     x: row_x
     width: row_width
     height: row_height
+
+    onCommand_clicked: (command) => { if (level) level.command_chosen(command) }
+    onCommand_menu_requested: (command, x, y) => {
+        if (MenuInteraction.header_footer_changes_allowed && level)
+            level.command_menu_requested(command, level.level_index, x, y)
+    }
+    onMore_clicked: (x, y, w, h) => { if (level) level.app_menu_button_clicked(x, y, w, h) }
+    onMore_buttonChanged: { if (level) level.more_button = more_button }
+    Component.onCompleted: { if (level) level.more_button = more_button }
+    onOpen_folder_clicked: { if (level) level.open_level_folder(level.level_index) }
+    onMenu_requested: (x, y) => {
+        if (MenuInteraction.header_footer_changes_allowed && level)
+            level.app_menu_requested(level.level_index, x, y, 3)
+    }
 
     // The inline components of the Loaders and the Repeater reach the row through the file's
     // scope, unbound: Qt 6.4's Loader refuses bound components, so qmllint is told so at each.

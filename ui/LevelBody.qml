@@ -7,6 +7,7 @@ import Korvelin.App
 LevelBodyBase {
     id: body
     readonly property LevelBodyBase body_item: body
+    footer_keys_width: footer_keys.item ? (footer_keys.item as HeaderButtons).row_width : 0
     // Where the footer's text shows, for the feedback beetle to keep off it.
     footer_text_width: footer.footer_text === "" ? 0 : Math.min(footer.implicitWidth, footer_width)
     footer_text_x: footer_x + (b - 1) + (!footer_buttons_shown ? (footer_width - footer_text_width) / 2
@@ -328,6 +329,20 @@ LevelBodyBase {
         Loader {
             active: body.badge_width > 0
             sourceComponent: NoteDismissButton { body: body_item }  // qmllint disable unqualified
+        }
+        Loader {
+            id: footer_keys
+            active: body.footer_buttons_shown
+            // qmllint disable unqualified
+            sourceComponent: HeaderButtons {
+                objectName: "footer_buttons"
+                level: body.level
+                row_height: body.footer_height
+                key_scale: MenuGlobals.size_factor
+                first_level: body.level.is_root
+                row_x: Look.right_to_left ? 0 : body.inner_width - row_width
+            }
+            // qmllint enable unqualified
         }
     }
 

@@ -133,7 +133,9 @@ Item {
     }
 
     // --- footer ---
-    readonly property real footer_room: level_width - 32 * button_count - 8
+    // The footer's keys are sized as the header's; LevelBody binds their row's width.
+    property real footer_keys_width: 0
+    readonly property real footer_room: level_width - footer_keys_width
     readonly property bool feedback_button_shown: level !== null && level.is_root && MenuGlobals.show_function_key_feedback
                                                   && (!footer_buttons_shown || footer_room >= 28)
     readonly property real footer_text_right: Math.max((footer_buttons_shown ? footer_room : level_width - 14) - 14, 14)

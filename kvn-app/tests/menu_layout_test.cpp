@@ -150,8 +150,9 @@ TEST(MenuLevelLayout, DeeperLevelsAreAsWideAsTheirTitles) {
     }
 }
 
-// The first level is never so narrow that its header's search key and keys lie over one
-// another: the keys grow with the size setting, not with the desktop's text scale (the font).
+// The first level is never so narrow that its header's search key and keys, or its footer's
+// keys, lie over one another: the keys grow with the size setting, not with the desktop's text
+// scale (the font).
 TEST(MenuLevelLayout, TheFirstLevelHoldsItsHeaderKeysSideBySide) {
     struct Case {
         const char* what;
@@ -160,15 +161,21 @@ TEST(MenuLevelLayout, TheFirstLevelHoldsItsHeaderKeysSideBySide) {
         bool search_bar;
         BarPosition keys_at;
         float width;
+        TextList buttons = {"pin", "settings", "restart"};
     };
+    const TextList five = {"pin", "open_folder", "settings", "restart", "quit"};
     // Three header keys and the app-menu key: 10 + 32 s for the search key, (4 × 32 + 4) s for them.
+    // In the footer (n × 32 + 8) s, which passes 150 s from six keys on.
     for (const auto& c : std::vector<Case>{
              {"100 %", 100, 0, true, BarPosition::top, 174},
              {"60 %: 108.4 to whole pixels", 60, 0, true, BarPosition::top, 109},
              {"150 %", 150, 0, true, BarPosition::top, 256},
              {"a border of 3 px each side", 100, 4, true, BarPosition::top, 180},
              {"no search key", 100, 0, false, BarPosition::top, 150},
-             {"the keys in the footer", 100, 0, true, BarPosition::bottom, 150}}) {
+             {"the keys in the footer", 100, 0, true, BarPosition::bottom, 150},
+             {"six keys in the footer", 100, 0, true, BarPosition::bottom, 200, five},
+             {"six keys in the footer at 150 %", 150, 0, true, BarPosition::bottom, 300, five},
+             {"six keys in the footer and a border", 100, 4, false, BarPosition::bottom, 206, five}}) {
         App app;
         plain_metrics(app);
         const float s = static_cast<float>(c.size_percent) / 100;
@@ -181,7 +188,7 @@ TEST(MenuLevelLayout, TheFirstLevelHoldsItsHeaderKeysSideBySide) {
         config.show_search_bar = c.search_bar;
         config.function_keys_position = c.keys_at;
         config.tray_menu_hidden = {};
-        config.header_buttons = {"pin", "settings", "restart"};
+        config.header_buttons = c.buttons;
         test::set_menu_config(app, config);
         auto& root = test::open_test_level(app, "/m", test::menu_listing("/m", {"a"}));
         EXPECT_EQ(level_column_width(app.menu.levels(), 0, root), c.width) << c.what;

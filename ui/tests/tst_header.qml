@@ -395,6 +395,50 @@ Item {
             verify(text.truncated)
         }
 
+        // In the footer the keys follow the size setting as the header's do: at the footer's end
+        // (its start right to left), none over another or out of the footer, the footer's text
+        // beside them, and they reach the level's callbacks.
+        function test_footer_keys_follow_the_menu_size_data() {
+            return [
+                { tag: "60 %", size: 0.6, width: 90 },
+                { tag: "150 %", size: 1.5, width: 225 },
+                { tag: "60 %, right to left", size: 0.6, width: 90, rtl: true },
+            ]
+        }
+        function test_footer_keys_follow_the_menu_size(data) {
+            MenuGlobals.app_menu_row_model = one_command
+            MenuGlobals.function_keys_at_bottom = true
+            MenuGlobals.size_factor = data.size
+            Look.right_to_left = data.rtl === true
+            const k = data.size
+            const level = make_level({ level_width: data.width, window_font_size: 13 * k,
+                                       base_row_height: Math.round(26 * k), measure_row_height: Math.round(26 * k) })
+            verify(!findChild(level, "header_buttons"))
+            const cell = findChild(level, "footer_cell")
+            const row = findChild(cell, "footer_buttons")
+            const keys = [findChild(row, "more_button")].concat(find_all(row, "command_button"))
+                .map(key => ({ key: key, x: key.mapToItem(cell, 0, 0).x, y: key.mapToItem(cell, 0, 0).y }))
+                .sort((a, b) => a.x - b.x)
+            compare(keys.length, 2)
+            let end = 0
+            for (const key of keys) {
+                fuzzyCompare(key.key.width, 26 * k, 0.01, key.key.label)
+                fuzzyCompare(key.key.height, 26 * k, 0.01, key.key.label)
+                verify(key.x >= end - 0.01, key.key.label + " lies over the key before it")
+                verify(key.y >= 0 && key.y + key.key.height <= cell.height + 0.01, key.key.label + " out of the footer")
+                end = key.x + key.key.width
+            }
+            if (data.rtl) fuzzyCompare(keys[0].x, 10 * k, 0.01, "from the footer's start")
+            else fuzzyCompare(cell.width - end, 10 * k, 0.01, "from the footer's end")
+            const footer = findChild(cell, "footer")
+            if (data.rtl) verify(footer.x >= end - 0.01, "the footer's text under the keys")
+            else verify(footer.x + footer.width <= keys[0].x + 0.01, "the footer's text under the keys")
+            const seen = []
+            level.command_chosen.connect(c => seen.push(c))
+            mouseClick(find_all(row, "command_button")[0], 5 * k, 5 * k)
+            compare(seen, ["pin"])
+        }
+
         function test_header_pointer_data() {
             return [
                 { tag: "a press is reported at once", root: true, moves: [], pressed: 1, dragged: 0 },

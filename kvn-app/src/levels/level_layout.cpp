@@ -253,16 +253,18 @@ float level_fit_width(Levels& menu, const MenuLevel& level) {
 
 namespace {
 
-// The room the header's search key and keys take side by side, as HeaderBar.qml lays them out
-// inside the border: the search key 10 px from the edge and as far from the keys as they are
-// from one another, the keys in 32 px slots, all grown or shrunk by the size setting alone.
-float header_keys_width(const Config& config, bool first_level) {
-    if (config.function_keys_position == BarPosition::bottom) return 0;
+// The room the level's function keys take side by side inside the border, as HeaderButtons.qml
+// lays them out in 32 px slots grown or shrunk by the size setting alone: in the header beside
+// the search key, 10 px from the edge and as far from the keys as they are from one another; in
+// the footer with 4 px of the size at both ends of their row.
+float function_keys_width(const Config& config, bool first_level) {
     const std::size_t keys = header_button_count(config, first_level);
     if (keys == 0) return 0;
     const float s = layout_size_factor(config);
-    return 2 * layout_border_width(config) + (config.show_search_bar ? 10 + 32 * s : 0) +
-           (32 * static_cast<float>(keys) + 4) * s;
+    const float slots = 32 * static_cast<float>(keys);
+    if (config.function_keys_position == BarPosition::bottom)
+        return 2 * layout_border_width(config) + (slots + 8) * s;
+    return 2 * layout_border_width(config) + (config.show_search_bar ? 10 + 32 * s : 0) + (slots + 4) * s;
 }
 
 }  // namespace
@@ -278,8 +280,8 @@ float level_column_width(Levels& menu, std::size_t index, const MenuLevel& level
     if (index > 0 && config.show_directory_title) {
         needed = std::max(needed, std::ceil(measure_level_line(menu, level.title, LevelText::title)) / columns);
     }
-    // Never so narrow that the header's keys lie over one another.
-    needed = std::max(needed, std::ceil(header_keys_width(config, index == 0)) / columns);
+    // Never so narrow that the function keys lie over one another.
+    needed = std::max(needed, std::ceil(function_keys_width(config, index == 0)) / columns);
     // A level without rows shows why ("Nicht lesbar: …") in their place.
     if (level.visible.empty())
         needed = std::max(needed, std::ceil(measure_level_line(menu, level.status_text, LevelText::status)));
