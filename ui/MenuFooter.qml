@@ -3,8 +3,8 @@ import Korvelin.App
 
 // The footer of a level: the level's note, else its counts, on one line. A note with an action
 // is a link that a click or a screen reader's default action runs. With `whole_notice` a note
-// too long for the line goes on to more lines (`extra_height` says how much more the footer
-// needs) and shows whole as the tooltip too.
+// too long for the line goes on to more lines, broken between words (`extra_height` says how
+// much more the footer needs), and shows whole as the tooltip too.
 Text {
     id: footer
 
@@ -27,11 +27,11 @@ Text {
     readonly property bool wraps: whole_notice && notice_text !== "" && width > 0 && one_line.advanceWidth > width
     readonly property real extra_height: wraps && lineCount > 1 ? Math.ceil(contentHeight - contentHeight / lineCount) : 0
 
-    text: footer_text
+    // Broken into lines between words only: Qt's own wrapping splits a word too long for the
+    // line, and eliding would count only the lines the present height holds.
+    text: wraps ? SearchTexts.wrapped_notice(footer_text, font, width) : footer_text
     font.pixelSize: 11
     textFormat: Text.PlainText
-    wrapMode: wraps ? Text.Wrap : Text.NoWrap
-    // Eliding would count only the lines the present height holds.
     elide: wraps ? Text.ElideNone : Text.ElideRight
     verticalAlignment: Text.AlignVCenter
     horizontalAlignment: alignment === 2 ? Text.AlignLeft : alignment === 4 ? Text.AlignRight : Text.AlignHCenter

@@ -53,6 +53,7 @@ Item {
     }
 
     SignalSpy { id: activatedSpy; signalName: "activated" }
+    TextMetrics { id: line_metrics; font.pixelSize: 11 }
 
     TestCase {
         name: "MenuFooter"
@@ -76,6 +77,7 @@ Item {
             Look.reduce_motion = false
             Look.border_width = 1
             MenuGlobals.search_bar_at_bottom = false
+            UiContext.language = 0
         }
 
         // Which of the three accessibility and focus parts exist, by the footer's state.
@@ -174,6 +176,56 @@ Item {
             footer.level.notice_text = ""
             compare(footer.wraps, false)
             compare(footer.extra_height, 0)
+        }
+
+        // The search hint in the 26 px a 90 px menu leaves its footer, in every language of the
+        // texts table: lines break between words only (Qt's own wrapping made "Einf / ach / tipp /
+        // en"), a word too long for a line ends in "…", and no line is wider than the footer.
+        function test_search_hint_in_a_narrow_footer_data() {
+            const rows = []
+            for (let language = 0; language < 28; ++language) rows.push({ tag: "language " + language, language: language })
+            return rows
+        }
+        function test_search_hint_in_a_narrow_footer(data) {
+            UiContext.language = data.language
+            const hint = Texts.type_to_search_hint
+            const footer = make({ notice_text: hint }, { whole_notice: true, width: 26 })
+            const words = hint.split(" ")
+            let shown = []
+            for (const line of footer.text.split("\n")) {
+                line_metrics.text = line
+                verify(line_metrics.advanceWidth <= footer.width + 0.5,
+                       "a line " + Math.round(line_metrics.advanceWidth) + " px wide in 26: " + line)
+                const cut = line.endsWith("\u2026")
+                const kept = cut ? line.slice(0, -1) : line
+                // Where words have no spaces between them (Chinese, Japanese, Thai) the language's
+                // own breaks hold: the lines keep the hint's order.
+                if (words.length === 1) {
+                    verify(hint.startsWith(shown.join("") + kept), "out of order: " + line)
+                    shown.push(cut ? hint.slice(shown.join("").length) : kept)
+                    continue
+                }
+                // Only a line's last word may be cut, and only where the word begins.
+                const parts = kept.split(" ")
+                for (let i = 0; i < parts.length; ++i) {
+                    const word = words[shown.length]
+                    if (cut && i === parts.length - 1) verify(word.startsWith(parts[i]), line + " cuts into " + word)
+                    else compare(parts[i], word, "a word split: " + line)
+                    shown.push(word)
+                }
+            }
+            compare(shown.join(words.length === 1 ? "" : " "), hint, "every word has its place")
+            // The whole hint stays the screen reader's and the tooltip's.
+            compare(findChild(footer, "footer_label_node").Accessible.name, hint)
+        }
+
+        // The German hint as the narrow footer shows it.
+        function test_search_hint_in_a_narrow_footer_picture() {
+            const footer = make({ notice_text: Texts.type_to_search_hint }, { whole_notice: true, width: 26,
+                                                                             height: 100 })
+            waitForRendering(footer)
+            grabImage(footer).save(PictureCheck.grab_path("search_hint_narrow"))
+            compare(PictureCheck.compare("search_hint_narrow"), "")
         }
 
         // Resting the pointer on a note shows it whole as the tooltip, and a changed note changes it.

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+
 #include "texts/text_ids.h"
 #include "texts/text_resource.h"
 #include "texts/ui_context.h"
@@ -29,6 +32,55 @@ QString SearchFieldTexts::footer_text(const QString& notice_text, bool counts_sh
         else counts = folders_text + QStringLiteral(", ") + files_text;
     }
     return filtered ? kvn::tr(ui_context(), txt::counts_filtered, {counts}) : counts;
+}
+
+namespace {
+
+// Measured as a Qt Quick Text lays out its lines, with the font's design metrics.
+QTextOption notice_option(QTextOption::WrapMode wrap) {
+    QTextOption option;
+    option.setWrapMode(wrap);
+    option.setUseDesignMetrics(true);
+    return option;
+}
+
+double line_width(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    layout.setTextOption(notice_option(QTextOption::NoWrap));
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) line.setLineWidth(1e9);
+    const double width = line.isValid() ? line.naturalTextWidth() : 0;
+    layout.endLayout();
+    return width;
+}
+
+QString elided_word(const QString& word, const QFont& font, double width) {
+    if (line_width(word, font) <= width) return word;
+    const QString ellipsis(QChar(0x2026));
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
+    graphemes.toEnd();
+    while (graphemes.toPreviousBoundary() > 0) {
+        const QString cut = word.left(graphemes.position()) + ellipsis;
+        if (line_width(cut, font) <= width) return cut;
+    }
+    return line_width(ellipsis, font) <= width ? ellipsis : QString();
+}
+
+}  // namespace
+
+QString SearchFieldTexts::wrapped_notice(const QString& text, const QFont& font, double width) const {
+    QTextLayout layout(text, font);
+    layout.setTextOption(notice_option(QTextOption::WordWrap));
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        const QString part = text.mid(line.textStart(), line.textLength()).trimmed();
+        if (!part.isEmpty()) lines.push_back(elided_word(part, font, width));
+    }
+    layout.endLayout();
+    return lines.join(QChar('\n'));
 }
 
 SearchFieldTexts& search_field_texts() {
