@@ -24,6 +24,7 @@
 #include "entry_check/unpack_and_open.h"
 #include "file_manager/file_manager_actions.h"
 #include "file_manager/reveal.h"
+#include "file_work/file_action_run.h"
 #include "launcher/launcher.h"
 #include "desktop/launch_desktop.h"
 #include "levels/menu_level.h"
@@ -269,6 +270,22 @@ TEST(LauncherQuestion, AQuestionWhoseWindowIsStillBeingMadeCountsAsOpen) {
     stage.loop.settle();
     EXPECT_FALSE(unseen.window()->isVisible());
     EXPECT_FALSE(stage.app->menu.dialog_open());
+}
+
+// The question may stay open after the menu closed: the restart into an installed update
+// waits for its answer instead of ending the program under it.
+TEST(LauncherQuestion, AnOpenQuestionHoldsOffTheUpdateRestart) {
+    ActionStage stage;
+    stage.app->run.test_mode = true;
+    show_state(stage.app->menu.showing()).menu_shown = false;
+    const Showing& showing = stage.app->menu.showing();
+    EXPECT_TRUE(update_restart_due(showing));
+    LauncherQuestionWindow& dialog = stage.start_asking(stage.launcher("Leer", 0644));
+    EXPECT_FALSE(update_restart_due(showing)) << "while its window is made";
+    ASSERT_TRUE(stage.loop.run_until([&] { return dialog.window() && dialog.window()->isVisible(); }));
+    EXPECT_FALSE(update_restart_due(showing));
+    Q_EMIT dialog.question().cancel();
+    EXPECT_TRUE(update_restart_due(showing));
 }
 
 TEST(LauncherQuestion, DroppedFilesReachTheLauncherAsItsArguments) {

@@ -818,7 +818,8 @@ void Showing::toggle_pin() {
 
 bool Showing::no_window_open() const {
     if (show_.menu_shown) return false;
-    return !asks_.program_window_shown();
+    // A question of the menu stays open after the menu closed, with what the user entered.
+    return !asks_.program_window_shown() && !asks_.dialog_open();
 }
 
 void Showing::set_app_menu_open(bool open) {

@@ -39,7 +39,7 @@ public:
     // Whether a key pressed at this server time is the Escape that ended the last drag out;
     // asked once for each Escape.
     virtual bool escape_ended_drag_out(std::uint32_t key_time) = 0;
-    // The copy-or-move question or the link save dialog is open.
+    // The copy-or-move question, the launcher question or the link save dialog is open.
     virtual bool dialog_open() const = 0;
     // The settings or the feedback window is shown.
     virtual bool program_window_shown() const = 0;
@@ -92,7 +92,7 @@ public:
     void set_app_menu_open(bool open);
     // The close delay stops; the next pointer move may start it again.
     void stop_close_delay();
-    // Neither the menu nor the settings or feedback window is visible.
+    // Neither the menu, the settings or feedback window nor a dialog of the menu is open.
     bool no_window_open() const;
     // Redraws the window so that hover highlights follow the pointer again.
     void refresh_pointer_look();
