@@ -161,6 +161,28 @@ TEST(UpdateFeed, Versions) {
     EXPECT_EQ(newest_release({release("s", "3.2.9"), release("b", "3.3")})->feed, "b");
 }
 
+// A program file replaced from outside while this version runs raises the bar to its version.
+TEST(UpdateFeed, TheBarIsTheNewerOfTheRunningAndTheInstalledVersion) {
+    TempDir dir("kvn-update-bar");
+    const struct {
+        const char* content;  // nullptr: no program file
+        const char* bar;
+    } cases[] = {{nullptr, "3.2.8"},
+                 {"no marker", "3.2.8"},
+                 {"\x7f" "ELF Korvelin-Version=3.1.0; rest", "3.2.8"},
+                 {"\x7f" "ELF Korvelin-Version=3.2.8; rest", "3.2.8"},
+                 {"\x7f" "ELF Korvelin-Version=3.4.0; rest", "3.4.0"}};
+    for (const auto& c : cases) {
+        const fs::path program = dir / "korvelin";
+        fs::remove(program);
+        if (c.content) write_file(program, c.content);
+        EXPECT_EQ(update_bar(UpdateTarget{program, "linux", "x64", "tar.gz"}), c.bar) << (c.content ? c.content : "none");
+    }
+    const auto release = [](const char* version) { return FeedRelease{"s", ReleaseEntry{version, version, ""}}; };
+    EXPECT_FALSE(newest_release({release("3.3.1"), release("3.4.0")}, "3.4.0"));
+    EXPECT_EQ(newest_release({release("3.3.1"), release("3.5.0")}, "3.4.0")->entry.version, "3.5.0");
+}
+
 TEST(UpdateFeed, TargetsOfProgramFiles) {
     EXPECT_FALSE(detect_update_target("/work/target/release/korvelin", std::nullopt));
     EXPECT_FALSE(detect_update_target("/home/a/target", std::nullopt));

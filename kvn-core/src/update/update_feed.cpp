@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "http/curl.h"
+#include "lib/install.h"
 #include "lib/program_file.h"
 #include "lib/version.h"
 #include "text/base64.h"
@@ -165,7 +166,11 @@ Result<FeedAnswer> fetch_signed_checksums(const UpdateTarget& target, std::strin
 }
 
 std::optional<FeedRelease> newest_release(const std::vector<FeedRelease>& releases) {
-    std::string bar(running_version);
+    return newest_release(releases, running_version);
+}
+
+std::optional<FeedRelease> newest_release(const std::vector<FeedRelease>& releases, std::string_view above) {
+    std::string bar(above);
     std::optional<FeedRelease> newest;
     for (const auto& release : releases) {
         if (version_newer(release.entry.version, bar)) {
@@ -186,10 +191,16 @@ std::optional<std::string> lookup_newer_version(const UpdateTarget& target, bool
             found.push_back({**feed, std::get<ReleaseEntry>(*answer)});
         }
     }
-    const auto newest = newest_release(found);
+    const auto newest = newest_release(found, update_bar(target));
     if (!newest) return std::nullopt;
     remember_newer_version(newest->entry.version);
     return newest->entry.version;
+}
+
+std::string update_bar(const UpdateTarget& target) {
+    const auto installed = read_embedded_version(target.program_file);
+    if (installed && version_newer(*installed, running_version)) return *installed;
+    return std::string(running_version);
 }
 
 void remember_newer_version(const std::string& version) {

@@ -78,8 +78,15 @@ struct FeedRelease {
     std::string feed;
     ReleaseEntry entry;
 };
-// The newest element newer than the running version; between equal versions the first.
+// The newest element newer than `above` (the running version unless given); between equal
+// versions the first.
 std::optional<FeedRelease> newest_release(const std::vector<FeedRelease>& releases);
+std::optional<FeedRelease> newest_release(const std::vector<FeedRelease>& releases, std::string_view above);
+
+// What a release must be newer than to be offered or installed: the running version, or the
+// version the program file carries when one newer than that was put there from outside while
+// this program runs (a package upgrade), so that no older release replaces it.
+std::string update_bar(const UpdateTarget& target);
 
 // The newest version newer than the running one in the stable feed (and the pre-release feed
 // when wanted); a feed that fails is skipped.

@@ -240,9 +240,10 @@ UpdateCheckResult check_and_install_update(const UpdateTarget& target, bool prer
     const std::optional<std::string> blocked = update_status();
     std::vector<FeedRelease> allowed, refused;
     for (auto& release : found) (blocked && release.entry.version == *blocked ? refused : allowed).push_back(release);
-    const std::optional<FeedRelease> chosen = newest_release(allowed);
+    const std::string bar = update_bar(target);
+    const std::optional<FeedRelease> chosen = newest_release(allowed, bar);
     if (!chosen) {
-        if (const auto again = newest_release(refused)) {
+        if (const auto again = newest_release(refused, bar)) {
             return fail(again->entry.version + " ließ sich nicht einspielen, nächster Versuch nach einem Neustart");
         }
         return std::optional<std::string>{};
