@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A release whose file does not match its signed digest is refused and not tried again before a
 # restart; the settings window opened again afterwards offers no "Jetzt installieren" for it,
-# a button that could only fail, and its check says why the version is not installed.
+# a button that could only fail, and its check says why the version is not installed; the
+# feedback window opened then does not offer it either.
 set -u
 exe="$1"
 key="$2"
@@ -47,6 +48,38 @@ press "push button" "Nach Updates suchen"
 wait_until failed_with "3.3.1 ließ sich nicht einspielen, nächster Versuch nach einem Neustart" ||
   fail "the check does not say why 3.3.1 is not installed: $(read_out | cut -f2 | grep -F Update)"
 [ -e "$work/bin/korvelin.old" ] && fail "the refused version was installed"
+close_settings
+
+# Nor does the feedback window ask to try the refused version first, with a button that fails.
+second_start --task feedback
+wait_settings_window "Feedback senden"
+looked_up() { ! thread_runs "$pid" update-lookup; }
+wait_until looked_up || fail "the feedback window's look-up does not end"
+offers_refused() { read_out | cut -f2 | grep -E "aktuell ist 3\.3\.[12]"; }
+holds_for 4 prints_nothing offers_refused || fail "the feedback window offers the refused version: $(offers_refused)"
+
+# A release refused through the feedback window's own button is not offered again when it opens
+# the next time.
+release 3.3.2 "$program_stand_in"
+publish "$(line "$(printf '%064d' 0)" 3.3.2)"
+close_feedback() {
+  /usr/bin/python3 "$tests/x11_close.py" "$sw"
+  wait_until sh -c '[ -z "$(xdotool search --onlyvisible --name "^Feedback senden\$" 2>/dev/null)" ]' ||
+    fail "the feedback window did not close"
+}
+close_feedback
+second_start --task feedback
+wait_settings_window "Feedback senden"
+wait_until reads label "Du hast Version 3.2.8, aktuell ist 3.3.2. Bitte prüfe zuerst, ob es damit noch auftritt." ||
+  fail "the feedback window does not offer 3.3.2"
+press "push button" "Aktualisieren"
+wait_until failed_with "Prüfsumme von Korvelin-3.3.2-linux-x64.tar.gz stimmt nicht" || fail "3.3.2 was not refused"
+close_feedback
+second_start --task feedback
+wait_settings_window "Feedback senden"
+wait_until looked_up || fail "the feedback window's look-up does not end"
+holds_for 4 prints_nothing offers_refused ||
+  fail "the feedback window offers the version its button refused: $(offers_refused)"
 
 kill -TERM "$pid"
 wait_for_end

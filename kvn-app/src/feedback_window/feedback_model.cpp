@@ -410,6 +410,8 @@ void FeedbackModel::look_up_newest_version() {
         Q_EMIT changed();
         return;
     }
+    // A version refused in this run is not offered before a restart: its button could only fail.
+    if (!newest_version_.isEmpty() && newest_version_.toStdString() == update_status()) newest_version_.clear();
     if (!newest_version_.isEmpty() || checking_update_) return;
     const auto target = update_target();
     if (!target) {
@@ -421,6 +423,7 @@ void FeedbackModel::look_up_newest_version() {
     const bool started = start_detached_thread("update-lookup", [owner, target = *target, wanted = prereleases(),
                                                                  feeds = context_.feeds] {
         std::optional<std::string> newer = lookup_newer_version(target, wanted, feeds);
+        if (newer && newer == update_status()) newer.reset();
         post_to(owner, [owner, newer = std::move(newer)] {
             auto* model = static_cast<FeedbackModel*>(owner.data());
             model->checking_update_ = false;
