@@ -37,7 +37,8 @@ Item {
         objectName: "menus"
         x: chooser.rtl ? chooser.width - 4 - width : 4
         y: caption.implicitHeight + 3
-        width: Math.max(chooser.width - 8, preferred_width)
+        // A long menu name is cut short here: wider, the box would run over the page's rows.
+        width: Math.max(chooser.width - 8, 0)
         model: chooser.menu_names
         current_index: chooser.edited_menu
         accessible_label: SettingsTexts.settings_for

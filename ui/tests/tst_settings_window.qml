@@ -249,6 +249,17 @@ Item {
             compare(part(win, "chooser_slot").item, null)
         }
 
+        function test_a_long_menu_name_is_cut_short_inside_the_sidebar() {
+            const win = open()
+            win.settings.menu_choices = ["Hauptmenü", "Ein sehr langer Menüname, der nicht in die Seitenleiste passt"]
+            win.settings.edited_menu = 1
+            const dropdown = findChild(part(win, "chooser_slot").item, "menus")
+            const list = part(win, "page_list")
+            verify(dropdown.mapToItem(null, dropdown.width, 0).x <= list.mapToItem(null, list.width, 0).x,
+                   "the drop-down runs out of the sidebar")
+            verify(findChild(dropdown, "current_text").truncated)
+        }
+
         function test_the_notes_stack_at_the_bottom_in_their_order() {
             const win = open()
             const notes = part(win, "notes")
