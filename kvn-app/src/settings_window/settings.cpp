@@ -22,6 +22,7 @@
 #include "config/colour.h"
 #include "config/config_load.h"
 #include "config/config_repair.h"
+#include "config/config_table.h"
 #include "config/hotkey.h"
 #include "config/locations.h"
 #include "globals/appearance.h"
@@ -1049,7 +1050,9 @@ void Settings::outside_file_read(std::uint64_t saves_before, IoResult<Config> re
     run_.config_reload_due = false;
     Config known = clone_config(s.on_disk);
     known.scale_factor = read->scale_factor;
-    if (config_eq(*read, known)) return;
+    // A path that is no UTF-8 is saved in its lossy form: read back so, it is no change from
+    // outside, and taking it would lose the path's bytes.
+    if (config_eq(*read, known) || config_eq(*read, config_with_lossy_paths(known))) return;
     const std::optional<std::size_t> menu = s.edited_menu ? std::optional<std::size_t>(s.edited_menu->index) : std::nullopt;
     clear_pending_reset();
     const Config old_disk = clone_config(s.on_disk);
