@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QQuickWindow>
@@ -14,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "cache/folder_cache.h"
@@ -350,6 +353,55 @@ TEST(SettingsSession, TheFirstFrameShowsThePageWithTheFilesValues) {
     ASSERT_TRUE(stage.loop.run_until([&] { return size_at_first_frame.has_value(); })) << stage.state();
     EXPECT_EQ(*size_at_first_frame, 90);
     EXPECT_TRUE(page_at_first_frame);
+    stage.loop.settle();
+    EXPECT_EQ(stage.model().size_percent(), 90);
+}
+
+// Before the first frame the page, the running settings, the stage and the files' fill each come
+// in a pass of the event loop of their own, even when the files are read first: together, two of
+// them held the UI thread past half a frame on a busy machine.
+TEST(SettingsSession, AnOpeningsStepsComeInPassesOfTheirOwn) {
+    // The running program has another size than the model's first, the file a third.
+    SettingsStage stage(SettingsStage::german(), settings_window_markup());
+    Config running = SettingsStage::german();
+    running.size_percent = 130;
+    stage.app->run.replace_raw_config(running);
+    Config file = running;
+    file.size_percent = 90;
+    ASSERT_TRUE(save_config(file, stage.dir / "config.toml"));
+    stage.settings->open(4);
+    ASSERT_TRUE(stage.settings->session());
+    QQuickWindow* window = stage.settings->session()->window.window();
+    const QObject* slot = window->findChild<QObject*>("page_slot");
+    ASSERT_TRUE(slot);
+    const QAbstractItemModel* stage_rows = stage.settings->session()->stage->stage_sample_rows();
+    const auto done = [&] {
+        const bool shown = window->isVisible();
+        return std::vector<std::pair<const char*, bool>>{
+            {"page", slot->property("item").value<QObject*>() != nullptr},
+            {"running", stage.model().size_percent() == 130 || shown},
+            {"stage", stage_rows->rowCount() > 0},
+            {"fill", shown && stage.model().size_percent() == 90}};
+    };
+    // What each pass that did something did.
+    std::vector<std::string> passes;
+    auto before = done();
+    for (const auto& [step, made] : before) EXPECT_FALSE(made) << step << " before the first pass";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!window->isVisible() && std::chrono::steady_clock::now() < deadline) {
+        // One pass: what was posted before it, not what it posts.
+        QCoreApplication::sendPostedEvents();
+        const auto now = done();
+        std::string made;
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            if (now[i].second && !before[i].second) made += (made.empty() ? "" : "+") + std::string(now[i].first);
+        }
+        if (!made.empty()) passes.push_back(made);
+        else std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the files' thread
+        before = now;
+    }
+    const std::vector<std::string> expected{"page", "running", "stage", "fill"};
+    EXPECT_EQ(passes, expected) << stage.state();
     stage.loop.settle();
     EXPECT_EQ(stage.model().size_percent(), 90);
 }

@@ -241,6 +241,27 @@ void Settings::build_first_page() {
     connect_stage(*session_);
 }
 
+// Each step posts the next: posted in one turn, they all ran in the same pass of the event
+// loop, which then answered nothing else for as long as all of them took. The files, when read
+// before the last step, are taken in a turn after it.
+void Settings::prepare_opening(int step, std::uint64_t closes_before) {
+    auto timed = open_timed_step();
+    if (!session_ || closes_ != closes_before) return;
+    SettingsSession& s = *session_;
+    // Filled and shown already: no thread read the files.
+    if (!s.preparing) return;
+    switch (step) {
+        case 0: build_first_page(); break;
+        case 1: s.model->set_values(settings_values_of(s.edited, hotkey_display_names())); break;
+        case 2: update_window_after_config(); break;
+        default:
+            s.preparing = false;
+            if (s.files_waiting) fill_opened(*std::exchange(s.files_waiting, std::nullopt));
+            return;
+    }
+    QTimer::singleShot(0, this, [this, step, closes_before] { prepare_opening(step + 1, closes_before); });
+}
+
 void Settings::make_window_engine() {
     engine_drop_.stop();
     engine_emptied_ = false;
@@ -399,20 +420,11 @@ void Settings::open_asked(std::optional<std::int32_t> page, std::optional<std::s
         look_for_v1_files();
         show_known_update();
         // While the files are read, the page is built in a turn of its own, then takes the
-        // running settings in another: the fill after the read changes only what differs on
-        // disk. The window's build, the page's and all its values in one or two turns held the
-        // UI thread past a frame.
-        QTimer::singleShot(0, this, [this] {
-            auto step = open_timed_step();
-            build_first_page();
-        });
-        QTimer::singleShot(0, this, [this, closes_before = closes_] {
-            auto step = open_timed_step();
-            if (!session_ || closes_ != closes_before) return;
-            const QQuickWindow* window = session_->window.window();
-            if (!window || window->isVisible()) return;
-            session_->model->set_values(settings_values_of(session_->edited, hotkey_display_names()));
-        });
+        // running settings in another, and the stage in a third: the fill after the read changes
+        // only what differs on disk. The window's build, the page's and all its values in one or
+        // two turns held the UI thread past a frame.
+        session_->preparing = true;
+        QTimer::singleShot(0, this, [this, closes_before = closes_] { prepare_opening(0, closes_before); });
     }
     // The window opens on the settings of the menu that was shown.
     if (menus_.menu_shown()) menus_.close_menu();
@@ -447,34 +459,19 @@ void Settings::open_asked(std::optional<std::int32_t> page, std::optional<std::s
             if (!places_path.empty()) {
                 if (auto places = load_places(places_path)) stored = places->settings;
             }
-            post_to(owner, [owner, policy = std::move(policy), config = std::move(config), stored, saves_before,
-                            closes_before, menu_index, key] {
+            post_to(owner, [owner, files = OpenedFiles{std::move(policy), std::move(config), stored, saves_before,
+                                                      menu_index, key},
+                            closes_before]() mutable {
                 auto* self = static_cast<Settings*>(owner.data());
                 if (!self->session_) return;
                 // Closed while the files were read: the user's close wins over this opening.
                 if (self->closes_ != closes_before) return;
-                self->build_first_page();
-                // Mapped before it is filled, in the same turn: the window manager frames it
-                // meanwhile, and its first frame, drawn after this turn, is the filled window.
-                if (!self->session_->window.native()) self->place_window(stored);
-                if (QQuickWindow* window = self->session_->window.window()) window->show();
-                // A window asked for again goes on editing the menu chosen in it.
-                const auto& edited = self->session_->edited_menu;
-                const auto chosen = edited ? std::optional<std::size_t>(edited->index) : std::nullopt;
-                self->apply_opened_files(std::move(policy),
-                                         self->session_->saves_queued == saves_before ? config : std::nullopt);
-                if (self->rules_folder_wanted_) self->show_wanted_folder_rules();
-                else if (menu_index) self->select_menu_for_editing(*menu_index);
-                else if (chosen) self->select_menu_for_editing(*chosen);
-                // After the refill, which shows the rules' first section again.
-                if (key) self->show_rules_section_of(*key);
-                self->hotkeys_page_->show_rows();
-                self->menus_.set_settings_window_shown(true);
-                self->show_window(0);
-                mark_trace(StepKind::settings, 3);
+                if (self->session_->preparing) self->session_->files_waiting = std::move(files);
+                else self->fill_opened(std::move(files));
             });
         });
     if (!started) {
+        session_->preparing = false;
         build_first_page();
         apply_opened_files(std::nullopt, std::nullopt);
         if (rules_folder_wanted_) show_wanted_folder_rules();
@@ -482,6 +479,28 @@ void Settings::open_asked(std::optional<std::int32_t> page, std::optional<std::s
         if (QQuickWindow* window = session_->window.window()) window->show();
         show_window(0);
     }
+}
+
+void Settings::fill_opened(OpenedFiles files) {
+    SettingsSession& s = *session_;
+    build_first_page();
+    // Mapped before it is filled, in the same turn: the window manager frames it meanwhile,
+    // and its first frame, drawn after this turn, is the filled window.
+    if (!s.window.native()) place_window(files.stored);
+    if (QQuickWindow* window = s.window.window()) window->show();
+    // A window asked for again goes on editing the menu chosen in it.
+    const auto chosen = s.edited_menu ? std::optional<std::size_t>(s.edited_menu->index) : std::nullopt;
+    apply_opened_files(std::move(files.policy),
+                       s.saves_queued == files.saves_before ? std::move(files.config) : std::nullopt);
+    if (rules_folder_wanted_) show_wanted_folder_rules();
+    else if (files.menu_index) select_menu_for_editing(*files.menu_index);
+    else if (chosen) select_menu_for_editing(*chosen);
+    // After the refill, which shows the rules' first section again.
+    if (files.key) show_rules_section_of(*files.key);
+    hotkeys_page_->show_rows();
+    menus_.set_settings_window_shown(true);
+    show_window(0);
+    mark_trace(StepKind::settings, 3);
 }
 
 void Settings::open_folder_rules_for(const fs::path& folder) {

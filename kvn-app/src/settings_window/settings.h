@@ -213,6 +213,8 @@ Q_SIGNALS:
 
 private:
     Result<std::unique_ptr<SettingsSession>> create_session(std::int32_t page);
+    void prepare_opening(int step, std::uint64_t closes_before);
+    void fill_opened(OpenedFiles files);
     void build_first_page();
     void make_window_engine();
     void drop_window_engine();

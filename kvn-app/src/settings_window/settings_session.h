@@ -22,6 +22,7 @@
 #include "config/policy.h"
 #include "settings/hotkey_capture.h"
 #include "settings/menu_editing.h"
+#include "state/places.h"
 #include "settings_window/settings_window.h"
 #include "settings_window/settings_window_model.h"
 #include "v1import/v1_search.h"
@@ -41,6 +42,16 @@ struct PendingSectionReset {
 // Whether a folder the Folder page lists answered: a check on a worker, given a few seconds.
 enum class FolderReach { checking, answered, unreachable };
 
+// What a new window's fill takes from the files read on their thread.
+struct OpenedFiles {
+    Policy policy;
+    std::optional<Config> config;
+    std::optional<WindowPlace> stored;
+    std::uint64_t saves_before = 0;
+    std::optional<std::size_t> menu_index;
+    std::optional<std::string> key;
+};
+
 struct SettingsSession {
     SettingsSession();
     ~SettingsSession();
@@ -56,6 +67,10 @@ struct SettingsSession {
     SettingsWindow window;
     // The page a new window opens on, built in a turn after the window's own.
     std::optional<std::int32_t> page_to_build;
+    // The turns that make the page and give it the running settings and the stage are still to
+    // come; files read meanwhile wait for them.
+    bool preparing = false;
+    std::optional<OpenedFiles> files_waiting;
 
     // What the pages show and change.
     Config edited;
