@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "feed_signer.h"
 #include "https_site.h"
+#include "lib/install.h"
 #include "test_support.h"
 #include "text/base64.h"
 #include "update/update_feed.h"
@@ -164,19 +167,24 @@ TEST(UpdateFeed, Versions) {
 // A program file replaced from outside while this version runs raises the bar to its version.
 TEST(UpdateFeed, TheBarIsTheNewerOfTheRunningAndTheInstalledVersion) {
     TempDir dir("kvn-update-bar");
+    // The marker is put together here: written whole, it would stand in this test program's own
+    // file, where the install tests look for the program's version.
+    const auto carrying = [](const char* version) {
+        return "\x7f" "ELF " + std::string(version_marker_key) + version + "; rest";
+    };
     const struct {
-        const char* content;  // nullptr: no program file
+        std::optional<std::string> content;  // none: no program file
         const char* bar;
-    } cases[] = {{nullptr, "3.2.8"},
+    } cases[] = {{std::nullopt, "3.2.8"},
                  {"no marker", "3.2.8"},
-                 {"\x7f" "ELF Korvelin-Version=3.1.0; rest", "3.2.8"},
-                 {"\x7f" "ELF Korvelin-Version=3.2.8; rest", "3.2.8"},
-                 {"\x7f" "ELF Korvelin-Version=3.4.0; rest", "3.4.0"}};
+                 {carrying("3.1.0"), "3.2.8"},
+                 {carrying("3.2.8"), "3.2.8"},
+                 {carrying("3.4.0"), "3.4.0"}};
     for (const auto& c : cases) {
         const fs::path program = dir / "korvelin";
         fs::remove(program);
-        if (c.content) write_file(program, c.content);
-        EXPECT_EQ(update_bar(UpdateTarget{program, "linux", "x64", "tar.gz"}), c.bar) << (c.content ? c.content : "none");
+        if (c.content) write_file(program, *c.content);
+        EXPECT_EQ(update_bar(UpdateTarget{program, "linux", "x64", "tar.gz"}), c.bar) << c.content.value_or("none");
     }
     const auto release = [](const char* version) { return FeedRelease{"s", ReleaseEntry{version, version, ""}}; };
     EXPECT_FALSE(newest_release({release("3.3.1"), release("3.4.0")}, "3.4.0"));

@@ -192,6 +192,8 @@ Item {
             const footer = make({ notice_text: hint }, { whole_notice: true, width: 26 })
             const words = hint.split(" ")
             let shown = []
+            let from = 0
+            let after_cut = false
             for (const line of footer.text.split("\n")) {
                 line_metrics.text = line
                 verify(line_metrics.advanceWidth <= footer.width + 0.5,
@@ -199,10 +201,13 @@ Item {
                 const cut = line.endsWith("\u2026")
                 const kept = cut ? line.slice(0, -1) : line
                 // Where words have no spaces between them (Chinese, Japanese, Thai) the language's
-                // own breaks hold: the lines keep the hint's order.
+                // own breaks hold: the lines keep the hint's order (after a cut line the next
+                // begins further on, not known where).
                 if (words.length === 1) {
-                    verify(hint.startsWith(shown.join("") + kept), "out of order: " + line)
-                    shown.push(cut ? hint.slice(shown.join("").length) : kept)
+                    const at = hint.indexOf(kept, from)
+                    verify(at >= 0 && (after_cut || at === from), "out of order: " + line)
+                    from = at + kept.length
+                    after_cut = cut
                     continue
                 }
                 // Only a line's last word may be cut, and only where the word begins.
@@ -214,7 +219,8 @@ Item {
                     shown.push(word)
                 }
             }
-            compare(shown.join(words.length === 1 ? "" : " "), hint, "every word has its place")
+            if (words.length === 1) verify(after_cut || from === hint.length, "the hint's end is missing")
+            else compare(shown.join(" "), hint, "every word has its place")
             // The whole hint stays the screen reader's and the tooltip's.
             compare(findChild(footer, "footer_label_node").Accessible.name, hint)
         }
