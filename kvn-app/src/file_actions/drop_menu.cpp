@@ -11,6 +11,7 @@
 #include "entry/menu_entry.h"
 #include "file_work/file_action_run.h"
 #include "file_actions/new_entries.h"
+#include "levels/entry_rows.h"
 #include "levels/levels.h"
 #include "menu_show/showing.h"
 #include "level_actions/entry_texts.h"
@@ -62,12 +63,12 @@ std::optional<fs::path> common_parent(const std::vector<PlannedItem>& items) {
 
 void fill_dialog(CopyMoveModel& body, const DropQuestion& question) {
     const auto count = static_cast<int>(std::min<std::size_t>(question.kept.size(), 1u << 30));
-    body.set_item_name(question.kept.size() == 1 ? QString::fromStdString(file_action_name(question.kept[0].source))
+    body.set_item_name(question.kept.size() == 1 ? entry_row_text(file_action_name(question.kept[0].source))
                                                  : QString());
     body.set_item_count(count);
     const auto parent = common_parent(question.kept);
-    body.set_source_name(parent ? QString::fromStdString(file_action_name(*parent)) : QString());
-    body.set_target_name(QString::fromStdString(file_action_name(question.target)));
+    body.set_source_name(parent ? entry_row_text(file_action_name(*parent)) : QString());
+    body.set_target_name(entry_row_text(file_action_name(question.target)));
     body.set_move_default(question.move);
     body.set_same_content_count(static_cast<int>(question.same_content_count));
     body.set_conflict_count(static_cast<int>(question.conflict_count));

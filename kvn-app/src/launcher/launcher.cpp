@@ -8,6 +8,7 @@
 #include "lib/thread.h"
 #include "log/log.h"
 #include "menu_window/menu_window.h"
+#include "levels/entry_rows.h"
 #include "levels/levels.h"
 #include "placement/other_windows.h"
 #include "run/run_state.h"
@@ -36,7 +37,7 @@ void Launcher::ask(const UntrustedLauncher& launcher, std::vector<fs::path> drop
     if (!dialog_ || (!dialog_->window() && !dialog_->building()))
         dialog_ = start_launcher_question_window(*this, menu_);
     LauncherQuestionModel& shown = dialog_->question();
-    shown.set_launcher_name(QString::fromStdString(launcher.name));
+    shown.set_launcher_name(entry_row_text(launcher.name));
     shown.set_launcher_command(QString::fromStdString(launcher.command));
     shown.set_has_dropped_files(!dropped_files.empty());
     pending_ = LauncherQuestion{launcher.path, std::move(dropped_files)};

@@ -209,11 +209,14 @@ bool breaks_one_line(char16_t c) {
 // A line break in a file name would end the row's one line there, a tab open a wide gap: each
 // shows as a space.
 QString entry_row_text(std::string_view text) {
-    QString out = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    for (QChar& c : out) {
+    return entry_row_text(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+QString entry_row_text(QString text) {
+    for (QChar& c : text) {
         if (breaks_one_line(c.unicode())) c = QLatin1Char(' ');
     }
-    return out;
+    return text;
 }
 
 std::vector<MarkRange> search_mark_ranges(const SearchQuery& query, std::string_view search_name,

@@ -26,8 +26,10 @@ struct SearchQuery;
 // C1), and the line and paragraph separators, which Qt lays out as line breaks.
 bool breaks_one_line(char16_t c);
 
-// A name as a row shows it: on one line, each of those characters a space.
+// A name as a row shows it: on one line, each of those characters a space. Every text that
+// names an entry on one line (a title, a notice, a dialog's question) shows it so.
 QString entry_row_text(std::string_view text);
+QString entry_row_text(QString text);
 
 struct BuiltEntryRow {
     EntryRow row;

@@ -469,7 +469,7 @@ void set_level_header(MenuLevel& level, const MenuTitle& header) {
         level.path_parts.reset();
     } else {
         QStringList parts;
-        for (const auto& segment : header.segments) parts.push_back(QString::fromStdString(segment));
+        for (const auto& segment : header.segments) parts.push_back(entry_row_text(segment));
         level.path_parts = std::make_shared<PathPartsModel>(std::move(parts));
     }
     level.path_text = header.path_text;

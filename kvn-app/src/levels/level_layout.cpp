@@ -136,7 +136,7 @@ float measure_level_line(Levels& menu, const std::string& text, LevelText line) 
         measured = line == LevelText::title ? measure->title_width(text) : measure->status_width(text);
     } else if (menu.menu_window() && menu.menu_window()->window()) {
         auto& model = menu.menu_window()->model();
-        const QString shown = QString::fromStdString(text);
+        const QString shown = entry_row_text(text);
         measured = line == LevelText::title ? model.measure_title(shown, false) : model.measure_status(shown);
     }
     return measured ? static_cast<float>(*measured) : 0.0f;

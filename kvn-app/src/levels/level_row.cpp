@@ -6,6 +6,7 @@
 #include "config/config.h"
 #include "filter/folder_rule.h"
 #include "level_ui/level_models.h"
+#include "levels/entry_rows.h"
 #include "levels/level_layout.h"
 #include "levels/menu_level.h"
 #include "levels/levels.h"
@@ -87,11 +88,12 @@ LevelRow build_level_row(const Levels& menu, std::size_t index, const MenuLevel&
     row.rows = level.rows;
     row.path_parts = level.path_parts;
     row.composition_text = level_row_text(level.composition_text);
-    row.status_text = level_row_text(level.status_text);
+    // These lines name folders and entries, and each is one line, as a row is.
+    row.status_text = entry_row_text(level.status_text);
     row.search_text = level_row_text(level.search_text);
-    row.notice_text = level_row_text(level.notice_text);
-    row.title = level_row_text(level.title);
-    row.path_text = level_row_text(level.path_text);
+    row.notice_text = entry_row_text(level.notice_text);
+    row.title = entry_row_text(level.title);
+    row.path_text = entry_row_text(level.path_text);
 
     const auto& edit = menu.edit();
     if (edit && edit->level == index) {

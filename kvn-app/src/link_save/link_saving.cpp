@@ -21,6 +21,7 @@
 #include "icons/icon_files.h"
 #include "icons/icon_loader.h"
 #include "icons/site_icon_cache.h"
+#include "levels/entry_rows.h"
 #include "levels/levels.h"
 #include "menu_show/showing.h"
 #include "levels/level_fill.h"
@@ -109,7 +110,7 @@ void fill_link_targets(LinkDialogModel& body, const PendingLink& pending) {
     for (std::size_t i = 0; i < pending.targets.size(); ++i) {
         const fs::path& folder = pending.targets[i];
         const auto label = link_folder_label(pending.menu_folders, pending.origin, folder);
-        rows.push_back(link_text(label ? *label : lossy_utf8(folder.native())));
+        rows.push_back(entry_row_text(label ? *label : lossy_utf8(folder.native())));
         if (same_path(folder, pending.target)) index = static_cast<int>(i);
     }
     rows.push_back(tr(ui_context(), txt::other_folder));
@@ -129,8 +130,8 @@ void refresh_link_notes(Levels& menu, Notices& notices, LinkSaving& links) {
         const fs::path folder = twin.parent_path();
         if (same_path(folder, pending.target)) continue;
         const auto label = link_folder_label(pending.menu_folders, pending.origin, folder);
-        elsewhere_folder = link_text(label ? *label : path_display_name(folder));
-        elsewhere_name = link_text(lossy_utf8(link_file_stem(twin)));
+        elsewhere_folder = entry_row_text(label ? *label : path_display_name(folder));
+        elsewhere_name = entry_row_text(lossy_utf8(link_file_stem(twin)));
         break;
     }
     body.set_elsewhere_folder(elsewhere_folder);
@@ -156,7 +157,7 @@ void refresh_link_notes(Levels& menu, Notices& notices, LinkSaving& links) {
                         return [state, check, kind, twin_name] {
                             if (!state->dialog || !state->pending || state->check_seq != check) return;
                             state->dialog->body().set_twin_kind(kind);
-                            state->dialog->body().set_twin_name(link_text(twin_name));
+                            state->dialog->body().set_twin_name(entry_row_text(twin_name));
                         };
                     },
                     {});

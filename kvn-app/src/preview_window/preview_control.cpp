@@ -508,9 +508,7 @@ void PreviewControl::show_preview(std::size_t level, const fs::path& path) {
     if (!title) title = QString::fromStdString(path.filename().string());
     // The header and the window's title hold one line, as the row does: a line break in the
     // name would cut them there.
-    for (QChar& c : *title) {
-        if (breaks_one_line(c.unicode())) c = QLatin1Char(' ');
-    }
+    title = entry_row_text(std::move(*title));
     model_->set_entry_name(*title);
     host_.set_previewed_title(*title);
     QString location = path.has_parent_path() ? QString::fromStdString(path.parent_path().string()) : QString();
