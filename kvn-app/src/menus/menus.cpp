@@ -6,6 +6,7 @@
 
 #include "file_actions/drag_out.h"
 #include "file_actions/file_undo.h"
+#include "file_work/file_action_run.h"
 #include "icons/icon_loader.h"
 #include "level_ui/level_models.h"
 #include "menu_fade/menu_fade.h"
@@ -13,6 +14,8 @@
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
 #include "menu_window/window_filter.h"
+#include "run/run_end.h"
+#include "update/update_install.h"
 
 namespace kvn {
 
@@ -57,6 +60,11 @@ Menus::Menus(RunState& run, FileChooser& chooser)
         Q_EMIT menu_folder_choice_requested();
     });
     connect(&showing_, &Showing::shown_changed, this, &Menus::visibility_changed);
+    // An installed update waits for the menu to close: the restart comes with the close, not
+    // at the next of its checks half a minute apart.
+    connect(&showing_, &Showing::shown_changed, this, [this](bool shown) {
+        if (!shown && ready_update_version() && update_restart_due(showing_)) end_event_loop_for_restart();
+    });
     connect(&showing_, &Showing::rename_commit_wanted, this, &Menus::commit_rename);
     connect(&showing_, &Showing::preview_close_wanted, this, &Menus::close_preview);
     connect(&showing_, &Showing::app_menu_close_wanted, this, &Menus::app_menu_close_requested);
