@@ -131,6 +131,8 @@ for _ in $(seq 1 300); do [ "$(map_state "$icon")" = IsViewable ] && break; slee
 [ -z "$(menu_window)" ] || fail "a menu shows before the click on the docked icon"
 xdotool mousemove --window "$icon" 8 8 click 1
 wait_menu shown "after a click on the icon in the X11 tray"
+# Past the double-click time: a click of its own, not the second of a double click.
+holds_for 2 prints menu_window || fail "the menu from the X11 tray closed by itself"
 xdotool mousemove --window "$icon" 8 8 click 1
 wait_menu hidden "after a second click on the icon in the X11 tray"
 # The icon's menu takes the keyboard: Up goes to its last entry.

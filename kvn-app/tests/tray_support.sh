@@ -41,3 +41,15 @@ start_x11_tray() {
   for _ in $(seq 1 200); do grep -qs ready "$work/xembed.out" && return 0; sleep 0.05; done
   fail "the X11 tray stand-in did not start: $(cat "$work/xembed.out")"
 }
+# The window of the first icon docked in the X11 tray, once it is shown there; empty after a
+# minute without.
+docked_icon() {
+  local icon=""
+  for _ in $(seq 1 600); do
+    icon=$(sed -n '1s/^dock //p' "$docks")
+    [ -n "$icon" ] && xwininfo -id "$icon" 2>/dev/null | grep -q 'Map State: IsViewable' && break
+    icon=""
+    sleep 0.1
+  done
+  printf '%s' "$icon"
+}

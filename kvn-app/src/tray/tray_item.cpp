@@ -52,8 +52,9 @@ void TrayItem::show() {
     icon_->setContextMenu(menu_.get());
     icon_->setToolTip(tray_text(tray_title()));
     connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        // In the X11 tray a second click soon after the first arrives as a double click only.
-        if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::DoubleClick) return;
+        // In the X11 tray the second click of a double click arrives as a double click only:
+        // one activation for the pair, so that it does not close the menu its first click opened.
+        if (reason != QSystemTrayIcon::Trigger) return;
         auto step = open_timed_step();
         Q_EMIT activated();
     });
