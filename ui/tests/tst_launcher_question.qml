@@ -51,7 +51,7 @@ Item {
             const win = open_dialog()
             compare(win.title, "Unbekannter Programmstarter")
             compare(findChild(win.contentItem, "question").text, "„Notizen“ starten?")
-            compare(findChild(win.contentItem, "command").text, "Befehl: notes --new %f")
+            compare(findChild(win.contentItem, "command").text, "Befehl: \u2068notes --new %f\u2069")
             compare(findChild(win.contentItem, "dropNoteText"), null, "no note without dropped files")
             const bare = win.height
             win.question.has_dropped_files = true
