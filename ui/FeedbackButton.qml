@@ -18,7 +18,10 @@ Item {
     property bool animated: true
     readonly property real level_width: body ? body.level_width : 0
     readonly property real target_x: walk_phase ? (body ? body.footer_text_right : 14) : 14
-    readonly property real place_x: Look.right_to_left ? level_width - target_x - 14 : target_x
+    // The walk animates its distance from the start, not x: mirrored, x follows the level's
+    // width, and a level that widens would have the beetle creep over for 16 s.
+    property real walked_x: target_x
+    readonly property real place_x: Look.right_to_left ? level_width - walked_x - 14 : walked_x
     readonly property real text_x: body ? body.footer_text_x : 0
     readonly property real text_width: body ? body.footer_text_width : 0
     readonly property bool covers_text: text_width > 0 && x < text_x + text_width && x + 14 > text_x
@@ -32,7 +35,7 @@ Item {
     width: 14
     height: 14
     opacity: covers_text ? 0 : (pointer_over ? 0.9 : 0.35)
-    Behavior on x {
+    Behavior on walked_x {
         enabled: button.animated
         NumberAnimation { duration: Look.reduce_motion ? 0 : 16000; easing.type: Easing.Linear }
     }
