@@ -320,6 +320,7 @@ ProgramWindow {
                                 // The cells that come and go are made inside holders that stay
                                 // (HeldCell).
                                 HeldCell {
+                                    id: size_cell
                                     shown: win.preview.picture_size_text !== ""
                                     cell: PictureSizeBadge {
                                         objectName: "pictureSizeBadge"
@@ -329,6 +330,7 @@ ProgramWindow {
                                     }
                                 }
                                 HeldCell {
+                                    id: pages_cell
                                     shown: win.page_count > 0
                                     cell: PageCounterBadge {
                                         objectName: "pageCounterBadge"
@@ -339,6 +341,7 @@ ProgramWindow {
                                     }
                                 }
                                 HeldCell {
+                                    id: zoom_cell
                                     shown: win.preview.page_zoom > 0
                                     cell: ZoomBadge {
                                         objectName: "zoomBadge"
@@ -349,8 +352,14 @@ ProgramWindow {
                                 }
                                 HeldCell {
                                     // At most about half the header, so that a long application
-                                    // name leaves the title and the buttons beside it their room.
-                                    readonly property real widest: Math.min(implicitWidth, Math.max(120, header_row.width * 0.45))
+                                    // name leaves the title and the buttons beside it their room;
+                                    // more where the title does not need it.
+                                    readonly property real others: (size_cell.visible ? size_cell.implicitWidth + 8 : 0)
+                                        + (pages_cell.visible ? pages_cell.implicitWidth + 8 : 0)
+                                        + (zoom_cell.visible ? zoom_cell.implicitWidth + 8 : 0)
+                                        + (copy_cell.visible ? 36 : 0) + 36 + 8
+                                    readonly property real free: header_row.width - title.implicitWidth - others
+                                    readonly property real widest: Math.min(implicitWidth, Math.max(120, header_row.width * 0.45, free))
                                     Layout.preferredWidth: widest
                                     Layout.minimumWidth: widest
                                     Layout.maximumWidth: widest
@@ -363,6 +372,7 @@ ProgramWindow {
                                     }
                                 }
                                 HeldCell {
+                                    id: copy_cell
                                     Layout.minimumWidth: 28
                                     Layout.maximumWidth: 28
                                     Layout.minimumHeight: 28
