@@ -37,3 +37,8 @@ install_program() {
   objcopy --strip-debug "$exe" "$work/bin/korvelin" || { fail "the program was not copied"; report; }
   exe="$work/bin/korvelin"
 }
+
+# Presses the program's control of that role and name through the accessibility bus.
+press_control() {
+  wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "$1" "$2" || fail "nothing to press: $1 \"$2\""
+}

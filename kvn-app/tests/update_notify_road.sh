@@ -30,9 +30,6 @@ printf 'root = "%s"\nlanguage = "de"\nclose_on_focus_lost = false\nauto_update =
 told="$XDG_CONFIG_HOME/korvelin/gemeldet.txt"
 
 reads() { read_out | grep -qF -- "$(printf '%s\t%s' "$1" "$2")"; }
-press() {
-  wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "$1" "$2" || fail "nothing to press: $1 \"$2\""
-}
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program
 wait_for_log "$all_stages"
@@ -50,10 +47,10 @@ wait_menu hidden
 
 second_start --settings
 wait_until reads "page tab" "Erweitert" || { fail "the settings window is not read out"; report; }
-press "page tab" "Erweitert"
+press_control "page tab" "Erweitert"
 wait_until reads label "Version 3.3.1 verfügbar" ||
   fail "the settings page does not offer 3.3.1: $(read_out | cut -f2 | grep -F verfügbar)"
-press "push button" "Jetzt installieren"
+press_control "push button" "Jetzt installieren"
 wait_for_log '^Update 3\.3\.1 bereit, Neustart sobald das Menü geschlossen ist\.$'
 grep -q '^Update 3\.4\.0' "$log" && fail "the pre-release was installed"
 

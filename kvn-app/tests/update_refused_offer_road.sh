@@ -26,25 +26,22 @@ install_program
 printf 'root = "%s"\nlanguage = "de"\nauto_update = false\n' "$HOME/Menü" >"$config"
 
 reads() { read_out | grep -qF -- "$(printf '%s\t%s' "$1" "$2")"; }
-press() {
-  wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "$1" "$2" || fail "nothing to press: $1 \"$2\""
-}
 failed_with() { reads label "Update-Suche fehlgeschlagen: $1 – später erneut versuchen"; }
 
 start_settings_window
-press "page tab" "Erweitert"
-press "push button" "Nach Updates suchen"
+press_control "page tab" "Erweitert"
+press_control "push button" "Nach Updates suchen"
 wait_until failed_with "Prüfsumme von Korvelin-3.3.1-linux-x64.tar.gz stimmt nicht" ||
   fail "the tampered file was not refused: $(read_out | cut -f2 | grep -F Update)"
 close_settings
 
 second_start --settings
 wait_settings_window
-press "page tab" "Erweitert"
+press_control "page tab" "Erweitert"
 wait_until reads "push button" "Nach Updates suchen" ||
   fail "the page offers the refused version again: $(read_out | cut -f2 | grep -E 'verfügbar|installieren')"
 reads label "Version 3.3.1 verfügbar" && fail "the page tells of the refused version as available"
-press "push button" "Nach Updates suchen"
+press_control "push button" "Nach Updates suchen"
 wait_until failed_with "3.3.1 ließ sich nicht einspielen, nächster Versuch nach einem Neustart" ||
   fail "the check does not say why 3.3.1 is not installed: $(read_out | cut -f2 | grep -F Update)"
 [ -e "$work/bin/korvelin.old" ] && fail "the refused version was installed"
@@ -72,7 +69,7 @@ second_start --task feedback
 wait_settings_window "Feedback senden"
 wait_until reads label "Du hast Version 3.2.8, aktuell ist 3.3.2. Bitte prüfe zuerst, ob es damit noch auftritt." ||
   fail "the feedback window does not offer 3.3.2"
-press "push button" "Aktualisieren"
+press_control "push button" "Aktualisieren"
 wait_until failed_with "Prüfsumme von Korvelin-3.3.2-linux-x64.tar.gz stimmt nicht" || fail "3.3.2 was not refused"
 close_feedback
 second_start --task feedback

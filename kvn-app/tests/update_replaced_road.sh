@@ -25,16 +25,13 @@ install_program
 printf 'root = "%s"\nlanguage = "de"\nauto_update = false\n' "$HOME/Menü" >"$config"
 
 reads() { read_out | grep -qF -- "$(printf '%s\t%s' "$1" "$2")"; }
-press() {
-  wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "$1" "$2" || fail "nothing to press: $1 \"$2\""
-}
 check_says() {
-  press "push button" "Nach Updates suchen"
+  press_control "push button" "Nach Updates suchen"
   wait_until reads label "$1" || fail "the check does not say \"$1\": $(read_out | cut -f2- | grep -E "Version|Update")"
 }
 
 start_settings_window
-press "page tab" "Erweitert"
+press_control "page tab" "Erweitert"
 # Version 3.4.0 comes in beside the running program, under the program file's name.
 upgraded="$work/upgraded"
 printf '#!/bin/sh\n# Korvelin-Version=3.4.0;\nexit 0\n' >"$upgraded"

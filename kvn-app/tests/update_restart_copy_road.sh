@@ -30,9 +30,6 @@ install_program
 printf 'root = "%s"\nlanguage = "de"\nclose_on_focus_lost = false\nauto_update = false\n' "$HOME/Menü" >"$config"
 
 reads() { read_out | grep -qF -- "$(printf '%s\t%s' "$1" "$2")"; }
-press() {
-  wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "$1" "$2" || fail "nothing to press: $1 \"$2\""
-}
 restarting() { grep -q '^Beendet: Neustart$' "$log"; }
 
 # Every look-up below the drive's top blocks while the file "dead" exists (two minutes from its
@@ -58,8 +55,8 @@ xdotool key Escape
 wait_menu hidden
 second_start --settings
 wait_settings_window
-press "page tab" "Erweitert"
-press "push button" "Nach Updates suchen"
+press_control "page tab" "Erweitert"
+press_control "push button" "Nach Updates suchen"
 wait_for_log '^Update 3\.3\.1 bereit, Neustart sobald das Menü geschlossen ist\.$' || report
 close_settings
 

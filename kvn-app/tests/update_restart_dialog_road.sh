@@ -25,9 +25,6 @@ publish "$(line "$digest" 3.3.1)"
 install_program
 printf 'root = "%s"\nlanguage = "de"\nclose_on_focus_lost = false\nauto_update = false\n' "$HOME/Menü" >"$config"
 
-press_control() {
-  wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "$1" "$2" || fail "nothing to press: $1 \"$2\""
-}
 runs() { kill -0 "$1" 2>/dev/null; }
 restarting() { grep -q '^Beendet: Neustart$' "$log"; }
 saved="$HOME/Menü/Mein Titel.url"

@@ -35,9 +35,6 @@ mkdir -p "${record%/*}"
 printf '%s\n' "$bin/korvelin.new" "$bin/korvelin.update" "$bin/korvelin.old" >"$record"
 printf 'root = "%s"\nlanguage = "de"\nclose_on_focus_lost = false\nauto_update = false\n' "$HOME/Menü" >"$config"
 
-press() {
-  wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "$1" "$2" || fail "nothing to press: $1 \"$2\""
-}
 
 watched_start=$SECONDS
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" --update-watch="$version" "$program" 2>"$work/stderr.watch" &
@@ -48,8 +45,8 @@ pid=$restarted
 wait_for_log "$all_stages"
 second_start --settings
 wait_settings_window
-press "page tab" "Erweitert"
-press "push button" "Nach Updates suchen"
+press_control "page tab" "Erweitert"
+press_control "push button" "Nach Updates suchen"
 wait_for_log '^Update 3\.3\.1 bereit, Neustart sobald das Menü geschlossen ist\.$' || report
 cmp -s "$bin/korvelin.old" "$program" 2>/dev/null && fail "the update did not swap the program"
 replaced=$(stat -c %i "$bin/korvelin.old")
