@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # F2 on a folder whose level is open with one more below it: the open levels follow the folder
 # to its new name, instead of saying it cannot be read, and a file in the deepest one opens
-# from its new place.
+# from its new place. The open levels never say so meanwhile either, though the folder watcher
+# reads the old place long before the rename's result is back (it reads the large menu folder
+# again first).
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -15,6 +17,7 @@ own_accessibility_bus
 m="$work/menu"
 mkdir -p "$m/Mappe/Unter"
 printf 'a\n' >"$m/Akte.txt"
+(cd "$m" && seq -f 'r%06g' 1 200000 | xargs touch)
 printf 't\n' >"$m/Mappe/Unter/Tief.txt"
 printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s/opened"\n' "$work" >"$work/record.sh"
 chmod +x "$work/record.sh"
@@ -36,11 +39,18 @@ press Left Left
 wait_until row_selected Mappe || { fail "Left twice did not go back to Mappe"; report; }
 press F2 ctrl+a
 xdotool type --delay 60 Ordner
+unreadable=""
+offered_or_unreadable() {
+  local shown
+  shown=$(read_out)
+  grep -qF "Nicht lesbar" <<<"$shown" && unreadable=$(awk -F'\t' '$2 ~ /Nicht lesbar/ {print $2}' <<<"$shown" | head -1)
+  [ -n "$unreadable" ] || grep -qF "„Mappe“ in „Ordner“ umbenannt" <<<"$shown"
+}
 press Return
-wait_until test -d "$m/Ordner/Unter" || { fail "F2 did not rename Mappe: $(ls "$m" | tr '\n' ' ')"; report; }
-wait_until reads "„Mappe“ in „Ordner“ umbenannt" || fail "no undo offer for the rename: $(labels)"
-read_out | grep -qF "Nicht lesbar" && fail "an open level says it cannot be read: $(labels)"
-row_selected Ordner || fail "the renamed folder is not selected"
+wait_until offered_or_unreadable || fail "no undo offer for the rename: $(labels | cut -c1-300)"
+[ -z "$unreadable" ] || fail "an open level says it cannot be read: $unreadable"
+[ -d "$m/Ordner/Unter" ] || { fail "F2 did not rename Mappe: $(ls "$m" | grep -v '^r[0-9]' | tr '\n' ' ')"; report; }
+wait_until row_selected Ordner || fail "the renamed folder is not selected"
 press Right
 wait_until row_selected Unter || fail "Right on the renamed folder does not go into its level"
 wait_until reads "$(printf 'list\tOrdner')" || fail "the followed level is not named Ordner: $(read_out | grep '^list' | tr '\t\n' ' |')"

@@ -29,6 +29,7 @@
 #include "log/log.h"
 #include "level_actions/level_callbacks.h"
 #include "levels/levels.h"
+#include "lib/path_key.h"
 #include "notices/notices.h"
 #include "menu_window/menu_window.h"
 #include "notices/level_notices.h"
@@ -226,7 +227,10 @@ bool commit_rename(Levels& menu, Notices& notices, Undo& undo) {
     Notices* const notes = &notices;
     Undo* const steps = &undo;
     const std::size_t level = edit->level;
-    run_undoable_file_action(
+    // The folder watcher hears of the move before the rename's own result comes back.
+    for (std::size_t i = 1; i < menu.count(); ++i)
+        if (PathKey(menu.at(i).path).is_at_or_below(PathKey(from))) menu.at(i).rename_under_way = true;
+    const bool started = run_undoable_file_action(
         menu, notices, undo, level, "rename",
         [shown, notes, steps, level, from, to, cache = menu.folder_cache()]() -> FileActionDone {
             auto renamed = rename_entry(cache.get(), from, to);
@@ -237,6 +241,8 @@ bool commit_rename(Levels& menu, Notices& notices, Undo& undo) {
             };
         },
         tr(ui_context(), txt::rename_failed, {QString::fromStdString(file_action_name(from))}).toStdString());
+    if (!started)
+        for (std::size_t i = 1; i < menu.count(); ++i) menu.at(i).rename_under_way = false;
     return true;
 }
 
@@ -262,6 +268,7 @@ void levels_follow_rename(Levels& menu, const fs::path& from, const fs::path& to
     // Level 0 is the menu folder: only the configuration moves it.
     for (std::size_t i = 1; i < menu.count(); ++i) {
         MenuLevel& level = menu.at(i);
+        level.rename_under_way = false;
         if (!relocate_path({}, from, to, level.path, false)) continue;
         level.listing_version.reset();
         // The rows still name the old place, and a read of it that failed meanwhile left the
@@ -285,6 +292,12 @@ void finish_rename(Levels& menu, Notices& notices, Undo& undo, std::size_t level
     const QString new_name = QString::fromStdString(file_action_name(to));
     if (error) {
         log_line("Umbenennen von {} fehlgeschlagen: {}", from.string(), error->message);
+        // A failed read held meanwhile counts now.
+        for (std::size_t i = 1; i < menu.count(); ++i) {
+            if (!std::exchange(menu.at(i).rename_under_way, false)) continue;
+            menu.at(i).load_running = 0;
+            load_level(menu, i);
+        }
         QString notice;
         switch (error->kind) {
             case IoErrorKind::permission_denied:

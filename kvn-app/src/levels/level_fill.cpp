@@ -552,7 +552,7 @@ void finish_level_load(Levels& menu, std::size_t index, std::uint64_t generation
 
 void fill_level(Levels& menu, std::size_t index, std::uint64_t generation, LevelLoadResult result) {
     MenuLevel* level = level_fill_current(menu, index, generation);
-    if (!level) return;
+    if (!level || (!result && level->rename_under_way)) return;
     level_fill_stamp(menu, index, LevelOpenTiming::listing);
     const bool select_first = std::exchange(level->select_first_when_loaded, false);
     // A level that was loading lets its held window row go; an opening that fills its level

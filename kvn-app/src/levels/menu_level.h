@@ -97,6 +97,9 @@ struct MenuLevel {
     float notice_extra = 0;
     float notice_extra_width = 0;
     std::optional<std::filesystem::path> pending_select;
+    // Its folder, or one above it, is being renamed from the menu: a read that finds the old
+    // place gone meanwhile leaves the rows until the level follows the new name.
+    bool rename_under_way = false;
     std::uint64_t load_generation = 0;  // 0: never loaded
     // The read that runs for this level (its generation, 0: none), since when, and whether
     // the folder changed since it began: then one more read follows it, however many changes
