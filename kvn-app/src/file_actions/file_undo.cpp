@@ -251,6 +251,7 @@ void apply_undo_outcome(Levels& menu, Notices& notices, Undo& undo, std::size_t 
                         const std::string& description) {
     // The keys act on what came back, as they did on it before the step.
     if (outcome.restored) select_when_listed(menu, *outcome.restored);
+    if (outcome.sort != UndoOutcome::Sort::renamed_back) release_levels_held_for_rename(menu);
     switch (outcome.sort) {
         case UndoOutcome::Sort::not_undone:
             notices.show_level_notice_timed(level, tr(ui_context(), txt::changed_meanwhile).toStdString(), 1);
@@ -289,6 +290,7 @@ void run_file_undo(Levels& menu, Notices& notices, Undo& undo, std::size_t level
                            step.description);
         return;
     }
+    if (file->sort == FileStepSort::renamed && !file->paths.empty()) hold_levels_for_rename(menu, file->paths.front().second);
     Levels* const shown = &menu;
     Notices* const notes = &notices;
     Undo* const steps = &undo;
@@ -304,6 +306,7 @@ void run_file_undo(Levels& menu, Notices& notices, Undo& undo, std::size_t level
         {});
     // Not undone: the step stays on offer, marked as failed.
     if (!started) {
+        release_levels_held_for_rename(menu);
         undo.push_step(level, std::move(step.description), std::move(step.kind));
         notices.set_level_notice(level, undo_offer_text(undo.steps().back()), NoticeAction::undo, 1);
         undo.file_undo_ended(false);

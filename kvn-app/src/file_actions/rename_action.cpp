@@ -227,9 +227,7 @@ bool commit_rename(Levels& menu, Notices& notices, Undo& undo) {
     Notices* const notes = &notices;
     Undo* const steps = &undo;
     const std::size_t level = edit->level;
-    // The folder watcher hears of the move before the rename's own result comes back.
-    for (std::size_t i = 1; i < menu.count(); ++i)
-        if (PathKey(menu.at(i).path).is_at_or_below(PathKey(from))) menu.at(i).rename_under_way = true;
+    hold_levels_for_rename(menu, from);
     const bool started = run_undoable_file_action(
         menu, notices, undo, level, "rename",
         [shown, notes, steps, level, from, to, cache = menu.folder_cache()]() -> FileActionDone {
@@ -241,8 +239,7 @@ bool commit_rename(Levels& menu, Notices& notices, Undo& undo) {
             };
         },
         tr(ui_context(), txt::rename_failed, {QString::fromStdString(file_action_name(from))}).toStdString());
-    if (!started)
-        for (std::size_t i = 1; i < menu.count(); ++i) menu.at(i).rename_under_way = false;
+    if (!started) release_levels_held_for_rename(menu);
     return true;
 }
 
@@ -259,6 +256,21 @@ void end_edit_if_entry_gone(Levels& menu) {
     menu.end_edit();
     if (level < menu.count()) refresh_level_row(menu, level);
     focus_menu_keys(menu);
+}
+
+void hold_levels_for_rename(Levels& menu, const fs::path& from) {
+    // The folder watcher hears of the move before the rename's own result comes back.
+    for (std::size_t i = 1; i < menu.count(); ++i)
+        if (PathKey(menu.at(i).path).is_at_or_below(PathKey(from))) menu.at(i).rename_under_way = true;
+}
+
+void release_levels_held_for_rename(Levels& menu) {
+    // A failed read held meanwhile counts now.
+    for (std::size_t i = 1; i < menu.count(); ++i) {
+        if (!std::exchange(menu.at(i).rename_under_way, false)) continue;
+        menu.at(i).load_running = 0;
+        load_level(menu, i);
+    }
 }
 
 void levels_follow_rename(Levels& menu, const fs::path& from, const fs::path& to) {
@@ -292,12 +304,7 @@ void finish_rename(Levels& menu, Notices& notices, Undo& undo, std::size_t level
     const QString new_name = QString::fromStdString(file_action_name(to));
     if (error) {
         log_line("Umbenennen von {} fehlgeschlagen: {}", from.string(), error->message);
-        // A failed read held meanwhile counts now.
-        for (std::size_t i = 1; i < menu.count(); ++i) {
-            if (!std::exchange(menu.at(i).rename_under_way, false)) continue;
-            menu.at(i).load_running = 0;
-            load_level(menu, i);
-        }
+        release_levels_held_for_rename(menu);
         QString notice;
         switch (error->kind) {
             case IoErrorKind::permission_denied:

@@ -38,6 +38,10 @@ IoResult<> rename_entry(FolderCache* cache, const std::filesystem::path& from, c
 // The open levels of a renamed folder and of the folders below it show them under the new
 // name: a rename and its undo keep them open.
 void levels_follow_rename(Levels& menu, const std::filesystem::path& from, const std::filesystem::path& to);
+// While a folder is renamed (or its rename undone), the open levels at and below it keep their
+// rows through a failed read of the old place; release reads them again when the rename failed.
+void hold_levels_for_rename(Levels& menu, const std::filesystem::path& from);
+void release_levels_held_for_rename(Levels& menu);
 // The result on the UI thread: a notice by the kind of failure, or the undo offer.
 void finish_rename(Levels& menu, Notices& notices, Undo& undo, std::size_t level, const std::filesystem::path& from,
                    const std::filesystem::path& to, const std::optional<IoError>& error);
