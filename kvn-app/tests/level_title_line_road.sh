@@ -29,12 +29,10 @@ reads() { escaped | grep -qF -- "$1"; }
 select_row "Neu Ordner"
 press Right
 wait_until row_selected drin.txt || fail "Right did not go into the folder"
-# The list's name follows the active level once the window is laid out again, as a search
-# typed there does.
-xdotool type --delay 80 d
+# The list's name follows the active level at once, as a screen reader hears the step.
 wait_until list_named "Neu Ordner" || fail "the opened level's title reads: $(lists)"
 
-press BackSpace Left
+press Left
 select_row "Neu Ordner"
 press Delete
 question="„Neu Ordner“ in den Papierkorb? Taste noch einmal drücken"

@@ -307,6 +307,10 @@ void set_active_level(Levels& menu, std::size_t index) {
         if (n > index) level.selected_row = level.open_row;
     }
     menu.record_active_level(index);
+    // The window's list is named by the active level for screen readers, at once, not at its
+    // next layout.
+    if (menu.menu_window() && menu.menu_window()->window())
+        menu.menu_window()->model().set_active_level(static_cast<int>(index));
 }
 
 void show_notice_focus(Levels& menu, std::int32_t button) {
