@@ -38,11 +38,7 @@ launcher kvn-new.desktop "Neues Programm" kvn-new
 programs_menu_config "$apps"
 
 # Pixels of the shown menu within a few steps of the colour.
-pixels_of() {
-  python3 "$tests/x11_grab.py" "$work/menu.png" "$win" 2>/dev/null || { echo 0; return; }
-  python3 "$tests/png_pixels.py" "$work/menu.png" "near:$1" | tail -n1
-}
-shows() { [ "$(pixels_of "$1")" -gt 100 ]; }
+shows() { [ "$(menu_pixels_near "$1")" -gt 100 ]; }
 show_programs() {
   second_start --task menu:0
   wait_menu shown || report

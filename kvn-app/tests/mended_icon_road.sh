@@ -35,11 +35,7 @@ TOML
 
 too_large="^Eigenes Symbol zu groß, das des Eintrags bleibt: $pics/riesig\.png$"
 # Pixels of the shown menu within a few steps of the colour.
-pixels_of() {
-  python3 "$tests/x11_grab.py" "$work/menu.png" "$win" 2>/dev/null || { echo 0; return; }
-  python3 "$tests/png_pixels.py" "$work/menu.png" "near:$1" | tail -n1
-}
-shows() { [ "$(pixels_of "$1")" -gt 100 ]; }
+shows() { [ "$(menu_pixels_near "$1")" -gt 100 ]; }
 shows_both() { shows 0000ff && shows 00ff00; }
 show_once() {
   second_start
@@ -72,7 +68,7 @@ touch -d '+1 hour' "$pics/riesig.png"
 show_once 4
 # Well before the back-off of 30 s would end.
 wait_seconds=15 wait_until shows_both ||
-  fail "the mended pictures are not drawn at the next showing (blue $(pixels_of 0000ff), green $(pixels_of 00ff00))"
+  fail "the mended pictures are not drawn at the next showing (blue $(menu_pixels_near 0000ff), green $(menu_pixels_near 00ff00))"
 wait_for_count "$too_large" 2
 close_menu 4
 

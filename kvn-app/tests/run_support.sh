@@ -199,6 +199,13 @@ row_lines() {
   python3 "$tests/row_bands.py" "$work/menu.png" 30 $((level_width - 10)) 40 $((height - 30)) | tail -n +2
 }
 
+# Pixels of the shown menu near the colour RRGGBB, 0 when it cannot be pictured (the caller
+# sets $tests and $win).
+menu_pixels_near() {
+  python3 "$tests/x11_grab.py" "$work/menu.png" "$win" 2>/dev/null || { echo 0; return; }
+  python3 "$tests/png_pixels.py" "$work/menu.png" "near:$1" | tail -n1
+}
+
 # Drags text row FROM of level 0 up onto the upper third of row TO, in front of it, in steps
 # as a hand would (the caller sets what row_lines needs).
 drag_row_in_front() {

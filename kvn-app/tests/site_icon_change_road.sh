@@ -20,17 +20,12 @@ mkdir -p "$menu"
 printf '[InternetShortcut]\nURL=%s/artikel\n' "$site" >"$menu/Alt.url"
 printf 'root = "%s"\nlanguage = "de"\nclose_on_focus_lost = false\nclose_delay_ms = 600000\n' "$menu" >"$config"
 
-# Pixels of the shown menu near the colour RRGGBB.
-pixels_of() {
-  python3 "$tests/x11_grab.py" "$work/menu.png" "$win" 2>/dev/null || { echo 0; return; }
-  python3 "$tests/png_pixels.py" "$work/menu.png" "near:$1" | tail -n1
-}
-old_icon_shown() { [ "$(pixels_of ff4000)" -gt 100 ]; }
+old_icon_shown() { [ "$(menu_pixels_near ff4000)" -gt 100 ]; }
 # Two rows of the new icon (16 × 16 each, some of it under the row's badge), none of the old.
-only_new_icon_shown() { [ "$(pixels_of ff4000)" -lt 20 ] && [ "$(pixels_of 0000ff)" -gt 300 ]; }
+only_new_icon_shown() { [ "$(menu_pixels_near ff4000)" -lt 20 ] && [ "$(menu_pixels_near 0000ff)" -gt 300 ]; }
 
 start_with_menu
-wait_until old_icon_shown || fail "the link shows no site icon: $(pixels_of ff4000) pixels"
+wait_until old_icon_shown || fail "the link shows no site icon: $(menu_pixels_near ff4000) pixels"
 
 square_png "$work/www/fav.png" 0000ff
 /usr/bin/python3 "$tests/xdnd_source.py" "$win" 40 40 --type=text/x-moz-url "$site/artikel?neu" "Neu" \
@@ -44,7 +39,7 @@ press Return
 wait_until test -f "$menu/Neu.url" || fail "Return saved no link: $(ls "$menu" | tr '\n' ' ')"
 wait_menu shown "after saving" || report
 wait_until only_new_icon_shown ||
-  fail "the rows show the old icon in $(pixels_of ff4000) pixels, the new one in $(pixels_of 0000ff)"
+  fail "the rows show the old icon in $(menu_pixels_near ff4000) pixels, the new one in $(menu_pixels_near 0000ff)"
 
 kill -TERM "$pid"
 wait_for_end

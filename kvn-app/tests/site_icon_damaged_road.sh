@@ -29,11 +29,7 @@ mkdir -p "$menu"
 printf '[InternetShortcut]\nURL=%s/artikel\n' "$site" >"$menu/Artikel.url"
 printf 'root = "%s"\nlanguage = "de"\nclose_on_focus_lost = false\nclose_delay_ms = 600000\n' "$menu" >"$config"
 
-pixels_of() {
-  python3 "$tests/x11_grab.py" "$work/menu.png" "$win" 2>/dev/null || { echo 0; return; }
-  python3 "$tests/png_pixels.py" "$work/menu.png" "near:$1" | tail -n1
-}
-icon_shown() { [ "$(pixels_of ff4000)" -gt 100 ]; }
+icon_shown() { [ "$(menu_pixels_near ff4000)" -gt 100 ]; }
 copies() { ls "$XDG_CACHE_HOME"/Korvelin/Linksymbole/* "$menu"/.kvn-linksymbole/* 2>/dev/null; }
 
 start_with_menu
@@ -46,7 +42,7 @@ kill -TERM "$pid"
 wait_for_end
 square_png "$work/www/fav.png" ff4000
 start_with_menu
-wait_until icon_shown || fail "the next start shows no site icon once the site's icon is whole: $(pixels_of ff4000) pixels"
+wait_until icon_shown || fail "the next start shows no site icon once the site's icon is whole: $(menu_pixels_near ff4000) pixels"
 
 kill -TERM "$pid"
 wait_for_end

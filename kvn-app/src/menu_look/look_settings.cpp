@@ -37,6 +37,7 @@ float look_border_allowance(const Config& config, float scale) {
 MenuLook compute_menu_look(const Config& config, bool touch_mode) {
     MenuLook look;
     const float s = look_clamped(config.size_percent, 50, 300) / 100;
+    look.size_factor = s;
     const float k = config.scale_factor;
     const float row_percent =
         look_clamped(touch_mode ? config.row_height_percent_touch : config.row_height_percent, 70, 200);
@@ -92,7 +93,7 @@ bool apply_menu_look_settings(MenuMetrics& metrics, MenuGlobals* globals, const 
         const bool open_folder_hidden =
             std::ranges::find(config.tray_menu_hidden, std::string_view("open_folder")) != config.tray_menu_hidden.end();
         globals->set_show_directory_title(config.show_directory_title);
-        globals->set_size_factor(look_clamped(config.size_percent, 50, 300) / 100);
+        globals->set_size_factor(look.size_factor);
         globals->set_show_search_bar(config.show_search_bar);
         globals->set_search_bar_at_bottom(config.search_bar_position == BarPosition::bottom);
         globals->set_show_count_of_elements_below(config.show_count_of_elements_below);

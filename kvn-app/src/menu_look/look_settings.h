@@ -23,6 +23,7 @@ struct MenuLook {
     float border_allowance = 0;  // the border's share of a level's edge
     std::uint32_t entries_per_line = 1;
     float scroll_gap = 0;  // also the scroll bar's width
+    float size_factor = 1;  // the size setting alone, without the desktop's text scale
 };
 
 MenuLook compute_menu_look(const Config& config, bool touch_mode);
