@@ -46,6 +46,13 @@ turned = Image.new("RGB", (60, 20), (255, 0, 0))
 exif = Image.Exif()
 exif[0x0112] = 6
 turned.save(out + "/turned.jpg", exif=exif)
+plan = Image.new("P", (800, 600), 0)
+plan.putpalette([255, 0, 0, 0, 0, 255])
+plan.paste(1, (0, 300, 800, 600))
+plan.save(out + "/plan.png", bits=1)
+page = Image.new("1", (800, 600), 1)
+page.paste(0, (0, 300, 800, 600))
+page.save(out + "/page.png")
 PY)");
         ASSERT_EQ(made.status, 0) << "Pillow is needed (scripts/setup installs python3-pil)";
     }
@@ -139,6 +146,21 @@ TEST_F(PreviewPictureTest, PicturesComeInTheFormatTheWindowDraws) {
     EXPECT_EQ(half.alpha(), 128);
     EXPECT_NEAR(half.red(), 200, 2);
     EXPECT_NEAR(half.green(), 100, 2);
+}
+
+// Fitted into the window, a picture of one bit a pixel keeps its own two colours.
+TEST_F(PreviewPictureTest, OneBitPicturesKeepTheirColoursWhenFitted) {
+    for (const auto& [name, top, bottom] : {std::tuple{"plan.png", "#ff0000", "#0000ff"},
+                                            std::tuple{"page.png", "#ffffff", "#000000"}}) {
+        const auto fitted = decode_picture_to_fit(root_ / name, 440, 293, {});
+        ASSERT_TRUE(fitted) << name;
+        EXPECT_EQ(fitted->image.size(), QSize(390, 293)) << name;
+        EXPECT_EQ(fitted->image.format(), QImage::Format_RGB32) << name;
+        for (const int x : {0, 1, 195, 389}) {
+            EXPECT_EQ(fitted->image.pixelColor(x, 10).name().toStdString(), top) << name << " at " << x;
+            EXPECT_EQ(fitted->image.pixelColor(x, 283).name().toStdString(), bottom) << name << " at " << x;
+        }
+    }
 }
 
 TEST_F(PreviewPictureTest, LargePicturesAndQuickSwitchesGoToTheJobs) {

@@ -143,6 +143,9 @@ std::optional<PicturePixels> decode_picture_to_fit(const fs::path& path, std::ui
     pixels.width = static_cast<std::uint32_t>(shown.isValid() ? shown.width() : image.width());
     pixels.height = static_cast<std::uint32_t>(shown.isValid() ? shown.height() : image.height());
     if (image.width() > box_w || image.height() > box_h) {
+        // Scaled as it is, a one-bit picture stays one bit and loses its colours to dithering.
+        if (image.depth() == 1)
+            image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
         image = image.scaled(box_w, box_h, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
     pixels.image = drawing_format(std::move(image));
