@@ -35,11 +35,17 @@ Flickable {
     interactive: preview.page_zoom > 0
     boundsBehavior: Flickable.StopAtBounds
 
+    // Centred on whole screen pixels: half a pixel off, the scene graph draws a dark line of
+    // texture edge along the picture's leading side.
+    function centred(room: real, length: real): real {
+        return Math.round((room - length) / 2 * scale_factor) / scale_factor
+    }
+
     Image {
         id: picture
         objectName: "picture"
-        x: (view.contentWidth - view.display_width) / 2
-        y: (view.contentHeight - view.display_height) / 2
+        x: view.centred(view.contentWidth, view.display_width)
+        y: view.centred(view.contentHeight, view.display_height)
         width: view.display_width
         height: view.display_height
         source: view.preview.picture_source

@@ -607,6 +607,9 @@ Item {
                 { tag: "a small icon is scaled up", size: [48, 48], set: { is_picture: false }, box: [128, 128] },
                 { tag: "a picture at its size", size: [200, 100],
                   set: { is_picture: true, picture_size_text: "200 × 100", picture_width: 200, picture_height: 100 }, box: [200, 100] },
+                { tag: "an odd-sized picture on whole pixels", size: [61, 41],
+                  set: { is_picture: true, picture_size_text: "61 × 41", picture_width: 61, picture_height: 41 }, box: [61, 41],
+                  at: [190, 130] },
                 { tag: "a picture without a size text fills the area", size: [200, 100],
                   set: { is_picture: true, picture_width: 200, picture_height: 100 }, box: [440, 300], painted: [440, 220] },
                 { tag: "a large picture is fitted", size: [4000, 3000],
@@ -622,8 +625,8 @@ Item {
             const picture = part(view, "picture")
             compare(picture.width, data.box[0])
             compare(picture.height, data.box[1])
-            compare(picture.x, (view.contentWidth - picture.width) / 2)
-            compare(picture.y, (view.contentHeight - picture.height) / 2)
+            compare(picture.x, data.at ? data.at[0] : (view.contentWidth - picture.width) / 2)
+            compare(picture.y, data.at ? data.at[1] : (view.contentHeight - picture.height) / 2)
             if (data.painted) {
                 compare(picture.paintedWidth, data.painted[0])
                 compare(picture.paintedHeight, data.painted[1])
