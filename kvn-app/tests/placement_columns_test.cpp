@@ -221,10 +221,15 @@ TEST(PlacementOtherWindows, DialogsAndWindowsAroundTheMenu) {
     dialog.hide();
     dialog.resize(300, 200);
 
+    // Centred with the frame it has had (a title bar guessed where it had none).
+    const QMargins frame = dialog.frameMargins();
+    const int frame_width = frame.left() + frame.right();
+    const int frame_height = frame.isNull() ? 40 : frame.top() + frame.bottom();
     const auto centred = center_window_on_monitor(app.menu.levels(), &dialog, std::pair{400.0, 300.0});
     ASSERT_TRUE(centred);
-    EXPECT_EQ(*centred, (CenteredWindow{400, 300, {screen.x() + (screen.width() - 400) / 2,
-                                                   screen.y() + (screen.height() - 340) / 2}}));
+    EXPECT_EQ(*centred, (CenteredWindow{400, 300, {screen.x() + (screen.width() - 400 - frame_width + 1) / 2,
+                                                   screen.y() + (screen.height() - 300 - frame_height + 1) / 2}}))
+        << frame_width << "x" << frame_height;
 
     WindowPlace place;
     place.x = screen.x() + 10;

@@ -312,6 +312,11 @@ TEST(PlacementWindows, CentredAndKeptInside) {
     EXPECT_EQ(center_in_workarea(800, 600, {0, 0, 1920, 1040}, 1), (CenteredWindow{800, 600, {560, 200}}));
     EXPECT_EQ(center_in_workarea(800, 600, {1920, 0, 3840, 2080}, 2), (CenteredWindow{800, 600, {3040, 400}}));
     EXPECT_EQ(center_in_workarea(3000, 2000, {0, 0, 1920, 1040}, 1), (CenteredWindow{1920, 1000, {0, 0}}));
+    // A known frame (physical) takes its own room at any scale, not the 40 logical pixels guessed.
+    const FrameSize frame{2, 25};
+    EXPECT_EQ(center_in_workarea(460, 495, {0, 27, 1920, 1053}, 2, frame), (CenteredWindow{460, 495, {499, 46}}));
+    EXPECT_EQ(center_in_workarea(1056, 640, {0, 27, 1920, 1053}, 2, frame), (CenteredWindow{959, 514, {0, 27}}));
+    EXPECT_EQ(center_in_workarea(800, 600, {0, 0, 1920, 1040}, 1, frame), (CenteredWindow{800, 600, {559, 208}}));
 
     const WorkArea work{0, 0, 1920, 1040};
     EXPECT_FALSE(keep_inside_workarea(100, 100, 800, 600, work, 1, false));
@@ -349,6 +354,9 @@ TEST(PlacementWindows, RestoredPlaceComesBackInside) {
         EXPECT_EQ(restored_inside_workarea(c.corner, c.width, c.height, work, c.scale), c.kept)
             << c.corner.x << "," << c.corner.y << " " << c.width << "x" << c.height << " @" << c.scale;
     }
+    // Too tall for the work area: the known frame's height is kept free, not a guessed one.
+    EXPECT_EQ(restored_inside_workarea({200, 100}, 900, 1200, work, 2, FrameSize{2, 25}),
+              (RestoredWindow{800, 476, {0, 49}}));
 }
 
 TEST(PlacementWindows, ToolkitCoordinateKeepsThePixelInside) {

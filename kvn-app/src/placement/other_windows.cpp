@@ -73,6 +73,18 @@ std::optional<FrameExtents> dialog_frame_learned() {
     return learned.extents;
 }
 
+// The frame a window has or, never framed yet, the one the window manager gives a dialog; none
+// before that answer came.
+std::optional<FrameSize> known_frame(const QWindow* window) {
+    const QMargins own = window && window->handle() ? window->handle()->frameMargins() : QMargins();
+    if (!own.isNull())
+        return FrameSize{static_cast<double>(own.left() + own.right()), static_cast<double>(own.top() + own.bottom())};
+    if (const auto learned = dialog_frame_learned())
+        return FrameSize{static_cast<double>(learned->left + learned->right),
+                         static_cast<double>(learned->top + learned->bottom)};
+    return std::nullopt;
+}
+
 std::uint32_t other_windows_u32(double v) {
     if (!(v > 0)) return 0;
     return static_cast<std::uint32_t>(std::min(std::round(v), 4294967295.0));
@@ -167,7 +179,7 @@ std::optional<CenteredWindow> center_window_on_monitor(const Levels& menu, QWind
     const auto under = other_windows_monitor_at(x, y);
     if (!under.index) return std::nullopt;
     const auto& monitor = under.monitors[*under.index];
-    return center_in_workarea(requested.first, requested.second, monitor.work, monitor.scale);
+    return center_in_workarea(requested.first, requested.second, monitor.work, monitor.scale, known_frame(window));
 }
 
 std::optional<WorkArea> workarea_at_point(double x, double y) {
@@ -298,7 +310,8 @@ void restore_window_place(const Levels& menu, QWindow* window, const std::option
     if (stored->work && (whole(monitor.work.width) != stored->work->width || whole(monitor.work.height) != stored->work->height))
         return centre(size);
     const RestoredWindow kept =
-        restored_inside_workarea({stored->x, stored->y}, size.first, size.second, monitor.work, monitor.scale);
+        restored_inside_workarea({stored->x, stored->y}, size.first, size.second, monitor.work, monitor.scale,
+                                 known_frame(window));
     put_window(window, std::pair<double, double>(kept.width, kept.height), kept.place);
     settle_framed_window(window);
 }

@@ -34,14 +34,16 @@ WindowPoint dialog_beside_menu(double menu_left, double menu_right, double menu_
     return {level_round(x), level_round(y)};
 }
 
-CenteredWindow center_in_workarea(double width, double height, const WorkArea& work, double scale) {
-    const double w = std::min(width, work.width / scale);
-    const double h = std::min(height, work.height / scale - 40);
+CenteredWindow center_in_workarea(double width, double height, const WorkArea& work, double scale,
+                                  std::optional<FrameSize> frame) {
+    const FrameSize outer = frame.value_or(FrameSize{0, 40 * scale});
+    const double w = std::min(width, std::max((work.width - outer.width) / scale, 1.0));
+    const double h = std::min(height, std::max((work.height - outer.height) / scale, 1.0));
     CenteredWindow c;
     c.width = window_place_u32(w);
     c.height = window_place_u32(h);
-    c.place = {level_round(work.x + std::max((work.width - w * scale) / 2, 0.0)),
-               level_round(work.y + std::max((work.height - (h + 40) * scale) / 2, 0.0))};
+    c.place = {level_round(work.x + std::max((work.width - w * scale - outer.width) / 2, 0.0)),
+               level_round(work.y + std::max((work.height - h * scale - outer.height) / 2, 0.0))};
     return c;
 }
 
@@ -71,11 +73,12 @@ std::optional<WindowCorrection> keep_inside_workarea(double x, double y, double 
 }
 
 RestoredWindow restored_inside_workarea(WindowPoint corner, double width, double height, const WorkArea& work,
-                                        double scale) {
+                                        double scale, std::optional<FrameSize> frame) {
     double w = width, h = height;
     if (w * scale > work.width) w = work.width / scale;
-    // The decorations' 40 logical pixels, as a centred window keeps them.
-    if (h * scale > work.height) h = std::max(work.height / scale - 40, 1.0);
+    // The frame's height kept, as a centred window keeps it.
+    const double frame_height = frame ? frame->height : 40 * scale;
+    if (h * scale > work.height) h = std::max((work.height - frame_height) / scale, 1.0);
     double x = corner.x, y = corner.y;
     x = std::max<double>(std::min(x, work.x + work.width - w * scale), work.x);
     y = std::max<double>(std::min(y, work.y + work.height - h * scale), work.y);

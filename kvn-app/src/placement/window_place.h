@@ -20,15 +20,23 @@ struct WindowPoint {
 WindowPoint dialog_beside_menu(double menu_left, double menu_right, double menu_top, double scale,
                                double outer_width, double outer_height, const WorkArea& work);
 
-// A window of the requested logical size centred in the work area, 40 logical pixels kept for
-// its decorations; sizes logical, the place physical.
+// What a window manager's frame adds to a window's width and height, physical pixels. Where it
+// is not known, 40 logical pixels of height stand in for a title bar.
+struct FrameSize {
+    double width = 0;
+    double height = 0;
+};
+
+// A window of the requested logical size centred in the work area with its frame; sizes logical,
+// the place (the frame's corner) physical.
 struct CenteredWindow {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     WindowPoint place;
     bool operator==(const CenteredWindow&) const = default;
 };
-CenteredWindow center_in_workarea(double width, double height, const WorkArea& work, double scale);
+CenteredWindow center_in_workarea(double width, double height, const WorkArea& work, double scale,
+                                  std::optional<FrameSize> frame = std::nullopt);
 
 // A shown window (outer place and size, physical) pulled back into the work area when it
 // sticks out by more than 16 × scale pixels; `off_monitor` centres it instead.
@@ -49,7 +57,7 @@ struct RestoredWindow {
     bool operator==(const RestoredWindow&) const = default;
 };
 RestoredWindow restored_inside_workarea(WindowPoint corner, double width, double height, const WorkArea& work,
-                                        double scale);
+                                        double scale, std::optional<FrameSize> frame = std::nullopt);
 
 // The toolkit coordinate on one axis of a monitor that starts at `origin` (physical and
 // toolkit alike) and scales by `scale`, whose physical pixel comes nearest `target` while
