@@ -29,6 +29,7 @@
 #include "config/config_save.h"
 #include "file_ops/file_ops.h"
 #include "globals/window_globals.h"
+#include "levels/level_fill.h"
 #include "levels/level_load.h"
 #include "levels/level_open.h"
 #include "levels/level_row.h"
@@ -640,6 +641,44 @@ TEST_F(FileActions, TheOpenLevelOfARenamedFolderFollowsItsNames) {
     EXPECT_TRUE(follows("Bilder")) << levels.count() << " levels";
 
     undo().undo_last(1);
+    EXPECT_TRUE(follows("Fotos")) << levels.count() << " levels";
+}
+
+// The folder watcher can hear the renamed row leave the level before it before the rename's (or
+// its undo's) result comes back: the open level of the folder stays open through it.
+TEST_F(FileActions, TheOpenLevelOfARenamedFolderOutlastsItsRowsLeavingFirst) {
+    open_with({"Fotos/", "b.txt"});
+    test::write_file(root_ / "Fotos/x.txt", "");
+    show_state(menu().showing()).menu_shown = true;
+    Levels& levels = app().menu.levels();
+    open_submenu(levels, 0, row_of("Fotos"));
+    ASSERT_TRUE(spin_until([&] { return levels.count() == 2 && entry_names(1).size() == 1; }));
+    levels.at(1).selected_row = 0;
+    const auto follows = [&](const char* name) {
+        return spin_until([&] {
+            return levels.count() == 2 && level(1).path == root_ / name && level(0).open_row == row_of(name) &&
+                   level(1).selected_row == 0;
+        });
+    };
+    const auto row_leaves_first = [&](const char* name) {
+        reload_levels_under(levels, {root_});
+        return spin_until([&] { return row_of(name) < 0; });
+    };
+
+    hold_levels_for_rename(levels, root_ / "Fotos");
+    ASSERT_TRUE(rename_entry(levels.folder_cache().get(), root_ / "Fotos", root_ / "Bilder"));
+    ASSERT_TRUE(row_leaves_first("Fotos"));
+    EXPECT_EQ(levels.count(), 2u) << "closed while the rename ran";
+    finish_rename(levels, menu().notices(), undo(), 0, root_ / "Fotos", root_ / "Bilder", std::nullopt);
+    EXPECT_TRUE(follows("Bilder")) << levels.count() << " levels";
+
+    hold_levels_for_rename(levels, root_ / "Bilder");
+    const UndoOutcome back =
+        undo_file_step(FileStep{FileStepSort::renamed, {{root_ / "Fotos", root_ / "Bilder"}}}, levels.folder_cache().get(), false);
+    ASSERT_EQ(back.sort, UndoOutcome::Sort::renamed_back);
+    ASSERT_TRUE(row_leaves_first("Bilder"));
+    EXPECT_EQ(levels.count(), 2u) << "closed while the undo ran";
+    apply_undo_outcome(levels, menu().notices(), undo(), 0, back, "x");
     EXPECT_TRUE(follows("Fotos")) << levels.count() << " levels";
 }
 

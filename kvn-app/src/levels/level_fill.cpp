@@ -704,6 +704,9 @@ void level_fill_refit_soon(Levels& menu) {
 }  // namespace
 
 void finish_level_update(Levels& menu, std::size_t index, bool close_deeper, bool width_changed, bool refill) {
+    // The folder watcher can see a folder renamed from the menu leave its row before the
+    // rename's result moves the folder's level to the new name.
+    if (close_deeper && index + 1 < menu.count() && menu.at(index + 1).rename_under_way) close_deeper = false;
     if (close_deeper) close_levels_after(menu, index, false);
     Q_EMIT menu.level_signals().restore_pending_selection();
     request_level_icons(menu, index);
