@@ -644,6 +644,33 @@ TEST_F(FileActions, TheOpenLevelOfARenamedFolderFollowsItsNames) {
     EXPECT_TRUE(follows("Fotos")) << levels.count() << " levels";
 }
 
+// An entry an action selects in a level before the active one takes the keys there, and the
+// levels opened from another row close; one that is the level's open row leaves them alone.
+TEST_F(FileActions, AnEntrySelectedInALevelBeforeTheActiveOneTakesTheKeys) {
+    open_with({"Fotos/", "b.txt"});
+    test::write_file(root_ / "Fotos/x.txt", "");
+    Levels& levels = app().menu.levels();
+    const auto into_fotos = [&] {
+        open_submenu(levels, 0, row_of("Fotos"));
+        if (!spin_until([&] { return levels.count() == 2 && entry_names(1).size() == 1; })) return false;
+        set_active_level(levels, 1);
+        return true;
+    };
+
+    ASSERT_TRUE(into_fotos());
+    select_when_listed(levels, root_ / "Fotos");
+    refresh_after_file_change(levels, {root_});
+    ASSERT_TRUE(spin_until([&] { return !levels.at(0).pending_select; }));
+    EXPECT_EQ(levels.active_level(), 1u);
+    EXPECT_EQ(levels.count(), 2u);
+
+    select_when_listed(levels, root_ / "b.txt");
+    refresh_after_file_change(levels, {root_});
+    EXPECT_TRUE(spin_until([&] { return levels.active_level() == 0u && levels.count() == 1; }))
+        << levels.count() << " levels";
+    EXPECT_EQ(level(0).selected_row, row_of("b.txt"));
+}
+
 // The folder watcher can hear the renamed row leave the level before it before the rename's (or
 // its undo's) result comes back: the open level of the folder stays open through it.
 TEST_F(FileActions, TheOpenLevelOfARenamedFolderOutlastsItsRowsLeavingFirst) {

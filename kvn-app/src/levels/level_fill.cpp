@@ -459,6 +459,19 @@ bool level_fill_rows_in_place(Levels& menu, std::size_t index, const ShownListin
 void level_fill_apply_listing(Levels& menu, std::size_t index, RememberedSelection remembered,
                               const ShownListing* before, bool refill);
 
+// An entry a file action selects in another level than the active one (a new folder made from
+// its background menu, a file an undo brings back there) takes the keys along, so that F2 or
+// Delete act on the row shown selected; the levels opened from another row of it close.
+void level_fill_keys_to_selection(Levels& menu, std::size_t index) {
+    MenuLevel* level = level_fill_level(menu, index);
+    if (!level || menu.active_level() == index || level->selected_row < 0 || level->selected_row == level->open_row)
+        return;
+    set_active_level(menu, index);
+    if (menu.count() > index + 1) close_levels_after(menu, index, false);
+    refresh_all_level_rows(menu);
+    Q_EMIT menu.level_signals().refit_menu_window();
+}
+
 }  // namespace
 
 std::int32_t level_row_of_path(const MenuLevel& level, const fs::path& path) { return level_fill_row_of(level, path); }
@@ -610,6 +623,7 @@ RememberedSelection remember_level_selection(MenuLevel& level) {
     RememberedSelection remembered;
     if (level.pending_select) {
         remembered.selected = std::exchange(level.pending_select, std::nullopt);
+        remembered.pending = true;
     } else if (level.selected_row >= 0) {
         if (const MenuEntry* entry = level_entry_at(level, static_cast<std::size_t>(level.selected_row)))
             remembered.selected = entry_path(*entry);
@@ -678,6 +692,7 @@ void level_fill_apply_listing(Levels& menu, std::size_t index, RememberedSelecti
     const bool width_changed = level->width != width_before;
     level_fill_stamp(menu, index, LevelOpenTiming::rows);
     finish_level_update(menu, index, close_deeper, width_changed, refill);
+    if (remembered.pending && searched) level_fill_keys_to_selection(menu, index);
     level_fill_stamp(menu, index, LevelOpenTiming::done);
 }
 
@@ -994,6 +1009,7 @@ bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<fs:
     else if (level->selected_row < 0 && remembered.selected)
         level->selected_row = level_fill_row_of(*level, remembered.selected);
     finish_level_update(menu, index, open_row_removed, level->width != width_before, true);
+    if (pending) level_fill_keys_to_selection(menu, index);
     return true;
 }
 

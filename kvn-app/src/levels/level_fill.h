@@ -26,6 +26,8 @@ struct MenuTitle;
 struct RememberedSelection {
     std::optional<std::filesystem::path> selected;
     std::optional<std::filesystem::path> open;
+    // The selection is one a file action asked for (the level's pending selection).
+    bool pending = false;
 };
 
 // The row that shows the entry at `path`; −1 when no row does.
