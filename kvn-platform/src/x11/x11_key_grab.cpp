@@ -32,8 +32,10 @@ std::vector<xcb_keycode_t> x11_keycodes_of_keysym(xcb_connection_t* connection, 
     const unsigned per_key = reply->keysyms_per_keycode;
     const int length = xcb_get_keyboard_mapping_keysyms_length(reply.get());
     const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(reply.get());
-    // The unshifted and shifted columns of each key; a key found in the first column wins.
-    for (unsigned column = 0; column < std::min(per_key, 2u) && found.empty(); ++column) {
+    // The unshifted and shifted columns of the first layout, then of the second: a keyboard
+    // whose first layout has no Latin letters (Russian, then English) has them there. A key
+    // found in an earlier column wins.
+    for (unsigned column = 0; column < std::min(per_key, 4u) && found.empty(); ++column) {
         for (int i = 0; i * static_cast<int>(per_key) + static_cast<int>(column) < length; ++i) {
             if (keysyms[i * per_key + column] == keysym) found.push_back(static_cast<xcb_keycode_t>(first + i));
         }
