@@ -73,7 +73,8 @@ Window {
                        && view.highlighted >= 0 && view.highlighted < count) {
                 view.choose(list.itemAt(view.highlighted).row_index)
                 event.accepted = true
-            } else if ((event.modifiers & (Qt.ControlModifier | Qt.ShiftModifier)) && event.text !== "") {
+            } else if (event.text !== "") {
+                // A row's letter works typed alone as well as with Ctrl, as in any open menu.
                 event.accepted = view.key_pressed(event.text)
             } else {
                 event.accepted = false

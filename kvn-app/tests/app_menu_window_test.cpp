@@ -230,15 +230,15 @@ TEST_F(AppMenuWindowTest, LosingTheFocusToAnotherWindowDismissesTheButtonMenu) {
     EXPECT_TRUE(open());
 }
 
-TEST_F(AppMenuWindowTest, LetterKeysNeedCtrlOrShiftAndOnlyInTheButtonMenu) {
+TEST_F(AppMenuWindowTest, LetterKeysWorkAloneOrWithCtrlAndOnlyInTheButtonMenu) {
     open_from_button();
     ASSERT_TRUE(open());
     ASSERT_TRUE(loop.run_until([&] { return window()->isActive(); }));
     EXPECT_EQ(view().letters(), (QStringList{"P", "O", ",", "", "B", "R", ""}));
 
+    press_key(window(), Qt::Key_Q, Qt::NoModifier, "q");
+    EXPECT_TRUE(open()) << "Q is no row's letter";
     press_key(window(), Qt::Key_P, Qt::NoModifier, "p");
-    EXPECT_TRUE(open()) << "a plain P does nothing";
-    press_key(window(), Qt::Key_P, Qt::ShiftModifier, "P");
     EXPECT_FALSE(open());
     loop.settle();
     EXPECT_TRUE(app.menu.showing().pinned());

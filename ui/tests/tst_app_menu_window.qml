@@ -95,16 +95,16 @@ Item {
             compare(chosen, [1, -1])
         }
 
-        function test_letters_choose_their_rows_only_with_ctrl_or_shift() {
+        function test_letters_choose_their_rows_alone_or_with_ctrl_or_shift() {
             const win = open_window(button_rows(), 2, ["P", "O", "R", ""])
             const chosen = []
             win.view.chosen.connect(i => chosen.push(i))
-            keyClick(Qt.Key_P)
-            compare(chosen, [], "a plain P does nothing")
+            keyClick(Qt.Key_R)
             keyClick(Qt.Key_P, Qt.ShiftModifier)
             keyClick(Qt.Key_O, Qt.ControlModifier)
+            keyClick(Qt.Key_Q)
             keyClick(Qt.Key_Q, Qt.ControlModifier)
-            compare(chosen, [0, 1], "Shift+P and Ctrl+O; Q is no row's letter")
+            compare(chosen, [2, 0, 1], "R, Shift+P and Ctrl+O; Q is no row's letter")
         }
 
         function test_pointer_highlights_and_a_press_moved_away_chooses_nothing() {
