@@ -253,7 +253,8 @@ void Settings::prepare_opening(int step, std::uint64_t closes_before) {
     switch (step) {
         case 0: build_first_page(); break;
         case 1: s.model->set_values(settings_values_of(s.edited, hotkey_display_names())); break;
-        case 2: update_window_after_config(); break;
+        case 2: s.window.release_stage(); break;
+        case 3: update_window_after_config(); break;
         default:
             s.preparing = false;
             if (s.files_waiting) fill_opened(*std::exchange(s.files_waiting, std::nullopt));
@@ -420,9 +421,10 @@ void Settings::open_asked(std::optional<std::int32_t> page, std::optional<std::s
         look_for_v1_files();
         show_known_update();
         // While the files are read, the page is built in a turn of its own, then takes the
-        // running settings in another, and the stage in a third: the fill after the read changes
-        // only what differs on disk. The window's build, the page's and all its values in one or
-        // two turns held the UI thread past a frame.
+        // running settings in another, the sample menu is made in a third and the stage filled
+        // in a fourth: the fill after the read changes only what differs on disk. The window's
+        // build, the page's and all its values in one or two turns held the UI thread past a
+        // frame, and the sample menu made with the values still took it past half of one.
         session_->preparing = true;
         QTimer::singleShot(0, this, [this, closes_before = closes_] { prepare_opening(0, closes_before); });
     }
@@ -473,6 +475,7 @@ void Settings::open_asked(std::optional<std::int32_t> page, std::optional<std::s
     if (!started) {
         session_->preparing = false;
         build_first_page();
+        session_->window.release_stage();
         apply_opened_files(std::nullopt, std::nullopt);
         if (rules_folder_wanted_) show_wanted_folder_rules();
         if (key) show_rules_section_of(*key);
