@@ -23,7 +23,6 @@
 #include "open_entry/opening.h"
 #include "placement/other_windows.h"
 #include "run/post_to.h"
-#include "run/run_end.h"
 #include "run/run_state.h"
 #include "state/places_file.h"
 #include "texts/text_ids.h"
@@ -59,7 +58,7 @@ FeedbackModel::Context dialog_context(Levels& menu, const Showing& showing, Feed
     const QPointer<QObject> owner(&windows);
     const Showing* const shown = &showing;
     context.restart_when_idle = [owner, shown] {
-        if (owner && update_restart_due(*shown)) end_event_loop_for_restart();
+        if (owner) restart_for_update_when_due(*shown);
     };
     return context;
 }

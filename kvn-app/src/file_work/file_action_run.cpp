@@ -19,6 +19,7 @@
 #include "levels/levels.h"
 #include "notices/notices.h"
 #include "run/post_to.h"
+#include "run/run_end.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
 #include "undo/undo.h"
@@ -111,6 +112,10 @@ bool update_restart_due(const Showing& showing) {
     RunningWork& all = running_work();
     const std::lock_guard lock(all.mutex);
     return all.count == 0;
+}
+
+void restart_for_update_when_due(const Showing& showing) {
+    if (update_restart_due(showing)) end_event_loop_for_restart();
 }
 
 void stop_file_actions(std::chrono::steady_clock::time_point deadline) {

@@ -39,6 +39,8 @@ bool run_undoable_file_action(Levels& menu, Notices& notices, Undo& undo, std::s
 // Whether the restart into an installed update may come now: no window is open and no file
 // action is under way, which the end would break off.
 bool update_restart_due(const Showing& showing);
+// Restarts into the installed update when update_restart_due says it may come now.
+void restart_for_update_when_due(const Showing& showing);
 
 // For the end of the program: stops the transfers (stop_transfers) and waits until the work
 // of every file action has returned, until `deadline` at most, so that a copy takes its

@@ -14,7 +14,6 @@
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
 #include "menu_window/window_filter.h"
-#include "run/run_end.h"
 #include "update/update_install.h"
 
 namespace kvn {
@@ -63,7 +62,7 @@ Menus::Menus(RunState& run, FileChooser& chooser)
     // An installed update waits for the menu to close: the restart comes with the close, not
     // at the next of its checks half a minute apart.
     connect(&showing_, &Showing::shown_changed, this, [this](bool shown) {
-        if (!shown && ready_update_version() && update_restart_due(showing_)) end_event_loop_for_restart();
+        if (!shown && ready_update_version()) restart_for_update_when_due(showing_);
     });
     connect(&showing_, &Showing::rename_commit_wanted, this, &Menus::commit_rename);
     connect(&showing_, &Showing::preview_close_wanted, this, &Menus::close_preview);

@@ -30,7 +30,6 @@
 #include "menus/menus.h"
 #include "report/report_event.h"
 #include "run/post_to.h"
-#include "run/run_end.h"
 #include "run/run_state.h"
 #include "settings_window/file_picker.h"
 #include "settings_window/settings.h"
@@ -145,7 +144,7 @@ void Settings::check_updates() {
     UpdateInstall install{update_feeds(services()), run_.config_path.parent_path() / "update-ordner.txt",
                           [owner, menus = &menus_] {
                               // The restart waits until no window is open and no file action runs.
-                              if (owner && update_restart_due(menus->showing())) end_event_loop_for_restart();
+                              if (owner) restart_for_update_when_due(menus->showing());
                           }};
     m.set_update_check_running(true);
     m.set_update_status(advanced_text(txt::checking_for_updates));

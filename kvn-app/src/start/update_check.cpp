@@ -13,17 +13,12 @@
 #include "menus/menus.h"
 #include "notices/level_notices.h"
 #include "run/post_to.h"
-#include "run/run_end.h"
 #include "start/update_handover.h"
 #include "text/utf8.h"
 
 namespace kvn {
 
 namespace fs = std::filesystem;
-
-void quit_for_update_restart(Menus& menus) {
-    if (update_restart_due(menus.showing())) end_event_loop_for_restart();
-}
 
 std::optional<std::string> run_update_check(const UpdateCheckPlan& plan, bool& go_on) {
     go_on = true;
@@ -59,7 +54,7 @@ void start_update_checks(const Config& config, bool watched, const fs::path& con
     UpdateCheckPlan plan{*target, config.auto_update, prereleases,
                          UpdateInstall{update_feeds(services()), config_folder / std::string(update_record_name),
                                        [owner] {
-                                           if (owner) quit_for_update_restart(*owner);
+                                           if (owner) restart_for_update_when_due(owner->showing());
                                        }},
                          config_folder / std::string(notified_version_name)};
     const auto first_wait = watched ? std::chrono::seconds(180) : std::chrono::seconds(60);

@@ -19,10 +19,6 @@ namespace kvn {
 
 class Menus;
 
-// The restart after an installed update, asked on the UI thread: only while no window is open
-// and no file action runs.
-void quit_for_update_restart(Menus& menus);
-
 struct UpdateCheckPlan {
     UpdateTarget target;
     AutoUpdate mode = AutoUpdate::on;
