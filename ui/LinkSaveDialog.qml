@@ -239,7 +239,13 @@ ProgramWindow {
                         Connections {
                             target: dialog.body
                             function onLink_name_changed() {
-                                if (nameField.text !== dialog.body.link_name) nameField.text = dialog.body.link_name
+                                if (nameField.text === dialog.body.link_name) return
+                                // A proposal still selected whole stays so when a better one (the
+                                // page's title) takes its place, so that typing replaces it.
+                                const proposal = nameField.text !== "" && nameField.selectionStart === 0
+                                    && nameField.selectionEnd === nameField.text.length
+                                nameField.text = dialog.body.link_name
+                                if (proposal) nameField.selectAll()
                             }
                         }
                         onTextEdited: {

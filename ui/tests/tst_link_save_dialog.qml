@@ -137,6 +137,22 @@ Item {
             compare(answers.slice(5), ["reload_icon", "cancel"])
         }
 
+        // A title that comes after the dialog showed takes the selected proposal's place
+        // selected; typed over, it goes. Without the whole proposal selected, nothing is selected.
+        function test_later_title_stays_selected() {
+            const win = open_dialog()
+            const field = part(win, "nameField")
+            compare(field.selectedText, "Handbuch")
+            win.body.link_name = "Handbuch – Einführung"
+            compare(field.selectedText, "Handbuch – Einführung")
+            keyClick("x")
+            compare(field.text, "x")
+            field.deselect()
+            win.body.link_name = "Anders"
+            compare(field.text, "Anders")
+            compare(field.selectedText, "")
+        }
+
         function test_right_to_left_mirrors_rows() {
             Look.right_to_left = true
             const win = open_dialog({ twin_kind: 2, twin_name: "Doku" })
