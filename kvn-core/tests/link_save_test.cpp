@@ -239,5 +239,19 @@ TEST(LinkSave, RenamedLinkTakesItsOwnIcon) {
     EXPECT_FALSE(fs::exists(icons / "Eigen.ico"));
 }
 
+// A link moved into a folder that holds no icons yet takes its own icon into that folder's.
+TEST(LinkSave, MovedLinkTakesItsOwnIconIntoTheNewFolder) {
+    test::TempDir dir("kvn-linkicon-move");
+    const auto link = write_link_file(dir.path(), "https://e.example/", "Doku", false, std::string("BLAU"));
+    ASSERT_TRUE(link);
+    fs::create_directory(dir / "Sub");
+    fs::rename(*link, dir / "Sub" / "Doku.url");
+    move_link_icon(*link, dir / "Sub" / "Doku.url");
+    const fs::path icon = dir / "Sub" / ".symbole" / "Doku.ico";
+    EXPECT_EQ(test::read_file(icon), "BLAU");
+    EXPECT_FALSE(fs::exists(dir / ".symbole" / "Doku.ico"));
+    EXPECT_NE(test::read_file(dir / "Sub" / "Doku.url").find("IconFile=" + icon.string() + "\r\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kvn

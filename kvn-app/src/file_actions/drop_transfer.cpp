@@ -22,6 +22,7 @@
 #include "levels/levels.h"
 #include "notices/notices.h"
 #include "undo/undo.h"
+#include "weblink/link_save.h"
 
 namespace kvn {
 
@@ -187,6 +188,8 @@ TransferResult transfer_entries(TransferRequest request) {
                 break;
             case TransferOutcome::Sort::Nothing: break;
             case TransferOutcome::Sort::Done:
+                // Before the undo's mark: the link's icon line changes with its icon's place.
+                if (request.move) move_link_icon(source, outcome.path);
                 if (!result.tally.first_new) result.tally.first_new = outcome.path;
                 ++result.tally.success_count;
                 result.changed_paths.push_back(outcome.path);

@@ -31,6 +31,7 @@
 #include "levels/levels.h"
 #include "notices/notices.h"
 #include "undo/undo.h"
+#include "weblink/link_save.h"
 
 namespace kvn {
 
@@ -201,8 +202,9 @@ UndoOutcome undo_file_step(const FileStep& step, FolderCache* cache, bool test_m
                     log_line("{} nicht zurückverschoben nach {}: {}", after.string(), before.string(),
                              moved.error().message);
                     keep_from(outcome.left, step, i, is_transfer_stop(moved.error()));
-                } else if (!outcome.restored) {
-                    outcome.restored = before;
+                } else {
+                    move_link_icon(after, before);
+                    if (!outcome.restored) outcome.restored = before;
                 }
                 add_folder(outcome.folders, before);
                 add_folder(outcome.folders, after);

@@ -27,6 +27,7 @@
 #include "levels/levels.h"
 #include "notices/notices.h"
 #include "undo/undo.h"
+#include "weblink/link_save.h"
 
 namespace kvn {
 
@@ -79,6 +80,7 @@ IoResult<fs::path> paste_cut(const fs::path& path, const fs::path& target) {
         if (moved.error().os_error == EEXIST) return io_fail(IoErrorKind::already_exists, already_there_text);
         return std::unexpected(moved.error());
     }
+    move_link_icon(path, destination);
     return destination;
 }
 

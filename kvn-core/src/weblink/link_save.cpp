@@ -270,6 +270,12 @@ void move_link_icon(const fs::path& from, const fs::path& to) {
     if (!text) return;
     const auto with_icon = set_url_icon_line(*text, new_icon->native());
     if (!with_icon) return;
+    // A link moved into another folder may be the first there with an icon of its own.
+    if (::mkdir(new_icon->parent_path().c_str(), 0777) != 0 && errno != EEXIST) {
+        const int error = errno;
+        log_line("Linksymbol nicht mit umbenannt ({}): {}", lossy_utf8(old_icon->native()), std::strerror(error));
+        return;
+    }
     if (!link_save_rename_new(*old_icon, *new_icon)) {
         const int error = errno;
         log_line("Linksymbol nicht mit umbenannt ({}): {}", lossy_utf8(old_icon->native()), std::strerror(error));

@@ -88,8 +88,8 @@ std::optional<std::filesystem::path> store_custom_link_icon(const std::filesyste
 std::optional<std::filesystem::path> own_link_icon(const std::filesystem::path& named,
                                                    const std::filesystem::path& file);
 
-// After a link was renamed from `from` to `to`: its own icon, named after it, follows it, so
-// that a link saved later under the old name does not write its icon over this one's.
+// After a link was renamed or moved from `from` to `to`: its own icon, named after it, follows
+// it, so that a link saved later under the old name does not write its icon over this one's.
 void move_link_icon(const std::filesystem::path& from, const std::filesystem::path& to);
 
 }  // namespace kvn
