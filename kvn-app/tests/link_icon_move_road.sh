@@ -2,7 +2,8 @@
 # A web link with an icon of the user's choosing, moved into a sub-folder in the live menu
 # (Ctrl+X, Ctrl+V): its icon, kept beside it under its name, moves with it (and back with
 # Ctrl+Z), so that a link saved later in the old folder under that name with another chosen
-# icon leaves the moved link's alone.
+# icon leaves the moved link's alone. A copy (Ctrl+C, Ctrl+V) gets its own copy of the icon,
+# so that the original's going to the trash, which takes its icon along, leaves the copy's.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -92,6 +93,26 @@ wait_until test -f "$desktop/Handbuch.url" || fail "no new link Handbuch: $(ls "
 wait_until dialog_hidden || fail "the dialog stays open after the save"
 icon=$(icon_of "$desktop/Sub/Handbuch.url")
 cmp -s "$icon" "$work/blau.ico" || fail "the moved link's icon $icon is no longer its blue one"
+
+# The new link copied into Sub (Ctrl+C, Ctrl+V), where its name is taken, and then moved to
+# the trash with Delete twice: the copy keeps an icon, the red one, under its own name.
+cp "$icons/Handbuch.ico" "$work/rot.ico"
+focus_menu
+select_row Handbuch
+press ctrl+c Up
+wait_until row_selected Sub || fail "Up did not select Sub: $(rows)"
+press Right
+wait_until sub_open || fail "Right did not open Sub again"
+press ctrl+v
+copy="$desktop/Sub/Handbuch 2.url"
+wait_until test -f "$copy" || { fail "Ctrl+V did not copy the link: $(ls -R "$desktop")"; report; }
+press Left
+select_row Handbuch
+press Delete Delete
+wait_until test ! -e "$desktop/Handbuch.url" || fail "Delete twice did not trash the link"
+wait_until test ! -e "$icons/Handbuch.ico" || fail "the trashed link's icon did not go with it"
+icon=$(icon_of "$copy")
+cmp -s "$icon" "$work/rot.ico" || fail "the copy's icon ${icon:-(none)} went with the original: $(ls -AR "$desktop")"
 
 kill "$clip" 2>/dev/null
 kill -0 "$pid" 2>/dev/null || fail "the program ended"

@@ -253,5 +253,27 @@ TEST(LinkSave, MovedLinkTakesItsOwnIconIntoTheNewFolder) {
     EXPECT_NE(test::read_file(dir / "Sub" / "Doku.url").find("IconFile=" + icon.string() + "\r\n"), std::string::npos);
 }
 
+// A copied link gets a copy of the original's own icon under its own name, never over an icon
+// already there; the original keeps its icon.
+TEST(LinkSave, CopiedLinkGetsACopyOfItsOwnIcon) {
+    test::TempDir dir("kvn-linkicon-copy");
+    const auto link = write_link_file(dir.path(), "https://e.example/", "Doku", false, std::string("BLAU"));
+    ASSERT_TRUE(link);
+    fs::create_directory(dir / "Sub");
+    fs::copy_file(*link, dir / "Sub" / "Doku.url");
+    copy_link_icon(*link, dir / "Sub" / "Doku.url");
+    const fs::path icon = dir / "Sub" / ".symbole" / "Doku.ico";
+    EXPECT_EQ(test::read_file(icon), "BLAU");
+    EXPECT_EQ(test::read_file(dir / ".symbole" / "Doku.ico"), "BLAU");
+    EXPECT_NE(test::read_file(dir / "Sub" / "Doku.url").find("IconFile=" + icon.string() + "\r\n"), std::string::npos);
+    EXPECT_NE(test::read_file(*link).find("IconFile=" + (dir / ".symbole" / "Doku.ico").string()), std::string::npos);
+
+    test::write_file(dir / "Sub" / ".symbole" / "Zwei.ico", "ANDERS");
+    fs::copy_file(*link, dir / "Sub" / "Zwei.url");
+    copy_link_icon(*link, dir / "Sub" / "Zwei.url");
+    EXPECT_EQ(test::read_file(dir / "Sub" / ".symbole" / "Zwei.ico"), "ANDERS");
+    EXPECT_EQ(test::read_file(dir / "Sub" / "Zwei.url"), test::read_file(*link));
+}
+
 }  // namespace
 }  // namespace kvn

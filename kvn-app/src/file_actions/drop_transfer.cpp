@@ -190,6 +190,7 @@ TransferResult transfer_entries(TransferRequest request) {
             case TransferOutcome::Sort::Done:
                 // Before the undo's mark: the link's icon line changes with its icon's place.
                 if (request.move) move_link_icon(source, outcome.path);
+                else copy_link_icon(source, outcome.path);
                 if (!result.tally.first_new) result.tally.first_new = outcome.path;
                 ++result.tally.success_count;
                 result.changed_paths.push_back(outcome.path);

@@ -136,7 +136,8 @@ UndoOutcome trash_for_undo(const FileStep& step, bool test_mode) {
         outcome.paths = std::move(paths);
         return outcome;
     }
-    const TrashResult result = move_to_trash(paths);
+    TrashResult result = move_to_trash(paths);
+    with_own_link_icons(result);
     outcome.left.sort = step.sort;
     for (std::size_t i = 0; i < step.paths.size(); ++i) {
         const fs::path& path = made_by(step, step.paths[i]);

@@ -96,7 +96,10 @@ IoResult<fs::path> paste_copy(const fs::path& path, const fs::path& target, Insi
         auto destination = unique_target_path(target, *name, S_ISDIR(st.st_mode), 1);
         if (!destination) return std::unexpected(destination.error());
         auto copied = transfer_path(path, *destination, st.st_mode, false, true, false);
-        if (copied) return *destination;
+        if (copied) {
+            copy_link_icon(path, *destination);
+            return *destination;
+        }
         if (copied.error().os_error != EEXIST) return std::unexpected(copied.error());
     }
     return io_fail(IoErrorKind::already_exists, already_there_text);

@@ -53,17 +53,6 @@ bool still_there(const fs::path& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// A link's own icon goes to the trash after it, so that the undo brings it back and a link
-// saved later under the same name does not take it.
-void with_own_link_icons(TrashResult& result) {
-    std::vector<fs::path> icons;
-    for (const auto& [from, to] : result.moved)
-        if (auto icon = own_link_icon(from, to); icon && still_there(*icon)) icons.push_back(std::move(*icon));
-    if (icons.empty()) return;
-    TrashResult more = move_to_trash(icons);
-    for (auto& pair : more.moved) result.moved.push_back(std::move(pair));
-}
-
 void trash_done(Levels& menu, Notices& notices, Undo& undo, const fs::path& folder, const Entries& entries,
                 const TrashResult& result) {
     const std::size_t level = file_action_level(menu, folder);
@@ -99,6 +88,17 @@ void trash_done(Levels& menu, Notices& notices, Undo& undo, const fs::path& fold
 }
 
 }  // namespace
+
+// A link's own icon goes to the trash after it, so that the undo brings it back and a link
+// saved later under the same name does not take it.
+void with_own_link_icons(TrashResult& result) {
+    std::vector<fs::path> icons;
+    for (const auto& [from, to] : result.moved)
+        if (auto icon = own_link_icon(from, to); icon && still_there(*icon)) icons.push_back(std::move(*icon));
+    if (icons.empty()) return;
+    TrashResult more = move_to_trash(icons);
+    for (auto& pair : more.moved) result.moved.push_back(std::move(pair));
+}
 
 std::string text_trash_failed(const std::string& name, std::size_t count) {
     if (count == 1) return tr(ui_context(), txt::trash_failed, {QString::fromStdString(name)}).toStdString();

@@ -17,11 +17,15 @@ namespace kvn {
 class Levels;
 class Notices;
 class Undo;
+struct TrashResult;
 
 inline constexpr std::chrono::seconds trash_confirm_window{5};
 
 // "„name“ konnte nicht in den Papierkorb", or its plural for `count` entries.
 std::string text_trash_failed(const std::string& name, std::size_t count);
+
+// After `result`'s links went to the trash: the icons their saves put beside them follow them.
+void with_own_link_icons(TrashResult& result);
 
 // `kept` is the question a first press asked: taken here, and set again when this press asks.
 void trash_entries(Levels& menu, Notices& notices, std::optional<TrashQuestion>& kept, Undo& undo,

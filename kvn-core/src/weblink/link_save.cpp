@@ -11,7 +11,9 @@
 #include <variant>
 
 #include "io/atomic_write.h"
+#include "io/whole_file.h"
 #include "lib/path_key.h"
+#include "lib/unique_fd.h"
 #include "log/log.h"
 #include "text/utf8.h"
 #include "weblink/link_file.h"
@@ -285,6 +287,48 @@ void move_link_icon(const fs::path& from, const fs::path& to) {
         (void)link_save_rename_new(*new_icon, *old_icon);
         log_line("Linksymbol nicht mit umbenannt ({}): {}", lossy_utf8(to.native()),
                  link_save_error_text(written.error()));
+    }
+}
+
+void copy_link_icon(const fs::path& from, const fs::path& to) {
+    const auto new_icon = link_icon_path_for(to);
+    if (!new_icon || *new_icon == link_icon_path_for(from)) return;
+    const auto old_icon = own_link_icon(from, to);
+    if (!old_icon) return;
+    const auto text = read_link_file_bytes(to);
+    if (!text) return;
+    const auto with_icon = set_url_icon_line(*text, new_icon->native());
+    if (!with_icon) return;
+    const auto fail = [&](const std::string& why) {
+        log_line("Linksymbol nicht mit kopiert ({}): {}", lossy_utf8(old_icon->native()), why);
+    };
+    const auto bytes = read_whole_file(*old_icon, WholeFileRead{.max_bytes = std::size_t{16} << 20});
+    if (!bytes) return fail(bytes.error().message);
+    if (::mkdir(new_icon->parent_path().c_str(), 0777) != 0 && errno != EEXIST) return fail(std::strerror(errno));
+    // Never over an icon another link of that folder names.
+    {
+        const UniqueFd fd(::open(new_icon->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (!fd) return fail(std::strerror(errno));
+        std::size_t done = 0;
+        while (done < bytes->size()) {
+            const ssize_t n = ::write(fd.get(), bytes->data() + done, bytes->size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                const int error = n < 0 ? errno : EIO;
+                ::unlink(new_icon->c_str());
+                return fail(std::strerror(error));
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        if (::fsync(fd.get()) != 0) {
+            const int error = errno;
+            ::unlink(new_icon->c_str());
+            return fail(std::strerror(error));
+        }
+    }
+    if (auto written = write_file_atomic(to, *with_icon, true); !written) {
+        ::unlink(new_icon->c_str());
+        fail(link_save_error_text(written.error()));
     }
 }
 

@@ -91,5 +91,8 @@ std::optional<std::filesystem::path> own_link_icon(const std::filesystem::path& 
 // After a link was renamed or moved from `from` to `to`: its own icon, named after it, follows
 // it, so that a link saved later under the old name does not write its icon over this one's.
 void move_link_icon(const std::filesystem::path& from, const std::filesystem::path& to);
+// After a link at `from` was copied to `to`: the copy gets a copy of the original's own icon,
+// so that the original's going to the trash does not take the copy's icon with it.
+void copy_link_icon(const std::filesystem::path& from, const std::filesystem::path& to);
 
 }  // namespace kvn
