@@ -15,7 +15,8 @@ then drops. With --from the drag comes from that point of the window (or from ou
 and moves to X Y in small steps, as a hand moves it. Each --offer adds a type whose data is
 FILE's bytes, as a browser or file manager offers many at once (more than three go through
 XdndTypeList). Prints "accepted", "finished" or what failed; exits 0 only when the drop was
-finished.
+finished. After "finished" a line "told: ACTION" names the action the target said it did
+(copy, move, ...): a program that drags with move deletes what it dragged when told move.
 """
 import os
 import sys
@@ -97,6 +98,9 @@ types = [atom(t) for t in offers] + [0, 0, 0]
 many = len(offers) > 3
 if many:
     source.change_property(atom("XdndTypeList"), Xatom.ATOM, 32, types[:len(offers)])
+# A move drag lists copy beside it, as the drags of Qt and GTK programs do.
+if action == "move":
+    source.change_property(atom("XdndActionList"), Xatom.ATOM, 32, [atom("XdndActionMove"), atom("XdndActionCopy")])
 send("XdndEnter", [source.id, 5 << 24 | many, types[0], types[1], types[2]])
 if start:
     (x0, y0), steps = start[0], 12
@@ -125,3 +129,5 @@ if finished is None:
     print("no finish")
     sys.exit(1)
 print("finished")
+told = d.get_atom_name(finished[2]) if finished[2] else "none"
+print("told: " + told.replace("XdndAction", "").lower())

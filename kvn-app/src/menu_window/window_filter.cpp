@@ -34,6 +34,17 @@ namespace {
 // The first touch of the process also sets the drag state going.
 bool menu_window_touched_once = false;
 
+// The menu stores what it takes itself, often only after a question: a program told it was
+// moved would delete what it dragged (Qt's text fields drag with move by default).
+void accept_as_copy(QDropEvent& event) {
+    if (!event.possibleActions().testFlag(Qt::CopyAction)) {
+        event.acceptProposedAction();
+        return;
+    }
+    event.setDropAction(Qt::CopyAction);
+    event.accept();
+}
+
 class MenuWindowFilter : public QObject {
 public:
     MenuWindowFilter(QQuickWindow& window, MenuWindowModel& model, MenuWindowEvents& menu)
@@ -144,7 +155,7 @@ private:
                 event.ignore();
                 return true;
             }
-            event.acceptProposedAction();
+            accept_as_copy(event);
             return true;
         });
     }
@@ -166,7 +177,7 @@ private:
             in_next_pass([point, content = std::move(*content)](MenuWindowEvents& later) {
                 Q_EMIT later.dropped(point, content);
             });
-            event.acceptProposedAction();
+            accept_as_copy(event);
             return true;
         });
     }
