@@ -39,13 +39,6 @@ TOML
 start_with_menu '^Hotkey: +control\+shift\+Digit2$'
 press() { xdotool key --delay 80 "$@"; }
 members() { /usr/bin/python3 -c 'import sys, zipfile; print(" ".join(zipfile.ZipFile(sys.argv[1]).namelist()))' "$m/Archiv.zip"; }
-# A point of the window in the middle of a row a screen reader finds: "x y".
-row_point() {
-  local bx by bw bh wx wy
-  read -r bx by bw bh <<<"$(wait_until box "list item" "$1")"
-  read -r wx wy _ <<<"$(window_box "$win")"
-  echo "$((bx - wx + bw / 2)) $((by - wy + bh / 2))"
-}
 drag_in() {  # x y path
   /usr/bin/python3 "$tests/xdnd_source.py" "$win" "$1" "$2" "$3" --action=move >"$work/xdnd.out" 2>&1
 }

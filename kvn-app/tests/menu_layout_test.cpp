@@ -468,6 +468,32 @@ TEST(MenuLevelHitTest, IconGridColumns) {
     EXPECT_EQ(point_to_level_row(app.menu.levels(), 7, 6 + 5), std::nullopt);
 }
 
+TEST(MenuLevelHitTest, ColumnsOfALevel) {
+    App app;
+    Config config = plain_config();
+    config.columns_max = 6;
+    set_up_plain(app, config);
+    // 199 rows in 5 columns of 40 lines; the last line's fifth column stays empty.
+    auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(199)));
+    ASSERT_EQ(level.columns, 5u);
+    level.width = 502;  // columns of (502 + 2 − 4) / 5 = 100 px from x 1
+    const auto line_y = [](int line) { return 6.0f + 20.0f * static_cast<float>(line) + 5; };
+    struct Case {
+        float x;
+        int line;
+        std::optional<LevelRowHit> hit;
+    };
+    const Case cases[] = {
+        {51, 0, LevelRowHit{0, 0}},
+        {1 + 300 + 50, 2, LevelRowHit{0, 122}},
+        {1 + 400 + 99, 38, LevelRowHit{0, 198}},
+        {1 + 400 + 50, 39, std::nullopt},  // past the line's rows
+        {0.5f, 0, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(point_to_level_row(app.menu.levels(), c.x, line_y(c.line)), c.hit) << c.x << ", line " << c.line;
+}
+
 TEST(MenuRelayout, EveryLevelGetsItsWidthAndAllItsRows) {
     App app;
     QQuickWindow* window = test::placement_menu_window(app);

@@ -481,6 +481,13 @@ box() { /usr/bin/python3 "$tests/atspi_box.py" Korvelin "$1" "$2" 2>/dev/null; }
 # The box of a shown window: "x y width height" (screen pixels).
 window_box() { xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
   /Width:/{w=$NF} /Height:/{h=$NF} END{if (w) print x, y, w, h}'; }
+# A point of the menu window $win in the middle of a row a screen reader finds: "x y".
+row_point() {
+  local bx by bw bh wx wy
+  read -r bx by bw bh <<<"$(wait_until box "list item" "$1")"
+  read -r wx wy _ <<<"$(window_box "$win")"
+  echo "$((bx - wx + bw / 2)) $((by - wy + bh / 2))"
+}
 # Closes the settings window $sw by its frame's close.
 close_settings() {
   /usr/bin/python3 "$tests/x11_close.py" "$sw"

@@ -537,7 +537,17 @@ std::optional<LevelRowHit> point_to_level_row(const Levels& menu, float x, float
         if (!line || !(line->y <= y2 && y2 < line->y + line->height)) return std::nullopt;
         std::int64_t column = 0;
         const MenuEntry* first = level_entry_at(level, line->first);
-        if (config.icon_only && !(first && entry_separator_text(*first))) {
+        if (std::holds_alternative<InterleavedLines>(layout)) {
+            // A line of several columns holds a row of each, at the columns the window lays out
+            // (LevelBodyBase.qml): the list less its margins and the scroll bar's column.
+            const bool scrolls = level_scrollbar_allowance(menu, i, const_cast<MenuLevel&>(level)) > 0;
+            const float gap = config.icon_only ? 0.0f : config.menu_style == MenuStyle::retro ? 2.0f : 5.0f;
+            const float bar = scrolls ? m.scroll_bar_width + 4 - gap : 0;
+            const float cell = (level.width - 2 * (b - 1) - bar - 4) / static_cast<float>(std::max<std::uint32_t>(level.columns, 1));
+            if (cell <= 0) return std::nullopt;
+            const float left = level.x + (b - 1) + 2 + (m.right_to_left ? bar : 0);
+            column = static_cast<std::int64_t>(std::floor((x - left) / cell));
+        } else if (config.icon_only && !(first && entry_separator_text(*first))) {
             const float a = m.right_to_left ? level_scrollbar_allowance(menu, i, const_cast<MenuLevel&>(level)) : 0;
             const float cell = (level.width - a - 16 - 2 * b) / static_cast<float>(std::max<std::uint32_t>(m.entries_per_line, 1));
             if (cell <= 0) return std::nullopt;
