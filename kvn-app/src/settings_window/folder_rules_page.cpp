@@ -11,6 +11,7 @@
 #include "config/hotkey.h"
 #include "filter/name_pattern.h"
 #include "key_input/hotkey_notice.h"
+#include "levels/entry_rows.h"
 #include "lib/home_folder.h"
 #include "lib/path_key.h"
 #include "lib/path_text.h"
@@ -36,6 +37,8 @@ namespace {
 QString rules_page_text(TextId id, const QStringList& arguments = {}) { return tr(ui_context(), id, arguments); }
 
 QString rules_page_string(const std::string& text) { return QString::fromStdString(text); }
+// A folder's name or path as a line of the page: a line break in it would cut the line there.
+QString rules_page_line(const std::string& text) { return entry_row_text(text); }
 
 constexpr auto rules_page_joint = " \u00B7 ";
 
@@ -103,13 +106,13 @@ void FolderRulesPage::fill(std::optional<fs::path> selection) {
 
     QVariantList shown;
     for (const RuleFolder& row : rows) {
-        QString detail = rules_page_string(home_relative_text(row.path, home));
+        QString detail = rules_page_line(home_relative_text(row.path, home));
         if (row.other_root) detail += joint + rules_page_text(txt::rule_section_own_menu);
         if (row.folder_filter && *row.folder_filter < config.folder_filter.size())
             detail += joint + rules_filter_description(config.folder_filter[*row.folder_filter]);
         if (!row.entry_overrides.empty()) detail += joint + rules_page_text(txt::rule_section_custom_names);
         if (row.custom_order) detail += joint + rules_page_text(txt::rule_section_custom_order);
-        QVariantMap shown_row = rules_page_row(rules_page_string(path_display_text(row.path)), detail);
+        QVariantMap shown_row = rules_page_row(rules_page_line(path_display_text(row.path)), detail);
         const SettingsIcon icon = settings_.folders_page().list_icon(row.path, std::nullopt, false);
         shown_row.insert(QStringLiteral("icon"), icon.image);
         shown_row.insert(QStringLiteral("icon_loaded"), icon.loaded && !icon.image.isNull());
@@ -161,10 +164,10 @@ void FolderRulesPage::fill(std::optional<fs::path> selection) {
     for (const std::size_t index : row.entry_overrides) {
         if (index >= config.entry_override.size()) continue;
         const EntryOverride& entry = config.entry_override[index];
-        QString detail = rules_page_string(home_relative_text(entry.path, home));
+        QString detail = rules_page_line(home_relative_text(entry.path, home));
         if (entry.icon) detail += joint + rules_page_text(txt::custom_icon);
         const std::string title = entry.name.empty() ? path_display_text(entry.path) : entry.name;
-        QVariantMap name_row = rules_page_row(rules_page_string(title), detail);
+        QVariantMap name_row = rules_page_row(rules_page_line(title), detail);
         const SettingsIcon icon = settings_.folders_page().list_icon(entry.path, entry.icon, false);
         name_row.insert(QStringLiteral("icon"), icon.image);
         name_row.insert(QStringLiteral("icon_loaded"), icon.loaded && !icon.image.isNull());
@@ -212,7 +215,7 @@ void FolderRulesPage::show_entry_override() {
     if (!s || !index || *index >= s->edited.entry_override.size()) return;
     const EntryOverride& entry = s->edited.entry_override[*index];
     s->model->set_override_name(rules_page_string(entry.name));
-    s->model->set_override_file_name(rules_page_string(path_display_text(entry.path)));
+    s->model->set_override_file_name(rules_page_line(path_display_text(entry.path)));
     s->model->set_override_has_icon(entry.icon.has_value());
 }
 

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "config/locations.h"
+#include "levels/entry_rows.h"
 #include "lib/home_folder.h"
 #include "lib/path_text.h"
 #include "lib/thread.h"
@@ -37,6 +38,8 @@ namespace fs = std::filesystem;
 namespace {
 
 QString folders_page_text(const std::string& text) { return QString::fromStdString(text); }
+// A folder's name or path as a line of the page: a line break in it would cut the line there.
+QString folders_page_line(const std::string& text) { return entry_row_text(text); }
 QString folders_page_tr(TextId id) { return kvn::tr(ui_context(), id); }
 
 // The window's lists ask for their icons at 34 px times the window's scale.
@@ -121,8 +124,8 @@ void FoldersPage::fill() {
 
     const SettingsIcon root_icon = s.icons->icon(s.config_folder / expand_path(c.root), std::nullopt, size, true);
     s.icons->menu_folder_key = root_icon.key;
-    m.set_menu_folder_name(folders_page_text(path_display_text(c.root)));
-    m.set_menu_folder_path_text(folders_page_text(home_relative_text(c.root, home)));
+    m.set_menu_folder_name(folders_page_line(path_display_text(c.root)));
+    m.set_menu_folder_path_text(folders_page_line(home_relative_text(c.root, home)));
     m.set_menu_folder_icon(root_icon.image);
     m.set_menu_folder_has_icon(root_icon.loaded && !root_icon.image.isNull());
 
@@ -139,8 +142,8 @@ void FoldersPage::fill() {
         option(extra.recursive, txt::with_subfolders);
         option(extra.only_files, txt::files_only_choice);
         option(extra.search_only, txt::only_when_searching);
-        rows.push_back(QVariantMap{{QStringLiteral("title"), folders_page_text(path_display_text(extra.path))},
-                                   {QStringLiteral("detail"), folders_page_text(detail)},
+        rows.push_back(QVariantMap{{QStringLiteral("title"), folders_page_line(path_display_text(extra.path))},
+                                   {QStringLiteral("detail"), folders_page_line(detail)},
                                    {QStringLiteral("icon"), icon.image},
                                    {QStringLiteral("icon_loaded"), icon.loaded && !icon.image.isNull()},
                                    {QStringLiteral("icon_key"), folders_page_text(icon.key)},
@@ -159,7 +162,7 @@ void FoldersPage::fill() {
         names += other_root_display_name(other);
         apps = apps || other.apps;
         // The rules editor's icon chooser shows the menu's own picture once it is loaded.
-        QVariantMap row{{QStringLiteral("title"), folders_page_text(path_display_text(other.path))},
+        QVariantMap row{{QStringLiteral("title"), folders_page_line(path_display_text(other.path))},
                         {QStringLiteral("icon_loaded"), false}};
         if (other.icon == MenuIcon::custom && other.icon_file) {
             const SettingsIcon icon = list_icon(other.path, other.icon_file, false);
@@ -170,7 +173,7 @@ void FoldersPage::fill() {
         menus.push_back(row);
     }
     m.set_other_root_rows(menus);
-    m.set_more_menu_folders_text(folders_page_text(names));
+    m.set_more_menu_folders_text(folders_page_line(names));
     m.set_any_menu_apps(apps);
     show_extra_folder_sample();
 }

@@ -47,6 +47,7 @@
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "log/timing.h"
+#include "levels/entry_rows.h"
 #include "levels/level_fill.h"
 #include "levels/level_icons.h"
 #include "menus/menus.h"
@@ -632,7 +633,7 @@ void Settings::fill_menu_chooser() {
     if (s.edited_menu) {
         const Config& complete = s.edited_menu->complete;
         if (s.edited_menu->index < complete.other_roots.size())
-            name = QString::fromStdString(other_root_display_name(complete.other_roots[s.edited_menu->index]));
+            name = entry_row_text(other_root_display_name(complete.other_roots[s.edited_menu->index]));
         // A menu the policy pins has no values of the user's own.
         if (!s.policy.contains("other_roots")) own = menu_own_keys(complete, s.edited_menu->index, s.policy);
     }
