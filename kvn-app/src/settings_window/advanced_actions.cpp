@@ -271,7 +271,7 @@ void Settings::settings_exported(const fs::path& path, const IoResult<>& written
     if (!written) log_line("Einstellungen nicht exportiert ({}): {}", path.string(), written.error().message);
     if (!session_) return;
     session_->model->set_config_file_result(
-        written ? advanced_text(txt::exported_to, {advanced_home_form(path)})
+        written ? advanced_text(txt::exported_to, {isolated_path(advanced_home_form(path))})
                 : advanced_text(txt::export_failed, {advanced_qt(written.error().message)}));
 }
 
@@ -345,7 +345,7 @@ void Settings::import_confirmed() {
                 });
             }
             self->session_->model->set_config_file_result(
-                saved ? advanced_text(txt::imported_from, {advanced_home_form(path)}) : self->session_->model->save_status());
+                saved ? advanced_text(txt::imported_from, {isolated_path(advanced_home_form(path))}) : self->session_->model->save_status());
         });
     });
 }

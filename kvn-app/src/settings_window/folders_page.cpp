@@ -135,7 +135,8 @@ void FoldersPage::fill() {
         const SettingsIcon icon = s.icons->icon(absolute, std::nullopt, size, true);
         std::string detail = home_relative_text(extra.path, home);
         const bool reachable = folder_reach(absolute) != FolderReach::unreachable;
-        if (!reachable) detail = kvn::tr(ui_context(), txt::drive_not_reachable, {folders_page_text(detail)}).toStdString();
+        if (!reachable)
+            detail = kvn::tr(ui_context(), txt::drive_not_reachable, {isolated_path(folders_page_text(detail))}).toStdString();
         const auto option = [&detail](bool on, TextId id) {
             if (on) detail += " · " + folders_page_tr(id).toStdString();
         };

@@ -236,10 +236,8 @@ QString Texts::text_tray_notice_hotkey(const QString& hotkey) const {
     return hotkey.isEmpty() ? QString() : text(txt::tray_notice_hotkey, {hotkey});
 }
 QString Texts::text_launcher_question(const QString& name) const { return text(txt::launcher_question, {name}); }
-// Isolated, a path keeps its own direction: in a right-to-left line its leading slash would
-// otherwise move to the far end.
 QString Texts::text_launcher_command(const QString& command) const {
-    return text(txt::launcher_command, {QChar(0x2068) + command + QChar(0x2069)});
+    return text(txt::launcher_command, {isolated_path(command)});
 }
 
 QString Texts::text_copy_move_question(const QString& item, int count, const QString& target) const {

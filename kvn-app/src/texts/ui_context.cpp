@@ -42,6 +42,8 @@ QString decimal_separator_of(std::size_t language) {
     return QStringLiteral(",");
 }
 
+QString isolated_path(const QString& path) { return QChar(0x2068) + path + QChar(0x2069); }
+
 QStringList tr_each(const UiContext& context, std::initializer_list<TextId> texts) {
     QStringList out;
     for (const TextId text : texts) out.push_back(tr(context, text));

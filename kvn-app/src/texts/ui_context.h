@@ -82,6 +82,9 @@ QString decimal_separator_of(std::size_t language);
 
 // A catalogue text in the context's language with its placeholders filled.
 QString tr(const UiContext& context, TextId text, const QStringList& arguments = {});
+// A path or command to fill into a sentence, isolated so it keeps its own direction: in a
+// right-to-left line its leading "/" or "~/" would otherwise move to the far end.
+QString isolated_path(const QString& path);
 // Several catalogue texts in the context's language, in the order given (choice lists).
 QStringList tr_each(const UiContext& context, std::initializer_list<TextId> texts);
 // The form of a plural text for count `n` in the context's language, its placeholders and
