@@ -624,13 +624,19 @@ void on_link_pick_icon(Levels& menu, Notices& notices, LinkSaving& links) {
                     }
                     if (!ico || image.isEmpty()) {
                         log_line("Kein Symbol (ICO oder PNG bis 1 MB): {}", lossy_utf8(chosen.native()));
-                        return {};
+                        // The icon stays as it was; without a word the choice would seem ignored.
+                        return [state, address] {
+                            if (!state->pending || state->pending->address != address) return;
+                            show_link_dialog_message(*state, tr(ui_context(), txt::image_not_readable));
+                        };
                     }
                     return [state, address, ico = std::move(ico), image] {
                         if (!state->dialog || !state->pending || state->pending->address != address) return;
+                        LinkDialogModel& body = state->dialog->body();
+                        if (body.message() == tr(ui_context(), txt::image_not_readable)) body.set_message({});
                         state->pending->custom_icon = ico;
-                        state->dialog->body().set_icon_image(QUrl(image));
-                        state->dialog->body().set_has_icon(true);
+                        body.set_icon_image(QUrl(image));
+                        body.set_has_icon(true);
                     };
                 },
                 {});
