@@ -13,23 +13,10 @@ window_manager
 own_session_bus
 own_accessibility_bus
 
-desktop="$HOME/Schreibtisch"
-icons="$desktop/.symbole"
-mkdir -p "$icons" "$work/Bilder"
-printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+mkdir -p "$work/Bilder"
 start_link_site
 printf 'language = "de"\nclose_on_focus_lost = false\nclose_delay_ms = 600000\n' >"$config"
-# The link as the dialog saves it with a chosen icon: a blue PNG in ICO form beside it, named
-# in its IconFile line.
-square_png "$work/blau.png" 0000ff
-python3 - "$work/blau.png" "$icons/Handbuch.ico" <<'PY'
-import struct, sys
-png = open(sys.argv[1], "rb").read()
-open(sys.argv[2], "wb").write(struct.pack("<HHHBBBBHHII", 0, 1, 1, 16, 16, 0, 0, 1, 32, len(png), 22) + png)
-PY
-cp "$icons/Handbuch.ico" "$work/blau.ico"
-printf '[InternetShortcut]\r\nIconFile=%s\r\nIconIndex=0\r\nURL=%s/handbuch\r\n' "$icons/Handbuch.ico" "$site" \
-  >"$desktop/Handbuch.url"
+desktop_link_with_own_icon "$site/handbuch"
 red="$work/Bilder/rot.png"
 square_png "$red" ff0000
 portal_answers "$red"

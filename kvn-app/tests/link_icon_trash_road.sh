@@ -13,22 +13,9 @@ window_manager
 own_session_bus
 own_accessibility_bus
 
-desktop="$HOME/Schreibtisch"
-icons="$desktop/.symbole"
-trash="$XDG_DATA_HOME/Trash"
-mkdir -p "$icons"
-printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
 printf 'language = "de"\nclose_on_focus_lost = false\nclose_delay_ms = 600000\n' >"$config"
-# The link as the dialog saves it with a chosen icon, beside it and named in its IconFile line.
-square_png "$work/blau.png" 0000ff
-python3 - "$work/blau.png" "$icons/Handbuch.ico" <<'PY'
-import struct, sys
-png = open(sys.argv[1], "rb").read()
-open(sys.argv[2], "wb").write(struct.pack("<HHHBBBBHHII", 0, 1, 1, 16, 16, 0, 0, 1, 32, len(png), 22) + png)
-PY
-cp "$icons/Handbuch.ico" "$work/blau.ico"
-printf '[InternetShortcut]\r\nIconFile=%s\r\nIconIndex=0\r\nURL=http://127.0.0.1:9/handbuch\r\n' "$icons/Handbuch.ico" \
-  >"$desktop/Handbuch.url"
+desktop_link_with_own_icon http://127.0.0.1:9/handbuch
+trash="$XDG_DATA_HOME/Trash"
 # Another link naming an icon it shares: that one is not the deleted link's own and stays.
 cp "$work/blau.ico" "$icons/Gemeinsam.ico"
 printf '[InternetShortcut]\r\nIconFile=%s\r\nURL=http://127.0.0.1:9/fremd\r\n' "$icons/Gemeinsam.ico" \

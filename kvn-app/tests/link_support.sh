@@ -130,3 +130,22 @@ quit_ends_transfer() {
     fail "the $what still runs after the program's end: $(ps -o pid,args -p "$(IFS=,; echo "$*")")"
   grep -qx 'Beenden bricht 1 laufende Übertragung ab' "$log" || fail "the ended ${what##* } is not logged"
 }
+
+# The desktop folder with the link Handbuch.url as the dialog saves it with a chosen icon: a
+# blue PNG in ICO form in $icons under its name, named in its IconFile line ($1 its address),
+# and the same icon kept as $work/blau.ico to compare with.
+desktop_link_with_own_icon() {
+  desktop="$HOME/Schreibtisch"
+  icons="$desktop/.symbole"
+  mkdir -p "$icons"
+  printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+  square_png "$work/blau.png" 0000ff
+  python3 - "$work/blau.png" "$icons/Handbuch.ico" <<'PY'
+import struct, sys
+png = open(sys.argv[1], "rb").read()
+open(sys.argv[2], "wb").write(struct.pack("<HHHBBBBHHII", 0, 1, 1, 16, 16, 0, 0, 1, 32, len(png), 22) + png)
+PY
+  cp "$icons/Handbuch.ico" "$work/blau.ico"
+  printf '[InternetShortcut]\r\nIconFile=%s\r\nIconIndex=0\r\nURL=%s\r\n' "$icons/Handbuch.ico" "$1" \
+    >"$desktop/Handbuch.url"
+}

@@ -263,51 +263,69 @@ std::optional<fs::path> own_link_icon(const fs::path& named, const fs::path& fil
     return icon;
 }
 
-void move_link_icon(const fs::path& from, const fs::path& to) {
-    const auto new_icon = link_icon_path_for(to);
-    if (!new_icon || *new_icon == link_icon_path_for(from)) return;
-    const auto old_icon = own_link_icon(from, to);
-    if (!old_icon) return;
+namespace {
+
+// A link that came to `to` from `from` with an icon of its own: that icon, the one its new
+// name takes, and the link's text naming the new one.
+struct OwnIconTaken {
+    fs::path old_icon;
+    fs::path new_icon;
+    std::string with_icon;
+};
+
+std::optional<OwnIconTaken> own_icon_taken(const fs::path& from, const fs::path& to) {
+    auto new_icon = link_icon_path_for(to);
+    if (!new_icon || *new_icon == link_icon_path_for(from)) return std::nullopt;
+    auto old_icon = own_link_icon(from, to);
+    if (!old_icon) return std::nullopt;
     const auto text = read_link_file_bytes(to);
-    if (!text) return;
-    const auto with_icon = set_url_icon_line(*text, new_icon->native());
-    if (!with_icon) return;
+    if (!text) return std::nullopt;
+    auto with_icon = set_url_icon_line(*text, new_icon->native());
+    if (!with_icon) return std::nullopt;
+    return OwnIconTaken{std::move(*old_icon), std::move(*new_icon), std::move(*with_icon)};
+}
+
+}  // namespace
+
+void move_link_icon(const fs::path& from, const fs::path& to) {
+    auto taken = own_icon_taken(from, to);
+    if (!taken) return;
+    const auto& old_icon = taken->old_icon;
+    const auto& new_icon = taken->new_icon;
+    const auto& with_icon = taken->with_icon;
     // A link moved into another folder may be the first there with an icon of its own.
-    if (::mkdir(new_icon->parent_path().c_str(), 0777) != 0 && errno != EEXIST) {
+    if (::mkdir(new_icon.parent_path().c_str(), 0777) != 0 && errno != EEXIST) {
         const int error = errno;
-        log_line("Linksymbol nicht mit umbenannt ({}): {}", lossy_utf8(old_icon->native()), std::strerror(error));
+        log_line("Linksymbol nicht mit umbenannt ({}): {}", lossy_utf8(old_icon.native()), std::strerror(error));
         return;
     }
-    if (!link_save_rename_new(*old_icon, *new_icon)) {
+    if (!link_save_rename_new(old_icon, new_icon)) {
         const int error = errno;
-        log_line("Linksymbol nicht mit umbenannt ({}): {}", lossy_utf8(old_icon->native()), std::strerror(error));
+        log_line("Linksymbol nicht mit umbenannt ({}): {}", lossy_utf8(old_icon.native()), std::strerror(error));
         return;
     }
-    if (auto written = write_file_atomic(to, *with_icon, true); !written) {
-        (void)link_save_rename_new(*new_icon, *old_icon);
+    if (auto written = write_file_atomic(to, with_icon, true); !written) {
+        (void)link_save_rename_new(new_icon, old_icon);
         log_line("Linksymbol nicht mit umbenannt ({}): {}", lossy_utf8(to.native()),
                  link_save_error_text(written.error()));
     }
 }
 
 void copy_link_icon(const fs::path& from, const fs::path& to) {
-    const auto new_icon = link_icon_path_for(to);
-    if (!new_icon || *new_icon == link_icon_path_for(from)) return;
-    const auto old_icon = own_link_icon(from, to);
-    if (!old_icon) return;
-    const auto text = read_link_file_bytes(to);
-    if (!text) return;
-    const auto with_icon = set_url_icon_line(*text, new_icon->native());
-    if (!with_icon) return;
+    auto taken = own_icon_taken(from, to);
+    if (!taken) return;
+    const auto& old_icon = taken->old_icon;
+    const auto& new_icon = taken->new_icon;
+    const auto& with_icon = taken->with_icon;
     const auto fail = [&](const std::string& why) {
-        log_line("Linksymbol nicht mit kopiert ({}): {}", lossy_utf8(old_icon->native()), why);
+        log_line("Linksymbol nicht mit kopiert ({}): {}", lossy_utf8(old_icon.native()), why);
     };
-    const auto bytes = read_whole_file(*old_icon, WholeFileRead{.max_bytes = std::size_t{16} << 20});
+    const auto bytes = read_whole_file(old_icon, WholeFileRead{.max_bytes = std::size_t{16} << 20});
     if (!bytes) return fail(bytes.error().message);
-    if (::mkdir(new_icon->parent_path().c_str(), 0777) != 0 && errno != EEXIST) return fail(std::strerror(errno));
+    if (::mkdir(new_icon.parent_path().c_str(), 0777) != 0 && errno != EEXIST) return fail(std::strerror(errno));
     // Never over an icon another link of that folder names.
     {
-        const UniqueFd fd(::open(new_icon->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        const UniqueFd fd(::open(new_icon.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (!fd) return fail(std::strerror(errno));
         std::size_t done = 0;
         while (done < bytes->size()) {
@@ -315,19 +333,19 @@ void copy_link_icon(const fs::path& from, const fs::path& to) {
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 const int error = n < 0 ? errno : EIO;
-                ::unlink(new_icon->c_str());
+                ::unlink(new_icon.c_str());
                 return fail(std::strerror(error));
             }
             done += static_cast<std::size_t>(n);
         }
         if (::fsync(fd.get()) != 0) {
             const int error = errno;
-            ::unlink(new_icon->c_str());
+            ::unlink(new_icon.c_str());
             return fail(std::strerror(error));
         }
     }
-    if (auto written = write_file_atomic(to, *with_icon, true); !written) {
-        ::unlink(new_icon->c_str());
+    if (auto written = write_file_atomic(to, with_icon, true); !written) {
+        ::unlink(new_icon.c_str());
         fail(link_save_error_text(written.error()));
     }
 }
