@@ -58,8 +58,10 @@ TEST(PreviewDragSteps, ResizesKeepTheMinimumAndTheOppositeSide) {
     for (const DragCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::pair<double, double> at{1000, 100};
-        const PreviewDrag drag = start_preview_drag(c.edges, 300, 200, at, 600, 400, c.scale);
-        const PreviewDragStep step = preview_drag_step(drag, 300 + c.dx, 200 + c.dy, at, c.scale);
+        const PreviewDrag drag =
+            start_preview_drag(c.edges, offset_preview_position(at, 300, 200, c.scale), at, 600, 400, c.scale);
+        const PreviewDragStep step =
+            preview_drag_step(drag, offset_preview_position(at, 300 + c.dx, 200 + c.dy, c.scale), at, c.scale);
         ASSERT_TRUE(step.size);
         EXPECT_DOUBLE_EQ(step.size->first, c.width);
         EXPECT_DOUBLE_EQ(step.size->second, c.height);
@@ -69,9 +71,9 @@ TEST(PreviewDragSteps, ResizesKeepTheMinimumAndTheOppositeSide) {
 }
 
 TEST(PreviewDragSteps, AMoveFollowsThePointerOnTheScreen) {
-    const PreviewDrag drag = start_preview_drag(0, 100, 20, {1000, 100}, 480, 560, 2);
+    const PreviewDrag drag = start_preview_drag(0, offset_preview_position({1000, 100}, 100, 20, 2), {1000, 100}, 480, 560, 2);
     // The window has moved meanwhile: the pointer's window point is taken from where it is now.
-    const PreviewDragStep step = preview_drag_step(drag, 90, 25, {1040, 90}, 2);
+    const PreviewDragStep step = preview_drag_step(drag, offset_preview_position({1040, 90}, 90, 25, 2), {1040, 90}, 2);
     ASSERT_TRUE(step.move_to);
     EXPECT_EQ(*step.move_to, (std::pair{1000 + 40 - 20, 100 - 10 + 10}));
     EXPECT_FALSE(step.size);

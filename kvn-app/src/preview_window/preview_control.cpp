@@ -1002,8 +1002,8 @@ void PreviewControl::drag_started(int zone, double x, double y) {
     const TimedStep step = open_timed_step();
     if (!model_ || !window_ || !request_) return;
     const double scale = window_->scale();
-    drag_ = start_preview_drag(zone, x, y, window_->position().value_or(std::pair{0.0, 0.0}), model_->window_width(),
-                               model_->window_height(), scale);
+    drag_ = start_preview_drag(zone, drag_pointer(x, y), window_->position().value_or(std::pair{0.0, 0.0}),
+                               model_->window_width(), model_->window_height(), scale);
     // Under Wayland only the compositor can move a window; under X11 it does it just as well.
     if (window_->start_system_drag(zone)) {
         drag_->by_window_system = true;
@@ -1014,8 +1014,8 @@ void PreviewControl::drag_started(int zone, double x, double y) {
 void PreviewControl::drag_moved(double x, double y) {
     if (!drag_ || drag_->by_window_system || !model_ || !window_) return;
     const TimedStep step = open_timed_step();
-    const PreviewDragStep moved =
-        preview_drag_step(*drag_, x, y, window_->position().value_or(std::pair{0.0, 0.0}), window_->scale());
+    const PreviewDragStep moved = preview_drag_step(*drag_, drag_pointer(x, y),
+                                                    window_->position().value_or(std::pair{0.0, 0.0}), window_->scale());
     if (moved.move_to) {
         moved_by_user_ = true;
         model_->set_window_x(moved.move_to->first);
@@ -1027,6 +1027,11 @@ void PreviewControl::drag_moved(double x, double y) {
         model_->set_window_height(moved.size->second);
     }
     if (moved.pending_position) pending_position_ = moved.pending_position;
+}
+
+std::pair<double, double> PreviewControl::drag_pointer(double x, double y) const {
+    if (const auto seen = window_->event_screen_point(x, y)) return *seen;
+    return offset_preview_position(window_->position().value_or(std::pair{0.0, 0.0}), x, y, window_->scale());
 }
 
 void PreviewControl::drag_ended() {

@@ -168,6 +168,8 @@ private:
     void reload_for_size();
     void remember_size();
     void apply_pending_position();
+    // The pointer's screen place for a drag report at window point (x, y), physical.
+    std::pair<double, double> drag_pointer(double x, double y) const;
     void place_window(std::size_t level);
     void reset_model(PreviewKind kind, bool media);
     void clear_content();

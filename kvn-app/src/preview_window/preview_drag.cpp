@@ -12,17 +12,16 @@ std::pair<double, double> offset_preview_position(std::pair<double, double> wind
     return {dx * scale + window.first, dy * scale + window.second};
 }
 
-PreviewDrag start_preview_drag(int edges, double x, double y, std::pair<double, double> window, double width,
-                               double height, double scale) {
-    const auto [pointer_x, pointer_y] = offset_preview_position(window, x, y, scale);
-    return PreviewDrag{window.first, window.second, width * scale, height * scale, pointer_x, pointer_y, edges, false};
+PreviewDrag start_preview_drag(int edges, std::pair<double, double> pointer, std::pair<double, double> window,
+                               double width, double height, double scale) {
+    return PreviewDrag{window.first,   window.second, width * scale, height * scale, pointer.first,
+                       pointer.second, edges,         false};
 }
 
-PreviewDragStep preview_drag_step(const PreviewDrag& drag, double x, double y, std::pair<double, double> window,
-                                  double scale) {
-    const auto [pointer_x, pointer_y] = offset_preview_position(window, x, y, scale);
-    const double dx = pointer_x - drag.pointer_x;
-    const double dy = pointer_y - drag.pointer_y;
+PreviewDragStep preview_drag_step(const PreviewDrag& drag, std::pair<double, double> pointer,
+                                  std::pair<double, double> window, double scale) {
+    const double dx = pointer.first - drag.pointer_x;
+    const double dy = pointer.second - drag.pointer_y;
     PreviewDragStep step;
     if (drag.edges == 0) {
         step.move_to = std::pair{round_to_pixel(drag.x + dx), round_to_pixel(drag.y + dy)};

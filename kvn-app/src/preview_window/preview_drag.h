@@ -38,15 +38,15 @@ struct PreviewDragStep {
 // The screen point `dx`, `dy` logical pixels from the window's position.
 std::pair<double, double> offset_preview_position(std::pair<double, double> window, double dx, double dy, double scale);
 
-// The drag's record at a press at window point (x, y).
-PreviewDrag start_preview_drag(int edges, double x, double y, std::pair<double, double> window, double width,
-                               double height, double scale);
+// The drag's record at a press with the pointer at screen point `pointer`.
+PreviewDrag start_preview_drag(int edges, std::pair<double, double> pointer, std::pair<double, double> window,
+                               double width, double height, double scale);
 
-// The step for the pointer now at window point (x, y); the window now stands at `window`.
+// The step for the pointer now at screen point `pointer`; the window now stands at `window`.
 // A resize keeps at least 320 × 240 logical pixels; a left or top edge moves the origin so
 // that the opposite side stays put.
-PreviewDragStep preview_drag_step(const PreviewDrag& drag, double x, double y, std::pair<double, double> window,
-                                  double scale);
+PreviewDragStep preview_drag_step(const PreviewDrag& drag, std::pair<double, double> pointer,
+                                  std::pair<double, double> window, double scale);
 
 // Whether the window's size at the end differs from the start by a physical pixel or more.
 bool preview_drag_resized(const PreviewDrag& drag, double width, double height, double scale);

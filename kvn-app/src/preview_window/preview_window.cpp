@@ -1,6 +1,7 @@
 #include "preview_window/preview_window.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QNetworkAccessManager>
@@ -15,6 +16,7 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -143,6 +145,9 @@ bool PreviewWindow::visible() const {
 
 bool PreviewWindow::start_system_drag(int edges) {
     if (!window_) return false;
+    // The window manager's drag ends at a release it sees under its own grab. A press taken
+    // late, its button already up, would leave that drag following the pointer unpressed.
+    if (const std::optional<X11Link> link = qt_x11_link(); link && !pointer_button_held(*link)) return false;
     if (edges == 0) return window_->startSystemMove();
     Qt::Edges sides;
     if (edges & drag_edge_left) sides |= Qt::LeftEdge;
@@ -152,9 +157,26 @@ bool PreviewWindow::start_system_drag(int edges) {
     return window_->startSystemResize(sides);
 }
 
+std::optional<std::pair<double, double>> PreviewWindow::event_screen_point(double x, double y) const {
+    if (!window_ || !event_window_point_) return std::nullopt;
+    if (std::abs(event_window_point_->x() - x) > 0.01 || std::abs(event_window_point_->y() - y) > 0.01)
+        return std::nullopt;
+    return toolkit_to_physical(window_->screen(), event_screen_point_.x(), event_screen_point_.y());
+}
+
 bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_) {
         switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseMove:
+            case QEvent::MouseButtonRelease: {
+                // The window's own place runs ahead of the events while the window system
+                // carries out a move; the screen place each event came with does not.
+                const auto& mouse = static_cast<const QMouseEvent&>(*event);
+                event_window_point_ = mouse.scenePosition();
+                event_screen_point_ = mouse.globalPosition();
+                break;
+            }
             case QEvent::Leave:
                 events_.window_pointer_left();
                 break;

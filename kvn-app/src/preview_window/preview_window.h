@@ -70,6 +70,9 @@ public:
     // Hands the drag to the window system (a move, or a resize from `edges`): false when it
     // does not take it, and the program follows the pointer itself.
     bool start_system_drag(int edges);
+    // The pointer's place on the screen, physical, as the window system gave it with the mouse
+    // event at window point (x, y); none for any other point.
+    std::optional<std::pair<double, double>> event_screen_point(double x, double y) const;
 
 private:
     friend Result<std::unique_ptr<PreviewWindow>> dress_preview_window(WindowRoot root, PreviewModel& model,
@@ -80,6 +83,8 @@ private:
     WindowRoot root_;
     QPointer<QQuickWindow> window_;
     PreviewWindowEvents& events_;
+    std::optional<QPointF> event_window_point_;
+    QPointF event_screen_point_;
 };
 
 // The window, hidden, or why it could not be made.
