@@ -11,7 +11,11 @@ Item {
     width: level.level_width
     height: level.header_height
 
+    // What the title needs in full with the header's paddings.
+    readonly property real title_width: line.implicitWidth
+
     TitleLine {
+        id: line
         objectName: "stage_title_line"
         line_width: title.level.level_width
         text_height: title.level.header_height

@@ -11,6 +11,7 @@ StageMenuLevelBase {
     id: sample
 
     readonly property real bw: Theme.border_width
+    readonly property real title_width: title_measure.item ? (title_measure.item as StageHeaderTitle).title_width : 0
     readonly property color solid_background: Qt.rgba(Theme.window_background.r, Theme.window_background.g,
                                                        Theme.window_background.b, 1)
     // Qt 6.4 describes no QML type for a picture: qmllint is told so where one is passed on.
@@ -107,6 +108,13 @@ StageMenuLevelBase {
 
             Loader {
                 active: sample.show_title && !sample.header_search_active
+                sourceComponent: StageHeaderTitle { level: sample }  // qmllint disable unqualified
+            }
+            // A deeper level is as wide as its title, searching or not: measured where none sees it.
+            Loader {
+                id: title_measure
+                active: !sample.first_level
+                visible: false
                 sourceComponent: StageHeaderTitle { level: sample }  // qmllint disable unqualified
             }
             Loader {

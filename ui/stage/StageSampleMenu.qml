@@ -116,12 +116,22 @@ Item {
     readonly property int first_columns: max_level_height >= bottom_bar_height + row_height * first_rows_count + head + 12
                                          || columns_max < 2 || icon_only ? 1
         : Math.min(columns_max, Math.ceil(row_height * first_rows_count / Math.max(row_height, max_level_height - head - 12)))
-    readonly property real level_width_percent: width_fit_names
-        ? Math.min(width_max_percent, Math.max(width_min_percent,
-                   (icon_factor * 16 + widest.advanceWidth + 80) / sample_scale))
-        : width_max_percent
+    // As wide as the names need, a column of the first level no narrower than its function keys
+    // side by side need, the second level than its title too, as in the real menu.
+    function fitted_percent(needed_pixels) {
+        return width_fit_names ? Math.min(width_max_percent, Math.max(width_min_percent, needed_pixels / sample_scale))
+                               : width_max_percent
+    }
+    function keys_width(level) {
+        return stage_level.function_keys_width(level.button_count, size_factor, level.bw, function_keys_at_bottom,
+                                               search_bar_shown)
+    }
+    readonly property real names_width: icon_factor * 16 + widest.advanceWidth + 80
+    readonly property real level_width_percent: fitted_percent(Math.max(names_width, Math.ceil(keys_width(first)) / first_columns))
+    readonly property real second_width_percent: fitted_percent(Math.max(names_width, Math.ceil(keys_width(second)),
+                                                                         show_title ? Math.ceil(second.title_width) : 0))
     readonly property real first_width: scroll_bar_width_pixels + 4 + sample_scale * level_width_percent * first_columns
-    readonly property real second_width: level_width_percent * sample_scale
+    readonly property real second_width: second_width_percent * sample_scale
     readonly property real second_offset_units: overlapping_submenus
         ? Math.max(20, Math.min(overlapping_offset_pixels, level_width_percent * 3))
         : first_columns * level_width_percent * 3 + submenu_gap_pixels

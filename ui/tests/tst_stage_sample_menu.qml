@@ -133,6 +133,29 @@ Item {
             compare(menu.first_width_for(50), 19 + 3 * 50)
         }
 
+        // Fitted to short names, a level is still as wide as the real menu makes it: the second
+        // its whole title, the first its function keys side by side.
+        function test_fitted_levels_keep_their_title_and_keys_data() {
+            return [
+                { tag: "100 %, one key", size: 100, model: "none" },
+                { tag: "150 %, one key", size: 150, model: "none" },
+                { tag: "150 %, three keys", size: 150, model: "two" },
+            ]
+        }
+        function test_fitted_levels_keep_their_title_and_keys(data) {
+            MenuGlobals.app_menu_row_model = data.model === "two" ? commands : null
+            const menu = make_menu({ size_percent: data.size, width_fit_names: true, width_min_percent: 50,
+                                     width_max_percent: 100 })
+            menu.stage_level.widest_name = "Notiz.txt"
+            menu.stage_level.open_folder_name = "Schreibtisch"
+            wait(0)
+            verify(!findChild(second(menu), "title_text").truncated, "the second level's title in full")
+            const level = first(menu)
+            const s = data.size / 100
+            const keys = 2 * level.bw + 10 + 32 * s + (32 * level.button_count + 4) * s
+            verify(menu.first_width >= keys, `${menu.first_width} px hold the ${level.button_count} keys (${keys} px)`)
+        }
+
         function test_the_second_level_opens_at_the_opened_row_unless_suppressed() {
             const menu = make_menu({})
             verify(menu.second_level_shown)

@@ -251,20 +251,23 @@ float level_fit_width(Levels& menu, const MenuLevel& level) {
     return level.listing.entries ? widest_name_width(menu, level) : 0;
 }
 
+// As HeaderButtons.qml lays the keys out in 32 px slots grown or shrunk by the size setting
+// alone: in the header beside the search key, 10 px from the edge and as far from the keys as
+// they are from one another; in the footer with 4 px of the size at both ends of their row.
+float function_keys_width(std::size_t keys, float size_factor, float border, bool at_bottom, bool search_shown) {
+    if (keys == 0) return 0;
+    const float s = size_factor;
+    const float slots = 32 * static_cast<float>(keys);
+    if (at_bottom) return 2 * border + (slots + 8) * s;
+    return 2 * border + (search_shown ? 10 + 32 * s : 0) + (slots + 4) * s;
+}
+
 namespace {
 
-// The room the level's function keys take side by side inside the border, as HeaderButtons.qml
-// lays them out in 32 px slots grown or shrunk by the size setting alone: in the header beside
-// the search key, 10 px from the edge and as far from the keys as they are from one another; in
-// the footer with 4 px of the size at both ends of their row.
-float function_keys_width(const Config& config, bool first_level) {
-    const std::size_t keys = header_button_count(config, first_level);
-    if (keys == 0) return 0;
-    const float s = layout_size_factor(config);
-    const float slots = 32 * static_cast<float>(keys);
-    if (config.function_keys_position == BarPosition::bottom)
-        return 2 * layout_border_width(config) + (slots + 8) * s;
-    return 2 * layout_border_width(config) + (config.show_search_bar ? 10 + 32 * s : 0) + (slots + 4) * s;
+float level_keys_width(const Config& config, bool first_level) {
+    return function_keys_width(header_button_count(config, first_level), layout_size_factor(config),
+                               layout_border_width(config), config.function_keys_position == BarPosition::bottom,
+                               config.show_search_bar);
 }
 
 }  // namespace
@@ -281,7 +284,7 @@ float level_column_width(Levels& menu, std::size_t index, const MenuLevel& level
         needed = std::max(needed, std::ceil(measure_level_line(menu, level.title, LevelText::title)) / columns);
     }
     // Never so narrow that the function keys lie over one another.
-    needed = std::max(needed, std::ceil(function_keys_width(config, index == 0)) / columns);
+    needed = std::max(needed, std::ceil(level_keys_width(config, index == 0)) / columns);
     // A level without rows shows why ("Nicht lesbar: …") in their place.
     if (level.visible.empty())
         needed = std::max(needed, std::ceil(measure_level_line(menu, level.status_text, LevelText::status)));

@@ -16,6 +16,9 @@ struct MenuLevel;
 
 // Width of a new level.
 float starting_level_width(const Levels& menu);
+// The room `keys` function keys take side by side inside a level's border of `border` px, the
+// search key beside them in the header when shown. The settings window's sample keeps to it.
+float function_keys_width(std::size_t keys, float size_factor, float border, bool at_bottom, bool search_shown);
 // Width of one column of the level (its `column_width` to be).
 float level_column_width(Levels& menu, std::size_t index, const MenuLevel& level);
 // The column width the level's names need to show in full (cached per listing).

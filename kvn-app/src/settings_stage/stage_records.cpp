@@ -1,5 +1,9 @@
 #include "settings_stage/stage_records.h"
 
+#include <algorithm>
+
+#include "levels/level_layout.h"
+
 namespace kvn {
 
 namespace {
@@ -19,6 +23,12 @@ enum Role : int {
 };
 
 }  // namespace
+
+double StageLevel::function_keys_width(int keys, double size_factor, double border, bool at_bottom,
+                                       bool search_shown) const {
+    return kvn::function_keys_width(static_cast<std::size_t>(std::max(keys, 0)), static_cast<float>(size_factor),
+                                    static_cast<float>(border), at_bottom, search_shown);
+}
 
 bool StageRow::operator==(const StageRow& other) const {
     // Pictures shared between rebuilds compare by their key; only others by their pixels.

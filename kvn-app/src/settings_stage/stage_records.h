@@ -81,6 +81,10 @@ public:
     bool first_file_one_click = false;
     bool is_sample = true;
 
+    // The room a sample level's function keys take side by side, by the real menu's rule.
+    Q_INVOKABLE double function_keys_width(int keys, double size_factor, double border, bool at_bottom,
+                                           bool search_shown) const;
+
     bool operator==(const StageLevel&) const = default;
 };
 
