@@ -1173,7 +1173,7 @@ TEST(SettingsSession, AnAdditionalFolderOnADeadDriveShowsAsUnreachable) {
     const auto detail = [&m] { return m.extra_folder_rows().value(0).toMap()["detail"].toString(); };
     const QString shown = QString::fromStdString((drive.root() / "menu").string());
     EXPECT_EQ(detail(), shown);
-    EXPECT_TRUE(stage.loop.run_until([&] { return detail() == text(txt::drive_not_reachable, {shown}); }));
+    EXPECT_TRUE(stage.loop.run_until([&] { return detail() == text(txt::drive_not_reachable, {isolated_path(shown)}); }));
     EXPECT_FALSE(m.extra_folder_rows().value(0).toMap()["reachable"].toBool());
     drive.release();
     EXPECT_TRUE(stage.loop.run_until([&] { return detail() == shown; }));
