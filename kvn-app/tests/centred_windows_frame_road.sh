@@ -22,14 +22,6 @@ printf 'language = "de"\nroot = "%s"\nclose_on_focus_lost = false\n' "$menu_fold
 printf 'v1_offer = false\nv1_look_done = true\n' >"$XDG_CONFIG_HOME/korvelin/position.toml"
 work_top=27 work_bottom=1080
 
-framed() { [ -n "$(frame_extents "$1")" ]; }
-still() {
-  local now
-  now=$(window_box "$1")
-  [ "$now" = "${last_box:-}" ] && return 0
-  last_box=$now
-  return 1
-}
 # The framed window's room above and below it in the work area: "above below".
 room() {
   local x y w h l r t b
@@ -42,9 +34,9 @@ shown_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1;
 settled() {
   wait_until prints shown_named "$1" || { fail "no window named $1"; report; }
   found=$(shown_named "$1")
-  wait_until framed "$found" || fail "openbox did not frame $1"
-  last_box=""
-  wait_until still "$found"
+  wait_until window_framed "$found" || fail "openbox did not frame $1"
+  last_window_box=""
+  wait_until window_still "$found"
 }
 
 start_program

@@ -263,6 +263,15 @@ side_by_side_monitors() {
 # A window's frame as its window manager reports it: "left right top bottom" (nothing before it
 # is framed).
 frame_extents() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ','; }
+window_framed() { [ -n "$(frame_extents "$1")" ]; }
+# For wait_until: the window's box is the one the call before saw, it has stopped moving.
+window_still() {
+  local now
+  now=$(window_box "$1")
+  [ "$now" = "${last_window_box:-}" ] && return 0
+  last_window_box=$now
+  return 1
+}
 
 # A window manager, only ever on the test's own display: on the shared one it would take over
 # the windows of the tests running beside this one. Arguments go to openbox.

@@ -20,19 +20,11 @@ own_session_bus
 mkdir -p "$HOME/Menü"
 printf 'language = "de"\nroot = "%s"\n' "$HOME/Menü" >"$config"
 
-framed() { [ -n "$(frame_extents "$sw")" ]; }
-still() {
-  local now
-  now=$(window_box "$sw")
-  [ "$now" = "${last_box:-}" ] && return 0
-  last_box=$now
-  return 1
-}
 # The frame's corner once openbox framed the window and it stands still: "x y".
 settled_corner() {
-  wait_until framed || fail "openbox did not frame the settings window ($1)"
-  last_box=""
-  wait_until still
+  wait_until window_framed "$sw" || fail "openbox did not frame the settings window ($1)"
+  last_window_box=""
+  wait_until window_still "$sw"
   local x y w h l r t b
   read -r x y w h <<<"$(window_box "$sw")"
   read -r l r t b <<<"$(frame_extents "$sw")"

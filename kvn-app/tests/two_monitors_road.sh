@@ -18,14 +18,6 @@ mkdir -p "$HOME/Menü"
 printf 'language = "de"\nroot = "%s"\nclose_on_focus_lost = false\n' "$HOME/Menü" >"$config"
 export QT_SCALE_FACTOR=2
 
-framed() { [ -n "$(frame_extents "$1")" ]; }
-still() {
-  local now
-  now=$(window_box "$1")
-  [ "$now" = "${last_box:-}" ] && return 0
-  last_box=$now
-  return 1
-}
 # The settings window's frame inside the monitor that starts at x `left` (1920 wide).
 inside_monitor() {
   local left="$1" x y w h l r t b
@@ -36,9 +28,9 @@ inside_monitor() {
   fail "the settings window ($2) stands out of the monitor $left 0 1920 1080: client $x $y ${w}x$h, frame $l $r $t $b"
 }
 settled() {
-  wait_until framed "$sw" || fail "openbox did not frame the settings window"
-  last_box=""
-  wait_until still "$sw"
+  wait_until window_framed "$sw" || fail "openbox did not frame the settings window"
+  last_window_box=""
+  wait_until window_still "$sw"
 }
 
 start_settings_window
