@@ -15,9 +15,6 @@ ProgramWindow {
     required property SettingsWindowModel settings
     // The window has drawn its first frame: what shows only later is made from then on.
     property bool drawn: false
-    // Set by the program while it builds the window: the sample menu is then made in a turn of
-    // its own, not inside the page's or the values' turn.
-    property bool stage_held: false
 
     Connections {
         target: window
@@ -671,7 +668,7 @@ ProgramWindow {
             y: 12
             width: stage_area.content_width
             height: Math.max(stage_area.height - 12 - 56 - (stage_area.scheme_preview_shown ? 36 : 0), 0)
-            active: !window.stage_held && stage_area.stage !== null && window.stage_visible
+            active: !window.settings.stage_held && stage_area.stage !== null && window.stage_visible
             // qmllint disable unqualified
             sourceComponent: StageSampleMenu {
                 objectName: "stage_sample_menu"

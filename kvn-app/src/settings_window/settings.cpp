@@ -196,6 +196,9 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session(std::int32_t p
     sources.icon_loader = menus_.levels().icons();
     session->stage = std::make_unique<SettingsStage>(std::move(sources), *stage_menu_);
     model.set_stage(session->stage.get());
+    // The sample menu is made in a preparation step of its own, not inside the page's or the
+    // values' turn.
+    model.set_stage_held(true);
     make_window_engine();
     if (auto built = session->window.create(setup_.markup, &model, window_engine_); !built) return fail(built.error());
     // The window and its header wear the app icon in use.
@@ -254,7 +257,7 @@ void Settings::prepare_opening(int step, std::uint64_t closes_before) {
     switch (step) {
         case 0: build_first_page(); break;
         case 1: s.model->set_values(settings_values_of(s.edited, hotkey_display_names())); break;
-        case 2: s.window.release_stage(); break;
+        case 2: s.model->set_stage_held(false); break;
         case 3: update_window_after_config(); break;
         default:
             s.preparing = false;
@@ -476,7 +479,7 @@ void Settings::open_asked(std::optional<std::int32_t> page, std::optional<std::s
     if (!started) {
         session_->preparing = false;
         build_first_page();
-        session_->window.release_stage();
+        session_->model->set_stage_held(false);
         apply_opened_files(std::nullopt, std::nullopt);
         if (rules_folder_wanted_) show_wanted_folder_rules();
         if (key) show_rules_section_of(*key);

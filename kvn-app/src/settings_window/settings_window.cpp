@@ -99,8 +99,7 @@ SettingsWindow::~SettingsWindow() {
 }
 
 Result<void> SettingsWindow::create(const QUrl& markup, QObject* model, const std::shared_ptr<QQmlEngine>& engine) {
-    const QVariantMap properties{{QStringLiteral("settings"), QVariant::fromValue(model)},
-                                 {QStringLiteral("stage_held"), true}};
+    const QVariantMap properties{{QStringLiteral("settings"), QVariant::fromValue(model)}};
     auto made = engine ? create_window_root_in(engine, markup, ui_context(), properties)
                        : create_window_root(markup, ui_context(), properties);
     if (!made) return fail(made.error());
@@ -118,10 +117,6 @@ void SettingsWindow::install_events(SettingsWindowEvents* events) {
     QObject::connect(window_, &QWindow::activeChanged, hook_.get(),
                      [events, window = window_] { events->focus_changed(window && window->isActive()); });
     QObject::connect(window_, &QQuickWindow::frameSwapped, hook_.get(), [events] { events->frame_drawn(); });
-}
-
-void SettingsWindow::release_stage() {
-    if (window_) window_->setProperty("stage_held", false);
 }
 
 bool SettingsWindow::shown() const { return window_ && window_->isVisible(); }

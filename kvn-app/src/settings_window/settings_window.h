@@ -55,8 +55,6 @@ public:
     Result<void> create(const QUrl& markup, QObject* model, const std::shared_ptr<QQmlEngine>& engine = {});
     QQuickWindow* window() const { return window_; }
     const WindowRoot& root() const { return root_; }
-    // The window is built with its sample menu held back; this makes it.
-    void release_stage();
 
     // Installs the raw hook; from now on `events` sees the window's events.
     void install_events(SettingsWindowEvents* events);

@@ -153,6 +153,7 @@ public:
     X(bool, update_check_running, false)                                                     \
     X(bool, error_reports_available, false)                                                  \
     X(bool, tray_host_present, false)                                                        \
+    X(bool, stage_held, false)                                                               \
     X(QStringList, menu_choices, {})                                                         \
     X(int, edited_menu, 0)                                                                   \
     X(QList<int>, section_states, {})                                                        \
