@@ -13,7 +13,6 @@
 #include "io/atomic_write.h"
 #include "io/whole_file.h"
 #include "lib/path_key.h"
-#include "lib/unique_fd.h"
 #include "log/log.h"
 #include "text/utf8.h"
 #include "weblink/link_file.h"
@@ -323,26 +322,13 @@ void copy_link_icon(const fs::path& from, const fs::path& to) {
     const auto bytes = read_whole_file(old_icon, WholeFileRead{.max_bytes = std::size_t{16} << 20});
     if (!bytes) return fail(bytes.error().message);
     if (::mkdir(new_icon.parent_path().c_str(), 0777) != 0 && errno != EEXIST) return fail(std::strerror(errno));
+    const auto temp = url_file_write_temp(new_icon.parent_path(), *bytes);
+    if (!temp) return fail(link_save_error_text(temp.error()));
     // Never over an icon another link of that folder names.
-    {
-        const UniqueFd fd(::open(new_icon.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (!fd) return fail(std::strerror(errno));
-        std::size_t done = 0;
-        while (done < bytes->size()) {
-            const ssize_t n = ::write(fd.get(), bytes->data() + done, bytes->size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                const int error = n < 0 ? errno : EIO;
-                ::unlink(new_icon.c_str());
-                return fail(std::strerror(error));
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        if (::fsync(fd.get()) != 0) {
-            const int error = errno;
-            ::unlink(new_icon.c_str());
-            return fail(std::strerror(error));
-        }
+    if (!link_save_rename_new(*temp, new_icon)) {
+        const int error = errno;
+        ::unlink(temp->c_str());
+        return fail(std::strerror(error));
     }
     if (auto written = write_file_atomic(to, with_icon, true); !written) {
         ::unlink(new_icon.c_str());

@@ -41,7 +41,8 @@ std::string url_file_ascii_lower(std::string_view text) {
     return out;
 }
 
-// Writes `content` to a fresh temporary file in `folder`; its name.
+}  // namespace
+
 IoResult<fs::path> url_file_write_temp(const fs::path& folder, std::string_view content) {
     static std::atomic<std::uint64_t> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -73,6 +74,8 @@ IoResult<fs::path> url_file_write_temp(const fs::path& folder, std::string_view 
     }
     return std::unexpected(url_file_error(IoErrorKind::already_exists, "keine freie temporäre Datei"));
 }
+
+namespace {
 
 bool url_file_image_extension(const fs::path& path) {
     const std::string ext = link_file_extension(path);

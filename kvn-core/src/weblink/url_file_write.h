@@ -21,6 +21,9 @@ inline constexpr std::uintmax_t url_icon_file_max_bytes = 1024 * 1024;
 IoResult<std::filesystem::path> create_url_file(const std::filesystem::path& folder, std::string_view url,
                                                 std::string_view name, bool replace);
 
+// Writes `content` to a fresh temporary file in `folder`; its name.
+IoResult<std::filesystem::path> url_file_write_temp(const std::filesystem::path& folder, std::string_view content);
+
 std::optional<std::filesystem::path> link_icon_path_for(const std::filesystem::path& link);
 
 std::optional<std::string> set_url_icon_line(std::string_view text, std::string_view icon_path);
