@@ -119,13 +119,9 @@ void place_dialog_beside_menu(const Levels& menu, QWindow* dialog, bool menu_sho
     double height = dialog->height() * s;
     // A window never framed yet has no margins of its own: the window manager's answer for a
     // dialog, else a title bar guessed.
-    const QMargins own = dialog->handle() ? dialog->frameMargins() : QMargins();
-    if (!own.isNull()) {
-        width += (own.left() + own.right()) * s;
-        height += (own.top() + own.bottom()) * s;
-    } else if (const auto learned = dialog_frame_learned()) {
-        width += learned->left + learned->right;
-        height += learned->top + learned->bottom;
+    if (const auto frame = known_frame(dialog)) {
+        width += frame->width;
+        height += frame->height;
     } else if (!dialog->handle()) {
         height += 40 * s;
     }
