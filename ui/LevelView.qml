@@ -45,6 +45,8 @@ LevelViewBase {
         id: hide_clip
         anchors.fill: parent
         visible: !view.level_hidden
+        // A closed level's view waits here for the next one: a screen reader reads none of it.
+        readonly property bool accessible_hidden: view.level_hidden
 
         Rectangle {
             id: frame

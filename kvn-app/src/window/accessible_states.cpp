@@ -8,9 +8,29 @@
 namespace kvn {
 namespace {
 
+// Whether a hidden element between `kid` and `top` is marked `accessible_hidden`: a view kept
+// hidden for its next use is not on the screen, so nothing in it is read.
+bool withdrawn(QQuickItem* kid, const QQuickItem* top) {
+    if (kid->isVisible()) return false;
+    for (const QQuickItem* at = kid; at && at != top; at = at->parentItem())
+        if (!at->isVisible() && at->property("accessible_hidden").toBool()) return true;
+    return false;
+}
+
 class EnabledStateItem : public QAccessibleQuickItem {
 public:
     using QAccessibleQuickItem::QAccessibleQuickItem;
+
+    int childCount() const override { return int(read_children().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QQuickItem*> kids = read_children();
+        if (index < 0 || index >= kids.size()) return nullptr;
+        return QAccessible::queryAccessibleInterface(kids.at(index));
+    }
+    int indexOfChild(const QAccessibleInterface* iface) const override {
+        auto* kid = iface ? qobject_cast<QQuickItem*>(iface->object()) : nullptr;
+        return kid ? int(read_children().indexOf(kid)) : -1;
+    }
 
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleQuickItem::state();
@@ -23,6 +43,13 @@ public:
             state.collapsed = state.expandable && !state.expanded;
         }
         return state;
+    }
+
+private:
+    QList<QQuickItem*> read_children() const {
+        QList<QQuickItem*> kids = childItems();
+        kids.removeIf([this](QQuickItem* kid) { return withdrawn(kid, item()); });
+        return kids;
     }
 };
 
