@@ -313,6 +313,15 @@ Window {
         focus: true
         Accessible.role: Accessible.List
         Accessible.name: win.active_title
+        // The keys stay here: a screen reader is told the row (or the notice's control) they are
+        // on, while no field inside (a rename) has them.
+        readonly property int accessible_focus: menu_input.activeFocus ? win.accessible_focus : -1
+        AccessibleFocus {
+            list: menu_keys
+            index: menu_keys.accessible_focus
+            group: win.active_level
+            shown: win.active && menu_input.activeFocus
+        }
         Keys.onPressed: (event) => { event.accepted = win.route_key(event) }
 
         // Holds the focus inside the scope: the markup's key handlers never see input-method

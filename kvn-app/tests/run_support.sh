@@ -386,6 +386,19 @@ listen_to_announcements() {
   grep -q listening "$work/listener.log" || { fail "the announcement listener did not start: $(cat "$work/listener.log")"; report; }
 }
 
+# A listener on the accessibility bus that appends each element taking the focus to
+# $work/focused ("role<TAB>name"), as a screen reader follows it; ready before the program
+# starts. Needs own_session_bus first.
+listen_to_focus() {
+  own_accessibility_bus
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/focus_events.py" "$work/focused" >"$work/focus-listener.log" 2>&1 &
+  started_pids+=("$!")
+  for _ in $(seq 1 300); do grep -q listening "$work/focus-listener.log" && break; sleep 0.1; done
+  grep -q listening "$work/focus-listener.log" || { fail "the focus listener did not start: $(cat "$work/focus-listener.log")"; report; }
+}
+# The element that took the focus last ("role<TAB>name").
+last_focused() { tail -n1 "$work/focused" 2>/dev/null; }
+
 # Waits (60 s at most) until an announced name matches the pattern `count` times (once when
 # not given).
 wait_for_announcement() {

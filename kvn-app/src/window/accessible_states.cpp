@@ -2,7 +2,9 @@
 
 #include <QAccessible>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QtQuick/private/qaccessiblequickitem_p.h>
+#include <QtQuick/private/qquickaccessibleattached_p.h>
 #include <QtQuick/private/qquickitem_p.h>
 
 namespace kvn {
@@ -14,6 +16,17 @@ bool withdrawn(QQuickItem* kid, const QQuickItem* top) {
     if (kid->isVisible()) return false;
     for (const QQuickItem* at = kid; at && at != top; at = at->parentItem())
         if (!at->isVisible() && at->property("accessible_hidden").toBool()) return true;
+    return false;
+}
+
+// Whether `element` is the one its list hands the focus to (see AccessibleFocus).
+bool delegated_focus(const QQuickItem* element, int index) {
+    if (index < 0) return false;
+    for (const QQuickItem* at = element->parentItem(); at; at = at->parentItem()) {
+        const QVariant focus = at->property("accessible_focus");
+        if (!focus.isValid()) continue;
+        return focus.toInt() == index && at->window() && at->window()->isActive();
+    }
     return false;
 }
 
@@ -42,6 +55,11 @@ public:
             state.expanded = item()->property("accessible_expanded").toBool();
             state.collapsed = state.expandable && !state.expanded;
         }
+        const QVariant index = item()->property("item_index");
+        if (index.isValid()) {
+            state.focusable = true;
+            if (delegated_focus(item(), index.toInt())) state.focused = true;
+        }
         return state;
     }
 
@@ -62,6 +80,87 @@ QAccessibleInterface* accessible_with_enabled_state(const QString& class_name, Q
 }
 
 }  // namespace
+
+void AccessibleFocus::set_list(QQuickItem* list) {
+    if (list == list_) return;
+    if (list_) disconnect(list_, nullptr, this, nullptr);
+    list_ = list;
+    if (list_) connect(list_, &QQuickItem::windowChanged, this, &AccessibleFocus::follow_window);
+    follow_window();
+    Q_EMIT list_changed();
+    report_later();
+}
+
+// The toolkit reports the list each time the keys move inside the window (back from a rename
+// field, a popup or the search input): the element is reported again after it.
+void AccessibleFocus::follow_window() {
+    if (window_) disconnect(window_, nullptr, this, nullptr);
+    window_ = list_ ? list_->window() : nullptr;
+    if (window_) connect(window_, &QQuickWindow::activeFocusItemChanged, this, &AccessibleFocus::report_later);
+}
+
+void AccessibleFocus::set_index(int index) {
+    if (index == index_) return;
+    index_ = index;
+    Q_EMIT index_changed();
+    report_later();
+}
+
+void AccessibleFocus::set_group(int group) {
+    if (group == group_) return;
+    group_ = group;
+    Q_EMIT group_changed();
+    report_later();
+}
+
+void AccessibleFocus::set_shown(bool shown) {
+    if (shown == shown_) return;
+    shown_ = shown;
+    Q_EMIT shown_changed();
+    report_later();
+}
+
+// Once the turn's changes are in: a new level's rows, and the toolkit's own report of the list
+// when the window takes the keys, come first.
+void AccessibleFocus::report_later() {
+    if (pending_) return;
+    pending_ = true;
+    QMetaObject::invokeMethod(this, &AccessibleFocus::report, Qt::QueuedConnection);
+}
+
+void AccessibleFocus::report() {
+    pending_ = false;
+    if (!shown_) told_.clear();
+    if (!shown_ || !list_ || !QAccessible::isActive()) return;
+    // Back on no element of its own, the list itself has the focus again.
+    if (index_ < 0) {
+        if (!told_ || told_ == list_) return;
+        told_ = list_;
+        QAccessibleEvent event(list_.data(), QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+        return;
+    }
+    QAccessibleInterface* const list = QAccessible::queryAccessibleInterface(list_.data());
+    if (!list) return;
+    for (int i = 0, count = list->childCount(); i < count; ++i) {
+        QAccessibleInterface* const kid = list->child(i);
+        auto* element = kid ? qobject_cast<QQuickItem*>(kid->object()) : nullptr;
+        if (!element || !element->isVisible()) continue;
+        const QVariant index = element->property("item_index");
+        if (!index.isValid() || index.toInt() != index_) continue;
+        // The same element may show another entry a moment later (a search's first results):
+        // then it is reported again, under its new name.
+        if (told_ != element) {
+            if (told_name_) disconnect(told_name_);
+            if (auto* attached = QQuickAccessibleAttached::attachedProperties(element))
+                told_name_ = connect(attached, &QQuickAccessibleAttached::nameChanged, this, &AccessibleFocus::report_later);
+        }
+        told_ = element;
+        QAccessibleEvent event(element, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+        return;
+    }
+}
 
 void install_accessible_states() {
     static const bool installed = [] {

@@ -21,6 +21,7 @@
 #include "level_ui/level_records.h"
 #include "texts/texts_global.h"
 #include "texts/ui_context.h"
+#include "window/accessible_states.h"
 
 class QJSEngine;
 class QQmlEngine;
@@ -321,6 +322,12 @@ struct LiveAnnouncementType {
     Q_GADGET
     QML_FOREIGN(kvn::LiveAnnouncement)
     QML_NAMED_ELEMENT(LiveAnnouncement)
+};
+
+struct AccessibleFocusType {
+    Q_GADGET
+    QML_FOREIGN(kvn::AccessibleFocus)
+    QML_NAMED_ELEMENT(AccessibleFocus)
 };
 
 // One per level body: its list's counts, first line in view and scroll bar.
