@@ -11,6 +11,7 @@
 #include "log/timed_step.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
+#include "tray/desktop_tray.h"
 
 namespace kvn {
 
@@ -25,6 +26,13 @@ QString tray_label(TextId text, const QStringList& arguments = {}) {
 QString tray_text(const std::string& text) { return entry_row_text(text); }
 
 }  // namespace
+
+QString TrayItem::entry_name(const std::string& name) const {
+    QString text = tray_text(name);
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    if (menu_over_dbus_) text.replace(QLatin1Char('_'), QStringLiteral("__"));
+    return text;
+}
 
 TrayItem::TrayItem() : menu_(std::make_unique<QMenu>()) {
     connect(&ui_context(), &UiContext::language_changed, this, &TrayItem::refresh);
@@ -47,6 +55,9 @@ QIcon TrayItem::picture() const {
 
 void TrayItem::show() {
     if (icon_) return;
+    // Shown only once the desktop's tray is known: a panel's host reads the menu over D-Bus.
+    menu_over_dbus_ = desktop_tray_takes_png();
+    refresh();
     icon_ = std::make_unique<QSystemTrayIcon>();
     icon_->setIcon(picture());
     icon_->setContextMenu(menu_.get());
@@ -125,7 +136,7 @@ void MainTray::fill_menu(QMenu& menu) {
     if (entries_.other_menus) {
         for (std::size_t i = 0; i < rows_.size(); ++i) {
             row_actions_.emplace_back(add_entry(
-                menu, tray_label(txt::open_named_menu, {tray_text(rows_[i].name)}),
+                menu, tray_label(txt::open_named_menu, {entry_name(rows_[i].name)}),
                 [this, row = static_cast<int>(i)] { Q_EMIT open_other_menu_chosen(row); }, rows_[i].icon));
         }
     }
@@ -163,7 +174,7 @@ void OtherTray::set_entries(const OtherTrayEntries& entries) {
 void OtherTray::fill_menu(QMenu& menu) {
     open_action_ = nullptr;
     if (entries_.open_menu) {
-        open_action_ = add_entry(menu, tray_label(txt::open_named_menu, {tray_text(display_name_)}),
+        open_action_ = add_entry(menu, tray_label(txt::open_named_menu, {entry_name(display_name_)}),
                                  [this] { Q_EMIT open_menu_chosen(); }, folder_icon_);
     }
     if (entries_.open_folder)

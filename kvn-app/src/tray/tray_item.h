@@ -67,6 +67,9 @@ protected:
     void add_settings_entry(QMenu& menu, std::function<void()> chosen);
     // A null picture clears it, as an entry made without one.
     static void set_entry_icon(QAction& action, const QImage& icon);
+    // A folder's name in an entry's label, shown as it is: the toolkit's menu takes '&' for the
+    // mark of an access key, a panel reading the menu over D-Bus takes '_' so.
+    QString entry_name(const std::string& name) const;
 
 private:
     QIcon picture() const;
@@ -76,6 +79,7 @@ private:
     std::unique_ptr<QSystemTrayIcon> icon_;
     QImage image_;
     bool use_image_ = false;
+    bool menu_over_dbus_ = false;
 };
 
 class MainTray final : public TrayItem {
