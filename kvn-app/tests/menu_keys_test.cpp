@@ -16,6 +16,7 @@
 #include <variant>
 
 #include "own_process_support.h"
+#include "levels/level_fill.h"
 #include "levels/level_layout.h"
 #include "undo/undo.h"
 #include "levels/level_open.h"
@@ -550,6 +551,26 @@ TEST_F(MenuKeysInWindow, PasteTypesTheClipboardsFirstLineIntoTheSearch) {
     EXPECT_TRUE(key_text("\x16", true));
     EXPECT_EQ(level(0).search_text, "abcd");
     EXPECT_TRUE(level(0).search_selected);
+}
+
+// The count a screen reader reads follows the hits when the searched folder changes; a count
+// still waiting after the typing is not shown early.
+TEST_F(MenuKeysInWindow, TheHitCountFollowsTheFolderWhileSearched) {
+    open_names({"Anton.txt", "Tiefer.txt"});
+    ASSERT_TRUE(open_menu_window());
+    const MenuWindowModel& window = app().menu.levels().menu_window()->model();
+    const auto list = [&](const std::vector<std::string>& names) {
+        set_level_listing(app().menu.levels(), 0, test::menu_listing(root_, names));
+        EXPECT_TRUE(spin_until([&] { return !level(0).search_job; }));
+    };
+    type("tief");
+    list({"Anton.txt", "Tiefer.txt", "Tiefsee.txt"});
+    EXPECT_EQ(window.match_count(), -1);
+    ASSERT_TRUE(spin_until([&] { return window.match_count() == 2; }));
+    list({"Anton.txt", "Tiefer.txt", "Tiefgang.txt", "Tiefsee.txt"});
+    EXPECT_EQ(window.match_count(), 3);
+    list({"Anton.txt"});
+    EXPECT_EQ(window.match_count(), 0);
 }
 
 // The menu window's clipboard as an X11 one whose text is "ab"; its files lie on the test's

@@ -138,6 +138,15 @@ void count_timer_fired(Levels& menu) {
     show_window_search_count(menu, static_cast<std::int32_t>(hits));
 }
 
+// A level searched again after its folders changed: the count the window shows follows its
+// hits. One still waiting for its timer reads them when it fires.
+void recount_shown_hits(Levels& menu, std::size_t index) {
+    const MenuSearchState& search = menu.search();
+    if (index != search.count_level || (search.count_timer && search.count_timer->isActive())) return;
+    if (!menu.menu_window() || menu.menu_window()->model().match_count() < 0) return;
+    count_timer_fired(menu);
+}
+
 void restart_count_timer(Levels& menu, std::size_t index, bool searching) {
     MenuSearchState& search = menu.search();
     show_window_search_count(menu, -1);
@@ -224,6 +233,7 @@ void take_worker_result(Levels& menu, std::size_t index, const std::weak_ptr<con
     if (open && searched.open_row < 0) close_levels_after(menu, index, false);
     rebuild_level_rows(menu, index, RowBudget{first_row_batch(menu)});
     refresh_all_level_rows(menu);
+    recount_shown_hits(menu, index);
     Q_EMIT menu.level_signals().refit_menu_window();
 }
 
@@ -347,7 +357,9 @@ bool run_search_levels(Levels& menu, std::size_t index, bool keep_passes, bool t
 }  // namespace
 
 bool search_levels(Levels& menu, std::size_t index, bool keep_passes) {
-    return run_search_levels(menu, index, keep_passes, false);
+    const bool done = run_search_levels(menu, index, keep_passes, false);
+    if (done) recount_shown_hits(menu, index);
+    return done;
 }
 
 void set_search_text(Levels& menu, std::size_t index, std::string text) {
