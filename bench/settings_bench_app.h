@@ -26,6 +26,22 @@
 #include "settings_window/settings.h"
 #include "settings_window/settings_session.h"
 
+// Runs the event loop until `done` holds; false after `limit_ms`. It sleeps while nothing is
+// due, as the program's loop does: a loop that polls takes a core from the threads and the X
+// server beside it (a timer wakes it to test `done`).
+template <typename Done>
+bool bench_run_until(Done done, int limit_ms = 20000) {
+    QElapsedTimer limit;
+    limit.start();
+    QTimer wake;
+    wake.start(5);
+    while (!done()) {
+        if (limit.elapsed() > limit_ms) return false;
+        bench_handle_events();
+    }
+    return true;
+}
+
 // The application with the software renderer, work from other threads posted to it, and the
 // rounds the first argument asks for (`fallback` without one).
 struct SettingsBenchGui {
@@ -77,6 +93,8 @@ struct SettingsBenchApp {
     // Opens the settings window; none (with a line on stderr) when it is not made.
     QQuickWindow* open_window() {
         settings->open();
+        // The window is built over a few turns of the loop.
+        bench_run_until([&] { return !settings->window_building(); });
         kvn::SettingsSession* session = settings->session();
         QQuickWindow* window = session ? session->window.window() : nullptr;
         if (!window) std::fprintf(stderr, "the settings window did not open\n");
@@ -95,18 +113,3 @@ struct SettingsBenchApp {
     }
 };
 
-// Runs the event loop until `done` holds; false after `limit_ms`. It sleeps while nothing is
-// due, as the program's loop does: a loop that polls takes a core from the threads and the X
-// server beside it (a timer wakes it to test `done`).
-template <typename Done>
-bool bench_run_until(Done done, int limit_ms = 20000) {
-    QElapsedTimer limit;
-    limit.start();
-    QTimer wake;
-    wake.start(5);
-    while (!done()) {
-        if (limit.elapsed() > limit_ms) return false;
-        bench_handle_events();
-    }
-    return true;
-}

@@ -87,6 +87,8 @@ int main(int argc, char** argv) {
     auto open_once = [&]() -> double {
         const qint64 start_ns = since_start.nsecsElapsed();
         settings->open(open_page);
+        // Built over a few turns of the loop; its first frame needs the files read after it.
+        if (!bench_run_until([&] { return !settings->window_building(); })) return -1;
         QQuickWindow* shown = window();
         if (!shown) return -1;
         frames = 0;

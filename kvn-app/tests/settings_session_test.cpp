@@ -122,6 +122,16 @@ struct SettingsStage {
             << state();
         return *settings->session()->model;
     }
+    // Runs the loop a pass at a time until the asked-for window is built, so that none of the
+    // turns its opening posts after the build has run yet.
+    bool built() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (settings->window_building() && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the engine's loader thread
+        }
+        return settings->session() != nullptr;
+    }
     // What a wait that ran out found, so a rare failure tells its cause.
     std::string state() {
         std::string told = settings->session() ? "a session" : "no session";
@@ -218,7 +228,10 @@ TEST(SettingsSession, LockedSettingsDoNotOpenAndABrokenWindowIsNoSession) {
             settings.prepare_window_types();
             stage.loop.settle();
         }
-        const std::string log = test::logged([&] { settings.open(); });
+        const std::string log = test::logged([&] {
+            settings.open();
+            stage.loop.run_until([&] { return !settings.window_building(); });
+        });
         EXPECT_FALSE(settings.session()) << ahead;
         EXPECT_NE(log.find("Einstellungsfenster nicht verfügbar: "), std::string::npos) << ahead << log;
     }
@@ -257,6 +270,26 @@ TEST(SettingsSession, AnOpeningWaitsForTheFirstWindowsTypesAndTheLastAskWins) {
     EXPECT_FALSE(stage.settings->session()) << "the close came before the types";
 }
 
+// The first window is built over turns of the loop: an ask meanwhile opens it on that ask's
+// page and rows, and a close request drops the opening before anything shows.
+TEST(SettingsSession, AnAskWhileTheWindowIsBuiltWinsAndACloseDropsTheBuild) {
+    SettingsStage stage;
+    stage.settings->open(2);
+    ASSERT_TRUE(stage.settings->window_building());
+    EXPECT_FALSE(stage.settings->session());
+    stage.settings->close_requested();
+    EXPECT_FALSE(stage.settings->window_building());
+    stage.loop.settle();
+    EXPECT_FALSE(stage.settings->session()) << "closed before it was built";
+
+    stage.settings->open(2);
+    stage.settings->open(6, std::string("title_mode"));
+    ASSERT_TRUE(stage.loop.run_until([&] { return stage.settings->session() && stage.settings->session()->window.shown(); }))
+        << stage.state();
+    EXPECT_EQ(stage.model().current_page(), 6);
+    EXPECT_EQ(stage.model().selected_key(), QStringLiteral("title_mode"));
+}
+
 // The program's own window: it builds the page it opens on and no other first (asked for, or
 // the one it was closed on), and loads the other pages' types and makes the stage's
 // demonstrations after its first frame; a page, an option list or the colour picker asked for
@@ -270,7 +303,7 @@ TEST(SettingsSession, TheWindowBuildsOnlyThePageItOpensOnAndTheOthersTypesLater)
     };
     auto opens_on_alone = [&](std::optional<std::int32_t> page, std::string_view type) {
         stage.settings->open(page);
-        ASSERT_TRUE(stage.settings->session());
+        ASSERT_TRUE(stage.built());
         // Built in a turn after the window's own, before the window shows.
         ASSERT_TRUE(stage.loop.run_until([&] { return shown_type() != "none"; })) << type;
         // Before any frame: a page built first and replaced would wait hidden for its drop.
@@ -338,7 +371,7 @@ TEST(SettingsSession, TheFirstFrameShowsThePageWithTheFilesValues) {
     ASSERT_NE(default_config().size_percent, file.size_percent);
     ASSERT_TRUE(save_config(file, stage.dir / "config.toml"));
     stage.settings->open(4);
-    ASSERT_TRUE(stage.settings->session());
+    ASSERT_TRUE(stage.built());
     QQuickWindow* window = stage.settings->session()->window.window();
     std::optional<double> size_at_first_frame;
     bool page_at_first_frame = false;
@@ -370,7 +403,7 @@ TEST(SettingsSession, AnOpeningsStepsComeInPassesOfTheirOwn) {
     file.size_percent = 90;
     ASSERT_TRUE(save_config(file, stage.dir / "config.toml"));
     stage.settings->open(4);
-    ASSERT_TRUE(stage.settings->session());
+    ASSERT_TRUE(stage.built());
     QQuickWindow* window = stage.settings->session()->window.window();
     const QObject* slot = window->findChild<QObject*>("page_slot");
     ASSERT_TRUE(slot);
@@ -411,7 +444,7 @@ TEST(SettingsSession, AnOpeningsStepsComeInPassesOfTheirOwn) {
 TEST(SettingsSession, TheColourPickersTypesLoadOnlyWithTheColoursPage) {
     SettingsStage stage(SettingsStage::german(), settings_window_markup());
     stage.settings->open(0);
-    ASSERT_TRUE(stage.settings->session());
+    ASSERT_TRUE(stage.built());
     QQuickWindow* window = stage.settings->session()->window.window();
     int frames = 0;
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { ++frames; });
@@ -1289,7 +1322,7 @@ TEST(SettingsSession, AWindowOpenedWhileTheEngineGoesLoadsThePagesTypesAgain) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     ASSERT_TRUE(stage.settings->window_engine_kept()) << "the engine went in the same turn as the types";
     stage.settings->open();
-    ASSERT_TRUE(stage.settings->session());
+    ASSERT_TRUE(stage.built());
     bool swapped = false;
     bool loading_at_first_frame = false;
     QQuickWindow* window = stage.settings->session()->window.window();

@@ -174,7 +174,17 @@ Settings::~Settings() = default;
 
 // --- opening ---
 
-Result<std::unique_ptr<SettingsSession>> Settings::create_session(std::int32_t page) {
+struct Settings::SessionBuild {
+    // Before the build: the window in the making binds to its model.
+    std::unique_ptr<SettingsSession> session;
+    std::unique_ptr<WindowRootBuild> build;
+    // The latest ask while it is built; the menu shown is the first ask's unless another says.
+    std::optional<std::int32_t> page;
+    std::optional<std::string> key;
+    std::optional<std::size_t> menu_index;
+};
+
+std::unique_ptr<SettingsSession> Settings::new_session() {
     auto session = std::make_unique<SettingsSession>();
     session->model = std::make_unique<SettingsWindowModel>();
     SettingsWindowModel& model = *session->model;
@@ -199,43 +209,47 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session(std::int32_t p
     // The sample menu is made in a preparation step of its own, not inside the page's or the
     // values' turn.
     model.set_stage_held(true);
-    make_window_engine();
-    if (auto built = session->window.create(setup_.markup, &model, window_engine_); !built) return fail(built.error());
+    return session;
+}
+
+Result<void> Settings::take_window(SettingsSession& session, WindowRoot made, std::int32_t page) {
+    SettingsWindowModel& model = *session.model;
+    if (auto taken = session.window.adopt(std::move(made)); !taken) return taken;
     // The window and its header wear the app icon in use.
-    if (QQuickWindow* window = session->window.window()) {
+    if (QQuickWindow* window = session.window.window()) {
         window->setIcon(QIcon(QPixmap::fromImage(model.window_icon())));
         connect(&model, &SettingsWindowModel::window_icon_changed, window,
                 [window, shown = &model] { window->setIcon(QIcon(QPixmap::fromImage(shown->window_icon()))); });
     }
-    if (const auto& globals = session->window.root().globals()) model.attach_globals(*globals);
-    session->window.install_events(this);
-    session->page_to_build = page;
+    if (const auto& globals = session.window.root().globals()) model.attach_globals(*globals);
+    session.window.install_events(this);
+    session.page_to_build = page;
     // The desktop's wallpaper behind the sample, prepared once per window for the stage's share
     // of it (45 % of the width, the full height, in physical pixels).
-    if (QQuickWindow* window = session->window.window()) {
+    if (QQuickWindow* window = session.window.window()) {
         const double ratio = window->devicePixelRatio();
         const auto physical_width = static_cast<std::uint32_t>(std::max(1L, std::lround(window->width() * ratio)));
         const auto physical_height = static_cast<std::uint32_t>(std::max(1L, std::lround(window->height() * ratio)));
         const std::uint32_t stage_width = std::max<std::uint32_t>(1, physical_width * 45 / 100);
-        if (!session->stage->start_wallpaper(static_cast<float>(ratio), stage_width, stage_width, physical_height))
+        if (!session.stage->start_wallpaper(static_cast<float>(ratio), stage_width, stage_width, physical_height))
             log_line("Thread {} nicht gestartet: {}", "wallpaper", "Thread nicht gestartet");
     }
-    if (const auto& globals = session->window.root().globals(); globals && globals->colour_text)
+    if (const auto& globals = session.window.root().globals(); globals && globals->colour_text)
         globals->colour_text->set_codes(&model);
 
-    session->config_folder = run_.config_path.parent_path();
-    session->defaults = default_config();
-    const Config& raw = run_.raw_config ? *run_.raw_config : session->defaults;
-    session->edited = clone_config(raw);
-    session->on_disk = clone_config(raw);
-    session->stage_timer.setSingleShot(true);
-    session->icons = std::make_unique<SettingsIcons>();
-    connect(session->icons.get(), &SettingsIcons::icon_arrived, this, [this](const std::string& key, const QImage& image) {
+    session.config_folder = run_.config_path.parent_path();
+    session.defaults = default_config();
+    const Config& raw = run_.raw_config ? *run_.raw_config : session.defaults;
+    session.edited = clone_config(raw);
+    session.on_disk = clone_config(raw);
+    session.stage_timer.setSingleShot(true);
+    session.icons = std::make_unique<SettingsIcons>();
+    connect(session.icons.get(), &SettingsIcons::icon_arrived, this, [this](const std::string& key, const QImage& image) {
         if (!session_) return;
         folders_page_->folder_icon_arrived(key, image);
         if (session_->icons->stage_key == key) session_->model->set_stage_file_manager_icon(image);
     });
-    return session;
+    return {};
 }
 
 void Settings::build_first_page() {
@@ -285,7 +299,7 @@ void Settings::make_window_engine() {
 // a turn with the types only it held, then the cache's rest, then the engine: at once, the
 // engine's destruction held the UI thread some 24 ms.
 void Settings::drop_window_engine() {
-    if (session_ || waiting_open_ || !window_engine_) return;
+    if (session_ || waiting_open_ || building_ || !window_engine_) return;
     // Not in the middle of a menu's showing.
     if (menus_.menu_shown()) {
         engine_drop_.start(setup_.engine_kept_after_close);
@@ -318,7 +332,7 @@ void Settings::drop_window_engine() {
 void Settings::prepare_window_types() {
     prepare_types_for(first_page(std::nullopt));
     // Asked for ahead of an opening that may not come: they go after the same while.
-    if (!session_ && window_engine_) engine_drop_.start(setup_.engine_kept_after_close);
+    if (!session_ && !building_ && window_engine_) engine_drop_.start(setup_.engine_kept_after_close);
 }
 
 void Settings::prepare_types_for(std::int32_t page) {
@@ -413,25 +427,60 @@ void Settings::open_asked(std::optional<std::int32_t> page, std::optional<std::s
     if (running.settings_locked) return;
     // A window already on screen is only raised and may draw no frame for a minute: no opening to time.
     const QQuickWindow* on_screen = session_ ? session_->window.window() : nullptr;
+    if (!session_ && building_) {
+        // The window is being built: it opens on the latest ask, timed from the first.
+        building_->page = page;
+        building_->key = std::move(key);
+        if (menu_index) building_->menu_index = menu_index;
+        if (menus_.menu_shown()) menus_.close_menu();
+        return;
+    }
     if (running.log_timing && !(on_screen && on_screen->isVisible())) start_trace(StepKind::settings, asked);
 
     if (!session_) {
-        auto created = create_session(first_page(page));
-        if (!created) {
-            log_line("Einstellungsfenster nicht verfügbar: {}", created.error());
-            return;
-        }
-        session_ = std::move(*created);
-        look_for_v1_files();
-        show_known_update();
-        // While the files are read, the page is built in a turn of its own, then takes the
-        // running settings in another, the sample menu is made in a third and the stage filled
-        // in a fourth: the fill after the read changes only what differs on disk. The window's
-        // build, the page's and all its values in one or two turns held the UI thread past a
-        // frame, and the sample menu made with the values still took it past half of one.
-        session_->preparing = true;
-        QTimer::singleShot(0, this, [this, closes_before = closes_] { prepare_opening(0, closes_before); });
+        // Built in slices of a few milliseconds a turn: in one go it held the UI thread past
+        // half a frame. The menu closes at the ask, as the window is on its way.
+        if (menus_.menu_shown()) menus_.close_menu();
+        make_window_engine();
+        building_ = std::make_unique<SessionBuild>();
+        building_->session = new_session();
+        building_->page = page;
+        building_->key = std::move(key);
+        building_->menu_index = menu_index;
+        const QVariantMap properties{{QStringLiteral("settings"), QVariant::fromValue(building_->session->model.get())}};
+        building_->build = build_window_root_in(window_engine_, setup_.markup, ui_context(), properties,
+                                                [this](Result<WindowRoot> made) { window_built(std::move(made)); });
+        return;
     }
+    open_in_session(page, std::move(key), menu_index);
+}
+
+void Settings::window_built(Result<WindowRoot> made) {
+    auto step = open_timed_step();
+    const std::unique_ptr<SessionBuild> built = std::move(building_);
+    retire_build(built->build);
+    const Result<void> taken = made ? take_window(*built->session, std::move(*made), first_page(built->page))
+                                    : Result<void>(fail(made.error()));
+    if (!taken) {
+        log_line("Einstellungsfenster nicht verfügbar: {}", taken.error());
+        if (window_engine_) engine_drop_.start(setup_.engine_kept_after_close);
+        return;
+    }
+    session_ = std::move(built->session);
+    look_for_v1_files();
+    show_known_update();
+    // While the files are read, the page is built in a turn of its own, then takes the
+    // running settings in another, the sample menu is made in a third and the stage filled
+    // in a fourth: the fill after the read changes only what differs on disk. The window's
+    // build, the page's and all its values in one or two turns held the UI thread past a
+    // frame, and the sample menu made with the values still took it past half of one.
+    session_->preparing = true;
+    QTimer::singleShot(0, this, [this, closes_before = closes_] { prepare_opening(0, closes_before); });
+    open_in_session(built->page, std::move(built->key), built->menu_index);
+}
+
+void Settings::open_in_session(std::optional<std::int32_t> page, std::optional<std::string> key,
+                               std::optional<std::size_t> menu_index) {
     // The window opens on the settings of the menu that was shown.
     if (menus_.menu_shown()) menus_.close_menu();
     mark_trace(StepKind::settings, 0);
@@ -514,7 +563,7 @@ void Settings::open_folder_rules_for(const fs::path& folder) {
     rules_folder_wanted_ = folder;
     open(7);
     // Nothing opened (the policy locks the settings): nothing waits for the window.
-    if (!session_) rules_folder_wanted_.reset();
+    if (!session_ && !building_) rules_folder_wanted_.reset();
 }
 
 void Settings::show_wanted_folder_rules() {
@@ -1154,7 +1203,12 @@ void Settings::keep_window_state() {
 void Settings::close_requested() {
     auto step = open_timed_step();
     waiting_open_.reset();
-    if (!session_) return;
+    if (!session_) {
+        // An opening not yet on screen is dropped; the engine goes after the while a closed
+        // window's does.
+        if (std::exchange(building_, nullptr) && window_engine_) engine_drop_.start(setup_.engine_kept_after_close);
+        return;
+    }
     keep_window_state();
     SettingsSession& s = *session_;
     ++closes_;

@@ -108,6 +108,8 @@ public:
     void keep_window_state();
 
     SettingsSession* session() const { return session_.get(); }
+    // A first window is being built; its session comes once it is.
+    bool window_building() const { return building_ != nullptr; }
     FolderRulesPage& folder_rules() { return *folder_rules_; }
     FoldersPage& folders_page() { return *folders_page_; }
     HotkeysPage& hotkeys_page() { return *hotkeys_page_; }
@@ -212,7 +214,14 @@ Q_SIGNALS:
     void v1_import_requested(const std::vector<FoundV1File>& found);
 
 private:
-    Result<std::unique_ptr<SettingsSession>> create_session(std::int32_t page);
+    // What the window binds to, made before it: the model and the stage.
+    std::unique_ptr<SettingsSession> new_session();
+    // The built window taken into `session` with the rest of a session, opening on `page`.
+    Result<void> take_window(SettingsSession& session, WindowRoot made, std::int32_t page);
+    void window_built(Result<WindowRoot> made);
+    // The opening's steps for the session there: the page and rows asked for, the files' read.
+    void open_in_session(std::optional<std::int32_t> page, std::optional<std::string> key,
+                         std::optional<std::size_t> menu_index);
     void prepare_opening(int step, std::uint64_t closes_before);
     void fill_opened(OpenedFiles files);
     void build_first_page();
@@ -298,6 +307,9 @@ private:
     };
     std::optional<WaitingOpen> waiting_open_;
     std::unique_ptr<SettingsSession> session_;
+    // A first window being built in slices, with the session it is for and the latest ask.
+    struct SessionBuild;
+    std::unique_ptr<SessionBuild> building_;
     // The folder open_folder_rules_for shows once the window has read the files.
     std::optional<std::filesystem::path> rules_folder_wanted_;
     std::optional<std::int32_t> last_page_;

@@ -5,7 +5,6 @@
 #include <QQuickWindow>
 
 #include "base/key_codes.h"
-#include "texts/ui_context.h"
 
 namespace kvn {
 
@@ -98,14 +97,10 @@ SettingsWindow::~SettingsWindow() {
     if (window_ && hook_) window_->removeEventFilter(hook_.get());
 }
 
-Result<void> SettingsWindow::create(const QUrl& markup, QObject* model, const std::shared_ptr<QQmlEngine>& engine) {
-    const QVariantMap properties{{QStringLiteral("settings"), QVariant::fromValue(model)}};
-    auto made = engine ? create_window_root_in(engine, markup, ui_context(), properties)
-                       : create_window_root(markup, ui_context(), properties);
-    if (!made) return fail(made.error());
-    auto* window = qobject_cast<QQuickWindow*>(made->root());
+Result<void> SettingsWindow::adopt(WindowRoot made) {
+    auto* window = qobject_cast<QQuickWindow*>(made.root());
     if (!window) return fail("kein Fenster");
-    root_ = std::move(*made);
+    root_ = std::move(made);
     window_ = window;
     return {};
 }

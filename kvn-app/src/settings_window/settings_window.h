@@ -17,7 +17,6 @@
 #include "window/window_root.h"
 
 class QKeyEvent;
-class QQmlEngine;
 class QQuickWindow;
 
 namespace kvn {
@@ -50,9 +49,8 @@ public:
     SettingsWindow(const SettingsWindow&) = delete;
     SettingsWindow& operator=(const SettingsWindow&) = delete;
 
-    // Builds the window at `markup` with `model`, in `engine` when one is given (kept by the
-    // caller for the next window); the error when it cannot be built or is no window.
-    Result<void> create(const QUrl& markup, QObject* model, const std::shared_ptr<QQmlEngine>& engine = {});
+    // Takes the root built for the window; the error when it is no window.
+    Result<void> adopt(WindowRoot made);
     QQuickWindow* window() const { return window_; }
     const WindowRoot& root() const { return root_; }
 

@@ -60,7 +60,7 @@ void SliceController::incubatingObjectCountChanged(int count) {
 struct WindowRootBuild::Parts {
     WindowRoot root;
     QVariantMap initial_properties;
-    std::unique_ptr<SliceController> slices;
+    std::unique_ptr<SliceController> slices;  // only where the engine had no controller
     std::unique_ptr<QQmlComponent> component;
     std::unique_ptr<QQmlIncubator> incubator;  // a RootIncubator
 
@@ -68,7 +68,7 @@ struct WindowRootBuild::Parts {
         if (incubator) incubator->clear();
         incubator.reset();
         component.reset();
-        if (root.engine_) root.engine_->setIncubationController(nullptr);
+        if (root.engine_ && slices) root.engine_->setIncubationController(nullptr);
     }
 };
 
@@ -84,21 +84,34 @@ std::unique_ptr<WindowRootBuild> build_window_root(const QUrl& url, UiContext& c
                                                    const std::function<void(QQmlEngine&)>& prepare) {
     auto build = std::unique_ptr<WindowRootBuild>(new WindowRootBuild);
     build->done_ = std::move(done);
-    build->start(url, context, initial_properties, slice, prepare);
+    build->start(nullptr, url, context, initial_properties, slice, prepare);
     return build;
 }
 
-void WindowRootBuild::start(const QUrl& url, UiContext& context, const QVariantMap& initial_properties,
-                            std::chrono::milliseconds slice, const std::function<void(QQmlEngine&)>& prepare) {
+std::unique_ptr<WindowRootBuild> build_window_root_in(const std::shared_ptr<QQmlEngine>& engine, const QUrl& url,
+                                                      UiContext& context, const QVariantMap& initial_properties,
+                                                      WindowRootBuild::Done done, std::chrono::milliseconds slice) {
+    auto build = std::unique_ptr<WindowRootBuild>(new WindowRootBuild);
+    build->done_ = std::move(done);
+    build->start(engine, url, context, initial_properties, slice, {});
+    return build;
+}
+
+void WindowRootBuild::start(const std::shared_ptr<QQmlEngine>& kept, const QUrl& url, UiContext& context,
+                            const QVariantMap& initial_properties, std::chrono::milliseconds slice,
+                            const std::function<void(QQmlEngine&)>& prepare) {
     install_accessible_states();
     Parts& parts = *parts_;
     parts.initial_properties = initial_properties;
-    parts.root.engine_ = std::make_unique<QQmlEngine>();
+    parts.root.engine_ = kept ? kept : std::make_shared<QQmlEngine>();
+    parts.root.engine_kept_ = kept != nullptr;
     install_row_pictures(*parts.root.engine_);
     if (prepare) prepare(*parts.root.engine_);
     parts.root.globals_ = engine_globals(*parts.root.engine_, context);
-    parts.slices = std::make_unique<SliceController>(this, slice);
-    parts.root.engine_->setIncubationController(parts.slices.get());
+    if (!parts.root.engine_->incubationController()) {
+        parts.slices = std::make_unique<SliceController>(this, slice);
+        parts.root.engine_->setIncubationController(parts.slices.get());
+    }
     parts.component = std::make_unique<QQmlComponent>(parts.root.engine_.get(), url, QQmlComponent::Asynchronous);
     // Taken up in a turn of its own: the component is not dropped inside its own signal.
     if (parts.component->isLoading()) {
@@ -139,7 +152,7 @@ void WindowRootBuild::made() {
     parts_->component.reset();
     WindowRoot root = std::move(parts_->root);
     // Anything the window makes later (a delegate, a face) is made at once, as in other windows.
-    root.engine_->setIncubationController(nullptr);
+    if (parts_->slices) root.engine_->setIncubationController(nullptr);
     parts_->slices.reset();
     root.adopt(object);
     finish(std::move(root));

@@ -52,10 +52,16 @@ private:
                                                               const QVariantMap& initial_properties, Done done,
                                                               std::chrono::milliseconds slice,
                                                               const std::function<void(QQmlEngine&)>& prepare);
+    friend std::unique_ptr<WindowRootBuild> build_window_root_in(const std::shared_ptr<QQmlEngine>& engine,
+                                                                 const QUrl& url, UiContext& context,
+                                                                 const QVariantMap& initial_properties, Done done,
+                                                                 std::chrono::milliseconds slice);
     struct Parts;
     WindowRootBuild();
-    void start(const QUrl& url, UiContext& context, const QVariantMap& initial_properties,
-               std::chrono::milliseconds slice, const std::function<void(QQmlEngine&)>& prepare);
+    // `kept`: the caller's engine, else a fresh one.
+    void start(const std::shared_ptr<QQmlEngine>& kept, const QUrl& url, UiContext& context,
+               const QVariantMap& initial_properties, std::chrono::milliseconds slice,
+               const std::function<void(QQmlEngine&)>& prepare);
     void loaded();
     void made();
     void finish(Result<WindowRoot> result);
@@ -72,6 +78,13 @@ std::unique_ptr<WindowRootBuild> build_window_root(const QUrl& url, UiContext& c
                                                    const QVariantMap& initial_properties, WindowRootBuild::Done done,
                                                    std::chrono::milliseconds slice = std::chrono::milliseconds(4),
                                                    const std::function<void(QQmlEngine&)>& prepare = {});
+
+// The same in `engine`, which the caller keeps for the next root, as create_window_root_in does.
+// The engine's own incubation controller makes the objects when it has one, and stays.
+std::unique_ptr<WindowRootBuild> build_window_root_in(const std::shared_ptr<QQmlEngine>& engine, const QUrl& url,
+                                                      UiContext& context, const QVariantMap& initial_properties,
+                                                      WindowRootBuild::Done done,
+                                                      std::chrono::milliseconds slice = std::chrono::milliseconds(4));
 
 // A dialog of the module built so: the window in `file` with its view-model as the root's
 // required property `property`, wearing the picture of `owner` when there is one; `done` gets
