@@ -189,6 +189,11 @@ void Menus::preview_follows_listing() {
         else previews_->entry_gone(*path);
         return;
     }
+    // No level shows its folder: a search hit or an inline row still names it, else its folder's
+    // level closed under it (the folder moved or deleted), and the file is read again as gone.
+    for (std::size_t index = 0; index < levels_.count(); ++index)
+        if (level_row_of_path(levels_.at(index), *path) >= 0) return;
+    previews_->entry_gone(*path);
 }
 
 }  // namespace kvn
