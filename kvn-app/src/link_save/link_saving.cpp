@@ -194,11 +194,12 @@ QString link_cached_icon(const std::string& address) {
 
 // "site-icon" while the dialog is open: a cached icon at once, then the page's title when it
 // is wanted, then a fresh icon when the cached one is missing or stale.
-void start_link_site_icon(Levels& menu, LinkSaving& links, const std::string& address, const fs::path& folder,
-                          const std::optional<std::string>& title, bool fetch_title) {
+void start_link_site_icon(Levels& menu, Notices& notices, LinkSaving& links, const std::string& address,
+                          const fs::path& folder, const std::optional<std::string>& title, bool fetch_title) {
     const QPointer<QObject> owner(&menu.post_target());
     LinkSaving* const state = &links;
     Levels* const shown = &menu;
+    Notices* const notes = &notices;
     const SiteFetchOptions options = link_fetch_options(menu);
     const bool started = start_detached_thread("site-icon", [=] {
         const auto cache = site_icon_path(address);
@@ -212,10 +213,12 @@ void start_link_site_icon(Levels& menu, LinkSaving& links, const std::string& ad
         if (fetch_title || stale) page = fetch_page_text(address, options);
         if (fetch_title && !page.empty()) {
             std::string name = parse_html_head(address, title, page);
-            post_to(owner, [state, address, name = std::move(name)] {
+            post_to(owner, [state, shown, notes, address, name = std::move(name)] {
                 if (!state->dialog || !state->pending || state->pending->address != address) return;
                 if (state->pending->name_edited) return;
                 state->dialog->body().set_link_name(link_text(name));
+                // The folder may hold a file of the title's name, not of the first proposal's.
+                refresh_link_notes(*shown, *notes, *state);
             });
         }
         if (cache && (!at_hand || stale)) {
@@ -310,7 +313,7 @@ void show_link_dialog(Levels& menu, Notices& notices, Showing& showing, LinkSavi
     start_link_twins(menu, notices, links);
     if (!menu.run().test_mode) {
         body.set_icon_loading(true);
-        start_link_site_icon(menu, links, address, links.pending->target, title, !title || plain);
+        start_link_site_icon(menu, notices, links, address, links.pending->target, title, !title || plain);
     }
     if (!links.dialog->building()) show_link_window(menu, showing, links);
 }
