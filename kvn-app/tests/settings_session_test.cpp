@@ -763,6 +763,34 @@ TEST(SettingsSession, AnImportShowsWhatItChangesAndTakesEffectOnlyWhenTaken) {
     EXPECT_FALSE(m.config_file_result().contains(QLatin1Char('\n')));
 }
 
+TEST(SettingsSession, TheResultLinesFollowALanguageChosenWhileTheyShow) {
+    SettingsStage stage;
+    stage.program = stage.dir / "target" / "korvelin";
+    SettingsWindowModel& m = stage.open();
+    m.check_updates();
+    const fs::path import = stage.dir / "kaputt.toml";
+    test::write_file(import, "[kaputt\n");
+    stage.settings->import_file_read(import, load_config(import), false);
+    m.restore_defaults();
+    ASSERT_TRUE(stage.loop.run_until([&] { return m.defaults_restored(); }));
+    // The restore took the language back to the environment's; German again, then English.
+    m.set_language_index(1);
+    m.setting_changed();
+    const QString german_update = m.update_status();
+    const QString german_file = m.config_file_result();
+    const QString german_note = m.restore_defaults_note();
+    ASSERT_EQ(german_update, text(txt::cannot_update_itself));
+    m.set_language_index(2);
+    m.setting_changed();
+    EXPECT_EQ(m.update_status(), text(txt::cannot_update_itself));
+    EXPECT_NE(m.update_status(), german_update);
+    EXPECT_TRUE(m.config_file_result().startsWith(text(txt::invalid_settings_file, {QString()})))
+        << m.config_file_result().toStdString();
+    EXPECT_NE(m.config_file_result(), german_file);
+    EXPECT_EQ(m.restore_defaults_note(), text(txt::reset_to_defaults_notice));
+    EXPECT_NE(m.restore_defaults_note(), german_note);
+}
+
 TEST(SettingsSession, AnUpdateCheckThatCannotRunSaysSoAndASecondPressWaits) {
     SettingsStage stage;
     // A development build's program file: the updater leaves it alone.

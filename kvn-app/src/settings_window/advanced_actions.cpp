@@ -137,7 +137,7 @@ void Settings::check_updates() {
     std::optional<UpdateTarget> target;
     if (const auto program = setup_.program_file()) target = detect_update_target(*program);
     if (!target) {
-        m.set_update_status(advanced_text(txt::cannot_update_itself));
+        tell_update_status(ToldLine{txt::cannot_update_itself, {}});
         return;
     }
     const QPointer<QObject> owner(this);
@@ -147,7 +147,7 @@ void Settings::check_updates() {
                               if (owner) restart_for_update_when_due(menus->showing());
                           }};
     m.set_update_check_running(true);
-    m.set_update_status(advanced_text(txt::checking_for_updates));
+    tell_update_status(ToldLine{txt::checking_for_updates, {}});
     const bool started = setup_.start_update_thread(
         "update-check", [owner, target = *target, prereleases, install = std::move(install)] {
             UpdateCheckResult result = check_and_install_update(target, prereleases, install);
@@ -159,7 +159,7 @@ void Settings::check_updates() {
     if (!started) {
         // The refusal is logged where the thread is started. A check that never runs must not leave the button disabled for good.
         m.set_update_check_running(false);
-        m.set_update_status(advanced_text(txt::update_check_failed, {QStringLiteral("Thread update-check nicht gestartet")}));
+        tell_update_status(ToldLine{txt::update_check_failed, {QStringLiteral("Thread update-check nicht gestartet")}});
     }
 }
 
@@ -173,7 +173,7 @@ void Settings::show_known_update() {
     // its button could only fail.
     if (!known || *known == update_status()) return;
     m.set_available_version(advanced_qt(*known));
-    if (!m.update_check_running()) m.set_update_status(advanced_text(txt::version_available, {advanced_qt(*known)}));
+    if (!m.update_check_running()) tell_update_status(ToldLine{txt::version_available, {advanced_qt(*known)}});
 }
 
 void Settings::update_check_done(const UpdateCheckResult& result) {
@@ -182,11 +182,11 @@ void Settings::update_check_done(const UpdateCheckResult& result) {
     m.set_update_check_running(false);
     m.set_available_version({});
     if (!result) {
-        m.set_update_status(advanced_text(txt::update_check_failed, {advanced_qt(result.error())}));
+        tell_update_status(ToldLine{txt::update_check_failed, {advanced_qt(result.error())}});
     } else if (*result) {
-        m.set_update_status(advanced_text(txt::update_loaded_restarts, {advanced_qt(**result)}));
+        tell_update_status(ToldLine{txt::update_loaded_restarts, {advanced_qt(**result)}});
     } else {
-        m.set_update_status(advanced_text(txt::version_up_to_date, {advanced_qt(program_version())}));
+        tell_update_status(ToldLine{txt::version_up_to_date, {advanced_qt(program_version())}});
     }
 }
 
@@ -267,12 +267,20 @@ void Settings::pick_backup_file(bool export_file) {
     });
 }
 
+void Settings::tell_update_status(std::optional<ToldLine> told) {
+    tell(&ToldLines::update_status, &SettingsWindowModel::set_update_status, std::move(told));
+}
+
+void Settings::tell_backup_result(std::optional<ToldLine> told) {
+    tell(&ToldLines::config_file_result, &SettingsWindowModel::set_config_file_result, std::move(told));
+}
+
 void Settings::settings_exported(const fs::path& path, const IoResult<>& written) {
     if (!written) log_line("Einstellungen nicht exportiert ({}): {}", path.string(), written.error().message);
     if (!session_) return;
-    session_->model->set_config_file_result(
-        written ? advanced_text(txt::exported_to, {isolated_path(advanced_home_form(path))})
-                : advanced_text(txt::export_failed, {advanced_qt(written.error().message)}));
+    tell_backup_result(
+        written ? ToldLine{txt::exported_to, {isolated_path(advanced_home_form(path))}}
+                : ToldLine{txt::export_failed, {advanced_qt(written.error().message)}});
 }
 
 void Settings::import_file_read(const fs::path& path, IoResult<Config> read, bool from_v1) {
@@ -282,11 +290,11 @@ void Settings::import_file_read(const fs::path& path, IoResult<Config> read, boo
         std::string first = read.error().message.substr(0, read.error().message.find('\n'));
         if (!first.empty() && first.back() == '\r') first.pop_back();
         log_line("Einstellungen nicht importiert ({}): {}", path.string(), read.error().message);
-        s.model->set_config_file_result(advanced_text(txt::invalid_settings_file, {advanced_qt(first)}));
+        tell_backup_result(ToldLine{txt::invalid_settings_file, {advanced_qt(first)}});
         return;
     }
     // An earlier file's refusal does not stand beside this file's changes.
-    s.model->set_config_file_result({});
+    tell_backup_result(std::nullopt);
     Config taken = std::move(*read);
     if (from_v1) taken.menu_style = MenuStyle::classic;
     auto folded = effective_settings();
@@ -326,7 +334,7 @@ void Settings::import_confirmed() {
     const bool queued = apply_and_save(true);
     refresh_window();
     if (!queued) {
-        s.model->set_config_file_result(s.model->save_status());
+        tell_backup_result(s.told.save_status);
         return;
     }
     // The result line comes once the save is done.
@@ -344,8 +352,9 @@ void Settings::import_confirmed() {
                     p.v1_offer = false;
                 });
             }
-            self->session_->model->set_config_file_result(
-                saved ? advanced_text(txt::imported_from, {isolated_path(advanced_home_form(path))}) : self->session_->model->save_status());
+            std::optional<ToldLine> told = self->session_->told.save_status;
+            if (saved) told = ToldLine{txt::imported_from, {isolated_path(advanced_home_form(path))}};
+            self->tell_backup_result(std::move(told));
         });
     });
 }
@@ -386,7 +395,8 @@ void Settings::defaults_backup_written(const IoResult<>& written) {
     s.defaults_backup_running = false;
     if (!written) {
         log_line("Sicherung nicht geschrieben ({}.sicherung): {}", run_.config_path.string(), written.error().message);
-        s.model->set_restore_defaults_note(advanced_text(txt::settings_not_saved, {advanced_qt(written.error().message)}));
+        tell(&ToldLines::restore_defaults_note, &SettingsWindowModel::set_restore_defaults_note,
+             ToldLine{txt::settings_not_saved, {advanced_qt(written.error().message)}});
         return;
     }
     restore_defaults_now();

@@ -636,6 +636,7 @@ void Settings::refresh_window() {
     SettingsWindowModel& m = *s.model;
     // First the language: every text written below is in it.
     set_ui_language(s.edited.language);
+    tell_lines_again();
     if (s.stage) s.stage->set_clock(s.edited.language);
     hotkeys_page_->end_captures();
     look_page_->fill_colours();
@@ -792,6 +793,7 @@ void Settings::apply_window_changes() {
     const Config before = clone_config(s.edited);
     read_settings_values(m.values(), s.edited);
     set_ui_language(s.edited.language);
+    if (s.edited.language != before.language) tell_lines_again();
     // The copies beside the rows, for the stage.
     SettingsValues shown = settings_values_of(s.edited, hotkey_display_names());
     m.set_manual_order(shown.manual_order);
@@ -845,14 +847,14 @@ void Settings::queue_save(const Config& base, const Config& state) {
                 // The file could be read and was written: from now on the window's base is the file.
                 if (due && result && *result) self->run_.config_reload_due = false;
                 if (!self->session_ || !result) return;
-                SettingsWindowModel& m = *self->session_->model;
                 self->session_->last_save_ok = result->has_value();
                 if (!*result && !self->session_->unsaved_base) self->session_->unsaved_base = std::move(*kept);
                 if (*result && retries) self->session_->unsaved_base.reset();
-                m.set_save_status(*result ? QString()
-                                          : text(txt::settings_not_saved, {QString::fromStdString(result->error().message)}));
+                self->tell_save_result(*result);
                 if (self->session_->pending) {
-                    m.set_restore_defaults_note(*result ? text(txt::reset_to_defaults_notice) : m.save_status());
+                    self->tell(&ToldLines::restore_defaults_note, &SettingsWindowModel::set_restore_defaults_note,
+                               *result ? std::optional<ToldLine>(ToldLine{txt::reset_to_defaults_notice, {}})
+                                       : self->session_->told.save_status);
                 }
             });
         },
@@ -908,9 +910,36 @@ bool Settings::report_last_save_result() {
     const auto result = take_save_result(run_.config_path);
     if (!result) return session_->last_save_ok;
     session_->last_save_ok = result->has_value();
-    session_->model->set_save_status(*result ? QString()
-                                             : text(txt::settings_not_saved, {QString::fromStdString(result->error().message)}));
+    tell_save_result(*result);
     return session_->last_save_ok;
+}
+
+void Settings::tell_save_result(const IoResult<>& result) {
+    tell(&ToldLines::save_status, &SettingsWindowModel::set_save_status,
+         result ? std::nullopt
+                : std::optional<ToldLine>(
+                      ToldLine{txt::settings_not_saved, {QString::fromStdString(result.error().message)}}));
+}
+
+void Settings::tell(std::optional<ToldLine> ToldLines::*line, void (SettingsWindowModel::*set)(const QString&),
+                    std::optional<ToldLine> told) {
+    if (!session_) return;
+    SettingsSession& s = *session_;
+    (s.model.get()->*set)(told ? text(told->id, told->arguments) : QString());
+    s.told.*line = std::move(told);
+}
+
+void Settings::tell_lines_again() {
+    if (!session_) return;
+    ToldLines& told = session_->told;
+    SettingsWindowModel& m = *session_->model;
+    const auto again = [&m](const std::optional<ToldLine>& line, void (SettingsWindowModel::*set)(const QString&)) {
+        if (line) (m.*set)(text(line->id, line->arguments));
+    };
+    again(told.save_status, &SettingsWindowModel::set_save_status);
+    again(told.restore_defaults_note, &SettingsWindowModel::set_restore_defaults_note);
+    again(told.update_status, &SettingsWindowModel::set_update_status);
+    again(told.config_file_result, &SettingsWindowModel::set_config_file_result);
 }
 
 void Settings::reset_session(const Config& config) {
@@ -935,7 +964,8 @@ std::optional<Config> Settings::effective_settings() {
     if (folded) return std::move(*folded);
     log_line("Einstellungen nicht gespeichert ({}): {}", run_.config_path.string(), folded.error());
     s.last_save_ok = false;
-    s.model->set_save_status(text(txt::settings_not_saved, {QString::fromStdString(folded.error())}));
+    tell(&ToldLines::save_status, &SettingsWindowModel::set_save_status,
+         ToldLine{txt::settings_not_saved, {QString::fromStdString(folded.error())}});
     return std::nullopt;
 }
 
@@ -1031,7 +1061,8 @@ void Settings::restore_defaults_now() {
     refresh_window();
     s.pending = earlier ? std::move(earlier) : std::move(replaced);
     // The notice says how the save went once it has run.
-    s.model->set_restore_defaults_note(text(txt::reset_to_defaults_notice));
+    tell(&ToldLines::restore_defaults_note, &SettingsWindowModel::set_restore_defaults_note,
+         ToldLine{txt::reset_to_defaults_notice, {}});
     s.model->set_defaults_restored(true);
 }
 
@@ -1045,7 +1076,7 @@ void Settings::undo_restore_defaults() {
     s.edited = std::move(taken);
     apply_policy(s.policy, s.edited);
     s.model->set_defaults_restored(false);
-    s.model->set_restore_defaults_note({});
+    tell(&ToldLines::restore_defaults_note, &SettingsWindowModel::set_restore_defaults_note, std::nullopt);
     apply_and_save(true);
     refresh_window();
 }

@@ -140,6 +140,14 @@ public:
     // configuration. `changed`: the change needs a restart to take effect. False when
     // config.toml had to be read first and could not be.
     bool apply_and_save(bool changed);
+    // A line about something that happened, told in the UI language and kept to be told again
+    // in another; none empties it.
+    void tell(std::optional<ToldLine> ToldLines::*line, void (SettingsWindowModel::*set)(const QString&),
+              std::optional<ToldLine> told);
+    void tell_lines_again();
+    void tell_save_result(const IoResult<>& result);
+    void tell_update_status(std::optional<ToldLine> told);
+    void tell_backup_result(std::optional<ToldLine> told);
     // The result of the last save of config.toml into the window (and `last_save_ok`).
     bool report_last_save_result();
     // `config` becomes the base: on disk, edited (with the policy), no menu edited.

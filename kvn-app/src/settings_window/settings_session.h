@@ -6,6 +6,8 @@
 // while the window is open and goes with it.
 
 #include <QPointer>
+#include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <cstdint>
@@ -27,6 +29,7 @@
 #include "settings_window/settings_window_model.h"
 #include "v1import/v1_search.h"
 #include "settings_stage/settings_stage.h"
+#include "texts/text_id.h"
 
 namespace kvn {
 
@@ -50,6 +53,19 @@ struct OpenedFiles {
     std::uint64_t saves_before = 0;
     std::optional<std::size_t> menu_index;
     std::optional<std::string> key;
+};
+
+// A line the window shows about something that happened, in the catalogue's words with their
+// arguments: kept so that a language chosen while it shows tells it again.
+struct ToldLine {
+    TextId id;
+    QStringList arguments;
+};
+struct ToldLines {
+    std::optional<ToldLine> save_status;
+    std::optional<ToldLine> restore_defaults_note;
+    std::optional<ToldLine> update_status;
+    std::optional<ToldLine> config_file_result;
 };
 
 struct SettingsSession {
@@ -100,6 +116,7 @@ struct SettingsSession {
     QTimer stage_timer;
     bool stage_follows = true;
     bool last_save_ok = true;
+    ToldLines told;
     // The base of a save that failed (a full disk): later saves merge from it, so that its
     // change still reaches the file once one of them is written.
     std::optional<Config> unsaved_base;
