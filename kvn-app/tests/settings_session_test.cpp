@@ -1385,6 +1385,20 @@ TEST(SettingsSession, AWindowClosedWhileASecondOpeningReadsTheFilesStaysClosed) 
     EXPECT_TRUE(stage.loop.run_until([&] { return !stage.settings->session(); }));
 }
 
+// Asked for again in the turn between its close and the close's drop (a second start's request
+// queued behind the title bar's close), the window shows again.
+TEST(SettingsSession, AWindowAskedForRightAfterItsCloseShowsAgain) {
+    SettingsStage stage;
+    stage.open();
+    QPointer<QQuickWindow> window = stage.settings->session()->window.window();
+    window->close();
+    stage.settings->open_when_loaded();
+    EXPECT_TRUE(stage.loop.run_until([&] {
+        const SettingsSession* session = stage.settings->session();
+        return session && session->window.window() && session->window.window()->isVisible();
+    })) << stage.state();
+}
+
 TEST(SettingsSession, TheStageFollowsTheEditedSettingsThePageAndThePointer) {
     SettingsStage stage;
     SettingsWindowModel& m = stage.open();

@@ -425,6 +425,7 @@ void Settings::open_asked(std::optional<std::int32_t> page, std::optional<std::s
                           std::optional<std::size_t> menu_index, std::chrono::steady_clock::time_point asked) {
     const Config& running = run_.effective_config ? *run_.effective_config : *run_.raw_config;
     if (running.settings_locked) return;
+    ++openings_asked_;
     // A window already on screen is only raised and may draw no frame for a minute: no opening to time.
     const QQuickWindow* on_screen = session_ ? session_->window.window() : nullptr;
     if (!session_ && building_) {
@@ -1250,12 +1251,15 @@ void Settings::close_requested() {
     last_page_ = s.page_to_build.value_or(s.model->current_page());
     save_unsaved_at_close();
     if (s.model->restart_on_close()) Q_EMIT restart_requested();
-    QTimer::singleShot(0, this, [this, closed = session_.get()] { drop_hidden_session(closed); });
+    QTimer::singleShot(0, this, [this, closed = session_.get(), asked = openings_asked_] {
+        drop_hidden_session(closed, asked);
+    });
 }
 
-// A session that was opened again in the meantime stays.
-void Settings::drop_hidden_session(const SettingsSession* closed) {
-    if (!session_ || session_.get() != closed) return;
+// A session asked for again in the meantime stays: its window shows once the files are read,
+// which may be after this turn.
+void Settings::drop_hidden_session(const SettingsSession* closed, std::uint64_t openings_asked) {
+    if (!session_ || session_.get() != closed || openings_asked_ != openings_asked) return;
     if (session_->window.shown()) return;
     session_.reset();
     engine_drop_.start(setup_.engine_kept_after_close);

@@ -252,7 +252,7 @@ private:
     void show_rules_section_of(const std::string& key);
     void place_window(const std::optional<WindowPlace>& stored);
     void show_window(int attempt);
-    void drop_hidden_session(const SettingsSession* closed);
+    void drop_hidden_session(const SettingsSession* closed, std::uint64_t openings_asked);
     void write_window_state();
     void update_section_states();
     void fill_menu_chooser();
@@ -323,6 +323,8 @@ private:
     std::optional<std::int32_t> last_page_;
     // Counts the window's closes: an opening whose files come in after a close shows nothing.
     std::uint64_t closes_ = 0;
+    // Counts the asks to open it: a closed window asked for again before it is dropped stays.
+    std::uint64_t openings_asked_ = 0;
 };
 
 }  // namespace kvn
