@@ -18,6 +18,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <unordered_set>
 
 #include "file_work/file_action_run.h"
 #include "file_actions/file_undo.h"
@@ -488,9 +489,15 @@ TEST_F(FileActions, InPlaceRenameInALiveMenu) {
     EXPECT_EQ(field.text().toStdString() + suffix, "Bericht.pdf");
 
     field.set_text(suffix.empty() ? "  Brief.pdf " : "  Brief ");
+    // Marked with another file: the mark goes along, also when the folder watcher drops the old
+    // name's mark before the result is back.
+    MenuLevel& first = app().menu.levels().at(0);
+    first.marked = {PathKey(root_ / "Bericht.pdf"), PathKey(root_ / "z.txt")};
     EXPECT_TRUE(commit_rename(app().menu.levels(), app().menu.notices(), undo()));
+    first.marked.erase(PathKey(root_ / "Bericht.pdf"));
     EXPECT_FALSE(app().menu.levels().edit());
     ASSERT_TRUE(spin_until([&] { return loaded_with("Brief.pdf") && !notice().empty(); })) << notice();
+    EXPECT_EQ(first.marked, (std::unordered_set<PathKey>{PathKey(root_ / "Brief.pdf"), PathKey(root_ / "z.txt")}));
     EXPECT_FALSE(fs::exists(root_ / "Bericht.pdf"));
     EXPECT_EQ(notice(), "„Bericht.pdf“ in „Brief.pdf“ umbenannt · Rückgängig (Strg+Z)");
     const auto orders = snapshot_manual_orders(*menu().levels().folder_cache()).orders;

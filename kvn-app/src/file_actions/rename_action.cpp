@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "levels/hidden_extensions.h"
 #include "levels/level_fill.h"
 #include "levels/level_row.h"
+#include "levels/row_select.h"
 #include "base/file_utils.h"
 #include "log/log.h"
 #include "level_actions/level_callbacks.h"
@@ -227,15 +229,18 @@ bool commit_rename(Levels& menu, Notices& notices, Undo& undo) {
     Notices* const notes = &notices;
     Undo* const steps = &undo;
     const std::size_t level = edit->level;
+    // The folder watcher may drop the old name's mark before the result is back.
+    const bool marked = level < menu.count() && menu.at(level).marked.contains(PathKey(from));
     hold_levels_for_rename(menu, from);
     const bool started = run_undoable_file_action(
         menu, notices, undo, level, "rename",
-        [shown, notes, steps, level, from, to, cache = menu.folder_cache()]() -> FileActionDone {
+        [shown, notes, steps, level, from, to, marked, cache = menu.folder_cache()]() -> FileActionDone {
             auto renamed = rename_entry(cache.get(), from, to);
             std::optional<IoError> error;
             if (!renamed) error = renamed.error();
-            return [shown, notes, steps, level, from, to, error = std::move(error)] {
+            return [shown, notes, steps, level, from, to, marked, error = std::move(error)] {
                 finish_rename(*shown, *notes, *steps, level, from, to, error);
+                if (marked && !error) mark_renamed_entry(*shown, level, from, to);
             };
         },
         tr(ui_context(), txt::rename_failed, {QString::fromStdString(file_action_name(from))}).toStdString());
@@ -296,6 +301,16 @@ void levels_follow_rename(Levels& menu, const fs::path& from, const fs::path& to
         level.load_running = 0;
         load_level(menu, i);
     }
+}
+
+void mark_renamed_entry(Levels& menu, std::size_t level, const fs::path& from, const fs::path& to) {
+    if (level >= menu.count() || !same_path(menu.at(level).path, to.parent_path())) return;
+    MenuLevel& shown = menu.at(level);
+    if (shown.mark_anchor && same_path(*shown.mark_anchor, from)) shown.mark_anchor = to;
+    std::unordered_set<PathKey> marks = shown.marked;
+    marks.erase(PathKey(from));
+    marks.insert(PathKey(to));
+    set_level_marks(menu, level, std::move(marks));
 }
 
 void finish_rename(Levels& menu, Notices& notices, Undo& undo, std::size_t level, const fs::path& from, const fs::path& to,

@@ -42,6 +42,9 @@ void levels_follow_rename(Levels& menu, const std::filesystem::path& from, const
 // rows through a failed read of the old place; release reads them again when the rename failed.
 void hold_levels_for_rename(Levels& menu, const std::filesystem::path& from);
 void release_levels_held_for_rename(Levels& menu);
+// A marked entry keeps its mark under its new name.
+void mark_renamed_entry(Levels& menu, std::size_t level, const std::filesystem::path& from,
+                        const std::filesystem::path& to);
 // The result on the UI thread: a notice by the kind of failure, or the undo offer.
 void finish_rename(Levels& menu, Notices& notices, Undo& undo, std::size_t level, const std::filesystem::path& from,
                    const std::filesystem::path& to, const std::optional<IoError>& error);
