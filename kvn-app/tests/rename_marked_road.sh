@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # F2 on one of several marked files: after the rename it is still marked, so Ctrl+C (or a
-# Delete, a drag) takes the renamed file with the others instead of leaving it out.
+# Delete, a drag) takes the renamed file with the others instead of leaving it out; so after
+# the rename's undo too.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -38,6 +39,15 @@ wait_until row_selected Bruno.txt || fail "the renamed file is not selected: $(r
 press ctrl+c
 wait_until copied_are "$m/Anna.txt" "$m/Bruno.txt" ||
   fail "Ctrl+C after the rename copied not both marked files: $(copied | tr '\n' ' ')"
+xclip -selection clipboard -i /dev/null
+
+# Its undo gives the mark back to the old name.
+press ctrl+z
+wait_until test -e "$m/Bert.txt" || { fail "Ctrl+Z did not rename Bruno.txt back: $(ls "$m" | tr '\n' ' ')"; report; }
+wait_until row_selected Bert.txt || fail "the file renamed back is not selected: $(rows)"
+press ctrl+c
+wait_until copied_are "$m/Anna.txt" "$m/Bert.txt" ||
+  fail "Ctrl+C after the undo copied not both marked files: $(copied | tr '\n' ' ')"
 need_menu "after the copy"
 
 kill -TERM "$pid"

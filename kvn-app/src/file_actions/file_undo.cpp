@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -29,6 +30,7 @@
 #include "texts/text_resource.h"
 #include "texts/ui_context.h"
 #include "levels/levels.h"
+#include "lib/path_key.h"
 #include "notices/notices.h"
 #include "undo/undo.h"
 #include "weblink/link_save.h"
@@ -293,17 +295,27 @@ void run_file_undo(Levels& menu, Notices& notices, Undo& undo, std::size_t level
                            step.description);
         return;
     }
-    if (file->sort == FileStepSort::renamed && !file->paths.empty()) hold_levels_for_rename(menu, file->paths.front().second);
+    // A marked entry renamed back keeps its mark, though the folder watcher may drop it first.
+    std::optional<std::size_t> marked_at;
+    if (file->sort == FileStepSort::renamed && !file->paths.empty()) {
+        const fs::path& renamed = file->paths.front().second;
+        hold_levels_for_rename(menu, renamed);
+        for (std::size_t n = 0; n < menu.count(); ++n)
+            if (same_path(menu.at(n).path, renamed.parent_path()) && menu.at(n).marked.contains(PathKey(renamed)))
+                marked_at = n;
+    }
     Levels* const shown = &menu;
     Notices* const notes = &notices;
     Undo* const steps = &undo;
     const bool started = run_file_action(
         menu, notices, level, "undo",
-        [shown, notes, steps, level, done = *file, cache = menu.folder_cache(), description = step.description]()
-            -> FileActionDone {
+        [shown, notes, steps, level, marked_at, done = *file, cache = menu.folder_cache(),
+         description = step.description]() -> FileActionDone {
             UndoOutcome outcome = undo_file_step(done, cache.get(), false);
-            return [shown, notes, steps, level, outcome = std::move(outcome), description] {
+            return [shown, notes, steps, level, marked_at, outcome = std::move(outcome), description] {
                 apply_undo_outcome(*shown, *notes, *steps, level, outcome, description);
+                if (marked_at && outcome.sort == UndoOutcome::Sort::renamed_back && outcome.paths.size() == 2)
+                    mark_renamed_entry(*shown, *marked_at, outcome.paths[0], outcome.paths[1]);
             };
         },
         {});
