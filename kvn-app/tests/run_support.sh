@@ -723,6 +723,14 @@ focus_settings() {
   xdotool windowactivate --sync "$sw" 2>/dev/null || xdotool windowfocus --sync "$sw"
   wait_until sh -c "[ \"\$(xdotool getwindowfocus)\" = '$sw' ]" || fail "the settings window has no focus"
 }
+# Chooses the language NAME in the settings window's drop-down LABEL, then waits for the page
+# tab TAB, as the road's own `shows` reads the window.
+choose_language() {
+  click_on "combo box" "$1"
+  wait_until /usr/bin/python3 "$tests/atspi_element.py" Korvelin list "$1" >/dev/null || fail "the list of $1 did not open"
+  click_on "list item" "$2"
+  wait_until shows "page tab	$3	" || fail "the window did not follow the language $2"
+}
 # A key's value in config.toml, as Python's reader sees it ("-" when unset; flags in lower case).
 config_setting() {
   /usr/bin/python3 - "$config" "$1" <<'PY'

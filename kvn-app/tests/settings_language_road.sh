@@ -23,13 +23,6 @@ focus_settings
 
 shows() { read_out | grep -qxF -- "$1"; }
 buttons() { read_out | awk -F'\t' '$1 == "push button" {print $2}' | tr '\n' '|'; }
-# Chooses the language NAME in the drop-down LABEL, then waits for the page tab TAB.
-choose_language() {
-  click_on "combo box" "$1"
-  wait_until /usr/bin/python3 "$tests/atspi_element.py" Korvelin list "$1" >/dev/null || fail "the list of $1 did not open"
-  click_on "list item" "$2"
-  wait_until shows "page tab	$3	" || fail "the window did not follow the language $2"
-}
 click_on "page tab" "Ordner-Regeln"
 click_on "list item" "Zwei"
 wait_until shows "push button	Tastenkürzel: Strg+Alt+Z	" || fail "the separate menu's shortcut is not shown: $(buttons)"

@@ -23,12 +23,6 @@ focus_settings
 plain() { read_out | sed 's/\xe2\x81\xa8//g; s/\xe2\x81\xa9//g'; }
 shows() { plain | grep -qxF -- "$1"; }
 labels() { plain | awk -F'\t' '$1 == "label" {print $2}' | tr '\n' '|'; }
-choose_language() {
-  click_on "combo box" "$1"
-  wait_until /usr/bin/python3 "$tests/atspi_element.py" Korvelin list "$1" >/dev/null || fail "the list of $1 did not open"
-  click_on "list item" "$2"
-  wait_until shows "page tab	$3	" || fail "the window did not follow the language $2"
-}
 
 click_on "page tab" "Erweitert"
 click_on "push button" "Exportieren …"
