@@ -14,6 +14,7 @@
 #include "globals/theme.h"
 #include "globals/window_globals.h"
 #include "ui_loop_support.h"
+#include "window/window_build.h"
 #include "window/window_root.h"
 
 namespace kvn {
@@ -228,16 +229,23 @@ TEST(WindowRoot, AKeptEnginesNextRootStartsFresh) {
     UiContext context;
     auto engine = std::make_shared<QQmlEngine>();
     const QUrl url(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/Main.qml"));
+    // Built as the settings window is, in slices on the kept engine.
+    const auto built = [&] {
+        std::optional<Result<WindowRoot>> made;
+        auto build = build_window_root_in(engine, url, context, {}, [&](Result<WindowRoot> root) { made = std::move(root); });
+        test::UiLoop().run_until([&] { return made.has_value(); });
+        return made ? std::move(*made) : Result<WindowRoot>(fail("nicht gebaut"));
+    };
     std::weak_ptr<UiGlobals> first_record;
     {
-        auto first = create_window_root_in(engine, url, context);
+        auto first = built();
         ASSERT_TRUE(first) << first.error();
         first_record = first->globals();
         first->globals()->theme->set_colour_scheme_mode(2);
         EXPECT_TRUE(first->root()->property("schemeDark").toBool());
     }
     EXPECT_TRUE(first_record.expired()) << "the record goes with its root";
-    auto second = create_window_root_in(engine, url, context);
+    auto second = built();
     ASSERT_TRUE(second) << second.error();
     EXPECT_EQ(second->engine(), engine.get());
     EXPECT_EQ(engine_globals(*engine, context), second->globals());

@@ -79,8 +79,9 @@ std::unique_ptr<WindowRootBuild> build_window_root(const QUrl& url, UiContext& c
                                                    std::chrono::milliseconds slice = std::chrono::milliseconds(4),
                                                    const std::function<void(QQmlEngine&)>& prepare = {});
 
-// The same in `engine`, which the caller keeps for the next root, as create_window_root_in does.
-// The engine's own incubation controller makes the objects when it has one, and stays.
+// The same in `engine`, which the caller keeps for the next root: its loaded types stay, while
+// the record and the singletons are fresh ones for this root and go with it. The engine's own
+// incubation controller makes the objects when it has one, and stays.
 std::unique_ptr<WindowRootBuild> build_window_root_in(const std::shared_ptr<QQmlEngine>& engine, const QUrl& url,
                                                       UiContext& context, const QVariantMap& initial_properties,
                                                       WindowRootBuild::Done done,

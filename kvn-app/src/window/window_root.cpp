@@ -150,18 +150,6 @@ Result<WindowRoot> create_window_root(WindowRootLoad load, UiContext& context, c
     return WindowRoot::adopt_created(window, component, initial_properties);
 }
 
-Result<WindowRoot> create_window_root_in(const std::shared_ptr<QQmlEngine>& engine, const QUrl& url,
-                                         UiContext& context, const QVariantMap& initial_properties) {
-    install_accessible_states();
-    WindowRoot window;
-    window.engine_ = engine;
-    window.engine_kept_ = true;
-    install_row_pictures(*engine);
-    window.globals_ = engine_globals(*engine, context);
-    QQmlComponent component(engine.get(), url);
-    return WindowRoot::adopt_created(window, component, initial_properties);
-}
-
 QUrl module_markup(const char* file) {
     return QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/") + QLatin1String(file));
 }

@@ -46,8 +46,6 @@ private:
                                                  const std::function<void(QQmlEngine&)>& prepare);
     friend Result<WindowRoot> create_window_root(WindowRootLoad load, UiContext& context,
                                                  const QVariantMap& initial_properties);
-    friend Result<WindowRoot> create_window_root_in(const std::shared_ptr<QQmlEngine>& engine, const QUrl& url,
-                                                    UiContext& context, const QVariantMap& initial_properties);
     void release();
     // Takes `root` as the window's root: owned here, named in the record.
     void adopt(QObject* root);
@@ -89,11 +87,6 @@ private:
 
 // The same as the first create_window_root, in the engine of `load`.
 Result<WindowRoot> create_window_root(WindowRootLoad load, UiContext& context, const QVariantMap& initial_properties);
-
-// The same in `engine`, which the caller keeps for the next root: its loaded types stay, while
-// the record and the singletons are fresh ones for this root and go with it.
-Result<WindowRoot> create_window_root_in(const std::shared_ptr<QQmlEngine>& engine, const QUrl& url,
-                                         UiContext& context, const QVariantMap& initial_properties = {});
 
 // The markup in `file` of the program's QML module, a path below its folder.
 QUrl module_markup(const char* file);
