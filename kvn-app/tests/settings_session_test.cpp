@@ -706,18 +706,17 @@ TEST(SettingsSession, RestoringTheDefaultsKeepsTheFoldersAndCanBeUndone) {
     saved = stage.on_disk();
     EXPECT_EQ(saved.hotkey, "control+KeyQ");
     EXPECT_EQ(saved.size_percent, 150U);
-    // The undo outlives a later change: it leads back to the settings before the restore.
+    // A later change ends the undo: it would throw that change away with the defaults.
     m.restore_defaults();
     ASSERT_TRUE(stage.loop.run_until([&] { return m.defaults_restored(); }));
     m.set_icon_size_percent(111);
     m.setting_changed();
-    EXPECT_TRUE(m.defaults_restored());
-    EXPECT_EQ(m.restore_defaults_note(), text(txt::reset_to_defaults_notice));
+    EXPECT_FALSE(m.defaults_restored());
+    EXPECT_EQ(m.restore_defaults_note(), QString());
     m.undo_restore_defaults();
     saved = stage.on_disk();
-    EXPECT_EQ(saved.hotkey, "control+KeyQ");
-    EXPECT_EQ(saved.size_percent, 150U);
-    EXPECT_FALSE(m.defaults_restored());
+    EXPECT_EQ(saved.icon_size_percent, 111U);
+    EXPECT_EQ(saved.size_percent, 100U);
 }
 
 TEST(SettingsSession, AnImportShowsWhatItChangesAndTakesEffectOnlyWhenTaken) {
@@ -778,7 +777,8 @@ TEST(SettingsSession, TheResultLinesFollowALanguageChosenWhileTheyShow) {
     m.setting_changed();
     const QString german_update = m.update_status();
     const QString german_file = m.config_file_result();
-    const QString german_note = m.restore_defaults_note();
+    // The change itself ends the restore's note with its undo.
+    EXPECT_EQ(m.restore_defaults_note(), QString());
     ASSERT_EQ(german_update, text(txt::cannot_update_itself));
     m.set_language_index(2);
     m.setting_changed();
@@ -787,8 +787,6 @@ TEST(SettingsSession, TheResultLinesFollowALanguageChosenWhileTheyShow) {
     EXPECT_TRUE(m.config_file_result().startsWith(text(txt::invalid_settings_file, {QString()})))
         << m.config_file_result().toStdString();
     EXPECT_NE(m.config_file_result(), german_file);
-    EXPECT_EQ(m.restore_defaults_note(), text(txt::reset_to_defaults_notice));
-    EXPECT_NE(m.restore_defaults_note(), german_note);
 }
 
 TEST(SettingsSession, AnUpdateCheckThatCannotRunSaysSoAndASecondPressWaits) {

@@ -867,6 +867,12 @@ bool Settings::apply_and_save(bool changed) {
     auto folded = effective_settings();
     if (!folded) return false;
     clear_pending_reset();
+    // A restore of the defaults can be undone only until the next save.
+    if (s.pending) {
+        s.pending.reset();
+        s.model->set_defaults_restored(false);
+        tell(&ToldLines::restore_defaults_note, &SettingsWindowModel::set_restore_defaults_note, std::nullopt);
+    }
     const Config complete = std::move(*folded);
     Config to_save = clone_config(complete);
     drop_policy_overrides(s.policy, to_save, s.on_disk);
@@ -1056,11 +1062,9 @@ void Settings::restore_defaults_now() {
     SettingsSession& s = *session_;
     Config replaced = std::exchange(s.edited, defaults_keeping_folders(s.edited));
     apply_policy(s.policy, s.edited);
-    // A second restore keeps the undo of the first: it leads back to the user's own settings.
-    std::optional<Config> earlier = std::exchange(s.pending, std::nullopt);
     apply_and_save(true);
     refresh_window();
-    s.pending = earlier ? std::move(earlier) : std::move(replaced);
+    s.pending = std::move(replaced);
     // The notice says how the save went once it has run.
     tell(&ToldLines::restore_defaults_note, &SettingsWindowModel::set_restore_defaults_note,
          ToldLine{txt::reset_to_defaults_notice, {}});
