@@ -947,6 +947,8 @@ void Settings::tell_lines_again() {
     again(told.restore_defaults_note, &SettingsWindowModel::set_restore_defaults_note);
     again(told.update_status, &SettingsWindowModel::set_update_status);
     again(told.config_file_result, &SettingsWindowModel::set_config_file_result);
+    // Once told, the missing chooser's note stays for the session, always this one text.
+    if (!m.file_chooser_notice().isEmpty()) m.set_file_chooser_notice(text(txt::file_chooser_missing));
 }
 
 void Settings::reset_session(const Config& config) {
