@@ -162,6 +162,9 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     app->hotkeys->set_capture_taker([settings = &app->windows->settings()](const std::string& hotkey) {
         return settings->hotkeys_page().take_grabbed_hotkey(hotkey);
     });
+    app->hotkeys->set_mouse_capture_taker([settings = &app->windows->settings()](const std::string& hotkey) {
+        return settings->hotkeys_page().take_grabbed_mouse_hotkey(hotkey);
+    });
     app->hotkeys->set_chord_holder([settings = &app->windows->settings()](EventTime chord) {
         return settings->hotkeys_page().holds_chord(chord);
     });

@@ -66,6 +66,7 @@ void Hotkeys::toggle_by_hotkey(EventTime press, EventTime event) {
 }
 
 void Hotkeys::toggle_by_trigger(EventTime event) {
+    if (mouse_capture_taker_ && in_force_ && mouse_capture_taker_(in_force_->mouse_hotkey)) return;
     menus_.toggle_main_menu(event);
 }
 

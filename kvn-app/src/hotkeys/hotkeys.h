@@ -75,6 +75,10 @@ public:
     // Takes a press of a grabbed hot key before it opens a menu; true when taken. The grab keeps
     // the key from every window, so a key capture of the settings window gets it this way.
     void set_capture_taker(std::function<bool(const std::string& hotkey)> taker) { capture_taker_ = std::move(taker); }
+    // The same for the mouse trigger: its root grab keeps the button from the settings window.
+    void set_mouse_capture_taker(std::function<bool(const std::string& hotkey)> taker) {
+        mouse_capture_taker_ = std::move(taker);
+    }
     // Whether a key capture holds the modifier-only chord completed then: it opens nothing.
     void set_chord_holder(std::function<bool(EventTime chord)> holder) { chord_holder_ = std::move(holder); }
 
@@ -92,6 +96,7 @@ private:
     // What the last registration was made from.
     std::optional<Config> in_force_;
     std::function<bool(const std::string&)> capture_taker_;
+    std::function<bool(const std::string&)> mouse_capture_taker_;
     std::function<bool(EventTime)> chord_holder_;
     bool snapshot_ = false;
     bool changing_ = false;

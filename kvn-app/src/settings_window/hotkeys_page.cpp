@@ -278,6 +278,14 @@ bool HotkeysPage::take_grabbed_hotkey(const std::string& hotkey) {
     return true;
 }
 
+bool HotkeysPage::take_grabbed_mouse_hotkey(const std::string& hotkey) {
+    if (!session() || !session()->model->mouse_capturing()) return false;
+    const QQuickWindow* window = session()->window.window();
+    if (!window || !window->isActive()) return false;
+    const auto grabbed = parse_mouse_hotkey(hotkey);
+    return grabbed && mouse_button_pressed(grabbed->button, grabbed->modifiers);
+}
+
 bool HotkeysPage::holds_chord(std::chrono::steady_clock::time_point chord) const {
     if (!session()) return false;
     const SettingsWindowModel& m = *session()->model;

@@ -37,6 +37,9 @@ public:
     // A grabbed hot key pressed while a key row captures in the focused window; true when the
     // row took it.
     bool take_grabbed_hotkey(const std::string& hotkey);
+    // The grabbed mouse trigger pressed while the mouse row captures in the focused window;
+    // true when the row took it.
+    bool take_grabbed_mouse_hotkey(const std::string& hotkey);
     // Whether a modifier-only chord that completed at `chord` belongs to a key capture: one
     // runs in the focused window, or one ended by a key since. The listener reads the keys
     // apart from the window, so its release may come before or after the window's.
