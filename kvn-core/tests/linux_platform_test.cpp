@@ -38,6 +38,9 @@ TEST(LinuxPlatform, DesktopEntries) {
              std::nullopt, false, false},
             {"[Desktop Entry]\nType=Link\nURL=https://a.example/x\\sy\nIcon=  \n", std::nullopt,
              "https://a.example/x y", false, true},
+            // A link's file address is listed by its local path, so a folder behind it can open.
+            {"[Desktop Entry]\nType=Link\nURL=file:///srv/Mein%20Ziel\nIcon=x\n", std::nullopt, "/srv/Mein Ziel",
+             false, false},
             {"[Desktop Entry]\nName=N\nNoDisplay=true\nIcon=x\n", "N", std::nullopt, true, false},
             {"[Desktop Entry]\nName=N\nOnlyShowIn=KDE;XFCE;\n", "N", std::nullopt, true, true},
             {"[Desktop Entry]\nName=N\nOnlyShowIn=KDE;GNOME;\n", "N", std::nullopt, false, true},

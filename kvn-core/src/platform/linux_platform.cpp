@@ -39,7 +39,10 @@ std::optional<DesktopFile> read_desktop_file(const fs::path& path) {
     DesktopFile file;
     file.data.display_name = std::move(info.name);
     file.data.hidden = info.hidden;
-    if (values[0]) file.data.url = unescape_desktop_value(*values[0]);
+    // A link's file address is a place on the drive, so its folder or archive can be listed; a
+    // web address stays as written.
+    if (info.link_target) file.data.url = info.link_target->native();
+    else if (values[0]) file.data.url = unescape_desktop_value(*values[0]);
     file.has_icon = values[1] && !trim_space(*values[1]).empty();
     file.is_entry = has_desktop_entry_group(*text);
     return file;

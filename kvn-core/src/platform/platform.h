@@ -15,7 +15,7 @@ struct Config;
 // What the folder reader needs of a desktop entry file.
 struct DesktopEntryData {
     std::optional<std::string> display_name;  // localized for the current languages
-    std::optional<std::string> url;           // the URL key
+    std::optional<std::string> url;           // the URL key; a link's file address as its local path
     bool hidden = false;                      // NoDisplay, Hidden, OnlyShowIn / NotShowIn
 };
 
