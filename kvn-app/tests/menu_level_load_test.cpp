@@ -567,6 +567,35 @@ TEST_F(LevelChanges, TheOpenFolderChangedInPlaceKeepsItsLevel) {
     }
 }
 
+// A link launcher keeps its path when it is pointed at another folder; a level read again whole
+// (not patched) must not leave the old folder open beside it.
+TEST_F(LevelChanges, ALinkPointedElsewhereClosesItsOpenLevel) {
+    const auto launcher = [this](const char* target) {
+        return test::menu_listing(root_, {"a", "go.desktop/", "c"}, [&](std::vector<MenuEntry>& entries) {
+                   entries[1].set_link_target(root_ / target);
+               }).entries;
+    };
+    const struct {
+        const char* now;
+        std::size_t levels;
+    } cases[] = {{"old", 2}, {"new", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.now);
+        app_ = make_app(Config{});
+        cache_listing(root_ / "old", level_entries(root_ / "old", {"x"}), 1);
+        cache_listing(root_, launcher("old"), 1);
+        open_root();
+        open_submenu(app().menu.levels(), 0, 1);
+        ASSERT_EQ(app().menu.levels().count(), 2u);
+
+        FolderListing listing;
+        listing.entries = launcher(c.now);
+        set_level_listing(app().menu.levels(), 0, std::move(listing));
+        EXPECT_EQ(app().menu.levels().count(), c.levels);
+        EXPECT_EQ(level(0).open_row, c.levels == 2 ? 1 : -1);
+    }
+}
+
 TEST_F(LevelChanges, AMarkedEntryChangedInPlaceStaysMarked) {
     struct Case {
         const char* what;

@@ -122,6 +122,13 @@ std::int32_t level_fill_row_of(const MenuLevel& level, const std::optional<fs::p
     return -1;
 }
 
+// Whether the row opens the folder that the next level shows (true without a next level).
+bool level_fill_row_opens_next(Levels& menu, std::size_t index, const MenuLevel& level, std::int32_t row) {
+    if (index + 1 >= menu.count()) return true;
+    const MenuEntry* entry = level_entry_at(level, static_cast<std::size_t>(row));
+    return entry && entry->kind != DisplayKind::file && same_path(entry_effective_path(*entry), menu.at(index + 1).path);
+}
+
 // The row that opens the next level, found by the folder that level shows, for a folder
 // renamed under its open level: the level stays, and its heading takes the new name.
 std::int32_t level_fill_row_opening_next(Levels& menu, std::size_t index, const MenuLevel& level) {
@@ -670,6 +677,11 @@ void level_fill_apply_listing(Levels& menu, std::size_t index, RememberedSelecti
     if (!level) return;
     level->selected_row = level_fill_row_of(*level, remembered.selected);
     level->open_row = level_fill_row_of(*level, remembered.open);
+    // A link launcher pointed elsewhere keeps its path, but its row no longer opens the
+    // folder the next level shows.
+    const bool open_row_moved =
+        level->open_row >= 0 && !level_fill_row_opens_next(menu, index, *level, level->open_row);
+    if (open_row_moved) level->open_row = -1;
     if (level->open_row < 0) level->open_row = level_fill_row_opening_next(menu, index, *level);
     // The worker's hits are not known yet: they decide on the selection and the next level.
     level->awaited_select = searched ? std::nullopt : remembered.selected;
@@ -688,7 +700,7 @@ void level_fill_apply_listing(Levels& menu, std::size_t index, RememberedSelecti
 
     level = level_fill_level(menu, index);
     if (!level) return;
-    const bool close_deeper = searched && remembered.open && level->open_row < 0;
+    const bool close_deeper = (searched || open_row_moved) && remembered.open && level->open_row < 0;
     const bool width_changed = level->width != width_before;
     level_fill_stamp(menu, index, LevelOpenTiming::rows);
     finish_level_update(menu, index, close_deeper, width_changed, refill);
