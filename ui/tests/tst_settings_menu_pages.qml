@@ -88,6 +88,8 @@ Item {
             const page = open(positionPage)
             const overlapping = part(page, "overlapping_row")
             const gap_y = part(page, "gap_slot").y
+            const position = part(page, "position_section")
+            const position_height = position.implicitHeight
             click_toggle(overlapping)
             verify(page.settings.overlapping_submenus)
             compare(calls(page), ["setting_changed"])
@@ -97,10 +99,12 @@ Item {
             tryCompare(part(page, "offset_slot"), "y", gap_y, 5000, "the offset takes the gap's place")
             compare([offset.minimum, offset.maximum, offset.step, offset.unit], [20, 300, 10, " px"])
             compare(offset.value, 150)
+            tryCompare(position, "implicitHeight", position_height, 5000, "the dropped gap row takes no room")
             click_toggle(overlapping)
             verify(part(page, "offset_slot").item === null)
             const gap = part(page, "gap_slot").item
             compare([gap.minimum, gap.maximum, gap.step, gap.value], [0, 20, 1, page.settings.submenu_gap_pixels])
+            tryCompare(position, "implicitHeight", position_height, 5000, "the dropped offset row takes no room")
         }
 
         function test_choosing_a_direction_stores_it_before_reporting() {
@@ -115,6 +119,8 @@ Item {
             const page = open(positionPage, model => model.width_fit_names = false)
             const width_row = part(page, "width_row")
             const fit = part(page, "fit_names_row")
+            const size = part(page, "size_section")
+            const size_height = size.implicitHeight
             compare(width_row.note, "So breit ist jede Spalte, wächst mit der Größe")
             verify(part(page, "min_width_slot").item === null)
             click_toggle(fit)
@@ -125,6 +131,7 @@ Item {
             tryCompare(slot, "y", fit.y + fit.height, 5000, "the minimum width follows the toggle")
             page.settings.icon_only = true
             verify(slot.item === null, "no minimum width with icons only")
+            tryCompare(size, "implicitHeight", size_height, 5000, "the dropped minimum width takes no room")
             compare(width_row.note, "Bestimmt, wie viele Symbole nebeneinander passen")
             compare(fit.description, "Wirkt nicht bei „Nur Symbole“ unter Kopf und Fuß")
             verify(!fit.enabled)

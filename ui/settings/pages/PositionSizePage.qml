@@ -81,12 +81,15 @@ Item {
         Loader {
             objectName: "offset_slot"
             width: page.width
+            // A dropped row takes no room: a Loader keeps its last item's height.
+            height: item ? (item as Item).implicitHeight : 0
             active: page.overlapping
             sourceComponent: SubmenuOffsetRow { settings: page.settings }
         }
         Loader {
             objectName: "gap_slot"
             width: page.width
+            height: item ? (item as Item).implicitHeight : 0
             active: !page.overlapping
             sourceComponent: SubmenuGapRow { settings: page.settings }
         }
@@ -225,6 +228,7 @@ Item {
         Loader {
             objectName: "min_width_slot"
             width: page.width
+            height: item ? (item as Item).implicitHeight : 0
             active: page.fit_names && !page.icon_only
             sourceComponent: MinWidthRow { settings: page.settings }
         }
