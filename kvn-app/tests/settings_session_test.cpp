@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -652,7 +653,13 @@ TEST(SettingsSession, ASectionResetIsUndoneByTheSameResetUntilTheNextChange) {
     m.setting_changed();
     EXPECT_EQ(m.section_states().at(9), 1);
 
+    // The head's button stays while the reset runs: the section never shows as unchanged.
+    std::vector<int> shown;
+    const auto watch = QObject::connect(&m, &SettingsWindowModel::section_states_changed,
+                                        [&] { shown.push_back(m.section_states().at(9)); });
     m.section_reset(9);
+    QObject::disconnect(watch);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), 0), 0);
     EXPECT_EQ(m.size_percent(), 100);
     EXPECT_EQ(m.section_states().at(9), 2);
     EXPECT_EQ(stage.on_disk().size_percent, 100U);

@@ -862,10 +862,13 @@ void Settings::queue_save(const Config& base, const Config& state) {
         due);
 }
 
-bool Settings::apply_and_save(bool changed) {
+bool Settings::apply_and_save(bool changed, std::optional<PendingSectionReset> reset) {
     SettingsSession& s = *session_;
     auto folded = effective_settings();
-    if (!folded) return false;
+    if (!folded) {
+        if (reset) s.pending_reset = std::move(reset);
+        return false;
+    }
     clear_pending_reset();
     // A restore of the defaults can be undone only until the next save.
     if (s.pending) {
@@ -873,6 +876,9 @@ bool Settings::apply_and_save(bool changed) {
         s.model->set_defaults_restored(false);
         tell(&ToldLines::restore_defaults_note, &SettingsWindowModel::set_restore_defaults_note, std::nullopt);
     }
+    // Before the section states go out: a reset section never shows as unchanged on its way
+    // to "undo", which would take its head's button, and the keyboard on it, away.
+    s.pending_reset = std::move(reset);
     const Config complete = std::move(*folded);
     Config to_save = clone_config(complete);
     drop_policy_overrides(s.policy, to_save, s.on_disk);
@@ -1054,8 +1060,8 @@ void Settings::section_reset(int id) {
     // Pinned keys keep their value: a reset never moves them.
     copy_section(section, s.edited, source);
     apply_policy(s.policy, s.edited);
-    apply_and_save(waits_for_restart(before, s.edited));
-    if (!undo) s.pending_reset = PendingSectionReset{section, std::move(before)};
+    const bool changed = waits_for_restart(before, s.edited);
+    apply_and_save(changed, undo ? std::nullopt : std::optional(PendingSectionReset{section, std::move(before)}));
     refresh_window();
 }
 
