@@ -35,7 +35,8 @@ target() {
 }
 # Presses on a row of the menu and drags it onto the target window; with "focus" the target
 # takes the focus while the button is still held, as some programs do on a drag's entry; with
-# "escape" Escape is pressed (held as long as a user's press) before the button is let go.
+# "escape" and the target's output file Escape is pressed once the drag is over the target and
+# held until the drag has ended, then the button is let go.
 drag_row_out() {
   local y="$1" x0 y0 target_win
   xdotool mousemove --window "$win" 40 "$y" mousedown 1
@@ -49,10 +50,19 @@ drag_row_out() {
     sleep 0.08
   done
   [ "${2:-}" = focus ] && xdotool windowactivate --sync "$target_win"
-  [ "${2:-}" = escape ] && { xdotool keydown Escape; sleep 0.15; xdotool keyup Escape; }
-  sleep 0.5
+  if [ "${2:-}" = escape ]; then
+    # The drag thread reads the key's state, so it ends the drag while the press is held back;
+    # the button goes up before the menu has the press.
+    wait_until test -e "$3.entered" || fail "the drag did not reach the target"
+    xdotool keydown Escape
+    wait_until drag_ended || fail "Escape did not end the drag"
+    xdotool keyup Escape
+  else
+    sleep 0.5
+  fi
   xdotool mouseup 1
 }
+drag_ended() { ! thread_runs "$pid" drag; }
 open_menu() {
   tray activate "$(tray_item 1)"
   wait_menu shown || report
@@ -78,14 +88,17 @@ kill "$target_pid" 2>/dev/null
 wait_menu hidden "after a drop, with close_after_open"
 
 # Escape over a target cancels the drag, also when its press reaches the menu only after the
-# drag has ended on it, as in a busy program: the press is held back until the target is left.
+# drag has ended on it, as in a busy program: the press is held back until the button is up.
 target "$work/cancelled"
 open_menu
-/usr/bin/python3 "$tests/key_holdback.py" Escape "$work/go" >"$work/holdback.out" 2>&1 &
+/usr/bin/python3 "$tests/key_holdback.py" Escape "$work/go" "$win" >"$work/holdback.out" 2>&1 &
 started_pids+=("$!")
 wait_until grep -q ready "$work/holdback.out" || fail "the key holdback did not start: $(cat "$work/holdback.out")"
-drag_row_out "$(row_lines | sed -n 2p)" escape
+drag_row_out "$(row_lines | sed -n 2p)" escape "$work/cancelled"
 wait_until test -e "$work/cancelled.left" || fail "Escape did not end the drag over the target"
+# The press comes a second late, as from a busy program: after the release, and later than a
+# toolkit waits before it reports a change of the focus.
+sleep 1
 touch "$work/go"
 wait_until grep -q sent "$work/holdback.out" || fail "the held Escape did not go on: $(cat "$work/holdback.out")"
 holds_for 2 test ! -e "$work/cancelled" || fail "the drag cancelled with Escape was dropped: $(cat "$work/cancelled")"

@@ -7,8 +7,8 @@ Maps a 300x300 window named "Ablageziel" at (600, 100), marks it XdndAware (vers
 accepts every position, and on a drop asks XdndSelection for "text/uri-list" and writes what
 arrives to OUT. With --hostile it never sends XdndFinished. With --steal a second connection
 (another program) asks the selection for the same data while the drop runs, and "stolen: "
-with its answer is written to OUT.stolen. A drag that leaves it makes OUT.left. Prints "ready"
-once mapped; ends after one drop.
+with its answer is written to OUT.stolen. A drag that enters it makes OUT.entered, one that
+leaves it OUT.left. Prints "ready" once mapped; ends after one drop.
 """
 import os
 import sys
@@ -67,7 +67,9 @@ while time.monotonic() < deadline:
     e = d.next_event()
     if e.type == X.ClientMessage:
         source = d.create_resource_object("window", e.data[1][0])
-        if e.client_type == atom("XdndPosition"):
+        if e.client_type == atom("XdndEnter"):
+            open(out + ".entered", "w").close()
+        elif e.client_type == atom("XdndPosition"):
             reply("XdndStatus", source, [1, 0, 0, atom("XdndActionCopy")])
         elif e.client_type == atom("XdndLeave"):
             open(out + ".left", "w").close()
