@@ -622,8 +622,8 @@ TEST_F(FileActions, ARenameWhoseRowGoesEndsAndGivesTheKeysBack) {
 }
 
 // A folder renamed under its open level, and the rename taken back: the level follows each
-// name, with its heading, its row in the level before and its selection, also when a read of
-// the old place came first and failed.
+// name, with its heading, its row in the level before, its selection and its marks, also when
+// a read of the old place came first and failed.
 TEST_F(FileActions, TheOpenLevelOfARenamedFolderFollowsItsNames) {
     open_with({"Fotos/", "b.txt"});
     for (const char* name : {"w.txt", "x.txt"}) test::write_file(root_ / "Fotos" / name, "");
@@ -631,14 +631,18 @@ TEST_F(FileActions, TheOpenLevelOfARenamedFolderFollowsItsNames) {
     open_submenu(levels, 0, row_of("Fotos"));
     ASSERT_TRUE(spin_until([&] { return levels.count() == 2 && entry_names(1).size() == 2; }));
     levels.at(1).selected_row = 1;
+    levels.at(1).marked = {PathKey(root_ / "Fotos/w.txt"), PathKey(root_ / "Fotos/x.txt")};
+    levels.at(1).mark_anchor = root_ / "Fotos/w.txt";
     const auto follows = [&](const char* name) {
         return spin_until([&] {
             if (levels.count() != 2) return false;
             const MenuLevel& sub = level(1);
             const MenuEntry* selected =
                 sub.selected_row < 0 ? nullptr : level_entry_at(sub, static_cast<std::size_t>(sub.selected_row));
+            const std::unordered_set<PathKey> marks{PathKey(root_ / name / "w.txt"), PathKey(root_ / name / "x.txt")};
             return sub.path == root_ / name && sub.title == name &&
-                   level(0).open_row == row_of(name) && selected && entry_path(*selected) == root_ / name / "x.txt";
+                   level(0).open_row == row_of(name) && selected && entry_path(*selected) == root_ / name / "x.txt" &&
+                   sub.marked == marks && sub.mark_anchor == root_ / name / "w.txt";
         });
     };
 

@@ -287,6 +287,7 @@ void levels_follow_rename(Levels& menu, const fs::path& from, const fs::path& to
         MenuLevel& level = menu.at(i);
         level.rename_under_way = false;
         if (!relocate_path({}, from, to, level.path, false)) continue;
+        marks_follow_rename(menu, i, from, to);
         level.listing_version.reset();
         // The rows still name the old place, and a read of it that failed meanwhile left the
         // selection only awaited.

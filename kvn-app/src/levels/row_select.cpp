@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "config/config.h"
+#include "config/locations.h"
 #include "entry/menu_entry.h"
 #include "levels/level_activity.h"
 #include "levels/level_layout.h"
@@ -174,6 +175,21 @@ void set_level_marks(Levels& menu, std::size_t index, std::unordered_set<PathKey
 
 bool level_has_marked_entries(const Levels& menu, std::size_t index) {
     return index < menu.count() && !menu.at(index).marked.empty();
+}
+
+void marks_follow_rename(Levels& menu, std::size_t index, const fs::path& from, const fs::path& to) {
+    MenuLevel* level = row_select_level(menu, index);
+    if (!level) return;
+    if (level->mark_anchor) relocate_path({}, from, to, *level->mark_anchor, false);
+    if (level->marked.empty()) return;
+    std::unordered_set<PathKey> moved;
+    moved.reserve(level->marked.size());
+    for (const PathKey& key : level->marked) {
+        fs::path path = key.path();
+        relocate_path({}, from, to, path, false);
+        moved.insert(PathKey(path));
+    }
+    level->marked = std::move(moved);
 }
 
 std::vector<std::pair<std::filesystem::path, std::string>> selected_entries(Levels& menu, std::size_t index,

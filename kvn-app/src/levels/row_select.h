@@ -30,6 +30,10 @@ void remember_clicked_entry(Levels& menu, std::size_t level, std::int32_t row);
 // Replaces the level's marks, redrawing only the rows whose mark changed.
 void set_level_marks(Levels& menu, std::size_t level, std::unordered_set<PathKey> marks);
 bool level_has_marked_entries(const Levels& menu, std::size_t level);
+// A folder at or above the level's entries was renamed from `from` to `to`: its marks and range
+// anchor name them at their new place. The rows are the caller's to rebuild (a reload).
+void marks_follow_rename(Levels& menu, std::size_t level, const std::filesystem::path& from,
+                         const std::filesystem::path& to);
 // The marked entries of the level in row order, else the entry at the row: (path, shown name);
 // neither dividers nor members of archives.
 std::vector<std::pair<std::filesystem::path, std::string>> selected_entries(Levels& menu, std::size_t level,
