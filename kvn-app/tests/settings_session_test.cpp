@@ -391,9 +391,10 @@ TEST(SettingsSession, TheFirstFrameShowsThePageWithTheFilesValues) {
     EXPECT_EQ(stage.model().size_percent(), 90);
 }
 
-// Before the first frame the page, the running settings, the stage and the files' fill each come
-// in a pass of the event loop of their own, even when the files are read first: together, two of
-// them held the UI thread past half a frame on a busy machine.
+// Before the first frame the page, the running settings, the stage, the files' fill, the first
+// frame's drawing and the window's show each come in a pass of the event loop of their own, even
+// when the files are read first: together, two of them held the UI thread past half a frame on a
+// busy machine.
 TEST(SettingsSession, AnOpeningsStepsComeInPassesOfTheirOwn) {
     // The running program has another size than the model's first, the file a third.
     SettingsStage stage(SettingsStage::german(), settings_window_markup());
@@ -409,13 +410,18 @@ TEST(SettingsSession, AnOpeningsStepsComeInPassesOfTheirOwn) {
     const QObject* slot = window->findChild<QObject*>("page_slot");
     ASSERT_TRUE(slot);
     const QAbstractItemModel* stage_rows = stage.settings->session()->stage->stage_sample_rows();
+    // The first frame is drawn while the window is still hidden, then it shows.
+    bool running_seen = false, drawn_hidden = false;
+    QObject::connect(window, &QQuickWindow::afterFrameEnd, window, [&] { drawn_hidden |= !window->isVisible(); });
     const auto done = [&] {
-        const bool shown = window->isVisible();
+        running_seen |= stage.model().size_percent() == 130;
         return std::vector<std::pair<const char*, bool>>{
             {"page", slot->property("item").value<QObject*>() != nullptr},
-            {"running", stage.model().size_percent() == 130 || shown},
+            {"running", running_seen},
             {"stage", stage_rows->rowCount() > 0},
-            {"fill", shown && stage.model().size_percent() == 90}};
+            {"fill", stage.model().size_percent() == 90},
+            {"drawn", drawn_hidden},
+            {"shown", window->isVisible()}};
     };
     // What each pass that did something did.
     std::vector<std::string> passes;
@@ -434,7 +440,7 @@ TEST(SettingsSession, AnOpeningsStepsComeInPassesOfTheirOwn) {
         else std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the files' thread
         before = now;
     }
-    const std::vector<std::string> expected{"page", "running", "stage", "fill"};
+    const std::vector<std::string> expected{"page", "running", "stage", "fill", "drawn", "shown"};
     EXPECT_EQ(passes, expected) << stage.state();
     stage.loop.settle();
     EXPECT_EQ(stage.model().size_percent(), 90);

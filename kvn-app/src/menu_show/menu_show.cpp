@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <QtQuick/private/qquickwindow_p.h>
 #include <QtQuick/private/qsgsoftwarerenderer_p.h>
-#include <QtQuick/private/qsgsoftwarerenderloop_p.h>
 #include <QBackingStore>
 #include <qpa/qplatformbackingstore.h>
 
@@ -59,6 +58,7 @@
 #include "placement/menu_window_place.h"
 #include "placement/screen_monitors.h"
 #include "title/folder_title.h"
+#include "window/frame_ahead.h"
 
 namespace kvn {
 
@@ -126,16 +126,6 @@ void show_reduced_motion(Levels& levels, bool reduced) {
 // no scene graph yet and is left to its expose.
 bool menu_window_drawn_ahead(const QQuickWindow& window) {
     return !window.isExposed() && window.isVisible() && window.isSceneGraphInitialized();
-}
-
-// The backing stores of the software render loop the window draws with, by window; none under
-// another loop. Qt exports no type information for its render loop, which the sanitizer's type
-// check needs.
-__attribute__((no_sanitize("vptr"))) QHash<QQuickWindow*, QBackingStore*>* software_backing_stores(
-    const QQuickWindowPrivate* d) {
-    if (!d->windowManager || qstrcmp(d->windowManager->metaObject()->className(), "QSGSoftwareRenderLoop") != 0)
-        return nullptr;
-    return &static_cast<QSGSoftwareRenderLoop*>(d->windowManager)->m_backingStores;
 }
 
 // The backing store the software render loop draws the window into; none under another loop.

@@ -68,6 +68,7 @@
 #include "texts/ui_context.h"
 #include "texts/ui_language.h"
 #include "text/utf8.h"
+#include "window/frame_ahead.h"
 #include "window/program_picture.h"
 #include "window/window_build.h"
 #include "settings_window/file_picker.h"
@@ -273,6 +274,14 @@ void Settings::prepare_opening(int step, std::uint64_t closes_before) {
         case 1: s.model->set_values(settings_values_of(s.edited, hotkey_display_names())); break;
         case 2: s.model->set_stage_held(false); break;
         case 3: update_window_after_config(); break;
+        // The first frame's layout and nodes, each in a turn of its own: the fill after the
+        // read changes only what differs on disk, and the frame only that again.
+        case 4:
+            if (QQuickWindow* window = s.window.window()) lay_out_frame_ahead(*window);
+            break;
+        case 5:
+            if (QQuickWindow* window = s.window.window()) sync_frame_ahead(*window);
+            break;
         default:
             s.preparing = false;
             if (s.files_waiting) fill_opened(*std::exchange(s.files_waiting, std::nullopt));
@@ -541,10 +550,15 @@ void Settings::open_in_session(std::optional<std::int32_t> page, std::optional<s
 void Settings::fill_opened(OpenedFiles files) {
     SettingsSession& s = *session_;
     build_first_page();
-    // Mapped before it is filled, in the same turn: the window manager frames it meanwhile,
-    // and its first frame, drawn after this turn, is the filled window.
     if (!s.window.native()) place_window(files.stored);
-    if (QQuickWindow* window = s.window.window()) window->show();
+    // Drawn before it is mapped, in a turn of its own, and mapped in the next: the expose then
+    // only puts the picture on the screen. Drawn by the expose, in the pass of the event loop
+    // that filled it, the frame held the UI thread past half a frame.
+    QQuickWindow* const window = s.window.window();
+    const bool drawn_ahead = window && !window->isVisible() && window->isSceneGraphInitialized();
+    // Else mapped before it is filled, in the same turn: the window manager frames it meanwhile,
+    // and its first frame, drawn after this turn, is the filled window.
+    if (window && !drawn_ahead) window->show();
     // A window asked for again goes on editing the menu chosen in it.
     const auto chosen = s.edited_menu ? std::optional<std::size_t>(s.edited_menu->index) : std::nullopt;
     apply_opened_files(std::move(files.policy),
@@ -555,6 +569,27 @@ void Settings::fill_opened(OpenedFiles files) {
     // After the refill, which shows the rules' first section again.
     if (files.key) show_rules_section_of(*files.key);
     hotkeys_page_->show_rows();
+    if (drawn_ahead &&
+        post_to(this, [this, session = session_.get(), closes_before = closes_] {
+            draw_first_frame(session, closes_before);
+        }))
+        return;
+    show_filled_window();
+}
+
+void Settings::draw_first_frame(const SettingsSession* session, std::uint64_t closes_before) {
+    auto step = open_timed_step();
+    if (session_.get() != session || closes_ != closes_before) return;
+    if (QQuickWindow* window = session_->window.window(); window && !window->isVisible()) draw_frame_ahead(*window);
+    if (!post_to(this, [this, session, closes_before] {
+            auto shown_step = open_timed_step();
+            if (session_.get() == session && closes_ == closes_before) show_filled_window();
+        }))
+        show_filled_window();
+}
+
+void Settings::show_filled_window() {
+    if (QQuickWindow* window = session_->window.window(); window && !window->isVisible()) window->show();
     menus_.set_settings_window_shown(true);
     show_window(0);
     mark_trace(StepKind::settings, 3);
