@@ -551,7 +551,7 @@ void Settings::fill_opened(OpenedFiles files) {
     SettingsSession& s = *session_;
     build_first_page();
     if (!s.window.native()) place_window(files.stored);
-    // Drawn before it is mapped, in a turn of its own, and mapped in the next: the expose then
+    // Drawn before it is mapped, in turns of its own, and mapped in the next: the expose then
     // only puts the picture on the screen. Drawn by the expose, in the pass of the event loop
     // that filled it, the frame held the UI thread past half a frame.
     QQuickWindow* const window = s.window.window();
@@ -571,21 +571,24 @@ void Settings::fill_opened(OpenedFiles files) {
     hotkeys_page_->show_rows();
     if (drawn_ahead &&
         post_to(this, [this, session = session_.get(), closes_before = closes_] {
-            draw_first_frame(session, closes_before);
+            draw_first_frame(session, closes_before, 0);
         }))
         return;
     show_filled_window();
 }
 
-void Settings::draw_first_frame(const SettingsSession* session, std::uint64_t closes_before) {
-    auto step = open_timed_step();
+// The store, the drawing and the show each in a turn of their own.
+void Settings::draw_first_frame(const SettingsSession* session, std::uint64_t closes_before, int step) {
+    auto timed = open_timed_step();
     if (session_.get() != session || closes_ != closes_before) return;
-    if (QQuickWindow* window = session_->window.window(); window && !window->isVisible()) draw_frame_ahead(*window);
-    if (!post_to(this, [this, session, closes_before] {
-            auto shown_step = open_timed_step();
-            if (session_.get() == session && closes_ == closes_before) show_filled_window();
-        }))
-        show_filled_window();
+    QQuickWindow* window = session_->window.window();
+    if (step < 2 && window && !window->isVisible()) {
+        if (step == 0) make_frame_store_ahead(*window);
+        else draw_frame_ahead(*window);
+        if (post_to(this, [this, session, closes_before, step] { draw_first_frame(session, closes_before, step + 1); }))
+            return;
+    }
+    show_filled_window();
 }
 
 void Settings::show_filled_window() {

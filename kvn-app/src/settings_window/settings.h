@@ -233,7 +233,7 @@ private:
                          std::optional<std::size_t> menu_index);
     void prepare_opening(int step, std::uint64_t closes_before);
     void fill_opened(OpenedFiles files);
-    void draw_first_frame(const SettingsSession* session, std::uint64_t closes_before);
+    void draw_first_frame(const SettingsSession* session, std::uint64_t closes_before, int step);
     void show_filled_window();
     void build_first_page();
     void make_window_engine();

@@ -45,14 +45,28 @@ bool sync_frame_ahead(QQuickWindow& window) {
     return true;
 }
 
-bool draw_frame_ahead(QQuickWindow& window) {
-    QQuickWindowPrivate* d = drawable_ahead(window);
-    if (!d) return false;
+namespace {
+
+QBackingStore* frame_store(QQuickWindow& window, QQuickWindowPrivate* d) {
     if (!window.handle()) window.create();
     // The loop keeps a store it finds for the window when the window shows, as it does for a grab.
     QBackingStore*& store = (*software_backing_stores(d))[&window];
     if (!store) store = new QBackingStore(&window);
     if (store->size() != window.size()) store->resize(window.size());
+    return store;
+}
+
+}  // namespace
+
+bool make_frame_store_ahead(QQuickWindow& window) {
+    QQuickWindowPrivate* d = drawable_ahead(window);
+    return d && frame_store(window, d);
+}
+
+bool draw_frame_ahead(QQuickWindow& window) {
+    QQuickWindowPrivate* d = drawable_ahead(window);
+    if (!d) return false;
+    QBackingStore* store = frame_store(window, d);
     d->polishItems();
     Q_EMIT window.afterAnimating();
     Q_EMIT window.beforeFrameBegin();

@@ -18,7 +18,10 @@ QHash<QQuickWindow*, QBackingStore*>* software_backing_stores(const QQuickWindow
 
 bool lay_out_frame_ahead(QQuickWindow& window);
 bool sync_frame_ahead(QQuickWindow& window);
-// Makes the window's native window and backing store when they are not there yet.
+// The window's native window and backing store at its size: the store's shared memory waits for
+// the X server's answer.
+bool make_frame_store_ahead(QQuickWindow& window);
+// Makes the store too when it is not there yet.
 bool draw_frame_ahead(QQuickWindow& window);
 
 }  // namespace kvn
