@@ -275,6 +275,32 @@ TEST(MenuShow, TheMainMenuShowsLevel0AndAdditionalMenusToggle) {
     EXPECT_TRUE(m.hidden());
 }
 
+// Hidden and shown again in one go, the window could be withdrawn by a window manager still
+// taking in its last map: a switch to another menu leaves it mapped, with its focus.
+TEST(MenuShow, SwitchingToAnotherMenuKeepsTheWindowMappedAndFocused) {
+    ShowStage m;
+    Showing& showing = m.a().menu.showing();
+    showing.open_folder_menu(0);
+    ASSERT_TRUE(m.shown());
+    showing.on_focus_lost(true);
+    QQuickWindow* window = m.a().menu.levels().menu_window()->window();
+    int visibility_changes = 0;
+    QObject::connect(window, &QWindow::visibleChanged, [&] { ++visibility_changes; });
+
+    showing.open_folder_menu(1);
+    EXPECT_TRUE(m.shown());
+    EXPECT_EQ(m.level0(), m.dir / "work");
+    EXPECT_EQ(visibility_changes, 0);
+    EXPECT_TRUE(showing.has_focus());
+    EXPECT_TRUE(showing.closed_at());
+
+    // Closed for good, it hides and leaves the focus behind.
+    showing.open_folder_menu(1);
+    EXPECT_FALSE(showing.menu_shown());
+    EXPECT_EQ(visibility_changes, 1);
+    EXPECT_FALSE(showing.has_focus());
+}
+
 TEST(MenuShow, HotKeysToggleTheirMenuAndThePressThatClosedItOpensNothing) {
     ShowStage m;
     App& app = m.a();

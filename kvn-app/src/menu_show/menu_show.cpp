@@ -388,7 +388,11 @@ void Showing::open_folder_menu(std::size_t n, std::optional<Instant> requested) 
         case FolderMenuStep::close_only:
             if (!bring_to_current_desktop()) close_menu();
             return;
-        case FolderMenuStep::close_and_open: close_menu(); break;
+        case FolderMenuStep::close_and_open:
+            // Hidden and shown again at once, the window can be withdrawn by a window manager
+            // still taking in its last map, with the menu shown on no screen: it stays mapped.
+            end_showing(true);
+            break;
         case FolderMenuStep::open: break;
     }
     const std::filesystem::path path = config.other_roots[n].path;
@@ -622,6 +626,10 @@ void Showing::publish_first_level() {
 }
 
 void Showing::close_menu() {
+    end_showing(false);
+}
+
+void Showing::end_showing(bool window_stays) {
     auto& show = show_;
     Fade& fade = fade_;
     Q_EMIT rename_commit_wanted();
@@ -658,16 +666,22 @@ void Showing::close_menu() {
     window_colour_again();
     if (levels_.activity().waits_for_first_frame) resume_held_work(levels_);
 
-    show.focus_seen = false;
-    show.has_focus = false;
+    // A window that stays mapped keeps its focus: no focus event would tell it again.
+    if (!window_stays) {
+        show.focus_seen = false;
+        show.has_focus = false;
+    }
     placement_.end_user_drags();
 
     fade.stop();
     show_stop(show.fade_restart_timer);
-    const auto x11 = menu_x11_window(levels_);
-    const bool faded = menu_config(levels_).use_fading && !levels_.run().test_mode && !show_motion_reduced(levels_) &&
-                       x11 && fade.start_opacity_fade(*x11, 0.0, AfterFade::hide_window);
-    if (!faded) hide_menu_window();
+    if (!window_stays) {
+        const auto x11 = menu_x11_window(levels_);
+        const bool faded = menu_config(levels_).use_fading && !levels_.run().test_mode &&
+                           !show_motion_reduced(levels_) && x11 &&
+                           fade.start_opacity_fade(*x11, 0.0, AfterFade::hide_window);
+        if (!faded) hide_menu_window();
+    }
 
     if (levels_.menu_window()) levels_.menu_window()->model().set_menu_shown(false);
     Q_EMIT shown_changed(false);

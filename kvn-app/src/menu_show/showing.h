@@ -162,6 +162,8 @@ private:
     // A timer of the showing, made on first use; `repeating` for the watch and activation timers.
     QTimer& timer(std::shared_ptr<QTimer>& slot, void (Showing::*action)(), bool repeating);
     void mark(std::size_t k);
+    // close_menu; with `window_stays` the window is left mapped for the menu shown next.
+    void end_showing(bool window_stays);
     void switch_menu_key(const std::optional<std::filesystem::path>& key);
     void follow_hidden_files(const Config& cfg);
     void activation_tick();
