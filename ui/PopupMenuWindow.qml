@@ -93,6 +93,10 @@ Window {
     }
 
     onActiveChanged: if (!active && visible) close_menu(true)
+    // It belongs to one opening of the menu: it goes when that menu closes, also where the
+    // window stays for the menu asked for next, which then takes the keys.
+    readonly property bool opening_shown: !level || !level.menu_window || level.menu_window.menu_shown !== false
+    onOpening_shownChanged: if (!opening_shown) close_menu(false)
     // It belongs to the shown menu: it goes when the menu window goes.
     Connections {
         target: menu.transientParent

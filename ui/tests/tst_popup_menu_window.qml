@@ -12,6 +12,7 @@ Item {
         id: levelComponent
         LevelViewBase {
             menu_window: QtObject {
+                property bool menu_shown: true
                 function screen_area_at(point) { return Qt.rect(100, 50, 600, 400) }
             }
         }
@@ -129,6 +130,18 @@ Item {
             mouseClick(again.menu.contentItem, 30, 1)
             verify(!again.menu.visible)
             compare(again.chosen.count, 0)
+        }
+
+        // The menu it belongs to closes while its window stays for the next menu: it goes too,
+        // choosing nothing, and hands the keys to that window.
+        function test_gone_with_its_menu() {
+            const opened = open_menu()
+            opened.menu.open_at(200, 100)
+            verify(opened.menu.visible)
+            opened.level.menu_window.menu_shown = false
+            verify(!opened.menu.visible)
+            compare(opened.shown, [[true, false], [false, true]])
+            compare(opened.chosen.count, 0)
         }
 
         // A menu gone with its opener while shown lets the menu window go on closing.
