@@ -660,6 +660,10 @@ ProgramWindow {
         x: window.rtl ? 0 : window.width - window.stage_width
         width: window.stage_width
         height: window.height
+        // The stage mirrors its own places and alignments; the window's mirroring on top
+        // would turn them back.
+        LayoutMirroring.enabled: false
+        LayoutMirroring.childrenInherit: true
 
         Loader {
             id: stage_slot
