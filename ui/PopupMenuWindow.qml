@@ -179,7 +179,8 @@ Window {
                     Accessible.focusable: entry_enabled
                     Accessible.onPressAction: menu.activate(index)
                     Text {
-                        x: 16
+                        objectName: "entry_text"
+                        x: Look.right_to_left ? entry.width - 16 - width : 16
                         height: parent.height
                         verticalAlignment: Text.AlignVCenter
                         text: entry.modelData.text

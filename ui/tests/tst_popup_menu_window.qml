@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Korvelin
+import Korvelin.App
 
 Item {
     id: stage
@@ -142,6 +143,24 @@ Item {
             verify(!opened.menu.visible)
             compare(opened.shown, [[true, false], [false, true]])
             compare(opened.chosen.count, 0)
+        }
+
+        // The labels start 16 px in from the reading side: the right one in a right-to-left
+        // language, as the toolkit's menus do there.
+        function test_label_side_data() {
+            return [{ tag: "left to right", rtl: false }, { tag: "right to left", rtl: true }]
+        }
+        function test_label_side(data) {
+            Look.right_to_left = data.rtl
+            const m = open_menu()
+            m.menu.open_at(200, 100)
+            for (const key of ["a", "c"]) {
+                const label = findChild(findChild(m.menu.contentItem, "entry_" + key), "entry_text")
+                verify(label.width > 0)
+                compare(data.rtl ? m.menu.width - label.x - label.width : label.x, 16)
+            }
+            m.menu.close_menu(true)
+            Look.right_to_left = false
         }
 
         // A menu gone with its opener while shown lets the menu window go on closing.
