@@ -16,7 +16,7 @@ Text {
     textFormat: marked ? Text.StyledText : Text.PlainText
     linkColor: "#ff0000"
     color: row ? row.name_colour : "black"
-    font.pixelSize: row ? row.text_size : 12
+    font.pixelSize: row ? row.name_pixel_size : 12
     elide: Text.ElideRight
     wrapMode: Text.NoWrap
     maximumLineCount: 1

@@ -106,6 +106,9 @@ Item {
         : Qt.rgba(Theme.secondary_text.r, Theme.secondary_text.g, Theme.secondary_text.b, Theme.secondary_text.a * 0.7)
     readonly property real text_size: font_size > 0 ? font_size : window_font_size > 0 ? window_font_size : 12
     readonly property real small_font_size: 0.85 * text_size
+    // Fonts take whole pixels, and compiled and interpreted bindings round a half differently:
+    // the name is drawn and measured at this one size, or a level measured for it cuts it.
+    readonly property int name_pixel_size: Math.round(text_size)
     readonly property real inset: names_shown ? (Theme.retro_style ? 3 : 6) : 1
     readonly property real content_left: names_shown ? 13 : Math.max(0, (row_width - icon_cell_width) / 2)
     readonly property bool mirrored: Look.right_to_left && names_shown

@@ -272,7 +272,7 @@ Window {
         }
         TextMetrics {
             id: entry_name_metrics
-            font.pixelSize: entry_measure.text_size
+            font.pixelSize: entry_measure.name_pixel_size
             text: entry_measure.names_shown ? entry_measure.entry.name : ""
         }
     }

@@ -25,7 +25,7 @@ FocusScope {
         height: part.height
         text: RenameText.text
         onTextEdited: RenameText.text = text
-        font.pixelSize: part.row ? part.row.text_size : 12
+        font.pixelSize: part.row ? part.row.name_pixel_size : 12
         color: Theme.dark ? "#ffffff" : "#000000"
         selectionColor: Theme.accent
         selectedTextColor: Theme.accent_text

@@ -210,6 +210,32 @@ Item {
             compare(PictureCheck.compare("window_sub_level_title_light"), "")
         }
 
+        // A level as wide as the window measures its entry shows the name whole, at sizes whose font
+        // is not a whole number of pixels too.
+        function test_level_as_wide_as_its_measured_entry_shows_it_whole_data() {
+            return [{ tag: "13 px", font_size: 13 }, { tag: "19.5 px", font_size: 19.5 },
+                    { tag: "6.5 px", font_size: 6.5 }, { tag: "32.5 px", font_size: 32.5 }]
+        }
+        function test_level_as_wide_as_its_measured_entry_shows_it_whole(data) {
+            const name = "Ein recht langer Eintrag 101 H"
+            const model = createTemporaryObject(levelsComponent, stage)
+            model.append(level_record(0, 0, [name], "Start"))
+            const win = open_window({ levels: model, window_width: 900, window_height: 300, max_level_height: 300,
+                                      row_height: 40, measure_row_height: 40, icon_size: 16,
+                                      font_size: data.font_size })
+            // The fixture's first row is a folder.
+            win.window_model.measure_entry_flag = true
+            win.window_model.measure_entry_text = name
+            const needed = Math.ceil(win.window_model.measured_entry_width)
+            model.setProperty(0, "width", needed)
+            win.window_model.window_width = needed
+            win.visible = true
+            waitForRendering(win.contentItem)
+            const text = findChild(win.level_view(0), "ItemName")
+            compare(text.text, name)
+            verify(!text.truncated, text.width + " for " + text.implicitWidth)
+        }
+
         // The width the window measures for a level's status line is the width at which the
         // line shows whole; a pixel over the padding less and it is cut.
         function test_empty_level_as_wide_as_its_measured_status_shows_it_whole() {
