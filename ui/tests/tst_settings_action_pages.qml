@@ -239,6 +239,39 @@ Item {
             compare(part(win, "dropping").first_line, "Kürzel drücken")
         }
 
+        // The card row of a key: the item that draws the row's control.
+        function card_row(root, key) {
+            const children = root.children || []
+            for (let i = 0; i < children.length; ++i) {
+                const child = children[i]
+                if (child.key === key && child.control !== undefined) return child
+                const found = card_row(child, key)
+                if (found) return found
+            }
+            return null
+        }
+
+        function test_interaction_typed_rows_follow_what_the_window_writes() {
+            const win = open(9, model => model.file_manager_name = "dolphin")
+            tall(win)
+            for (const [rows, key, typed, kept] of [
+                [win.settings.one_click_rows, "open_item_with_one_click_extensions", ".pdf; md", "pdf, md"],
+                [win.settings.file_manager_rows, "file_manager_args", " %1 ", "%1"]]) {
+                const row = card_row(part(win, "clicking"), key)
+                verify(row, "no row " + key)
+                const input = findChild(row.control, "input")
+                input.forceActiveFocus()
+                input.selectAll()
+                for (const c of typed) keyClick(c)
+                compare(row.text, typed)
+                calls(win)
+                keyClick(Qt.Key_Return)
+                compare(calls(win), ["setting_changed"])
+                SettingsWindowFixture.set_row_text(rows, key, kept)
+                compare(input.text, kept, key)
+            }
+        }
+
         // --- About ---
 
         function test_about_links() {

@@ -865,6 +865,9 @@ void Settings::apply_window_changes() {
     const bool changed = waits_for_restart(before, s.edited);
     update_window_after_config();
     apply_and_save(changed);
+    // The Clicking card's fields tidy what was typed: once taken, they show what is kept.
+    m.one_click_rows()->set_rows(*shown.one_click_rows);
+    m.file_manager_rows()->set_rows(*shown.file_manager_rows);
     // Whatever the window moved off a pinned value shows that value again.
     if (!s.policy.empty()) m.set_values(settings_values_of(s.edited, hotkey_display_names()));
 }

@@ -14,8 +14,6 @@ SettingByKind {
     required property int index
     required key
     required kind
-    required checked
-    required text
 
     label: index >= 0 && index < 2 ? InteractionTexts.file_manager_labels[index] : ""
     description: index >= 0 && index < 2 ? InteractionTexts.file_manager_hints[index] : ""
@@ -24,4 +22,9 @@ SettingByKind {
     onCheckedChanged: if (section.model && section.model.checked !== checked) section.model.checked = checked
     onTextChanged: if (section.model && section.model.text !== text) section.model.text = text
     onChanged: if (settings) settings.setting_changed()
+
+    // Not plain bindings: the controls write these values, and what the window writes later
+    // must still reach them.
+    Binding { target: section; property: "checked"; value: section.model.checked === true }
+    Binding { target: section; property: "text"; value: section.model.text !== undefined ? section.model.text : "" }
 }

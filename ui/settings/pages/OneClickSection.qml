@@ -14,9 +14,6 @@ SettingByKind {
     required property int index
     required key
     required kind
-    required checked
-    required text
-    required property int choice
 
     readonly property bool extensions_row: key === "open_item_with_one_click_extensions"
 
@@ -29,9 +26,14 @@ SettingByKind {
     enabled: !extensions_row || one_click_on
     options: InteractionTexts.folder_click_choices
     placeholder: InteractionTexts.extensions_placeholder
-    selected_index: choice
     onCheckedChanged: if (section.model && section.model.checked !== checked) section.model.checked = checked
     onTextChanged: if (section.model && section.model.text !== text) section.model.text = text
     onSelected_indexChanged: if (section.model && section.model.choice !== selected_index) section.model.choice = selected_index
     onChanged: if (settings) settings.setting_changed()
+
+    // Not plain bindings: the controls write these values, and what the window writes later
+    // must still reach them.
+    Binding { target: section; property: "checked"; value: section.model.checked === true }
+    Binding { target: section; property: "text"; value: section.model.text !== undefined ? section.model.text : "" }
+    Binding { target: section; property: "selected_index"; value: section.model.choice !== undefined ? section.model.choice : 0 }
 }
