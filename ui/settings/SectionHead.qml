@@ -75,10 +75,15 @@ Item {
             }
 
             SettingNote {
+                id: note
                 anchors.fill: parent
                 note: head.hint
                 pointer_hover: hover.hovered
             }
+
+            // Gone while its page stays (the section back at its defaults), it takes its
+            // hint out of the help line: nothing is left there to reset or undo.
+            Component.onDestruction: note.clear()
         }
         // qmllint enable unqualified
     }

@@ -172,6 +172,9 @@ Item {
             const button_now = findChild(head, "reset_button")
             compare(button_now.width, button_now.implicitWidth, "the button keeps its full text")
             compare(title.x + title.width + 8 + button_now.width + 2, 300)
+            // Back at the defaults under the pointer: nothing is left to reset or undo.
+            head.reset_state = 0
+            tryCompare(HoverState, "hovered_text", "")
         }
 
         function test_head_right_to_left() {
