@@ -258,6 +258,29 @@ TEST(WindowRoot, AKeptEnginesNextRootStartsFresh) {
     EXPECT_EQ(made->property("shade").value<QColor>(), QColor(Qt::red));
 }
 
+// The kept engine's Qt object outlives every clearing of its singletons, whatever came first:
+// here the engine's first root is a build dropped before its markup loaded, which in a fresh
+// process comes before the toolkit's own module is known by name.
+TEST(WindowRoot, AKeptEnginesQtObjectOutlivesADroppedFirstBuild) {
+    test::ui_test_application();
+    UiContext context;
+    auto engine = std::make_shared<QQmlEngine>();
+    const QUrl url(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/Main.qml"));
+    build_window_root_in(engine, url, context, {}, [](Result<WindowRoot>) {}).reset();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::optional<Result<WindowRoot>> made;
+        auto build = build_window_root_in(engine, url, context, {}, [&](Result<WindowRoot> root) { made = std::move(root); });
+        ASSERT_TRUE(test::UiLoop().run_until([&] { return made.has_value(); }));
+        ASSERT_TRUE(*made) << made->error();
+        QQmlComponent component(engine.get());
+        component.setData("import QtQuick\nQtObject { property color shade: Qt.rgba(1, 0, 0, 1) }", QUrl());
+        std::unique_ptr<QObject> shaded(component.create());
+        ASSERT_TRUE(shaded) << component.errorString().toStdString();
+        EXPECT_EQ(shaded->property("shade").value<QColor>(), QColor(Qt::red));
+    }
+}
+
 // An engine without a window root makes its record on first use, and the record goes with the
 // engine: an engine made later at the same address never finds it.
 TEST(WindowRoot, AnEnginesRecordGoesWithTheEngine) {

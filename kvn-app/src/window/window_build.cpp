@@ -105,6 +105,8 @@ void WindowRootBuild::start(const std::shared_ptr<QQmlEngine>& kept, const QUrl&
     parts.initial_properties = initial_properties;
     parts.root.engine_ = kept ? kept : std::make_shared<QQmlEngine>();
     parts.root.engine_kept_ = kept != nullptr;
+    // Before any root of the engine can clear its singletons, whichever goes first.
+    if (kept) keep_engine_qt_object(*kept);
     install_row_pictures(*parts.root.engine_);
     if (prepare) prepare(*parts.root.engine_);
     parts.root.globals_ = engine_globals(*parts.root.engine_, context);

@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QtQml/qqml.h>
 #include <QQuickWindow>
 #include <QThread>
 #include <QtQuick/private/qquickwindow_p.h>
@@ -32,6 +31,17 @@ std::unordered_map<const QQmlEngine*, std::shared_ptr<UiGlobals>>& engine_record
 }
 
 }  // namespace
+
+// Taken from the global object, where the engine puts it as it is made: its type's id is known
+// only once some engine imported the toolkit's module, and a clearing of the singletons before
+// that deleted it.
+void keep_engine_qt_object(QQmlEngine& engine) {
+    QObject* qt = engine.globalObject().property(QStringLiteral("Qt")).toQObject();
+    if (!qt) return;
+    QQmlEngine::setObjectOwnership(qt, QQmlEngine::CppOwnership);
+    // Freed with the engine, as the engine would have freed it.
+    if (!qt->parent()) qt->setParent(&engine);
+}
 
 std::shared_ptr<UiGlobals> engine_globals(QQmlEngine& engine, UiContext& context) {
     auto& records = engine_records();
@@ -64,15 +74,7 @@ void WindowRoot::release() {
     delete root_.data();
     if (engine_ && engine_kept_) {
         // The next root of the kept engine starts from a fresh record, as in a fresh engine.
-        // The engine's own Qt object is kept: once gone from its singletons it is not made again.
-        static const int qt_type = qmlTypeId("QtQml", 6, 0, "Qt");
-        if (qt_type >= 0) {
-            if (QObject* qt = engine_->singletonInstance<QObject*>(qt_type)) {
-                QQmlEngine::setObjectOwnership(qt, QQmlEngine::CppOwnership);
-                // Freed with the engine, as the engine would have freed it.
-                if (!qt->parent()) qt->setParent(engine_.get());
-            }
-        }
+        keep_engine_qt_object(*engine_);
         engine_->clearSingletons();
         engine_records().erase(engine_.get());
         globals_.reset();

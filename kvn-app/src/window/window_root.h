@@ -26,6 +26,10 @@ class UiContext;
 // on first use, kept while the engine lives.
 std::shared_ptr<UiGlobals> engine_globals(QQmlEngine& engine, UiContext& context);
 
+// A kept engine's own Qt object (the `Qt` of its markup) stays with the engine through every
+// clearing of its singletons; once deleted, the engine never makes another.
+void keep_engine_qt_object(QQmlEngine& engine);
+
 class WindowRootLoad;
 
 class WindowRoot {
