@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     auto close_once = [&] {
         QObject::disconnect(counting);
         if (QQuickWindow* shown = window()) shown->close();
-        bench_run_until([&] { return settings->session() == nullptr; });
+        bench_run_until([&] { return settings->session() == nullptr && !settings->releasing(); });
     };
     // What the event loop does in a quiet moment after a close (the wallpaper's thread ending,
     // timers of the parts that went).

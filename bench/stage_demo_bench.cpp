@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     }
 
     window->close();
-    bench_run_until([&] { return settings->session() == nullptr; });
+    bench_run_until([&] { return settings->session() == nullptr && !settings->releasing(); });
     bench.stop();
     kvn::uninstall_qt_main_thread_poster();
     return 0;

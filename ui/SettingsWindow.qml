@@ -498,10 +498,15 @@ ProgramWindow {
                     if (dropped) dropped.destroy()
                     dropped = null
                 }
+                // A closed window keeps no page for a switch that cannot come.
+                function drop_ahead() {
+                    if (ahead) ahead.destroy()
+                    ahead = null
+                }
                 // Not while a setting is picked out: a page's note of it would speak for it unseen.
                 function make_ahead() {
                     if (ahead || ahead_incubator || ahead_loading || ahead_failed || window.current_page === ahead_page
-                        || SettingsTarget.selected_key !== "")
+                        || SettingsTarget.selected_key !== "" || window.settings.window_closed)
                         return
                     const type = window.page_type(ahead_page, true)
                     if (type.status === Component.Loading) {
@@ -542,7 +547,10 @@ ProgramWindow {
                     let keys_in_page = false
                     for (let up = focused; item && up && !keys_in_page; up = up.parent) keys_in_page = up === item
                     const ring = keys_in_page && (focused as KeyPressArea)?.show_focus === true
-                    if (item) {
+                    // A hidden window draws no frame to drop it after.
+                    if (item && !window.visible) {
+                        item.destroy()
+                    } else if (item) {
                         item.visible = false
                         dropped = item
                     }
@@ -567,6 +575,10 @@ ProgramWindow {
                     target: window
                     enabled: page_slot.dropped !== null
                     function onFrameSwapped() { page_slot.drop_hidden() }
+                }
+                Connections {
+                    target: window.settings
+                    function onWindow_closedChanged() { page_slot.drop_ahead() }
                 }
                 Connections {
                     target: window
@@ -760,7 +772,7 @@ ProgramWindow {
             width: stage_slot.width
             height: stage_slot.height
             visible: stage_slot.active
-            active: window.drawn
+            active: window.drawn && !window.settings.window_closed
             asynchronous: true
             source: Qt.resolvedUrl("stage/demo/StageDemoHost.qml")
             Binding { target: demo_host.item; property: "settings"; value: window.settings; when: demo_host.item !== null }

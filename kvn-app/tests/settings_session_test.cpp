@@ -140,6 +140,8 @@ struct SettingsStage {
         return told + ", " + std::to_string(test::threads_named("settings-open")) + " file readers running";
     }
     SettingsWindowModel& model() { return *settings->session()->model; }
+    // The closed window's session and every part of it went.
+    bool window_gone() const { return !settings->session() && !settings->releasing(); }
     Config on_disk() {
         wait_for_all_saves();
         auto loaded = load_config(dir / "config.toml");
@@ -358,7 +360,7 @@ TEST(SettingsSession, TheWindowBuildsOnlyThePageItOpensOnAndTheOthersTypesLater)
     }
     stage.model().set_current_page(4);
     window->close();
-    ASSERT_TRUE(stage.loop.run_until([&] { return !stage.settings->session(); }));
+    ASSERT_TRUE(stage.loop.run_until([&] { return stage.window_gone(); }));
     opens_on_alone(std::nullopt, "PositionSizePage");
 }
 
@@ -1310,7 +1312,7 @@ TEST(SettingsSession, ClosingEndsTheCaptureRemembersThePageAndLetsTheSessionGo) 
     EXPECT_FALSE(stage.settings->session()->stage_timer.isActive());
     EXPECT_EQ(stage.settings->last_page(), 4);
     EXPECT_TRUE(stage.settings->session()) << "let go on the next turn";
-    EXPECT_TRUE(stage.loop.run_until([&] { return !stage.settings->session(); }));
+    EXPECT_TRUE(stage.loop.run_until([&] { return stage.window_gone(); }));
 
     // Opened again it starts on the page it closed on.
     SettingsWindowModel& again = stage.open();
@@ -1331,7 +1333,7 @@ TEST(SettingsSession, AClosedWindowsEngineStaysForAReopeningAndGoesAfterAWhile) 
     for (int round = 0; round < 2; ++round) {
         stage.open();
         stage.settings->session()->window.window()->close();
-        ASSERT_TRUE(stage.loop.run_until([&] { return !stage.settings->session(); }));
+        ASSERT_TRUE(stage.loop.run_until([&] { return stage.window_gone(); }));
         EXPECT_TRUE(stage.settings->window_engine_kept()) << "round " << round;
     }
     EXPECT_TRUE(stage.loop.run_until([&] { return !stage.settings->window_engine_kept(); }));
@@ -1354,7 +1356,7 @@ TEST(SettingsSession, AWindowOpenedWhileTheEngineGoesLoadsThePagesTypesAgain) {
     stage.open();
     ASSERT_TRUE(stage.loop.run_until([&] { return !stage.settings->window_types_loading(); }));
     stage.settings->session()->window.window()->close();
-    ASSERT_TRUE(stage.loop.run_until([&] { return !stage.settings->session(); }));
+    ASSERT_TRUE(stage.loop.run_until([&] { return stage.window_gone(); }));
     // A turn at a time: the window's own types go after the pages', the engine two turns later.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (stage.settings->window_types_asked() && std::chrono::steady_clock::now() < end)
@@ -1377,6 +1379,72 @@ TEST(SettingsSession, AWindowOpenedWhileTheEngineGoesLoadsThePagesTypesAgain) {
     EXPECT_TRUE(stage.loop.run_until([&] { return !stage.settings->window_types_loading(); }));
 }
 
+// A closed window goes a part a turn. Whatever comes between two of its turns finds it whole or
+// gone: an opening by a request or at once shows a whole window that switches pages, and the
+// program's end lets the rest go, as it does a new window's build under way.
+TEST(SettingsSession, WhatComesWhileAClosedWindowGoesFindsItWholeOrGone) {
+    const auto window_of = [](Settings& settings) {
+        return settings.session() ? settings.session()->window.window() : nullptr;
+    };
+    const auto page_of = [&](Settings& settings) -> QObject* {
+        QQuickWindow* window = window_of(settings);
+        QObject* slot = window ? window->findChild<QObject*>(QStringLiteral("page_slot")) : nullptr;
+        return slot ? slot->property("item").value<QObject*>() : nullptr;
+    };
+    const auto whole = [&](Settings& settings) {
+        return page_of(settings) && window_of(settings)->findChild<QObject*>(QStringLiteral("stage_sample_menu"));
+    };
+    enum class Meanwhile { request, open, end, end_in_build };
+    for (const Meanwhile meanwhile : {Meanwhile::request, Meanwhile::open, Meanwhile::end, Meanwhile::end_in_build}) {
+        SCOPED_TRACE(static_cast<int>(meanwhile));
+        auto stage = std::make_unique<SettingsStage>(SettingsStage::german(), settings_window_markup());
+        bool went = false;
+        int between_parts = 0;
+        for (int turns = 0; !went; ++turns) {
+            SCOPED_TRACE(turns);
+            ASSERT_LT(turns, 40) << "the closed window never went";
+            if (!stage) stage = std::make_unique<SettingsStage>(SettingsStage::german(), settings_window_markup());
+            if (!stage->settings->session()) stage->open();
+            ASSERT_TRUE(stage->loop.run_until([&] { return whole(*stage->settings); }));
+            stage->settings->session()->window.window()->close();
+            for (int turn = 0; turn < turns; ++turn) QCoreApplication::processEvents();
+            went = stage->window_gone();
+            between_parts += stage->settings->releasing() ? 1 : 0;
+            switch (meanwhile) {
+                case Meanwhile::request: stage->settings->open_when_loaded(); break;
+                case Meanwhile::open: stage->settings->open(); break;
+                case Meanwhile::end: stage.reset(); continue;
+                case Meanwhile::end_in_build:
+                    stage->settings->open();
+                    // Before the close's drop the same window is only shown again; after it the new
+                    // one is built once the old one went.
+                    if (!stage->settings->session()) {
+                        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                        while (!stage->settings->window_building() && std::chrono::steady_clock::now() < deadline) {
+                            EXPECT_TRUE(stage->settings->releasing() || stage->settings->window_building());
+                            QCoreApplication::processEvents();
+                        }
+                        ASSERT_TRUE(stage->settings->window_building());
+                        EXPECT_FALSE(stage->settings->releasing()) << "the old window's record stays in the kept engine";
+                    }
+                    stage.reset();
+                    continue;
+            }
+            ASSERT_TRUE(stage->loop.run_until([&] {
+                return whole(*stage->settings) && stage->settings->session()->window.shown();
+            })) << stage->state();
+            const void* general = page_of(*stage->settings);
+            stage->model().set_current_page(settings_page_colours);
+            EXPECT_TRUE(stage->loop.run_until([&] {
+                const QObject* page = page_of(*stage->settings);
+                return page && page != general;
+            }));
+            stage->model().set_current_page(0);
+        }
+        EXPECT_GE(between_parts, 3) << "no turn came between the parts";
+    }
+}
+
 // A second request (the tray, a second start) reads the files again before it raises the window;
 // the title bar's close that comes first is honoured, and the session goes.
 TEST(SettingsSession, AWindowClosedWhileASecondOpeningReadsTheFilesStaysClosed) {
@@ -1393,7 +1461,7 @@ TEST(SettingsSession, AWindowClosedWhileASecondOpeningReadsTheFilesStaysClosed) 
     window->close();
     stage.loop.settle();
     EXPECT_FALSE(window && window->isVisible());
-    EXPECT_TRUE(stage.loop.run_until([&] { return !stage.settings->session(); }));
+    EXPECT_TRUE(stage.loop.run_until([&] { return stage.window_gone(); }));
 }
 
 // Asked for again in the turn between its close and the close's drop (a second start's request
@@ -1503,7 +1571,7 @@ TEST(SettingsSession, AClosedWindowsWallpaperLeavesTheRowPictures) {
     other.fill(Qt::red);
     const qint64 kept = store.put(other);
     stage.settings->session()->window.window()->close();
-    ASSERT_TRUE(stage.loop.run_until([&] { return !stage.settings->session(); }));
+    ASSERT_TRUE(stage.loop.run_until([&] { return stage.window_gone(); }));
     for (const qint64 key : made) EXPECT_TRUE(store.find(key).isNull()) << key;
     EXPECT_FALSE(store.find(kept).isNull());
     store.forget(other);
@@ -1523,7 +1591,7 @@ TEST(SettingsSession, EveryWindowShowsTheSameProgramPictures) {
         store.put(m.window_icon());
         store.put(m.app_icon_image());
         stage.settings->session()->window.window()->close();
-        ASSERT_TRUE(stage.loop.run_until([&] { return !stage.settings->session(); }));
+        ASSERT_TRUE(stage.loop.run_until([&] { return stage.window_gone(); }));
         held.push_back(store.size());
     }
     EXPECT_EQ(held.front(), held.back());

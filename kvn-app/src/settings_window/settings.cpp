@@ -308,7 +308,7 @@ void Settings::make_window_engine() {
 // a turn with the types only it held, then the cache's rest, then the engine: at once, the
 // engine's destruction held the UI thread some 24 ms.
 void Settings::drop_window_engine() {
-    if (session_ || waiting_open_ || building_ || !window_engine_) return;
+    if (session_ || closed_ || waiting_open_ || building_ || !window_engine_) return;
     // Not in the middle of a menu's showing.
     if (menus_.menu_shown()) {
         engine_drop_.start(setup_.engine_kept_after_close);
@@ -397,7 +397,9 @@ void Settings::open_when_loaded(std::optional<std::int32_t> page, std::optional<
     // opening: the window opens as if none was asked for.
     if (page && (*page < 0 || *page >= settings_page_count)) page.reset();
     if (!session_) prepare_types_for(first_page(page));
-    if (session_ || !types_loading_for(first_page(page))) {
+    // A closed window still going is gone in a few turns: the new one waits for them, not the
+    // UI thread for all its parts in one.
+    if (session_ || (!closed_ && !types_loading_for(first_page(page)))) {
         open(page, std::move(key));
         return;
     }
@@ -417,7 +419,7 @@ void Settings::open_when_loaded(std::optional<std::int32_t> page, std::optional<
 
 // Each end of a load, loaded or failed, may be the last one a waiting opening needs.
 void Settings::open_waiting_when_loaded() {
-    if (!waiting_open_ || types_loading_for(first_page(waiting_open_->page))) return;
+    if (!waiting_open_ || closed_ || types_loading_for(first_page(waiting_open_->page))) return;
     auto opening = open_timed_step();
     auto waited = std::exchange(waiting_open_, std::nullopt);
     open_asked(waited->page, std::move(waited->key), waited->menu_index, waited->asked);
@@ -443,6 +445,19 @@ void Settings::open_asked(std::optional<std::int32_t> page, std::optional<std::s
         building_->key = std::move(key);
         if (menu_index) building_->menu_index = menu_index;
         if (menus_.menu_shown()) menus_.close_menu();
+        return;
+    }
+    if (!session_ && closed_) {
+        // A closed window still going is gone in a few turns: the new one is built after them,
+        // never beside the old one's record in the kept engine.
+        if (menus_.menu_shown()) menus_.close_menu();
+        if (waiting_open_) {
+            waiting_open_->page = page;
+            waiting_open_->key = std::move(key);
+            if (menu_index) waiting_open_->menu_index = menu_index;
+        } else {
+            waiting_open_ = WaitingOpen{page, std::move(key), menu_index, asked};
+        }
         return;
     }
     if (running.log_timing && !(on_screen && on_screen->isVisible())) start_trace(StepKind::settings, asked);
@@ -1314,7 +1329,45 @@ void Settings::close_requested() {
 void Settings::drop_hidden_session(const SettingsSession* closed, std::uint64_t openings_asked) {
     if (!session_ || session_.get() != closed || openings_asked_ != openings_asked) return;
     if (session_->window.shown()) return;
-    session_.reset();
+    if (closed_) end_release();
+    closed_ = std::move(session_);
+    closed_part_ = 0;
+    release_closed_part();
+}
+
+// The heaviest parts first, each through the window's model as the window's own markup lets it
+// go, each freed in its own turn: the sample menu, the page, what was made after the first frame
+// (the page made ahead, the demonstrations), then the root and the engine's share of it.
+void Settings::release_closed_part() {
+    if (!closed_) return;
+    auto step = open_timed_step();
+    SettingsSession& s = *closed_;
+    bool more = true;
+    switch (closed_part_++) {
+        case 0: s.model->set_stage_held(true); break;
+        case 1: s.model->set_current_page(-1); break;
+        case 2: s.model->set_window_closed(true); break;
+        default: more = s.window.release_step(); break;
+    }
+    // What the markup let go by deleteLater is freed in this turn, not with the next part.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // What the gone window still had in the making (a page made ahead) ends at its next slice:
+    // the next window is not built beside it.
+    constexpr int turns_at_most = 60;
+    if (!more && window_slices_ && window_slices_->incubatingObjectCount() > 0 && closed_part_ < turns_at_most)
+        more = true;
+    if (!more) {
+        end_release();
+        // An opening that came meanwhile.
+        open_waiting_when_loaded();
+        return;
+    }
+    QTimer::singleShot(0, this, [this] { release_closed_part(); });
+}
+
+void Settings::end_release() {
+    if (!closed_) return;
+    closed_.reset();
     engine_drop_.start(setup_.engine_kept_after_close);
     // What the window freed lies between the kept engine's blocks and would stay with the
     // process (some 3 MB after the first window).

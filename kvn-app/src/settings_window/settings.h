@@ -98,8 +98,8 @@ public:
     void open_folder_rules_for(const std::filesystem::path& folder);
     // The window system's close request: ends captures and the stage's demo, remembers the
     // window's place and page, restarts the program when a saved change needs it, and lets the
-    // session go on the next turn of the event loop once the window is still hidden. The
-    // window then hides.
+    // session go from the next turn of the event loop on, a part a turn, once the window is still
+    // hidden and not asked for again. The window then hides.
     void close_requested();
     // Text typed into a field and not yet left is taken, as the field's loss of the keys takes it.
     void take_typed_text();
@@ -110,6 +110,8 @@ public:
     SettingsSession* session() const { return session_.get(); }
     // A first window is being built; its session comes once it is.
     bool window_building() const { return building_ != nullptr; }
+    // Whether a closed window's parts are still going, one a turn.
+    bool releasing() const { return closed_ != nullptr; }
     FolderRulesPage& folder_rules() { return *folder_rules_; }
     FoldersPage& folders_page() { return *folders_page_; }
     HotkeysPage& hotkeys_page() { return *hotkeys_page_; }
@@ -256,6 +258,9 @@ private:
     void place_window(const std::optional<WindowPlace>& stored);
     void show_window(int attempt);
     void drop_hidden_session(const SettingsSession* closed, std::uint64_t openings_asked);
+    void release_closed_part();
+    // What goes once the closed window's last part went: the session, then the memory freed.
+    void end_release();
     void write_window_state();
     void update_section_states();
     void fill_menu_chooser();
@@ -321,6 +326,10 @@ private:
     // A first window being built in slices, with the session it is for and the latest ask.
     struct SessionBuild;
     std::unique_ptr<SessionBuild> building_;
+    // A closed window whose parts go a turn at a time (at once, they held the UI thread some
+    // 10-20 ms); a new window is built only once it is gone. `closed_part_` counts the parts gone.
+    std::unique_ptr<SettingsSession> closed_;
+    int closed_part_ = 0;
     // The folder open_folder_rules_for shows once the window has read the files.
     std::optional<std::filesystem::path> rules_folder_wanted_;
     std::optional<std::int32_t> last_page_;

@@ -64,6 +64,8 @@ public:
     bool raise();
     // Asks the window system to move the window with the pointer (its drag area).
     void start_drag();
+    // Lets the built window go a part a turn (WindowRoot::release_step); true while one is left.
+    bool release_step() { return root_.release_step(); }
 
 private:
     class Hook;

@@ -154,6 +154,7 @@ public:
     X(bool, error_reports_available, false)                                                  \
     X(bool, tray_host_present, false)                                                        \
     X(bool, stage_held, false)                                                               \
+    X(bool, window_closed, false)                                                            \
     X(QStringList, menu_choices, {})                                                         \
     X(int, edited_menu, 0)                                                                   \
     X(QList<int>, section_states, {})                                                        \

@@ -63,33 +63,55 @@ WindowRoot::WindowRoot() = default;
 
 WindowRoot::~WindowRoot() { release(); }
 
-// The root's bindings read the globals: the root goes first, then the engine that made it.
 void WindowRoot::release() {
-    auto* window = qobject_cast<QQuickWindow*>(root_.data());
-    // The software renderer's one scene graph for all windows, drawn on this thread.
-    QPointer<QSGRenderContext> frames;
-    if (const QSGRendererInterface* drawing = window ? window->rendererInterface() : nullptr;
-        drawing && drawing->graphicsApi() == QSGRendererInterface::Software)
-        frames = QQuickWindowPrivate::get(window)->context;
-    delete root_.data();
-    if (engine_ && engine_kept_) {
-        // The next root of the kept engine starts from a fresh record, as in a fresh engine.
-        keep_engine_qt_object(*engine_);
-        engine_->clearSingletons();
-        engine_records().erase(engine_.get());
-        globals_.reset();
-        engine_->collectGarbage();
+    while (release_step()) {
+    }
+}
+
+// The root's bindings read the globals: the root goes first, then the engine that made it.
+bool WindowRoot::release_step() {
+    switch (next_release_) {
+        case Release::root: {
+            auto* window = qobject_cast<QQuickWindow*>(root_.data());
+            // The software renderer's one scene graph for all windows, drawn on this thread.
+            if (const QSGRendererInterface* drawing = window ? window->rendererInterface() : nullptr;
+                drawing && drawing->graphicsApi() == QSGRendererInterface::Software)
+                frames_ = QQuickWindowPrivate::get(window)->context;
+            delete root_.data();
+            if (engine_ && engine_kept_) {
+                // The next root of the kept engine starts from a fresh record, as in a fresh engine.
+                keep_engine_qt_object(*engine_);
+                engine_->clearSingletons();
+                engine_records().erase(engine_.get());
+                globals_.reset();
+                next_release_ = Release::garbage;
+                return true;
+            }
+            next_release_ = Release::engine;
+            if (engine_ || frames_) return true;
+            break;
+        }
+        case Release::garbage:
+            if (engine_) engine_->collectGarbage();
+            next_release_ = Release::engine;
+            return true;
+        case Release::engine: break;
     }
     engine_kept_ = false;
     engine_.reset();
     // It frees a gone window's textures (its pictures) only at the next frame of another
     // window, and a program in the tray may draw none for hours.
-    if (frames && frames->thread() == QThread::currentThread()) frames->endSync();
+    if (auto* frames = static_cast<QSGRenderContext*>(frames_.data()); frames && frames->thread() == QThread::currentThread())
+        frames->endSync();
+    frames_.clear();
+    next_release_ = Release::root;
+    return false;
 }
 
 WindowRoot::WindowRoot(WindowRoot&& other) noexcept
     : globals_(std::move(other.globals_)), engine_(std::move(other.engine_)),
-      engine_kept_(std::exchange(other.engine_kept_, false)), root_(std::exchange(other.root_, nullptr)) {}
+      engine_kept_(std::exchange(other.engine_kept_, false)), root_(std::exchange(other.root_, nullptr)),
+      next_release_(std::exchange(other.next_release_, Release::root)), frames_(std::exchange(other.frames_, nullptr)) {}
 
 WindowRoot& WindowRoot::operator=(WindowRoot&& other) noexcept {
     if (this != &other) {
@@ -98,6 +120,8 @@ WindowRoot& WindowRoot::operator=(WindowRoot&& other) noexcept {
         engine_ = std::move(other.engine_);
         engine_kept_ = std::exchange(other.engine_kept_, false);
         root_ = std::exchange(other.root_, nullptr);
+        next_release_ = std::exchange(other.next_release_, Release::root);
+        frames_ = std::exchange(other.frames_, nullptr);
     }
     return *this;
 }

@@ -43,6 +43,11 @@ public:
     QQmlEngine* engine() const { return engine_.get(); }
     const std::shared_ptr<UiGlobals>& globals() const { return globals_; }
 
+    // Lets the window go a part at a time, one a turn of the event loop: the root with the
+    // record, the script heap's garbage, the engine's hold and the gone window's textures. True
+    // while a part is left; the destructor lets go of what is.
+    bool release_step();
+
 private:
     friend class WindowRootBuild;
     friend Result<WindowRoot> create_window_root(const QUrl& url, UiContext& context,
@@ -62,6 +67,10 @@ private:
     // The engine outlives this root: its record and singletons go with the root instead.
     bool engine_kept_ = false;
     QPointer<QObject> root_;
+    enum class Release { root, garbage, engine };
+    Release next_release_ = Release::root;
+    // The software renderer's scene graph that drew the root, until it let the textures go.
+    QPointer<QObject> frames_;
 };
 
 // Builds the component at `url` in a fresh engine whose record is a fresh one; the root's
