@@ -18,8 +18,18 @@ Window {
     // The widest row, measured once every row of the model exists: a reset model makes new rows
     // with the same count, and a width taken from half-made rows would cut the labels.
     property real rows_width: 0
+    // From a reset of the model until its rows are whole: a width taken from half-made rows of a
+    // shown window can reach the window system after the final one and leave the rows narrow.
+    property bool rows_resetting: false
+
+    // Called by the owner once the new rows exist, before it places the window.
+    function rows_ready() {
+        rows_resetting = false
+        measure_rows()
+    }
 
     function measure_rows() {
+        if (rows_resetting) return
         let widest = 0
         for (let i = 0; i < list.count; ++i) {
             const item = list.itemAt(i)
@@ -115,6 +125,17 @@ Window {
                     onContext_requested: (x, y) => win.view.open_context(row_index, x, y)
                     onPreferred_widthChanged: win.measure_rows()
                 }
+            }
+            Connections {
+                target: win.view.rows
+                function onModelAboutToBeReset() { win.rows_resetting = true }
+                // Without an owner's call the rows are whole by the next turn.
+                function onModelReset() { rows_whole.restart() }
+            }
+            Timer {
+                id: rows_whole
+                interval: 0
+                onTriggered: if (win.rows_resetting) win.rows_ready()
             }
         }
     }

@@ -193,6 +193,8 @@ bool AppMenu::show(const AppMenuRequest& request) {
     int separators = 0;
     for (const AppMenuRow& row : rows) separators += row.separator_before ? 1 : 0;
     rows_model_->set_rows(std::move(rows));
+    // The window's width, which its placement needs, follows the whole new rows.
+    QMetaObject::invokeMethod(window, "rows_ready");
     QStringList letters;
     if (std::holds_alternative<ButtonMenuRequest>(request)) {
         for (const AppMenuItem& item : items) letters.push_back(QString::fromStdString(std::string(app_menu_item_letter(item))));
