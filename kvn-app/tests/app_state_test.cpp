@@ -181,6 +181,21 @@ TEST_F(AppStateTest, TheProgramsOwnSavesAreNoEditsFromOutside) {
     EXPECT_EQ(named, "config.toml geändert, übernommen: transparency_percent\n") << log;
 }
 
+// What the settings window applies of the folder reads is in force at once, not only once the
+// watcher reads the saved file back; a pinned value stays.
+TEST_F(AppStateTest, TheSettingsWindowsFolderReadSettingsAreTakenAtOnce) {
+    auto app = build(default_config());
+    app->run.policy = std::make_shared<const Policy>(*parse_toml("only_folders = false\n"));
+    Config edited = default_config();
+    edited.sort = SortMode::name;
+    edited.only_folders = true;
+    edited.search_fuzzy = !edited.search_fuzzy;
+    apply_settings_change(*app, edited);
+    EXPECT_EQ(app->run.raw_config->sort, SortMode::name);
+    EXPECT_EQ(app->run.raw_config->search_fuzzy, edited.search_fuzzy);
+    EXPECT_FALSE(app->run.raw_config->only_folders);
+}
+
 TEST_F(AppStateTest, AChangeTakesPresentationFieldsFromThePolicyAppliedRecord) {
     auto app = build(default_config(), true);
     Config changed = default_config();

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # A new hot key captured on the settings window's General page works at once, with the window
-# still open, and the log names it as taken: pressed with xdotool it opens and closes the menu,
-# and the old key opens nothing any more. A key that another program holds in part is told in
-# the row as soon as it is captured, and a key the program grabs itself reaches the capture, not
-# the menu it opens. A separate menu's new key works at once as well. Closing the window
-# afterwards restarts nothing. The row is pressed where a screen reader presses it (AT-SPI on
-# a bus of the test's own).
+# still open, and its save is no edit from outside in the log: pressed with xdotool it opens and
+# closes the menu, and the old key opens nothing any more. A key that another program holds in
+# part is told in the row as soon as it is captured, and a key the program grabs itself reaches
+# the capture, not the menu it opens. A separate menu's new key works at once as well. Closing
+# the window afterwards restarts nothing. The row is pressed where a screen reader presses it
+# (AT-SPI on a bus of the test's own).
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -40,10 +40,6 @@ focus_settings
 capture_into_row "Strg+Win+M" ctrl+alt+k
 wait_until config_setting_is hotkey "control+alt+KeyK" || fail "the captured key is not saved: $(config_setting hotkey)"
 wait_for_log '^Hotkey:        control\+alt\+KeyK$'
-# The log names the saved key as taken, as it is.
-wait_for_log '^config\.toml geändert, .*hotkey'
-[ "$(grep '^config\.toml geändert' "$log")" = "config.toml geändert, übernommen: hotkey" ] ||
-  fail "the key in force is logged otherwise: $(grep '^config\.toml geändert' "$log")"
 wait_until hotkey_row "Strg+Alt+K" >/dev/null || fail "the row does not show the new key"
 
 # The new key opens the menu and closes it again, the settings window still open.
@@ -105,7 +101,7 @@ config_setting_is hotkey "control+alt+KeyJ" || fail "the separate menu's key was
 xdotool key Escape
 wait_until hotkey_row "Strg+Alt+J" >/dev/null || fail "Escape did not end the capture"
 
-# A separate menu's new key works at once too, and is logged as taken.
+# A separate menu's new key works at once too.
 wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "page tab" "Ordner-Regeln" || fail "no folder rules page"
 at=$(wait_until /usr/bin/python3 "$tests/atspi_element.py" Korvelin "list item" "Zweit") || fail "no rules for the separate menu"
 xdotool mousemove $at click 1
@@ -114,9 +110,6 @@ menu_key_is() {
   [ "$(/usr/bin/python3 -c 'import sys, tomllib; print(tomllib.load(open(sys.argv[1], "rb"))["other_roots"][0]["hotkey"])' "$config")" = "$1" ]
 }
 wait_until menu_key_is control+alt+KeyX || fail "the separate menu's key is not saved: $(cat "$config")"
-wait_for_log '^config\.toml geändert, .*other_roots'
-[ "$(grep '^config\.toml geändert' "$log" | tail -n1)" = "config.toml geändert, übernommen: other_roots" ] ||
-  fail "the separate menu's key in force is logged otherwise: $(grep '^config\.toml geändert' "$log" | tail -n1)"
 xdotool key ctrl+alt+z
 xdotool key ctrl+alt+x
 wait_menu shown "with the separate menu's new key"
@@ -145,6 +138,8 @@ wait_until hotkey_row "Strg+Alt" >/dev/null || fail "the row did not take its ow
 xdotool key ctrl+alt
 wait_menu shown "with the chord after its capture"
 
+# The window's saves of the keys, in force at once, are no edits of the file from outside.
+only_outside_edit_logged
 kill -TERM "$pid"
 wait_for_end
 report

@@ -82,8 +82,6 @@ for item in "check box	Auch in Unterordnern suchen" "push button	Programm wähle
 done
 press "check box" "Ungenau suchen"
 wait_until config_says search_fuzzy True || fail "fuzzy search did not reach config.toml: $(cat "$config")"
-# The running program takes it over at once.
-wait_for_log "übernommen: search_fuzzy" || fail "the program did not take fuzzy search over"
 
 # --- Advanced ---
 press "page tab" "Erweitert"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The settings window's switch for its sample menu and help, flipped in the window and then in
 # config.toml from outside while the window is open: the stage goes and comes at once, and the
-# log names the setting as taken, not as waiting for a restart.
+# log names only the outside edit, as taken, not as waiting for a restart: the window's own save
+# is no edit from outside.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -45,12 +46,12 @@ wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "check box" "Vorsch
   fail "no switch for the stage"
 wait_until config_setting_is show_settings_stage false || fail "the switch did not reach config.toml"
 wait_until stage_hidden || fail "the stage stayed after the switch"
-logged_as "the switch in the window"
 
 sed -i 's/^show_settings_stage = false$/show_settings_stage = true/' "$config"
 wait_until stage_shown || fail "the stage did not come back after the outside edit"
-wait_for_count '^config\.toml geändert, .*show_settings_stage' 2
 logged_as "the outside edit"
+[ "$(grep -c '^config\.toml geändert' "$log")" -eq 1 ] ||
+  fail "the window's save is logged as an edit from outside: $(grep '^config\.toml geändert' "$log" | tr '\n' '|')"
 
 kill -TERM "$pid"
 wait_for_end

@@ -115,18 +115,6 @@ void apply_config_change(App& app, const Config& changed, const Policy& policy) 
     follow_applied_look(app.menu.levels(), metrics_changed);
 }
 
-void apply_settings_change(App& app, const Config& saved) {
-    Hotkeys* hotkeys = app.hotkeys.get();
-    if (hotkeys && hotkeys->changes_live() && app.run.raw_config && hotkeys_differ(*app.run.raw_config, saved)) {
-        // The running configuration says which keys are in force: the menu window's own check
-        // of the mouse trigger reads it.
-        Config raw = clone_config(*app.run.raw_config);
-        take_hotkeys(raw, saved);
-        hotkeys->change_hotkeys(*app.run.replace_raw_config(std::move(raw)));
-    }
-    apply_config_change(app, saved);
-}
-
 std::vector<std::string> changed_setting_keys(const Config& before, const Config& after) {
     std::vector<std::string> keys;
     auto a = table_of_config(before);
@@ -239,6 +227,29 @@ void reread_listings(App& app) {
 }
 
 }  // namespace
+
+void apply_settings_change(App& app, const Config& saved) {
+    Hotkeys* hotkeys = app.hotkeys.get();
+    if (hotkeys && hotkeys->changes_live() && app.run.raw_config && hotkeys_differ(*app.run.raw_config, saved)) {
+        // The running configuration says which keys are in force: the menu window's own check
+        // of the mouse trigger reads it.
+        Config raw = clone_config(*app.run.raw_config);
+        take_hotkeys(raw, saved);
+        hotkeys->change_hotkeys(*app.run.replace_raw_config(std::move(raw)));
+    }
+    // What the folder reads use is taken here, not only when the watcher reads the file back.
+    Config pinned = clone_config(saved);
+    apply_policy(*app.run.policy, pinned);
+    const std::shared_ptr<const Config> before = app.run.raw_config;
+    take_listing_settings(app, pinned);
+    bool listing_changed = false;
+    if (before) {
+        for (const std::string& key : changed_setting_keys(*before, *app.run.raw_config))
+            listing_changed = listing_changed || listed(listing_keys, key);
+    }
+    apply_config_change(app, saved);
+    if (listing_changed) reread_listings(app);
+}
 
 void apply_watched_config(App& app, const ConfigPublisher::Published& published) {
     if (!published.config) return;

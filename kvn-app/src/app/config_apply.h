@@ -35,7 +35,8 @@ void apply_config_change(App& app, const Config& changed);
 void apply_config_change(App& app, const Config& changed, const Policy& policy);
 
 // What the settings window applied: its hot keys registered anew at once where the desktop
-// lets them change while the program runs, then the re-apply of apply_config_change.
+// lets them change while the program runs, its folder-read settings taken (the open levels read
+// again when they changed), then the re-apply of apply_config_change.
 void apply_settings_change(App& app, const Config& saved);
 
 // A configuration the "config-watch" thread published, on the UI thread: applied when it is

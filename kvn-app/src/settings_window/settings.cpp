@@ -949,6 +949,11 @@ bool Settings::apply_and_save(bool changed, std::optional<PendingSectionReset> r
     if (!run_.config_reload_due) s.on_disk = clone_config(to_save);
     apply_policy(s.policy, s.edited);
     if (changed) s.model->set_restart_on_close(true);
+    // The save is the program's own: the watcher, reading it back, finds no edit from outside.
+    Config file = clone_config(complete);
+    apply_policy(s.policy, file);
+    run_.file_config = std::make_shared<const Config>(std::move(file));
+    run_.own_save_unseen = true;
     const std::uint64_t registrations = hotkeys_ ? hotkeys_->registrations() : 0;
     Q_EMIT config_applied(complete);
     // Hot keys registered anew: a key the desktop refused is told in its row at once.
