@@ -13,14 +13,7 @@ window_manager
 own_session_bus
 own_accessibility_bus
 
-mkdir -p "$HOME/Menü" "$HOME/Eins" "$HOME/Zwei"
-: >"$HOME/Eins/eins.txt"
-: >"$HOME/Zwei/zwei.txt"
-cat >"$config" <<TOML
-root = "$HOME/Menü"
-language = "de"
-other_roots = [{ path = "$HOME/Eins", name = "Eins" }, { path = "$HOME/Zwei", name = "Zwei" }]
-TOML
+two_other_menus
 start_with_menu
 second_start --task menu:0
 wait_until rows_are 'eins.txt|' || { fail "the first menu does not show: $(rows)"; report; }

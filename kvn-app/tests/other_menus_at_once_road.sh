@@ -14,14 +14,7 @@ window_manager
 own_session_bus
 own_accessibility_bus
 
-mkdir -p "$HOME/Menü" "$HOME/Eins" "$HOME/Zwei"
-: >"$HOME/Eins/eins.txt"
-: >"$HOME/Zwei/zwei.txt"
-cat >"$config" <<TOML
-root = "$HOME/Menü"
-language = "de"
-other_roots = [{ path = "$HOME/Eins", name = "Eins" }, { path = "$HOME/Zwei", name = "Zwei", hotkey = "control+shift+Digit2" }]
-TOML
+two_other_menus control+shift+Digit2
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program
 wait_for_log "$all_stages" || report
 wait_for_log '^Hotkey:        control\+shift\+Digit2$' || report

@@ -713,6 +713,18 @@ PY
     >"$XDG_CONFIG_HOME/plasma-org.kde.plasma.desktop-appletsrc"
   export XDG_CURRENT_DESKTOP=KDE
 }
+# Two additional menus, Eins and Zwei, of one file each beside an empty menu folder; the
+# argument, if any, is Zwei's hot key.
+two_other_menus() {
+  mkdir -p "$HOME/Menü" "$HOME/Eins" "$HOME/Zwei"
+  : >"$HOME/Eins/eins.txt"
+  : >"$HOME/Zwei/zwei.txt"
+  cat >"$config" <<TOML
+root = "$HOME/Menü"
+language = "de"
+other_roots = [{ path = "$HOME/Eins", name = "Eins" }, { path = "$HOME/Zwei", name = "Zwei"${1:+, hotkey = \"$1\"} }]
+TOML
+}
 # The program started on its settings window, open to screen readers; the window in $sw.
 start_settings_window() {
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program --settings
