@@ -20,16 +20,15 @@ wait_for_log "$all_stages"
 wait_settings_window
 focus_settings
 
-shows() { read_out | grep -qxF -- "$1"; }
 labels() { read_out | awk -F'\t' '$1 == "label" {print $2}' | tr '\n' '|'; }
 
 click_on "page tab" "Erweitert"
 click_on "push button" "Exportieren …"
-wait_until shows "label	Dateiauswahl fehlt: bitte das Paket „zenity“ installieren.	" || fail "no note of the missing file chooser: $(labels)"
+wait_until read_out_has "label	Dateiauswahl fehlt: bitte das Paket „zenity“ installieren.	" || fail "no note of the missing file chooser: $(labels)"
 click_on "page tab" "Allgemein"
 while IFS=';' read -r combo language general note; do
   choose_language "$combo" "$language" "$general"
-  wait_until shows "label	$note	" || fail "the chooser's note in $language is not \"$note\": $(labels)"
+  wait_until read_out_has "label	$note	" || fail "the chooser's note in $language is not \"$note\": $(labels)"
 done <<'LANGUAGES'
 Sprache;English;General;No file chooser: please install the “zenity” package.
 Language;Deutsch;Allgemein;Dateiauswahl fehlt: bitte das Paket „zenity“ installieren.

@@ -23,6 +23,15 @@ server.serve_forever()' "$www" >"$work/site.out" 2>/dev/null &
   export KORVELIN_SITE_HOSTS="links.example=127.0.0.1"
 }
 
+# The program on the menu folder given, with the link hot key, open to screen readers; back once
+# the key is taken.
+start_with_link_hotkey() {
+  printf 'root = "%s"\nlanguage = "de"\nauto_update = false\nlink_hotkey = "control+alt+KeyL"\n' "$1" >"$config"
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program
+  wait_for_log "$all_stages"
+  wait_for_log '^Hotkey:        control\+alt\+KeyL$'
+}
+
 press() { xdotool key --delay 60 "$@"; }
 dialog_window() { xdotool search --onlyvisible --name '^Link speichern$' 2>/dev/null | head -n1; }
 dialog_shown() { [ -n "$(dialog_window)" ]; }

@@ -25,11 +25,7 @@ desk="$HOME/Desktop"
 mkdir -p "$desk"
 printf '[InternetShortcut]\r\nURL=https://andere.example/links\r\n' >"$desk/Links.url"
 printf '[InternetShortcut]\r\nURL=https://andere.example/alt\r\n' >"$desk/Artikel über Links.url"
-printf 'root = "%s"\nlanguage = "de"\nauto_update = false\nlink_hotkey = "control+alt+KeyL"\n' "$desk" >"$config"
-
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program
-wait_for_log "$all_stages"
-wait_for_log '^Hotkey:        control\+alt\+KeyL$'
+start_with_link_hotkey "$desk"
 name_reads() { reads text Name "$1"; }
 note_for() { reads label "„$1“ gibt es hier schon mit einer anderen Adresse." ""; }
 showing() { /usr/bin/python3 "$tests/atspi_states.py" Korvelin "$1" "$2" 2>/dev/null | grep -qw showing; }

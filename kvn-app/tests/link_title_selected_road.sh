@@ -20,11 +20,7 @@ serve_build_site
 export KORVELIN_SITE_HOSTS="links.example=127.0.0.1"
 printf '<html><head><title>Artikel über Links</title></head><body></body></html>' >"$work/site/www/artikel"
 mkdir -p "$HOME/Desktop"
-printf 'root = "%s"\nlanguage = "de"\nauto_update = false\nlink_hotkey = "control+alt+KeyL"\n' "$HOME/Desktop" >"$config"
-
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program
-wait_for_log "$all_stages"
-wait_for_log '^Hotkey:        control\+alt\+KeyL$'
+start_with_link_hotkey "$HOME/Desktop"
 fetches() { pgrep -P "$pid" -x curl; }
 name_reads() { reads text Name "$1"; }
 for opening in first second; do

@@ -24,10 +24,8 @@ press Down
 wait_until row_selected Anna.txt || { fail "Down did not select Anna.txt: $(row_states Anna.txt)"; report; }
 press shift+Down
 wait_until row_selected Bert.txt || { fail "Shift+Down did not move to Bert.txt"; report; }
-copied() { clipboard_out text/uri-list 2>/dev/null | tr -d '\r' | sort; }
-both_copied() { [ "$(copied)" = "$(printf 'file://%s\nfile://%s' "$m/Anna.txt" "$m/Bert.txt")" ]; }
 press ctrl+c
-wait_until both_copied || { fail "Ctrl+C copied not both marked files: $(copied | tr '\n' ' ')"; report; }
+wait_until copied_are "$m/Anna.txt" "$m/Bert.txt" || { fail "Ctrl+C copied not both marked files: $(copied | tr '\n' ' ')"; report; }
 # An empty clipboard, so that only the next copy can fill it.
 xclip -selection clipboard -i /dev/null
 
@@ -38,7 +36,7 @@ wait_until row_shown Zeta.txt || { fail "the new file is not shown: $(read_out |
 row_selected Bert.txt || fail "the changed file lost the selection: $(row_states Bert.txt)"
 
 press ctrl+c
-wait_until both_copied || fail "Ctrl+C after the change copied not both marked files: $(copied | tr '\n' ' ')"
+wait_until copied_are "$m/Anna.txt" "$m/Bert.txt" || fail "Ctrl+C after the change copied not both marked files: $(copied | tr '\n' ' ')"
 need_menu "after the copy"
 
 kill -TERM "$pid"

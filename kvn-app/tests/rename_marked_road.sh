@@ -19,8 +19,6 @@ printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\nclose_on_focus_lo
 
 start_with_menu
 press() { xdotool key --window "$win" --delay 80 "$@"; }
-copied() { clipboard_out text/uri-list 2>/dev/null | tr -d '\r' | sort; }
-copied_are() { [ "$(copied)" = "$(printf 'file://%s\n' "$@" | sort)" ]; }
 
 select_row Anna.txt || report
 press shift+Down

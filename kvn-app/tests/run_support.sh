@@ -158,6 +158,10 @@ wait_for_log() {
 # (status 124), so a wait asks again. With no owner xclip ends with status 1.
 clipboard_out() { timeout 5 xclip -selection clipboard -o ${1:+-t "$1"}; }
 clipboard_has() { clipboard_out TARGETS 2>/dev/null | grep -qx "$1"; }
+# The file addresses on the clipboard, one a line and sorted; whether they are those of the
+# given paths.
+copied() { clipboard_out text/uri-list 2>/dev/null | tr -d '\r' | sort; }
+copied_are() { [ "$(copied)" = "$(printf 'file://%s\n' "$@" | sort)" ]; }
 
 # Runs a check until it holds, a minute at most (a loaded machine is slow) or wait_seconds when
 # set; gives its last status.
@@ -189,6 +193,8 @@ previewing() { [ -n "$(xdotool search --onlyvisible --name "^Vorschau: $1\$" 2>/
 
 # What a screen reader reads of the program's windows, a line per element (atspi_texts.py).
 read_out() { /usr/bin/python3 "$tests/atspi_texts.py" Korvelin 2>/dev/null; }
+# Whether a screen reader reads this line (role, name, description, tab-separated).
+read_out_has() { read_out | grep -qxF -- "$1"; }
 
 # The middle line of each text row in level 0, under its header and above its footer (the
 # caller sets $tests, $win and $level_width).
@@ -736,12 +742,12 @@ focus_settings() {
   wait_until sh -c "[ \"\$(xdotool getwindowfocus)\" = '$sw' ]" || fail "the settings window has no focus"
 }
 # Chooses the language NAME in the settings window's drop-down LABEL, then waits for the page
-# tab TAB, as the road's own `shows` reads the window.
+# tab TAB.
 choose_language() {
   click_on "combo box" "$1"
   wait_until /usr/bin/python3 "$tests/atspi_element.py" Korvelin list "$1" >/dev/null || fail "the list of $1 did not open"
   click_on "list item" "$2"
-  wait_until shows "page tab	$3	" || fail "the window did not follow the language $2"
+  wait_until read_out_has "page tab	$3	" || fail "the window did not follow the language $2"
 }
 # A key's value in config.toml, as Python's reader sees it ("-" when unset; flags in lower case).
 config_setting() {

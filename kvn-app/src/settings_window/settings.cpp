@@ -179,10 +179,8 @@ struct Settings::SessionBuild {
     // Before the build: the window in the making binds to its model.
     std::unique_ptr<SettingsSession> session;
     std::unique_ptr<WindowRootBuild> build;
-    // The latest ask while it is built; the menu shown is the first ask's unless another says.
-    std::optional<std::int32_t> page;
-    std::optional<std::string> key;
-    std::optional<std::size_t> menu_index;
+    // The latest ask while it is built.
+    HeldAsk ask;
 };
 
 std::unique_ptr<SettingsSession> Settings::new_session() {
@@ -407,14 +405,9 @@ void Settings::open_when_loaded(std::optional<std::int32_t> page, std::optional<
     // The ask is taken now: which menu showed, the menu closed, its moment for the timing.
     const std::optional<std::size_t> menu_index = run_.raw_config ? shown_menu_index(*run_.raw_config, menus_) : std::nullopt;
     if (menus_.menu_shown()) menus_.close_menu();
-    if (waiting_open_) {
-        // The first ask's moment and menu stay; the page and rows are the latest.
-        waiting_open_->page = page;
-        waiting_open_->key = std::move(key);
-        if (menu_index) waiting_open_->menu_index = menu_index;
-        return;
-    }
-    waiting_open_ = WaitingOpen{page, std::move(key), menu_index, std::chrono::steady_clock::now()};
+    // The first ask's moment stays.
+    if (waiting_open_) waiting_open_->follow(page, std::move(key), menu_index);
+    else waiting_open_ = WaitingOpen{{page, std::move(key), menu_index}, std::chrono::steady_clock::now()};
 }
 
 // Each end of a load, loaded or failed, may be the last one a waiting opening needs.
@@ -441,9 +434,7 @@ void Settings::open_asked(std::optional<std::int32_t> page, std::optional<std::s
     const QQuickWindow* on_screen = session_ ? session_->window.window() : nullptr;
     if (!session_ && building_) {
         // The window is being built: it opens on the latest ask, timed from the first.
-        building_->page = page;
-        building_->key = std::move(key);
-        if (menu_index) building_->menu_index = menu_index;
+        building_->ask.follow(page, std::move(key), menu_index);
         if (menus_.menu_shown()) menus_.close_menu();
         return;
     }
@@ -451,13 +442,8 @@ void Settings::open_asked(std::optional<std::int32_t> page, std::optional<std::s
         // A closed window still going is gone in a few turns: the new one is built after them,
         // never beside the old one's record in the kept engine.
         if (menus_.menu_shown()) menus_.close_menu();
-        if (waiting_open_) {
-            waiting_open_->page = page;
-            waiting_open_->key = std::move(key);
-            if (menu_index) waiting_open_->menu_index = menu_index;
-        } else {
-            waiting_open_ = WaitingOpen{page, std::move(key), menu_index, asked};
-        }
+        if (waiting_open_) waiting_open_->follow(page, std::move(key), menu_index);
+        else waiting_open_ = WaitingOpen{{page, std::move(key), menu_index}, asked};
         return;
     }
     if (running.log_timing && !(on_screen && on_screen->isVisible())) start_trace(StepKind::settings, asked);
@@ -469,9 +455,7 @@ void Settings::open_asked(std::optional<std::int32_t> page, std::optional<std::s
         make_window_engine();
         building_ = std::make_unique<SessionBuild>();
         building_->session = new_session();
-        building_->page = page;
-        building_->key = std::move(key);
-        building_->menu_index = menu_index;
+        building_->ask = HeldAsk{page, std::move(key), menu_index};
         const QVariantMap properties{{QStringLiteral("settings"), QVariant::fromValue(building_->session->model.get())}};
         building_->build = build_window_root_in(window_engine_, setup_.markup, ui_context(), properties,
                                                 [this](Result<WindowRoot> made) { window_built(std::move(made)); });
@@ -484,7 +468,7 @@ void Settings::window_built(Result<WindowRoot> made) {
     auto step = open_timed_step();
     const std::unique_ptr<SessionBuild> built = std::move(building_);
     retire_build(built->build);
-    const Result<void> taken = made ? take_window(*built->session, std::move(*made), first_page(built->page))
+    const Result<void> taken = made ? take_window(*built->session, std::move(*made), first_page(built->ask.page))
                                     : Result<void>(fail(made.error()));
     if (!taken) {
         log_line("Einstellungsfenster nicht verfügbar: {}", taken.error());
@@ -501,7 +485,7 @@ void Settings::window_built(Result<WindowRoot> made) {
     // frame, and the sample menu made with the values still took it past half of one.
     session_->preparing = true;
     QTimer::singleShot(0, this, [this, closes_before = closes_] { prepare_opening(0, closes_before); });
-    open_in_session(built->page, std::move(built->key), built->menu_index);
+    open_in_session(built->ask.page, std::move(built->ask.key), built->ask.menu_index);
 }
 
 void Settings::open_in_session(std::optional<std::int32_t> page, std::optional<std::string> key,

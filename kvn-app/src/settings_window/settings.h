@@ -315,10 +315,20 @@ private:
     QTimer engine_drop_;
     bool engine_emptied_ = false;  // the drop's turn of the collection and the cache is done
     // An opening waiting for those types, and when it was asked for (its timing counts from then).
-    struct WaitingOpen {
+    // An ask held until the window can open: a later ask brings its page and rows, and its menu
+    // where it names one.
+    struct HeldAsk {
         std::optional<std::int32_t> page;
         std::optional<std::string> key;
         std::optional<std::size_t> menu_index;  // the other menu shown when it was asked for
+        void follow(std::optional<std::int32_t> later_page, std::optional<std::string> later_key,
+                    std::optional<std::size_t> later_menu) {
+            page = later_page;
+            key = std::move(later_key);
+            if (later_menu) menu_index = later_menu;
+        }
+    };
+    struct WaitingOpen : HeldAsk {
         std::chrono::steady_clock::time_point asked;
     };
     std::optional<WaitingOpen> waiting_open_;
