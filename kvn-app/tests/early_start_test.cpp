@@ -45,7 +45,8 @@ TEST_F(SelfInstallTest, CopiesAnExecutableProgramAndWritesTheApplicationEntry) {
     ASSERT_EQ(::stat(places.target.c_str(), &info), 0);
     EXPECT_NE(info.st_mode & S_IXUSR, 0u);
     EXPECT_FALSE(fs::exists(old_copy()));
-    EXPECT_EQ(test::read_file(places.desktop_entry), application_entry_text(places.target));
+    EXPECT_EQ(test::read_file(places.desktop_entry), "[Desktop Entry]\nType=Application\nName=Korvelin\nExec=\"" +
+                                                         places.target.string() + "\"\nTerminal=false\n");
     const std::string validate = "desktop-file-validate '" + places.desktop_entry.string() + "'";
     EXPECT_EQ(std::system(validate.c_str()), 0);
     EXPECT_NE(log.find("Version " KVN_VERSION " installiert: " + places.target.string()), std::string::npos) << log;

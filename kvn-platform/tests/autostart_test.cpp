@@ -80,6 +80,14 @@ TEST_F(Autostart, EnableAndDisable) {
     write_file(entry(), "[Desktop Entry]\nType=Application\nName=Korvelin\nExec=\"/x\"\nX-GNOME-Autostart-enabled=false\n");
     EXPECT_TRUE(write_autostart_entry("/usr/bin/korvelin", true));
     EXPECT_EQ(read_file(entry()), autostart_entry_text("/usr/bin/korvelin"));
+    // The desktop's startup settings add a program by copying its application entry here.
+    write_file(entry(), application_entry_text("/home/a/.local/bin/korvelin"));
+    EXPECT_TRUE(autostart_entry_exists());
+    EXPECT_TRUE(write_autostart_entry("/usr/bin/korvelin", false));
+    EXPECT_FALSE(fs::exists(entry()));
+    write_file(entry(), application_entry_text("/home/a/.local/bin/korvelin"));
+    EXPECT_TRUE(write_autostart_entry("/usr/bin/korvelin", true));
+    EXPECT_EQ(read_file(entry()), autostart_entry_text("/usr/bin/korvelin"));
 
     // A path that is not UTF-8 cannot be written into an entry.
     EXPECT_FALSE(write_autostart_entry("/opt/\xff/korvelin", true));
@@ -92,6 +100,7 @@ TEST_F(Autostart, ForeignEntriesAreLeftAlone) {
         "[Desktop Entry]\nType=Application\nName=Korvelin\nExec=korvelin --settings\n",
         "[Desktop Entry]\nType=Application\nName=Korvelin\nExec=\"/x\"\nX-GNOME-Autostart-enabled=true\nHidden=true\n",
         "[Desktop Entry]\nType=Application\nName=My wrapper\nExec=/home/a/start.sh\n",
+        application_entry_text("/usr/bin/korvelin") + "Hidden=true\n",
         "",
     };
     for (const std::string& text : foreign_texts) {

@@ -19,7 +19,6 @@
 #include "lib/program_file.h"
 #include "io/whole_file.h"
 #include "base/child_process.h"
-#include "base/file_utils.h"
 #include "desktop/autostart.h"
 #include "x11/display_libraries.h"
 #include "log/log.h"
@@ -169,11 +168,6 @@ bool is_unpacked_download(const fs::path& exe) {
     return !fs::exists(exe.parent_path() / "config.toml", error);
 }
 
-std::string application_entry_text(const fs::path& target) {
-    return "[Desktop Entry]\nType=Application\nName=Korvelin\nExec=" + quote_exec_argument(target.native()) +
-           "\nTerminal=false\n";
-}
-
 SelfInstallStep install_self(const SelfInstallPlaces& places) {
     const std::string_view version = program_version();
     const fs::path& target = places.target;
@@ -201,7 +195,7 @@ SelfInstallStep install_self(const SelfInstallPlaces& places) {
         log_line("Version {} installiert: {}", version, target.string());
     }
     fs::create_directories(places.desktop_entry.parent_path(), error);
-    if (auto written = write_file_atomic(places.desktop_entry, application_entry_text(target), false); !written) {
+    if (auto written = write_file_atomic(places.desktop_entry, application_entry_text(target.native()), false); !written) {
         log_line("{}: {}", places.desktop_entry.string(), written.error().message);
     }
     if (autostart_entry_exists()) {

@@ -67,7 +67,4 @@ enum class SelfInstallStep {
 // holds this version. Logs every outcome.
 SelfInstallStep install_self(const SelfInstallPlaces& places);
 
-// The text of the application entry for the installed program.
-std::string application_entry_text(const std::filesystem::path& target);
-
 }  // namespace kvn

@@ -20,6 +20,7 @@ namespace {
 constexpr std::string_view entry_head = "[Desktop Entry]\nType=Application\nName=Korvelin\nExec=";
 constexpr std::string_view enabled_line = "X-GNOME-Autostart-enabled=true\n";
 constexpr std::string_view disabled_line = "X-GNOME-Autostart-enabled=false\n";
+constexpr std::string_view application_tail = "Terminal=false\n";
 constexpr std::size_t own_entry_max_bytes = 65536;
 
 std::string system_error_text(int error) {
@@ -60,13 +61,21 @@ std::string autostart_entry_text(std::string_view exe) {
     return text;
 }
 
+std::string application_entry_text(std::string_view exe) {
+    std::string text(entry_head);
+    text += quote_exec_argument(exe);
+    text += '\n';
+    text += application_tail;
+    return text;
+}
+
 bool is_own_autostart_text(std::string_view text) {
     if (!text.starts_with(entry_head)) return false;
     text.remove_prefix(entry_head.size());
     const auto end = text.find('\n');
     if (end == std::string_view::npos) return false;
     text.remove_prefix(end + 1);
-    return text == enabled_line || text == disabled_line;
+    return text == enabled_line || text == disabled_line || text == application_tail;
 }
 
 Result<void> write_autostart_entry(const fs::path& exe, bool enable) {

@@ -20,8 +20,14 @@ std::optional<std::filesystem::path> autostart_entry_path();
 // as \n), "%" doubled, and "env " in front when there was a "%".
 std::string autostart_entry_text(std::string_view exe);
 
+// The program's application entry ("applications/korvelin.desktop") for `exe`, with the Exec
+// value written as in the autostart entry.
+std::string application_entry_text(std::string_view exe);
+
 // Whether `text` is an entry this program wrote (its Exec value and the enabled flag may
-// differ); anything else in the file's place belongs to the user or another program.
+// differ), or its application entry, which the desktop's startup settings copy here to start
+// the program at login; anything else in the file's place belongs to the user or another
+// program.
 bool is_own_autostart_text(std::string_view text);
 
 // With `enable`, writes the entry for `exe` (replacing it atomically); without, removes it. A
