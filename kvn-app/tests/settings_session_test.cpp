@@ -11,9 +11,14 @@
 #include <QQuickWindow>
 #include <toml++/toml.h>
 
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -613,6 +618,90 @@ TEST(SettingsSession, AChangedFileIsReadAgainAndTheWindowsOwnSavesRefillNothing)
     EXPECT_EQ(m.size_percent(), 130);
     ASSERT_EQ(stage.applied.size(), applied + 1);
     EXPECT_EQ(stage.applied.back().icon_size_percent, 150U);
+}
+
+// Says when a file of a folder was opened for reading and closed again.
+class FileReads {
+public:
+    explicit FileReads(const fs::path& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0) inotify_add_watch(fd_, folder.c_str(), IN_CLOSE_NOWRITE);
+    }
+    ~FileReads() {
+        if (fd_ >= 0) close(fd_);
+    }
+    FileReads(const FileReads&) = delete;
+    FileReads& operator=(const FileReads&) = delete;
+
+    bool read_through(std::string_view name) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        alignas(inotify_event) char buffer[4096];
+        while (fd_ >= 0 && std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{fd_, POLLIN, 0};
+            if (poll(&ready, 1, 100) <= 0) continue;
+            const ssize_t got = read(fd_, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && std::string_view(event->name) == name) return true;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return false;
+    }
+
+private:
+    int fd_;
+};
+
+// A save of `path` that waits until let go, at the latest when this goes.
+class HeldSave {
+public:
+    explicit HeldSave(const fs::path& path) {
+        queue_save(path, [held = gate_.get_future().share()]() -> IoResult<> {
+            held.wait();
+            return {};
+        }, {});
+    }
+    ~HeldSave() { let_go(); }
+    HeldSave(const HeldSave&) = delete;
+    HeldSave& operator=(const HeldSave&) = delete;
+    void let_go() {
+        if (!gone_) gate_.set_value();
+        gone_ = true;
+    }
+
+private:
+    std::promise<void> gate_;
+    bool gone_ = false;
+};
+
+// Two reads of config.toml under way at once: the reopening's, which read the file and then
+// waits for a save of the places, and the watcher's of a later edit. The one that read the
+// older file, landing last, leaves the newer state shown.
+TEST(SettingsSession, AReadOfAnOlderFileLandingLastLeavesTheNewerOneShown) {
+    Config file = default_config();
+    file.size_percent = 140;
+    SettingsStage stage(file);
+    stage.app->run.places_path = stage.dir / "position.toml";
+    SettingsWindowModel& m = stage.open();
+    ASSERT_TRUE(stage.loop.run_until([] { return test::threads_named("settings-read") == 0; }));
+    stage.loop.settle();
+    ASSERT_EQ(m.size_percent(), 140);
+
+    HeldSave places(stage.dir / "position.toml");
+    FileReads reads(stage.dir.path());
+    stage.settings->open();
+    ASSERT_TRUE(reads.read_through("config.toml"));
+    file.size_percent = 90;
+    ASSERT_TRUE(save_config(file, stage.dir / "config.toml"));
+    stage.settings->config_file_changed();
+    ASSERT_TRUE(stage.loop.run_until([&] { return m.size_percent() == 90; })) << m.size_percent();
+    ASSERT_EQ(test::threads_named("settings-open"), 1) << "the reopening still waits";
+
+    places.let_go();
+    ASSERT_TRUE(stage.loop.run_until([] { return test::threads_named("settings-open") == 0; }));
+    stage.loop.settle();
+    EXPECT_EQ(m.size_percent(), 90);
+    EXPECT_EQ(stage.settings->session()->on_disk.size_percent, 90U);
 }
 
 TEST(SettingsSession, AnAdditionalMenuKeepsItsOwnValuesInItsTable) {

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -144,6 +145,18 @@ void give_back_after_deletions(QObject* context, std::shared_ptr<CodePagesLater>
             give_back_freed_memory(std::move(*taken));
         });
     });
+}
+
+// Reads of config.toml run on threads of their own and land in any order: each takes its place
+// as it begins reading, so that one landing after a newer one is known as older.
+std::atomic<std::uint64_t> config_reads_begun{0};
+
+std::uint64_t begin_config_read() { return config_reads_begun.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+bool newest_read(SettingsSession& s, std::uint64_t read_order) {
+    if (read_order < s.newest_read_taken) return false;
+    s.newest_read_taken = read_order;
+    return true;
 }
 
 }  // namespace
@@ -517,6 +530,9 @@ void Settings::open_in_session(std::optional<std::int32_t> page, std::optional<s
                           closes_before, menu_index, key] {
             Policy policy = read_policy_file(policy_path);
             std::optional<Config> config;
+            // Its place among the reads is taken once the window's own saves are in, as it reads.
+            wait_for_pending_save(config_path);
+            const std::uint64_t read_order = begin_config_read();
             if (auto loaded = load_or_repair_config(config_path)) config = std::move(loaded->config);
             // The place a close just queued for saving is waited for here, not on the UI thread.
             std::optional<WindowPlace> stored;
@@ -524,7 +540,7 @@ void Settings::open_in_session(std::optional<std::int32_t> page, std::optional<s
                 if (auto places = load_places(places_path)) stored = places->settings;
             }
             post_to(owner, [owner, files = OpenedFiles{std::move(policy), std::move(config), stored, saves_before,
-                                                      menu_index, key},
+                                                      read_order, menu_index, key},
                             closes_before]() mutable {
                 auto* self = static_cast<Settings*>(owner.data());
                 if (!self->session_) return;
@@ -560,8 +576,9 @@ void Settings::fill_opened(OpenedFiles files) {
     if (window && !drawn_ahead) window->show();
     // A window asked for again goes on editing the menu chosen in it.
     const auto chosen = s.edited_menu ? std::optional<std::size_t>(s.edited_menu->index) : std::nullopt;
-    apply_opened_files(std::move(files.policy),
-                       s.saves_queued == files.saves_before ? std::move(files.config) : std::nullopt);
+    const bool config_current =
+        files.config && s.saves_queued == files.saves_before && newest_read(s, files.read_order);
+    apply_opened_files(std::move(files.policy), config_current ? std::move(files.config) : std::nullopt);
     if (rules_folder_wanted_) show_wanted_folder_rules();
     else if (files.menu_index) select_menu_for_editing(*files.menu_index);
     else if (chosen) select_menu_for_editing(*chosen);
@@ -1197,19 +1214,21 @@ void Settings::read_outside_file() {
     const fs::path path = run_.config_path;
     start_detached_thread("settings-read", [owner = QPointer<QObject>(this), path, saves_before] {
         wait_for_pending_save(path);
+        const std::uint64_t read_order = begin_config_read();
         IoResult<Config> read = load_config(path);
-        post_to(owner, [owner, saves_before, read = std::move(read)]() mutable {
-            static_cast<Settings*>(owner.data())->outside_file_read(saves_before, std::move(read));
+        post_to(owner, [owner, saves_before, read_order, read = std::move(read)]() mutable {
+            static_cast<Settings*>(owner.data())->outside_file_read(saves_before, read_order, std::move(read));
         });
     });
 }
 
-void Settings::outside_file_read(std::uint64_t saves_before, IoResult<Config> read) {
+void Settings::outside_file_read(std::uint64_t saves_before, std::uint64_t read_order, IoResult<Config> read) {
     auto step = open_timed_step();
     if (!session_ || !read) return;
     SettingsSession& s = *session_;
     // A save queued since the read began is newer than what was read.
     if (s.saves_queued != saves_before) return;
+    if (!newest_read(s, read_order)) return;
     if (!report_last_save_result()) return;
     run_.config_reload_due = false;
     Config known = clone_config(s.on_disk);

@@ -206,7 +206,7 @@ public:
     // --- result steps, on the UI thread ---
 
     // A read of config.toml started when the window got the focus or the file changed.
-    void outside_file_read(std::uint64_t saves_before, IoResult<Config> read);
+    void outside_file_read(std::uint64_t saves_before, std::uint64_t read_order, IoResult<Config> read);
     void update_check_done(const UpdateCheckResult& result);
     void show_known_update();
     void settings_exported(const std::filesystem::path& path, const IoResult<>& written);

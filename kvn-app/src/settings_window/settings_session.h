@@ -51,6 +51,8 @@ struct OpenedFiles {
     std::optional<Config> config;
     std::optional<WindowPlace> stored;
     std::uint64_t saves_before = 0;
+    // When its read of config.toml began, among all reads of it.
+    std::uint64_t read_order = 0;
     std::optional<std::size_t> menu_index;
     std::optional<std::string> key;
 };
@@ -123,6 +125,8 @@ struct SettingsSession {
     // Bumped with every save the window queues: a read of config.toml that started before
     // the last save is not taken over.
     std::uint64_t saves_queued = 0;
+    // The newest read of config.toml taken: one that began before it found an older file.
+    std::uint64_t newest_read_taken = 0;
     // Bumped with every look for the app icon: only the last one's answer is shown.
     std::uint64_t app_icon_requests = 0;
     // The background picture the window shows: the setting it was read for, and the serial of
