@@ -277,7 +277,7 @@ TEST_F(MenuKeys, ReturnInAGridOpensFoldersButNotArchives) {
     ASSERT_EQ(app().menu.levels().count(), 2u);
     EXPECT_EQ(app().menu.levels().active_level(), 1u);
     EXPECT_EQ(level(1).selected_row, 0);
-    EXPECT_EQ(done(), (std::vector<std::string>{"reveal z.zip", "open a.txt"}));
+    EXPECT_EQ(done(), (std::vector<std::string>{"open z.zip", "open a.txt"}));
 }
 
 TEST_F(MenuKeys, ReturnOpensWhatIsSelected) {
@@ -288,8 +288,8 @@ TEST_F(MenuKeys, ReturnOpensWhatIsSelected) {
     select(1);
     key(menu_key::line_feed);
     select(0);
-    key(menu_key::line_feed);  // a folder picked by the arrows goes to the file manager
-    EXPECT_EQ(done(), (std::vector<std::string>{"reveal menu", "open a.txt", "reveal f"}));
+    key(menu_key::line_feed);  // a folder picked by the arrows opens itself, not the folder above it
+    EXPECT_EQ(done(), (std::vector<std::string>{"open menu", "open a.txt", "open f"}));
 
     // Typed to: the folder opens as the next level, no row selected there.
     type("g");

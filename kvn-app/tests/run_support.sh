@@ -77,19 +77,24 @@ own_drive() {
 need_python_xlib() {
   /usr/bin/python3 -c 'import Xlib' 2>/dev/null || { echo "python3-xlib missing (scripts/setup installs it)" >&2; exit 1; }
 }
-# Makes "COMMAND %f" (COMMAND the words given) the desktop's default application of text
-# files, through the user's MIME lists.
-default_text_opener() {
+# Makes "COMMAND %f" (COMMAND the words after the MIME type) the desktop's default application
+# of that MIME type, through the user's MIME lists.
+default_opener() {
+  local type="$1" name lists="$XDG_CONFIG_HOME/mimeapps.list"
+  shift
+  name="kvn-recorder-${type//\//-}.desktop"
   mkdir -p "$XDG_DATA_HOME/applications"
-  cat >"$XDG_DATA_HOME/applications/kvn-recorder.desktop" <<DESK
+  cat >"$XDG_DATA_HOME/applications/$name" <<DESK
 [Desktop Entry]
 Type=Application
 Name=Recorder
 Exec=$* %f
-MimeType=text/plain;
+MimeType=$type;
 DESK
-  printf '[Default Applications]\ntext/plain=kvn-recorder.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
+  grep -qx '\[Default Applications\]' "$lists" 2>/dev/null || printf '[Default Applications]\n' >"$lists"
+  printf '%s=%s\n' "$type" "$name" >>"$lists"
 }
+default_text_opener() { default_opener text/plain "$@"; }
 # Ends the test unless the system Python can ask the screen reader's bus (pyatspi).
 need_pyatspi() {
   /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "python3-pyatspi missing (scripts/setup installs it)" >&2; exit 1; }

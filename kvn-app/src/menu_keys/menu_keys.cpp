@@ -62,8 +62,9 @@ void keys_refit(Levels& menu) {
     Q_EMIT menu.level_signals().refit_menu_window();
 }
 
-void keys_reveal(Levels& menu, const std::filesystem::path& path) {
-    Q_EMIT menu.level_signals().reveal_path(path);
+// Opened as a double click opens it: showing it selected would open the folder above it.
+void keys_open_folder(Levels& menu, const std::filesystem::path& path) {
+    Q_EMIT menu.level_signals().open_path(path);
 }
 
 const MenuGlobals* keys_menu_globals(const Levels& menu) {
@@ -232,12 +233,12 @@ void keys_run_return(Levels& menu, std::size_t index) {
         return;
     }
     if (!found) {
-        keys_reveal(menu, level.path);
+        keys_open_folder(menu, level.path);
     } else if (!entry_separator_text(*found)) {
         // The hooks may change the level; act on a copy.
         const MenuEntry entry = *found;
         if (keys_opens_as_folder(entry)) {
-            keys_reveal(menu, entry_effective_path(entry));
+            keys_open_folder(menu, entry_effective_path(entry));
         } else {
             Q_EMIT menu.level_signals().open_file(entry);
         }

@@ -1,17 +1,20 @@
 #!/usr/bin/python3
-"""Stand-ins for desktop services on a test bus: the file previewer and the tray watcher.
+"""Stand-ins for desktop services on a test bus: the file previewer, the tray watcher and the
+file manager's service for showing items.
 
 Each method call to the service is written to the calls file as one line: the interface's
-short name ("v2", "v1", "properties"), the member and the arguments, separated by blanks.
+short name ("v2", "v1", "properties", "FileManager1"), the member and the arguments,
+separated by blanks.
 In the mode "hang" the service never answers; its control interface answers in every mode
 and sends any signal the test asks for.
 
-    dbus_mock.py previewer|watcher --mode MODE --calls FILE [--address ADDRESS] [--announce]
+    dbus_mock.py previewer|watcher|filemanager --mode MODE --calls FILE [--address ADDRESS] [--announce]
 
 Previewer modes: v2 (both interfaces answer), v1 (the second-version interface is unknown),
 v1-broken (unknown second version, failing first version), refuse (the second version fails
 with ServiceUnknown), hang. Watcher modes: host, nohost, string (a text instead of a
-boolean), hang.
+boolean), hang. File-manager modes: answer, refuse (ShowItems fails), hang; an array
+argument is written as its items joined by commas.
 """
 import argparse
 import json
@@ -28,18 +31,22 @@ V2 = "org.gnome.NautilusPreviewer2"
 V1 = "org.gnome.NautilusPreviewer"
 WATCHER = "org.kde.StatusNotifierWatcher"
 PROPERTIES = "org.freedesktop.DBus.Properties"
+FILE_MANAGER = "org.freedesktop.FileManager1"
 CONTROL = "de.korvelin.test.Mock"
 SERVICES = {
     "previewer": ("org.gnome.NautilusPreviewer", "/org/gnome/NautilusPreviewer"),
     "watcher": (WATCHER, "/StatusNotifierWatcher"),
+    "filemanager": (FILE_MANAGER, "/org/freedesktop/FileManager1"),
 }
-SHORT = {V2: "v2", V1: "v1", PROPERTIES: "properties"}
+SHORT = {V2: "v2", V1: "v1", PROPERTIES: "properties", FILE_MANAGER: "FileManager1"}
 UNKNOWN_METHOD = "org.freedesktop.DBus.Error.UnknownMethod"
 
 
 def as_text(value):
     if isinstance(value, dbus.Boolean):
         return "true" if value else "false"
+    if isinstance(value, dbus.Array):
+        return ",".join(str(v) for v in value)
     return str(value)
 
 
@@ -101,6 +108,8 @@ class Mock:
                 self.held.append(message)
             elif self.role == "previewer":
                 self.previewer(message)
+            elif self.role == "filemanager":
+                self.file_manager(message)
             else:
                 self.watcher(message)
         return dbus.lowlevel.HANDLER_RESULT_HANDLED
@@ -133,6 +142,14 @@ class Mock:
                 self.reply(message)
         else:
             self.fail(message, UNKNOWN_METHOD)
+
+    def file_manager(self, message):
+        if message.get_interface() != FILE_MANAGER or message.get_member() not in ("ShowItems", "ShowFolders"):
+            self.fail(message, UNKNOWN_METHOD)
+        elif self.mode == "refuse":
+            self.fail(message, "org.freedesktop.DBus.Error.Failed")
+        else:
+            self.reply(message)
 
     def watcher(self, message):
         if (message.get_interface(), message.get_member()) != (PROPERTIES, "Get"):
