@@ -25,7 +25,12 @@ PopupMenuWindow {
 
     onChosen: (key) => {
         if (!row) return
-        if (key === "open") row.activated()
+        // As a double click, its first click included: a folder shown as the next level opens
+        // too, and the settings for one click and double click each open an entry once.
+        if (key === "open") {
+            row.activated()
+            row.double_clicked()
+        }
         else if (key === "show_in_file_manager") row.show_in_file_manager()
         else if (key === "separate_menu") row.separate_menu_requested()
         else row.order_reset_requested()
