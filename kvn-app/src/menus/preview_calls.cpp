@@ -118,6 +118,9 @@ public:
             for (std::size_t row = 0; row < shown.visible.size(); ++row) {
                 const MenuEntry* entry = level_entry_at(shown, row);
                 if (entry && entry_has_path(*entry, path)) {
+                    // A folder's activation shows it as the next level, as its selected row
+                    // does already: the button opens it.
+                    if (entry->kind != DisplayKind::file) break;
                     menus_.opening().activate_entry(level, static_cast<std::int32_t>(row));
                     return;
                 }
