@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "cache/folder_cache.h"
+#include "config/config.h"
+#include "fake_platform.h"
 #include "file_actions/drop_transfer.h"
 #include "file_actions/file_undo.h"
 #include "file_actions/paste.h"
@@ -164,6 +167,23 @@ TEST(DropTransfer, TheUndoOfAMoveTakesBackOnlyWhatWasMoved) {
     const FileStep folder{FileStepSort::moved, {moved.undo_pairs[1]}, {moved.undo_marks[1]}};
     EXPECT_EQ(undo_file_step(folder, nullptr, false).sort, UndoOutcome::Sort::refresh);
     EXPECT_EQ(read_file(dir / "Mappe" / "neu.txt"), "n");
+}
+
+TEST(DropTransfer, AMovedEntryTakesItsCountAlongAndACopyStartsAfresh) {
+    TempDir dir;
+    fs::create_directories(dir / "Ziel");
+    fs::create_directories(dir / "Kopien");
+    write_file(dir / "a.txt", "a");
+    FolderCacheSetup setup;
+    setup.platform = std::make_shared<test::FakePlatform>();
+    setup.config = std::make_shared<const Config>(config_default_values());
+    const std::shared_ptr<FolderCache> cache = FolderCache::create(std::move(setup));
+    (*cache->usage_counts.write())[PathKey(dir / "a.txt")] = 2;
+    transfer_entries({dir / "Kopien", {dir / "a.txt"}, false, ConflictChoice::KeepBoth, {}, cache});
+    transfer_entries({dir / "Ziel", {dir / "a.txt"}, true, ConflictChoice::KeepBoth, {}, cache});
+    ASSERT_TRUE(fs::exists(dir / "Ziel" / "a.txt"));
+    const auto counts = cache->usage_counts.read();
+    EXPECT_EQ(*counts, (UsageCounts{{PathKey(dir / "Ziel" / "a.txt"), 2}}));
 }
 
 TEST(DropTransfer, WhatReplacedAnEntryIsNeverUndone) {

@@ -15,7 +15,12 @@
 #include <vector>
 
 #include "../../kvn-platform/tests/clipboard_test_support.h"
+#include "cache/folder_cache.h"
+#include "config/config.h"
+#include "fake_platform.h"
+#include "file_actions/file_undo.h"
 #include "file_actions/paste.h"
+#include "lib/path_key.h"
 #include "x11/x11_clipboard.h"
 #include "test_support.h"
 
@@ -33,9 +38,11 @@ struct Run {
     std::string log;
 };
 
-Run paste(std::vector<fs::path> paths, const fs::path& target, bool cut, std::uint32_t owner = 7) {
+Run paste(std::vector<fs::path> paths, const fs::path& target, bool cut, std::uint32_t owner = 7,
+          std::shared_ptr<FolderCache> cache = nullptr) {
     Run run;
     PasteJob job;
+    job.cache = std::move(cache);
     job.paths = std::move(paths);
     job.cut = cut;
     job.target = target;
@@ -102,6 +109,65 @@ TEST(PasteWorker, ACutNeverReplacesAndReleasesOnlyWhenEverythingMoved) {
     EXPECT_EQ(full.released, std::vector<std::uint32_t>{42});
     EXPECT_NE(full.log.find("Verschoben: " + (dir / "Ziel" / "c.txt").string()), std::string::npos) << full.log;
     EXPECT_EQ(paste({}, dir / "Ziel", true, 5).released, std::vector<std::uint32_t>{5});
+}
+
+// What the menus remember of an entry by its path: a moved file's count, a moved folder's own
+// order and its sub-folders' orders, and the moved entry's place in nothing but its old folder.
+TEST(PasteWorker, ACutCarriesCountsAndOrdersAndItsUndoCarriesThemBack) {
+    TempDir dir;
+    fs::create_directories(dir / "Ziel");
+    fs::create_directories(dir / "Mappe" / "innen");
+    write_file(dir / "a.txt", "a");
+    FolderCacheSetup setup;
+    setup.platform = std::make_shared<test::FakePlatform>();
+    setup.config = std::make_shared<const Config>(config_default_values());
+    const std::shared_ptr<FolderCache> cache = FolderCache::create(std::move(setup));
+    (*cache->usage_counts.write())[PathKey(dir / "a.txt")] = 4;
+    {
+        auto orders = cache->manual_orders.write();
+        orders->orders.insert_or_assign(PathKey(dir.path()), OrderList{"Mappe", "a.txt", "Ziel"});
+        orders->orders.insert_or_assign(PathKey(dir / "Mappe"), OrderList{"x", "innen"});
+        orders->orders.insert_or_assign(PathKey(dir / "Mappe" / "innen"), OrderList{"z", "y"});
+    }
+    const auto count_at = [&](const fs::path& path) -> std::optional<std::uint32_t> {
+        const auto counts = cache->usage_counts.read();
+        const auto found = counts->find(PathKey(path));
+        return found == counts->end() ? std::nullopt : std::optional(found->second);
+    };
+    const auto order_at = [&](const fs::path& folder) -> std::optional<OrderList> {
+        const auto orders = cache->manual_orders.read();
+        const auto found = orders->orders.find(PathKey(folder));
+        return found == orders->orders.end() ? std::nullopt : std::optional(found->second);
+    };
+    const auto stays_where_it_was = [&] {
+        EXPECT_EQ(count_at(dir / "a.txt"), 4u);
+        EXPECT_EQ(order_at(dir / "Mappe"), (OrderList{"x", "innen"}));
+        EXPECT_EQ(order_at(dir / "Mappe" / "innen"), (OrderList{"z", "y"}));
+        EXPECT_EQ(order_at(dir.path()), (OrderList{"Mappe", "a.txt", "Ziel"}));
+    };
+
+    const auto copied = paste({dir / "a.txt", dir / "Mappe"}, dir / "Ziel", false, 7, cache);
+    ASSERT_EQ(copied.result.done.size(), 2u);
+    stays_where_it_was();
+    EXPECT_EQ(count_at(dir / "Ziel" / "a.txt"), std::nullopt) << "a copy starts its own count";
+    fs::remove(dir / "Ziel" / "a.txt");
+    fs::remove_all(dir / "Ziel" / "Mappe");
+
+    const auto moved = paste({dir / "a.txt", dir / "Mappe"}, dir / "Ziel", true, 7, cache);
+    ASSERT_EQ(moved.result.done.size(), 2u) << moved.log;
+    EXPECT_EQ(count_at(dir / "Ziel" / "a.txt"), 4u);
+    EXPECT_EQ(count_at(dir / "a.txt"), std::nullopt);
+    EXPECT_EQ(order_at(dir / "Ziel" / "Mappe"), (OrderList{"x", "innen"}));
+    EXPECT_EQ(order_at(dir / "Ziel" / "Mappe" / "innen"), (OrderList{"z", "y"}));
+    EXPECT_EQ(order_at(dir / "Mappe"), std::nullopt);
+
+    FileStep step{FileStepSort::moved, moved.result.done, moved.result.marks};
+    const UndoOutcome back = undo_file_step(step, cache.get(), false);
+    ASSERT_TRUE(back.left.paths.empty());
+    ASSERT_TRUE(fs::exists(dir / "a.txt"));
+    stays_where_it_was();
+    EXPECT_EQ(count_at(dir / "Ziel" / "a.txt"), std::nullopt);
+    EXPECT_EQ(order_at(dir / "Ziel" / "Mappe"), std::nullopt);
 }
 
 TEST(PasteWorker, RunsOnItsOwnThread) {

@@ -12,6 +12,7 @@
 #include "file_actions/new_entries.h"
 #include "file_actions/file_undo.h"
 #include "file_actions/paste.h"
+#include "file_actions/rename_action.h"
 #include "log/log.h"
 #include "notices/level_notices.h"
 #include "run/run_state.h"
@@ -189,8 +190,12 @@ TransferResult transfer_entries(TransferRequest request) {
             case TransferOutcome::Sort::Nothing: break;
             case TransferOutcome::Sort::Done:
                 // Before the undo's mark: the link's icon line changes with its icon's place.
-                if (request.move) move_link_icon(source, outcome.path);
-                else copy_link_icon(source, outcome.path);
+                if (request.move) {
+                    move_link_icon(source, outcome.path);
+                    follow_moved_entry(request.cache.get(), source, outcome.path);
+                } else {
+                    copy_link_icon(source, outcome.path);
+                }
                 if (!result.tally.first_new) result.tally.first_new = outcome.path;
                 ++result.tally.success_count;
                 result.changed_paths.push_back(outcome.path);
@@ -291,7 +296,7 @@ void start_drop_transfer(Levels& menu, Notices& notices, Undo& undo, const fs::p
     Levels* const shown = &menu;
     Notices* const notes = &notices;
     Undo* const steps = &undo;
-    TransferRequest request{target, std::move(paths), move, choice, std::move(tally)};
+    TransferRequest request{target, std::move(paths), move, choice, std::move(tally), menu.folder_cache()};
     const bool started = run_undoable_file_action(
         menu, notices, undo, file_action_level(menu, target), "drop",
         [shown, notes, steps, request = std::move(request)]() mutable -> FileActionDone {

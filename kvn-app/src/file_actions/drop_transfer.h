@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 
 namespace kvn {
 
+class FolderCache;
 class Levels;
 class Notices;
 class Undo;
@@ -96,6 +98,8 @@ struct TransferRequest {
     bool move = false;
     ConflictChoice choice = ConflictChoice::KeepBoth;
     DropTally tally;  // carried over from planning
+    // The menus' cache, whose orders and counts follow a moved entry; none: they stay.
+    std::shared_ptr<FolderCache> cache;
 };
 
 // The whole transfer's result.

@@ -207,6 +207,7 @@ UndoOutcome undo_file_step(const FileStep& step, FolderCache* cache, bool test_m
                     keep_from(outcome.left, step, i, is_transfer_stop(moved.error()));
                 } else {
                     move_link_icon(after, before);
+                    follow_moved_entry(cache, after, before);
                     if (!outcome.restored) outcome.restored = before;
                 }
                 add_folder(outcome.folders, before);

@@ -13,6 +13,7 @@
 #include "file_work/file_action_run.h"
 #include "file_actions/new_entries.h"
 #include "file_actions/file_undo.h"
+#include "file_actions/rename_action.h"
 #include "file_ops/file_ops.h"
 #include "lib/path_key.h"
 #include "lib/thread.h"
@@ -223,6 +224,7 @@ void copy_move_worker(PasteJob job) {
         }
         lines.add(job.cut ? "Verschoben: " : "Kopiert: ", shown(*pasted));
         if (job.cut) {
+            follow_moved_entry(job.cache.get(), path, *pasted);
             fs::path from = path.parent_path();
             if (left_folders.insert(PathKey(from)).second) result.source_folders.push_back(std::move(from));
         }
@@ -282,9 +284,11 @@ void paste_clipboard_files(Levels& menu, Notices& notices, Undo& undo, std::size
     Undo* const steps = &undo;
     const bool started = run_undoable_file_action(
         menu, notices, undo, level, "paste",
-        [target_menu, notes, steps, folder, files = std::move(files)]() -> FileActionDone {
+        [target_menu, notes, steps, folder, files = std::move(files), cache = menu.folder_cache()]() -> FileActionDone {
             PasteResult result;
-            copy_move_worker(paste_job_for(files, folder, [&result](PasteResult done) { result = std::move(done); }));
+            PasteJob job = paste_job_for(files, folder, [&result](PasteResult done) { result = std::move(done); });
+            job.cache = cache;
+            copy_move_worker(std::move(job));
             return [target_menu, notes, steps, folder, result = std::move(result)]() mutable {
                 finish_paste(*target_menu, *notes, *steps, folder, std::move(result));
             };

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 
 namespace kvn {
 
+class FolderCache;
 class Levels;
 class Notices;
 class Undo;
@@ -47,6 +49,8 @@ struct PasteJob {
     // Gives the clipboard up after a cut that moved everything. Test seam: the X11 clipboard
     // service, which paste_job_for sets.
     std::function<void(std::uint32_t owner_window)> release_clipboard;
+    // The menus' cache, whose orders and counts follow a moved entry; none: they stay.
+    std::shared_ptr<FolderCache> cache;
 };
 
 // A job for the files read from the clipboard; the clipboard is released through the X11

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "cache/cache_order.h"
 #include "cache/folder_cache.h"
 #include "config/locations.h"
 #include "entry/menu_entry.h"
@@ -155,6 +156,15 @@ IoResult<> rename_entry(FolderCache* cache, const fs::path& from, const fs::path
     cache->forget_folder_tree(to);
     (void)cache->cached_or_read_listing(to.parent_path());
     return {};
+}
+
+void follow_moved_entry(FolderCache* cache, const fs::path& from, const fs::path& to) {
+    if (!cache || !from.has_parent_path()) return;
+    rename_in_stores(*cache, from, to);
+    cache->forget_folder_tree(from);
+    cache->forget_folder_tree(to);
+    // The folder watcher may have placed the entry before its count came along.
+    resort_cached_folder(*cache, to.parent_path());
 }
 
 void start_rename(Levels& menu, std::size_t level, std::int32_t row) {

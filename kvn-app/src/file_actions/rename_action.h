@@ -35,6 +35,10 @@ IoResult<> rename_path_no_replace(const std::filesystem::path& from, const std::
 // The rename and what remembers the entry by its path: manual orders (with the menu folders'
 // order files), usage counts and the cached listings.
 IoResult<> rename_entry(FolderCache* cache, const std::filesystem::path& from, const std::filesystem::path& to);
+// After a move to another folder (or its undo), on the mover's thread: the manual orders and
+// usage counts follow the entry as they follow a rename, and listings sorted under the old
+// places are read or sorted again.
+void follow_moved_entry(FolderCache* cache, const std::filesystem::path& from, const std::filesystem::path& to);
 // The open levels of a renamed folder and of the folders below it show them under the new
 // name: a rename and its undo keep them open.
 void levels_follow_rename(Levels& menu, const std::filesystem::path& from, const std::filesystem::path& to);
