@@ -163,9 +163,10 @@ TEST_F(FileActions, NewFolderIsShownSelectedAndItsUndoTrashesItWhileEmpty) {
     EXPECT_EQ(test::read_file(root_ / "Neuer Ordner/kept"), "k");
 }
 
+// A name the level does not show (a hidden file) keeps its place beside the entry it followed.
 TEST_F(FileActions, DividerJoinsTheManualOrderAtItsEnd) {
     open_with({"b.txt", "a.txt"});
-    ASSERT_TRUE(store_manual_order(*menu().levels().folder_cache(), root_, {"b.txt", "---", "a.txt"}));
+    ASSERT_TRUE(store_manual_order(*menu().levels().folder_cache(), root_, {"b.txt", ".versteckt", "---", "a.txt"}));
     load_level(menu().levels(), 0);
     ASSERT_TRUE(spin_until([&] { return entry_names(0).front() == "b.txt"; }));
     create_new_divider(menu().levels(), menu().notices(), undo(), 0);
@@ -173,7 +174,7 @@ TEST_F(FileActions, DividerJoinsTheManualOrderAtItsEnd) {
     EXPECT_EQ(fs::file_size(root_ / "---"), 0u);
     EXPECT_EQ(notice(), "„---“ angelegt · Rückgängig (Strg+Z)");
     const auto orders = snapshot_manual_orders(*menu().levels().folder_cache()).orders;
-    EXPECT_EQ(orders.at(PathKey(root_)), (OrderList{"b.txt", "a.txt", "---"}));
+    EXPECT_EQ(orders.at(PathKey(root_)), (OrderList{"b.txt", ".versteckt", "a.txt", "---"}));
 }
 
 TEST_F(FileActions, CreationFailureIsShownOnTheLevel) {

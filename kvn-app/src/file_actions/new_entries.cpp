@@ -21,6 +21,7 @@
 #include "notices/level_notices.h"
 #include "read/folder_read.h"
 #include "run/run_state.h"
+#include "sort/listing_order.h"
 #include "sort/order_stores.h"
 #include "text/utf8.h"
 #include "texts/text_ids.h"
@@ -165,6 +166,9 @@ void create_new_divider(Levels& menu, Notices& notices, Undo& undo, std::size_t 
         if (folder_config ? folder_config->manual_order : config.manual_order) {
             order.emplace();
             for (const MenuEntry& entry : *shown_level.listing.entries) order->emplace_back(entry.name.view());
+            // The stored list also names entries the level does not show now (hidden by a rule).
+            if (auto stored = manual_order_of(*menu.folder_cache(), *folder))
+                order = keep_unshown_names(std::move(*order), *stored, {});
         }
     }
     const std::size_t dashes = divider_start_length(config.separators);
