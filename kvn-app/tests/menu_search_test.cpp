@@ -275,6 +275,41 @@ TEST_F(LevelSearchTest, ResultsOfAReplacedTextAreDropped) {
     EXPECT_TRUE(app.menu.levels().empty());
 }
 
+// A key that acts on the rows settles the search a worker still runs: the level shows the
+// hits of the whole text at once, with the first selected, and the worker's late result
+// changes nothing. With the listing patched meanwhile the search runs again there, also on
+// the UI thread.
+TEST_F(LevelSearchTest, SettlingTakesTheTypedTextWithoutWaitingForTheWorker) {
+    App& app = make_app();
+    const SharedEntries listing = large_listing(dir / "m", 20'000);
+    open_level(app, dir / "m", listing);
+    Levels& levels = app.menu.levels();
+    HeldResults held;
+
+    set_search_text(levels, 0, "foto 1");
+    ASSERT_TRUE(levels.at(0).search_job);
+    EXPECT_NE(levels.at(0).visible, core_search(*listing, "foto 1", false));
+    auto late = held.take(1);
+    settle_level_search(levels, 0);
+    EXPECT_FALSE(levels.at(0).search_job);
+    EXPECT_EQ(levels.at(0).visible, core_search(*listing, "foto 1", false));
+    EXPECT_EQ(levels.at(0).selected_row, 0);
+    ASSERT_EQ(late.size(), 1u);
+    late[0]();
+    EXPECT_EQ(levels.at(0).visible, core_search(*listing, "foto 1", false));
+    ASSERT_EQ(levels.at(0).search_hits.size(), 1u);
+
+    set_search_text(levels, 0, "notiz");
+    const SharedEntries patched = large_listing(dir / "m", 9'000);
+    levels.at(0).listing.entries = patched;
+    settle_level_search(levels, 0);
+    EXPECT_FALSE(levels.at(0).search_job) << "settling handed the search to a worker again";
+    EXPECT_EQ(levels.at(0).visible, core_search(*patched, "notiz", false));
+
+    settle_level_search(levels, 0);  // nothing pending: nothing changes
+    EXPECT_EQ(levels.at(0).visible, core_search(*patched, "notiz", false));
+}
+
 TEST_F(LevelSearchTest, SubfolderHitsComeFromAWorkerAfterTheOwnHits) {
     write_file(dir / "m/Notiz oben.txt", "");
     write_file(dir / "m/a/Notiz unten.txt", "");

@@ -198,13 +198,25 @@ void finish_search_text(Levels& menu, std::size_t index) {
     restart_count_timer(menu, index, searching);
 }
 
-bool run_search_levels(Levels& menu, std::size_t index, bool keep_passes, bool typed);
+// Whether a search may be handed to a worker; not while one is settled for a key.
+enum class Worker : bool { allowed, not_allowed };
+
+bool run_search_levels(Levels& menu, std::size_t index, bool keep_passes, bool typed,
+                       Worker worker = Worker::allowed);
+
+// The search a level waits for, kept so that a key can finish it on the UI thread.
+struct SearchJob {
+    std::shared_ptr<LevelSearchRequest> request;
+    std::optional<SubfolderHits> kept_subfolders;
+    bool typed = false;
+};
 
 // A worker's result reaches the UI thread: taken only while the level still waits for this
 // very search (a newer text, a reload or closing the level drop it).
 void take_worker_result(Levels& menu, std::size_t index, const std::weak_ptr<const void>& wanted,
                         const LevelSearchRequest& request, LevelSearchResult result,
-                        std::optional<SubfolderHits> kept_subfolders, bool typed) {
+                        std::optional<SubfolderHits> kept_subfolders, bool typed,
+                        Worker worker = Worker::allowed) {
     if (index >= menu.count()) return;
     MenuLevel& level = menu.at(index);
     const std::shared_ptr<const void> job = wanted.lock();
@@ -212,7 +224,7 @@ void take_worker_result(Levels& menu, std::size_t index, const std::weak_ptr<con
     level.search_job.reset();
     if (level.listing.entries != request.listing) {
         // The listing was patched meanwhile without a new search: search the one shown now.
-        if (!run_search_levels(menu, index, false, typed)) return;
+        if (!run_search_levels(menu, index, false, typed, worker)) return;
     } else if (result.unfiltered) {
         show_unfiltered(menu, level, std::move(*result.unfiltered));
     } else {
@@ -243,7 +255,7 @@ void take_worker_result(Levels& menu, std::size_t index, const std::weak_ptr<con
 bool start_search_worker(Levels& menu, std::size_t index, std::shared_ptr<LevelSearchRequest> request,
                          std::optional<SubfolderHits> kept_subfolders, bool keep_passes, bool typed) {
     MenuLevel& level = menu.at(index);
-    const auto job = std::make_shared<const int>(0);
+    const auto job = std::make_shared<const SearchJob>(SearchJob{request, kept_subfolders, typed});
     const std::weak_ptr<const void> wanted = job;
     request->wanted = wanted;
     const QPointer<QObject> owner = &menu.post_target();
@@ -273,7 +285,8 @@ bool start_search_worker(Levels& menu, std::size_t index, std::shared_ptr<LevelS
 
 // The search of a non-empty text: narrows the newest fitting pass, and goes to a worker when
 // the candidates are many or the sub-folders must be walked.
-bool search_level_text(Levels& menu, std::size_t index, const SearchQuery& query, bool keep_passes, bool typed) {
+bool search_level_text(Levels& menu, std::size_t index, const SearchQuery& query, bool keep_passes, bool typed,
+                       Worker worker) {
     MenuLevel& level = menu.at(index);
     const Config& config = menu_config(menu);
     auto& passes = level.search_hits;
@@ -314,7 +327,7 @@ bool search_level_text(Levels& menu, std::size_t index, const SearchQuery& query
 
     // A rename box open in the level would go with its rows while they wait for a worker.
     const bool editing = !typed && menu.edit() && menu.edit()->level == index;
-    const bool on_worker =
+    const bool on_worker = worker == Worker::allowed &&
         !editing && (walk || candidates >= worker_search_threshold || subfolder_candidates >= worker_search_threshold);
     if (on_worker) {
         if (!request->names) request->name_build = name_build_for(menu.search(), request->listing);
@@ -327,7 +340,7 @@ bool search_level_text(Levels& menu, std::size_t index, const SearchQuery& query
     return true;
 }
 
-bool run_search_levels(Levels& menu, std::size_t index, bool keep_passes, bool typed) {
+bool run_search_levels(Levels& menu, std::size_t index, bool keep_passes, bool typed, Worker worker) {
     if (index >= menu.count()) return true;
     MenuLevel& level = menu.at(index);
     level.search_job.reset();  // a worker still busy for this level is no longer waited for
@@ -341,7 +354,7 @@ bool run_search_levels(Levels& menu, std::size_t index, bool keep_passes, bool t
     }
     if (!query) {
         // Clearing the text of a large level: the filter runs on a worker too.
-        if (typed && level.listing.entries->size() >= worker_search_threshold) {
+        if (typed && worker == Worker::allowed && level.listing.entries->size() >= worker_search_threshold) {
             auto request = std::make_shared<LevelSearchRequest>();
             request->listing = level.listing.entries;
             request->unfiltered_folded = menu.folded();
@@ -351,10 +364,22 @@ bool run_search_levels(Levels& menu, std::size_t index, bool keep_passes, bool t
                         unfiltered_rows(*level.listing.entries, &menu.folded(), menu.take_spare_row_numbers()));
         return true;
     }
-    return search_level_text(menu, index, *query, keep_passes, typed);
+    return search_level_text(menu, index, *query, keep_passes, typed, worker);
 }
 
 }  // namespace
+
+void settle_level_search(Levels& menu, std::size_t index) {
+    if (index >= menu.count() || !menu.at(index).search_job) return;
+    const auto job = std::static_pointer_cast<const SearchJob>(menu.at(index).search_job);
+    // The worker reads its request meanwhile; this search folds the names on its own.
+    LevelSearchRequest request = *job->request;
+    request.name_build.reset();
+    request.wanted.reset();
+    LevelSearchResult result = run_level_search(request);
+    take_worker_result(menu, index, job, request, std::move(result), job->kept_subfolders, job->typed,
+                       Worker::not_allowed);
+}
 
 bool search_levels(Levels& menu, std::size_t index, bool keep_passes) {
     const bool done = run_search_levels(menu, index, keep_passes, false);

@@ -4,7 +4,8 @@
 // applied text leaves a pass on the level's stack, and a longer text narrows the newest pass
 // instead of searching the folder again. Large searches (8192 candidates or more) and every
 // walk through the sub-folders run on a "level-search" worker; the UI thread only hands the
-// work over and takes the result back, dropping results of texts that were replaced meanwhile.
+// work over and takes the result back, dropping results of texts that were replaced meanwhile,
+// unless a key needs the hits first: then it finishes the search itself.
 
 #include <QPointer>
 
@@ -47,6 +48,10 @@ void set_search_text(Levels& menu, std::size_t level, std::string text);
 // `keep_passes` the level's contents changed and its passes are dropped. True when the rows
 // are final now; false when a worker finishes the search later (and rebuilds the rows then).
 bool search_levels(Levels& menu, std::size_t level, bool keep_passes);
+
+// Finishes on the UI thread the search a worker still runs for the level, so that a key that
+// acts on its rows finds the hits of the text typed so far. Nothing when none runs.
+void settle_level_search(Levels& menu, std::size_t level);
 
 // Whether `path` is the configured main menu folder (never when `skip` is set).
 bool is_main_root_path(const Levels& menu, bool skip, const std::filesystem::path& path);

@@ -16,6 +16,7 @@
 #include "levels/level_layout.h"
 #include "levels/level_open.h"
 #include "levels/level_row.h"
+#include "levels/level_search.h"
 #include "levels/menu_level.h"
 #include "levels/levels.h"
 #include "levels/row_select.h"
@@ -303,6 +304,12 @@ bool Keys::run_key_command(std::string_view key_text, bool ctrl, bool shift) {
 
     if (menu.empty()) return false;
     const std::size_t index = std::min(menu.active_level().value_or(0), menu.count() - 1);
+    // A key typed right after the text acts on the hits of the whole text, not on the rows
+    // shown while a worker still searches; letters and Backspace only change the text (a
+    // Space may preview the selected row).
+    const bool edits_text = (!ctrl && !keys_is_function_char(key) && key != menu_key::space) ||
+                            (key == menu_key::backspace && !menu.at(index).search_text.empty());
+    if (!edits_text) settle_level_search(menu, index);
 
     // Notice buttons.
     {
