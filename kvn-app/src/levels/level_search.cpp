@@ -196,6 +196,8 @@ void finish_search_text(Levels& menu, std::size_t index) {
     }
 
     restart_count_timer(menu, index, searching);
+    // A folder that is the first hit opens as the next level after the usual delay.
+    if (const std::int32_t row = menu.at(index).selected_row; row >= 0) start_open_delay_timer(menu, index, row);
 }
 
 // Whether a search may be handed to a worker; not while one is settled for a key.
