@@ -1165,6 +1165,30 @@ TEST(SettingsSession, ThePickersColourIsStoredAsACodeAndItsPreviewOnlyShows) {
     EXPECT_EQ(stage.on_disk().color_text, "");
 }
 
+TEST(SettingsSession, TheLookChosenUnderTheSampleHoldsUntilTheAppearanceChanges) {
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    const auto& globals = stage.settings->session()->window.root().globals();
+    ASSERT_TRUE(globals && globals->look);
+    Look& look = *globals->look;
+    EXPECT_EQ(look.colour_scheme_mode, 0);
+    look.colour_scheme_mode = 1;  // the preview's light tab
+
+    m.colour_picked(-1, false, QStringLiteral("#123456"));
+    m.colour_picked(0, false, QStringLiteral("#abcdef"));
+    m.colour_preset_hover(2);
+    m.colour_preset_hover(-1);
+    m.colour_preset(3);
+    EXPECT_EQ(look.colour_scheme_mode, 1) << "other changes keep the chosen look";
+
+    m.set_appearance(2);
+    m.setting_changed();
+    EXPECT_EQ(look.colour_scheme_mode, 2) << "a new appearance takes over";
+    m.set_appearance(0);
+    m.setting_changed();
+    EXPECT_EQ(look.colour_scheme_mode, 0);
+}
+
 TEST(SettingsSession, TheAccentChooserOffersTheNamedAccents) {
     SettingsStage stage;
     SettingsWindowModel& m = stage.open();

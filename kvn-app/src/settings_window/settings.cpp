@@ -27,6 +27,7 @@
 #include "config/hotkey.h"
 #include "config/locations.h"
 #include "globals/appearance.h"
+#include "globals/look.h"
 #include "globals/theme.h"
 #include "globals/window_globals.h"
 #include "http/service_settings.h"
@@ -696,8 +697,9 @@ void Settings::refresh_window() {
     hotkeys_page_->end_captures();
     look_page_->fill_colours();
     m.set_values(settings_values_of(s.edited, hotkey_display_names()));
-    if (const auto& globals = s.window.root().globals()) {
-        apply_appearance(*globals, s.edited, std::nullopt, motion_reduced());
+    if (const auto& globals = s.window.root().globals(); globals && globals->theme && globals->look) {
+        apply_look(*globals->theme, s.edited);
+        apply_window_look(*globals, s.edited, window_appearance(s.edited, *globals->look), motion_reduced());
     }
     m.set_tray_host_present(tray_host_registered().value_or(false));
     m.set_show_updates(true);
@@ -1273,8 +1275,14 @@ void Settings::pick_picture(const QString& title, PictureStep picked) {
 bool Settings::motion_reduced() const { return !run_.test_mode && !run_.keys_mode && reduce_motion_wanted(); }
 
 void Settings::show_look(const Config& shown) {
-    if (const auto& globals = session_->window.root().globals())
-        apply_window_look(*globals, shown, shown.appearance, motion_reduced());
+    if (const auto& globals = session_->window.root().globals(); globals && globals->look)
+        apply_window_look(*globals, shown, window_appearance(shown, *globals->look), motion_reduced());
+}
+
+Appearance Settings::window_appearance(const Config& shown, const Look& look) {
+    if (session_->look_appearance == shown.appearance) return static_cast<Appearance>(look.colour_scheme_mode);
+    session_->look_appearance = shown.appearance;
+    return shown.appearance;
 }
 
 // --- the window as a whole ---

@@ -48,6 +48,7 @@ class FoldersPage;
 class GeneralPage;
 class HotkeyState;
 class HotkeysPage;
+class Look;
 class LookPage;
 class SliceController;
 
@@ -168,6 +169,7 @@ public:
     void pick_picture(const QString& title, PictureStep picked);
     // The window's look as `shown` makes it (the colours of a preset under the pointer, say).
     void show_look(const Config& shown);
+    Appearance window_appearance(const Config& shown, const Look& look);
     // Whether the window system is Wayland's (modifier-only hot keys are X11's).
     bool wayland() const { return setup_.wayland(); }
 

@@ -110,6 +110,10 @@ struct SettingsSession {
     // While an additional menu is edited: its index and the complete record of all menus.
     std::optional<EditedMenuSlot> edited_menu;
 
+    // The edited appearance the window's look last took; the light or dark look chosen under
+    // the sample menu holds until the appearance itself changes.
+    std::optional<Appearance> look_appearance;
+
     bool hotkey_capture_active = false;
     // The modifiers the window system last reported, and those seen during a key capture.
     ModifierSet modifiers = 0;
