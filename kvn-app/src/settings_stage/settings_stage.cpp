@@ -404,8 +404,10 @@ void SettingsStage::set_clock(const std::string& language) {
 bool SettingsStage::start_wallpaper(float scale, std::uint32_t reference_width, std::uint32_t box_width,
                                     std::uint32_t box_height) {
     SettingsStage* const stage = this;
+    const std::uint64_t serial = ++wallpaper_requests_;
     WallpaperRequest request{std::this_thread::get_id(), QPointer<QObject>(this),
-                             [stage](const WallpaperPictures& pictures) {
+                             [stage, serial](const WallpaperPictures& pictures) {
+                                 if (serial != stage->wallpaper_requests_) return;
                                  stage->wallpaper_ = pictures.sharp;
                                  stage->wallpaper_blurred_ = pictures.blurred;
                                  Q_EMIT stage->wallpaper_changed();

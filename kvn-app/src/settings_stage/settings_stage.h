@@ -247,6 +247,8 @@ private:
     QTimer minute_timer_;
     QImage wallpaper_;
     QImage wallpaper_blurred_;
+    // Bumped by every start: only the latest worker's pictures are shown.
+    std::uint64_t wallpaper_requests_ = 0;
     QImage tray_picture_;
     QImage sample_picture_;
 };

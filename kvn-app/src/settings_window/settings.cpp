@@ -178,6 +178,10 @@ Settings::Settings(RunState& run, Menus& menus, const HotkeyState* hotkeys, Sett
     connect(&engine_drop_, &QTimer::timeout, this, &Settings::drop_window_engine);
     // The program's end with the window open keeps what was typed and where the window was,
     // as a close does.
+    // A desktop with a wallpaper for each look shows the other one after a switch.
+    connect(&ui_context(), &UiContext::colour_scheme_changed, this, [this] {
+        if (session_) start_stage_wallpaper(*session_);
+    });
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, [this] {
             // A window already closed kept its state then.
@@ -237,16 +241,7 @@ Result<void> Settings::take_window(SettingsSession& session, WindowRoot made, st
     if (const auto& globals = session.window.root().globals()) model.attach_globals(*globals);
     session.window.install_events(this);
     session.page_to_build = page;
-    // The desktop's wallpaper behind the sample, prepared once per window for the stage's share
-    // of it (45 % of the width, the full height, in physical pixels).
-    if (QQuickWindow* window = session.window.window()) {
-        const double ratio = window->devicePixelRatio();
-        const auto physical_width = static_cast<std::uint32_t>(std::max(1L, std::lround(window->width() * ratio)));
-        const auto physical_height = static_cast<std::uint32_t>(std::max(1L, std::lround(window->height() * ratio)));
-        const std::uint32_t stage_width = std::max<std::uint32_t>(1, physical_width * 45 / 100);
-        if (!session.stage->start_wallpaper(static_cast<float>(ratio), stage_width, stage_width, physical_height))
-            log_line("Thread {} nicht gestartet: {}", "wallpaper", "Thread nicht gestartet");
-    }
+    start_stage_wallpaper(session);
     if (const auto& globals = session.window.root().globals(); globals && globals->colour_text)
         globals->colour_text->set_codes(&model);
 
@@ -263,6 +258,19 @@ Result<void> Settings::take_window(SettingsSession& session, WindowRoot made, st
         if (session_->icons->stage_key == key) session_->model->set_stage_file_manager_icon(image);
     });
     return {};
+}
+
+// The desktop's wallpaper behind the sample, for the stage's share of the window (45 % of the
+// width, the full height, in physical pixels).
+void Settings::start_stage_wallpaper(SettingsSession& session) {
+    QQuickWindow* window = session.window.window();
+    if (!window || !session.stage) return;
+    const double ratio = window->devicePixelRatio();
+    const auto physical_width = static_cast<std::uint32_t>(std::max(1L, std::lround(window->width() * ratio)));
+    const auto physical_height = static_cast<std::uint32_t>(std::max(1L, std::lround(window->height() * ratio)));
+    const std::uint32_t stage_width = std::max<std::uint32_t>(1, physical_width * 45 / 100);
+    if (!session.stage->start_wallpaper(static_cast<float>(ratio), stage_width, stage_width, physical_height))
+        log_line("Thread {} nicht gestartet: {}", "wallpaper", "Thread nicht gestartet");
 }
 
 void Settings::build_first_page() {

@@ -231,6 +231,7 @@ private:
     std::unique_ptr<SettingsSession> new_session();
     // The built window taken into `session` with the rest of a session, opening on `page`.
     Result<void> take_window(SettingsSession& session, WindowRoot made, std::int32_t page);
+    void start_stage_wallpaper(SettingsSession& session);
     void window_built(Result<WindowRoot> made);
     // The opening's steps for the session there: the page and rows asked for, the files' read.
     void open_in_session(std::optional<std::int32_t> page, std::optional<std::string> key,
