@@ -63,10 +63,11 @@ wait_until shows_colour af52de ||
 
 # Each switch asked for again by the program before the next one.
 scheme_reads() { grep -c '"color-scheme"' "$portal_calls"; }
+reads_above() { [ "$(scheme_reads)" -gt "$1" ]; }
 for scheme in 2 1; do
   reads=$(scheme_reads)
   desktop_scheme "$scheme" || fail "no switch to scheme $scheme sent"
-  wait_until sh -c "[ \$(grep -c '\"color-scheme\"' '$portal_calls') -gt $reads ]" || fail "the switch to scheme $scheme was not read"
+  wait_until reads_above "$reads" || fail "the switch to scheme $scheme was not read"
 done
 holds_for 2 window_light || fail "the light preview did not hold while the desktop switched: $(window_fill)"
 
