@@ -581,7 +581,8 @@ TEST(SettingsSession, TheFocusTakesOverAnOutsideEditButNotWhileTheLastSaveFailed
     m.setting_changed();
     stage.loop.settle();
     wait_for_all_saves();
-    stage.loop.run_until([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_TRUE(stage.loop.run_until([] { return test::threads_named("settings-read") == 0; }));
+    stage.loop.settle();
     EXPECT_EQ(m.size_percent(), 210);
     EXPECT_EQ(stage.on_disk().size_percent, 210U);
 }
@@ -1763,9 +1764,13 @@ TEST(SettingsIcons, EachIconIsLoadedOncePerKeyAndWindowOpening) {
     test::UiLoop loop;
     SettingsIcons icons;
     std::vector<std::string> loads;
+    std::mutex loads_mutex;
+    const auto load_count = [&] {
+        const std::lock_guard lock(loads_mutex);
+        return loads.size();
+    };
     icons.loader().load = [&](const IconRequest& request, std::string&, IconDecodeGate&) -> IconAnswer {
-        static std::mutex mutex;
-        const std::lock_guard lock(mutex);
+        const std::lock_guard lock(loads_mutex);
         loads.push_back(request.key);
         if (request.load_path == "/no/icon") return {};
         QImage image(4, 4, QImage::Format_ARGB32);
@@ -1783,15 +1788,16 @@ TEST(SettingsIcons, EachIconIsLoadedOncePerKeyAndWindowOpening) {
     EXPECT_EQ(icons.icon("/home/u/a.txt", fs::path("/home/u/icon.png"), 34, false).key, "34:own:/home/u/icon.png");
     icons.icon("/no/icon", std::nullopt, 34, false);
     EXPECT_TRUE(loop.run_until([&] { return arrived.size() == 3; }));
-    loop.run_until([] { return false; }, std::chrono::milliseconds(100));
-    EXPECT_EQ(loads.size(), 4U);
+    // The failed icon's load sends nothing: its call to the loader is what is waited for.
+    EXPECT_TRUE(loop.run_until([&] { return load_count() >= 4; }));
+    EXPECT_EQ(load_count(), 4U);
     EXPECT_TRUE(icons.icon("/home/u/Menü", std::nullopt, 34, true).loaded);
     EXPECT_FALSE(icons.icon("/no/icon", std::nullopt, 34, false).loaded) << "a failed icon is not asked again";
     loop.settle();
-    EXPECT_EQ(loads.size(), 4U);
+    EXPECT_EQ(load_count(), 4U);
     icons.reset();
     icons.icon("/no/icon", std::nullopt, 34, false);
-    EXPECT_TRUE(loop.run_until([&] { return loads.size() == 5; })) << "tried once more after a new opening";
+    EXPECT_TRUE(loop.run_until([&] { return load_count() == 5; })) << "tried once more after a new opening";
 }
 
 }  // namespace
