@@ -328,10 +328,13 @@ void Settings::import_confirmed() {
     // The main menu is edited from now on. config.toml stays the base of the save, so every
     // key the file changes is written.
     s.edited_menu.reset();
+    // The file's values of the keys the policy pins are the user's own, which its export
+    // wrote in place of the pinned ones: config.toml keeps them, not those it had before.
+    const Config own = clone_config(taken);
     s.edited = std::move(taken);
     apply_policy(s.policy, s.edited);
     s.pending_reset.reset();
-    const bool queued = apply_and_save(true);
+    const bool queued = apply_and_save(true, std::nullopt, &own);
     refresh_window();
     if (!queued) {
         tell_backup_result(s.told.save_status);

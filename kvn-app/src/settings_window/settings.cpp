@@ -929,7 +929,7 @@ void Settings::queue_save(const Config& base, const Config& state) {
         due);
 }
 
-bool Settings::apply_and_save(bool changed, std::optional<PendingSectionReset> reset) {
+bool Settings::apply_and_save(bool changed, std::optional<PendingSectionReset> reset, const Config* own_pinned) {
     SettingsSession& s = *session_;
     auto folded = effective_settings();
     if (!folded) {
@@ -948,7 +948,7 @@ bool Settings::apply_and_save(bool changed, std::optional<PendingSectionReset> r
     s.pending_reset = std::move(reset);
     const Config complete = std::move(*folded);
     Config to_save = clone_config(complete);
-    drop_policy_overrides(s.policy, to_save, s.on_disk);
+    drop_policy_overrides(s.policy, to_save, own_pinned ? *own_pinned : s.on_disk);
     if (!changed && s.edited_menu) {
         std::vector<OtherRoot> held = s.edited_menu->complete.other_roots;
         if (hotkeys_page_->live()) take_menu_hotkeys(held, complete.other_roots);

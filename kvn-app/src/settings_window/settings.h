@@ -142,8 +142,10 @@ public:
     // Makes the session's state the saved one: the save queued, the program given the new
     // configuration. `changed`: the change needs a restart to take effect. False when
     // config.toml had to be read first and could not be. `reset`: the section reset this save
-    // makes, pending once the save is done.
-    bool apply_and_save(bool changed, std::optional<PendingSectionReset> reset = std::nullopt);
+    // makes, pending once the save is done. `own_pinned`: where the user's own values of the keys
+    // the policy pins come from, when not from config.toml as last read or saved.
+    bool apply_and_save(bool changed, std::optional<PendingSectionReset> reset = std::nullopt,
+                        const Config* own_pinned = nullptr);
     // A line about something that happened, told in the UI language and kept to be told again
     // in another; none empties it.
     void tell(std::optional<ToldLine> ToldLines::*line, void (SettingsWindowModel::*set)(const QString&),
