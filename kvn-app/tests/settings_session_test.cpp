@@ -6,9 +6,11 @@
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
+#include <QJSValue>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QTimer>
 #include <toml++/toml.h>
 
 #include <poll.h>
@@ -1557,6 +1559,35 @@ TEST(SettingsSession, WhatComesWhileAClosedWindowGoesFindsItWholeOrGone) {
         }
         EXPECT_GE(between_parts, 3) << "no turn came between the parts";
     }
+}
+
+// A window closed while its Colours page is still being made ahead (closed right after its first
+// frame) finishes nothing of that page as it goes: finished, its pictures started a reading
+// thread that stayed with the kept engine.
+TEST(SettingsSession, AWindowClosedWhileItsPageIsMadeAheadFinishesNothingOfIt) {
+    SettingsStage stage(SettingsStage::german(), settings_window_markup());
+    stage.settings->open();
+    ASSERT_TRUE(stage.built());
+    QQuickWindow* window = stage.settings->session()->window.window();
+    QObject* slot = window->findChild<QObject*>(QStringLiteral("page_slot"));
+    ASSERT_TRUE(slot);
+    const auto under_way = [&] { return slot->property("ahead_incubator").value<QJSValue>().isObject(); };
+    const auto made_ahead = [&] { return slot->property("ahead").value<QObject*>() != nullptr; };
+    // A pass at a time, so that the close comes in the first turn the page is under way.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!under_way() && !made_ahead() && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(under_way()) << (made_ahead() ? "made in one turn" : "never made ahead");
+    // Its incubator outlives the window: the kept engine holds the script heap.
+    const QJSValue incubator = slot->property("ahead_incubator").value<QJSValue>();
+    window->close();
+    ASSERT_TRUE(stage.loop.run_until([&] { return stage.window_gone(); }));
+    const int ready = 1;  // Component.Ready
+    EXPECT_NE(incubator.property(QStringLiteral("status")).toInt(), ready) << "the page made ahead was finished after the close";
+    EXPECT_TRUE(incubator.property(QStringLiteral("object")).isNull());
+    EXPECT_TRUE(stage.settings->window_engine_kept());
 }
 
 // A second request (the tray, a second start) reads the files again before it raises the window;

@@ -1366,6 +1366,9 @@ void Settings::release_closed_part() {
     if (!closed_) return;
     auto step = open_timed_step();
     SettingsSession& s = *closed_;
+    // What the closed window still had in the making (the page made ahead) would be finished for
+    // nobody, and its pictures read on a thread of its own that then stays with the engine.
+    if (window_slices_) window_slices_->drop_under_way();
     bool more = true;
     switch (closed_part_++) {
         case 0: s.model->set_stage_held(true); break;

@@ -7,6 +7,8 @@
 #include <QQmlIncubator>
 #include <QQuickWindow>
 #include <QTimer>
+#include <QtQml/private/qqmlengine_p.h>
+#include <QtQml/private/qqmlincubator_p.h>
 
 #include <utility>
 
@@ -45,6 +47,20 @@ QString incubator_errors(const QQmlIncubator& incubator) {
 SliceController::SliceController(QObject* owner, std::chrono::milliseconds slice) : slice_(static_cast<int>(slice.count())) {
     timer_.setInterval(0);
     QObject::connect(&timer_, &QTimer::timeout, owner, [this] { incubateFor(slice_); });
+}
+
+void SliceController::drop_under_way() {
+    QQmlEngine* made_in = engine();
+    if (!made_in) return;
+    // Each clear takes its incubator (and those waiting on it) out of the engine's list.
+    for (;;) {
+        QQmlIncubator* next = nullptr;
+        for (auto* incubator : QQmlEnginePrivate::get(made_in)->incubatorList) {
+            if ((next = static_cast<QQmlIncubatorPrivate*>(incubator)->q)) break;
+        }
+        if (!next || next->status() != QQmlIncubator::Loading) return;
+        next->clear();
+    }
 }
 
 void SliceController::incubatingObjectCountChanged(int count) {

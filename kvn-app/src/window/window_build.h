@@ -28,6 +28,9 @@ class UiContext;
 class SliceController : public QQmlIncubationController {
 public:
     SliceController(QObject* owner, std::chrono::milliseconds slice);
+    // Ends what is still being made in the engine: what was made of it so far goes, nothing of it
+    // is finished.
+    void drop_under_way();
 
 protected:
     void incubatingObjectCountChanged(int count) override;
