@@ -6,11 +6,13 @@
 // rounds; each opening after a close builds the window anew, as in the program. The
 // program's own markup with the software renderer. Ends with each page's switches: its first
 // build in the process, the median and the longest, and of them the switch's own turn (the
-// page made and bound, before the frame), and the resident set at rest and after each of ten
-// closes. PAUSE_MS (default 0: back to back) waits that long before each switch, the first ones
-// after the opening too, as a user's clicks come, so that the pages made ahead in spare time are
-// made. Needs a display (run under xvfb-run). PAGE (default 0) is the page every timed opening
-// asks for, as a window closed on that page opens on it again. Then up to ten openings each
+// page made and bound, before the frame), the resident set at rest and after each of ten
+// closes, and the longest pass of the event loop from each close until the closed window went
+// (by the UI thread's processor time, so that a wait counts nothing). PAUSE_MS (default 0: back
+// to back) waits that long before each switch, the first ones after the opening too, as a
+// user's clicks come, so that the pages made ahead in spare time are made. Needs a display
+// (run under xvfb-run). PAGE (default 0) is the page every timed opening asks for, as a window
+// closed on that page opens on it again. Then up to ten openings each
 // after the closed window's engine went (kept 2 s here, a minute in the program), the first
 // opening's cost again but for the libraries, which stay loaded.
 //   settings_window_bench [ROUNDS [PAUSE_MS [PAGE]]]
@@ -19,9 +21,11 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QtPlugin>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,6 +62,12 @@ double resident_mb() {
         std::fclose(statm);
     }
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double thread_cpu_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 }  // namespace
@@ -111,10 +121,29 @@ int main(int argc, char** argv) {
         if (!bench_run_until([&] { return frames > 0; })) return -1;
         return static_cast<double>(first_swap_ns - start_ns) / 1e6;
     };
+    // The longest pass of the event loop by the UI thread's processor time (a pass that waits
+    // costs none) from each close until the closed window went and the loop was quiet.
+    std::vector<double> close_passes;
     auto close_once = [&] {
         QObject::disconnect(counting);
         if (QQuickWindow* shown = window()) shown->close();
-        bench_run_until([&] { return settings->session() == nullptr && !settings->releasing(); });
+        double longest = 0;
+        QElapsedTimer quiet;
+        quiet.start();
+        const auto gone = [&] { return settings->session() == nullptr && !settings->releasing(); };
+        QTimer wake;
+        wake.start(5);
+        for (bool went = false; !went || quiet.elapsed() < 100;) {
+            if (!went && gone()) {
+                went = true;
+                quiet.restart();
+            }
+            const double before = thread_cpu_ms();
+            bench_handle_events();
+            longest = std::max(longest, thread_cpu_ms() - before);
+            if (!went && quiet.elapsed() > 20000) break;
+        }
+        close_passes.push_back(longest);
     };
     // What the event loop does in a quiet moment after a close (the wallpaper's thread ending,
     // timers of the parts that went).
@@ -212,6 +241,7 @@ int main(int argc, char** argv) {
     settings_bench_print("request to first frame", openings);
     settings_bench_print("page switch to next frame", switches);
     settings_bench_print("opening after a release", after_release);
+    settings_bench_print("close, longest pass (CPU)", close_passes);
     std::printf("resident set at rest %.1f MB, after each of 10 closes (MB):", rest_mb);
     for (const double mb : closed_mb) std::printf(" %.1f", mb);
     std::printf("\n");
