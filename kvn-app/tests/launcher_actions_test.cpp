@@ -169,8 +169,8 @@ TEST(LauncherQuestion, AnAnsweredLauncherStartsOnceAsATrackedStart) {
     EXPECT_EQ(launcher_mode(path), 0644u);
 }
 
-// The MIME lists are read and the handler started on the worker; the start is tracked when
-// its answer arrives, and a second open of the same entry meanwhile starts nothing.
+// The MIME lists are read and the handler started on the worker; the start is tracked from
+// the call on, and a second open of the same entry meanwhile starts nothing.
 TEST(OpenPath, TheListedHandlerStartsOffTheUiThreadAndIsTrackedOnItsAnswer) {
     ActionStage stage;
     test::ScopedEnv config_home{"XDG_CONFIG_HOME", (stage.dir / "config").string()};
@@ -188,7 +188,7 @@ TEST(OpenPath, TheListedHandlerStartsOffTheUiThreadAndIsTrackedOnItsAnswer) {
     const auto click = std::chrono::steady_clock::now();
     stage.app->menu.opening().open_path(note, std::nullopt, note, click, OpenMode::default_route);
     stage.app->menu.opening().open_path(note, std::nullopt, note, click, OpenMode::default_route);
-    EXPECT_FALSE(stage.app->menu.levels().pending_start());
+    EXPECT_EQ(stage.app->menu.levels().pending_start(), note);
     ASSERT_TRUE(stage.opened());
     EXPECT_EQ(stage.app->menu.levels().pending_start(), note);
     EXPECT_EQ(stage.app->menu.opening().state().start_click_time, click);
@@ -201,6 +201,7 @@ TEST(OpenPath, TheListedHandlerStartsOffTheUiThreadAndIsTrackedOnItsAnswer) {
     stage.app->menu.levels().set_pending_start(std::nullopt);
     stage.app->menu.opening().open_path(note, std::nullopt, note, click, OpenMode::default_route);
     show_state(stage.app->menu.showing()).menu_shown = false;
+    stage.app->menu.opening().drop_program_start();
     ASSERT_TRUE(stage.opened());
     EXPECT_FALSE(stage.app->menu.levels().pending_start());
     EXPECT_EQ(stage.rec.wait_for(2).size(), 2u);

@@ -261,7 +261,9 @@ TEST_F(OpenEntryTest, RowsShowBusyUntilTheStartEnds) {
 
     show_state(app_.menu.showing()).menu_shown = true;
     app_.menu.opening().open_path(launcher, std::nullopt, launcher, Clock::now(), OpenMode::launch_trusted);
-    EXPECT_FALSE(app_.menu.levels().pending_start()) << "tracked only once the start is done";
+    // Busy from the action on: the start may wait long for a silent drive.
+    EXPECT_EQ(app_.menu.levels().pending_start(), launcher);
+    EXPECT_TRUE(busy(0, 1));
     wait_for_open();
     EXPECT_EQ(app_.menu.levels().pending_start(), launcher);
     EXPECT_FALSE(busy(0, 0));
@@ -288,9 +290,15 @@ TEST_F(OpenEntryTest, AFailedStartIsNotTracked) {
     show_state(app_.menu.showing()).menu_shown = true;
     const fs::path broken = dir_ / "broken.desktop";
     { std::ofstream(broken) << "[Desktop Entry]\nType=Application\nName=Kaputt\n"; }
+    test::open_test_level(app_, dir_, test::menu_listing(dir_, {"broken.desktop"}));
     app_.menu.opening().open_path(broken, std::nullopt, broken, Clock::now(), OpenMode::launch_trusted);
+    EXPECT_TRUE(app_.menu.levels().at(0).rows->at(0).starting);
     wait_for_open();
     EXPECT_FALSE(app_.menu.levels().pending_start());
+    EXPECT_FALSE(app_.menu.levels().at(0).rows->at(0).starting);
+    ASSERT_TRUE(app_.menu.opening().state().start_timer);
+    EXPECT_FALSE(app_.menu.opening().state().start_timer->isActive());
+    EXPECT_TRUE(app_.menu.showing().menu_shown()) << "a failed start closes nothing";
 }
 
 TEST(OpenTargetGone, OnlyAMissingAbsolutePathIsGone) {

@@ -73,6 +73,7 @@ void Opening::answer(const fs::path& path, const fs::path& display, std::chrono:
         return;
     }
     log_line("Öffnen fehlgeschlagen ({}): {}", path.string(), open_path_failure_text(result.error()));
+    if (menu_.pending_start() && same_path(*menu_.pending_start(), display)) abandon_program_start();
     restore_menu_above_after_start();
     if (gone) entry_gone(display);
     if (result.error().untrusted) launchers_.ask(*result.error().untrusted, {});
@@ -169,12 +170,19 @@ void Opening::open_path(const fs::path& path, const std::optional<fs::path>& sec
         return;
     }
     auto& opening = state_.opening;
-    if (std::find(opening.begin(), opening.end(), display) != opening.end()) return;
+    if (std::find(opening.begin(), opening.end(), display) != opening.end()) {
+        // A menu shown again while the worker still waits (a silent drive) shows it busy again.
+        if (!menu_.pending_start() || !same_path(*menu_.pending_start(), display)) track_start(display, click);
+        return;
+    }
     lower_menu_above_for_start();
 
     OpenRequest request{path, second, mode, std::move(file_manager), std::nullopt};
     if (open_entry_config(menu_).log_timing) request.timed_click = click;
     opening.push_back(display);
+    // The row shows busy from the user's action on, not from the worker's answer: on a drive
+    // that does not answer the worker waits as long as the drive does.
+    track_start(display, click);
     // The answer goes to the menus' controller, which owns the opening; once it is gone,
     // nobody waits for it.
     const bool started = start_detached_thread(

@@ -72,10 +72,11 @@ public:
 
     // `display` is the entry the user chose (it shows busy); `second` the resolved link target
     // beside a link entry. Test mode only records what would open. Otherwise the start runs on
-    // the "open" worker and its answer comes back through the event loop: a start is tracked
-    // when the menu is still shown then, a failure is logged (an untrusted launcher leads to
-    // the launcher question; the level of an entry gone meanwhile is read again). While the
-    // start of `display` is under way, opening it again does nothing.
+    // the "open" worker and its answer comes back through the event loop. A start is tracked
+    // from the call on while the menu is shown, and again from the answer; a failure ends the
+    // tracking and is logged (an untrusted launcher leads to the launcher question; the level
+    // of an entry gone meanwhile is read again). While the start of `display` is under way,
+    // opening it again starts nothing.
     void open_path(const std::filesystem::path& path, const std::optional<std::filesystem::path>& second,
                    const std::filesystem::path& display, std::chrono::steady_clock::time_point click, OpenMode mode);
     // A path, or the archive holding it shown in the file manager.
@@ -83,6 +84,9 @@ public:
 
     // Ends the tracking; `reason` "Fokus abgegeben" or "Zeitlimit" goes into the timing line.
     void finish_program_start(std::string_view reason);
+    // A start that failed: its rows lose the busy mark, the menu goes back to its pointer and
+    // focus rules; no timing line, no closing.
+    void abandon_program_start();
     // The menu closed during a start: forgotten without touching rows or writing a timing line.
     void drop_program_start();
 

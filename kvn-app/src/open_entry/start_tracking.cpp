@@ -101,6 +101,15 @@ void Opening::finish_program_start(std::string_view reason) {
     showing_.set_pointer_inside(showing_.pointer_inside());
 }
 
+void Opening::abandon_program_start() {
+    if (state_.start_timer) state_.start_timer->stop();
+    state_.start_click_time.reset();
+    set_starting_program(menu_, std::nullopt);
+    if (!showing_.menu_shown()) return;
+    showing_.update_active_look();
+    showing_.set_pointer_inside(showing_.pointer_inside());
+}
+
 void Opening::drop_program_start() {
     if (state_.start_timer) state_.start_timer->stop();
     state_.start_click_time.reset();
