@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "desktop_stand_ins.h"
 #include "read/folder_read.h"
@@ -281,16 +282,24 @@ TEST_F(DesktopSettingsTest, WatchFollowsThePortalsChangeSignalOnTheMainThread) {
         EXPECT_EQ(QThread::currentThread(), main_thread);
         reduced = value;
     });
-    ASSERT_TRUE(run_loop_until([&] { return listening; }));
+    // Every read is signalled, the first too though it keeps the default: the App counts the first.
+    std::vector<float> reads;
+    QObject::connect(&watch, &DesktopSettingsWatch::text_scale_read, [&](float value) {
+        EXPECT_EQ(QThread::currentThread(), main_thread);
+        reads.push_back(value);
+    });
+    ASSERT_TRUE(run_loop_until([&] { return listening && !reads.empty(); }));
     ASSERT_TRUE(queries_done());
     EXPECT_FALSE(scale.has_value());
+    EXPECT_EQ(reads, std::vector<float>{1.0f});
 
     portal.set_state(R"({"settings": {")" + text_scale_key + R"(": ["d", 1.75], ")" + animations_key +
                      R"(": ["b", false]}})");
     portal.emit_setting_changed("org.gnome.desktop.interface", "text-scaling-factor");
     portal.emit_setting_changed("org.gnome.desktop.interface", "enable-animations");
-    ASSERT_TRUE(run_loop_until([&] { return scale && reduced; }));
+    ASSERT_TRUE(run_loop_until([&] { return scale && reduced && reads.size() == 2; }));
     EXPECT_EQ(*scale, 1.75f);
+    EXPECT_EQ(reads.back(), 1.75f);
     EXPECT_TRUE(*reduced);
     EXPECT_EQ(desktop_text_scale(), 1.75f);
 }

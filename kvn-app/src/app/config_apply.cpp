@@ -300,8 +300,10 @@ void apply_desktop_text_scale(App& app, float scale) {
 void follow_desktop_text_scale(App& app) {
     auto* watch = new DesktopSettingsWatch(&app.menu);
     // Read once a run: the desktop's first answer counts, a later change waits for a restart.
+    // The first answer ends the wait even when it keeps the scale, or the desktop's next change
+    // would be taken while the menus run.
     QObject::connect(
-        watch, &DesktopSettingsWatch::text_scale_changed, &app.menu,
+        watch, &DesktopSettingsWatch::text_scale_read, &app.menu,
         [owner = &app](float scale) { apply_desktop_text_scale(*owner, scale); }, Qt::SingleShotConnection);
     apply_desktop_text_scale(app, desktop_text_scale());
 }

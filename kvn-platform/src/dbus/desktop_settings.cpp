@@ -104,6 +104,10 @@ void signal_text_scale(float scale) {
     if (DesktopSettingsWatch* watch = current_watch().data()) emit watch->text_scale_changed(scale);
 }
 
+void signal_text_scale_read(float scale) {
+    if (DesktopSettingsWatch* watch = current_watch().data()) emit watch->text_scale_read(scale);
+}
+
 void signal_shows_hidden(bool shown) {
     if (DesktopSettingsWatch* watch = current_watch().data()) emit watch->shows_hidden_changed(shown);
 }
@@ -121,6 +125,7 @@ struct Answer {
     std::optional<T> (*query)();
     void (*stored)(T);   // on the query thread after each answer; may be null
     void (*changed)(T);  // on the main thread when what callers get changes
+    void (*read)(T) = nullptr;  // on the main thread after each query, with what callers get then
     std::atomic<bool> running{false};
     std::atomic<bool> again{false};  // ask once more when the running query ends
     std::atomic<bool> known{false};
@@ -128,7 +133,8 @@ struct Answer {
     bool failure_logged = false;  // touched only by the thread that set `running`
 };
 
-Answer<float> text_scale{"text-scale", "text-scaling-factor", 1.0f, &query_text_scale, nullptr, &signal_text_scale};
+Answer<float> text_scale{"text-scale", "text-scaling-factor", 1.0f, &query_text_scale, nullptr,
+                         &signal_text_scale, &signal_text_scale_read};
 Answer<bool> shows_hidden{"shown-hidden", "show-hidden", false, &query_show_hidden, &set_desktop_shows_hidden,
                           &signal_shows_hidden};
 Answer<bool> reduce_motion{"reduce-motion", "enable-animations", false, &query_reduce_motion, nullptr,
@@ -157,6 +163,7 @@ void run_queries(Answer<T>& answer) {
         const T after = current(answer);
         answer.running.store(false, std::memory_order_release);
         if (after != before) post_timed_to_main_thread([changed = answer.changed, after] { changed(after); });
+        if (answer.read) post_timed_to_main_thread([read = answer.read, after] { read(after); });
         // A change signalled while the query ran is asked for again, unless another caller took over.
     } while (answer.again.load() && !answer.running.exchange(true));
 }

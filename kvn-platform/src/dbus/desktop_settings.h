@@ -68,6 +68,8 @@ public:
 
 Q_SIGNALS:
     void text_scale_changed(float scale);
+    // After each query of the text scale, changed or not: what `desktop_text_scale` gives now.
+    void text_scale_read(float scale);
     void shows_hidden_changed(bool shown);
     void reduce_motion_changed(bool wanted);
     // The listener follows the portal's change signal from now on.
