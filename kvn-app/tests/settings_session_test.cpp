@@ -782,6 +782,40 @@ TEST(SettingsSession, ASectionResetIsUndoneByTheSameResetUntilTheNextChange) {
     EXPECT_NE(m.section_states().at(9), 2);
 }
 
+TEST(SettingsSession, ASectionResetUnderAPolicyMovesOnlyTheFreeKeys) {
+    Config file = default_config();
+    file.size_percent = 90;
+    file.icon_size_percent = 130;
+    SettingsStage stage(file);
+    test::write_file(stage.dir / "policy.toml",
+                     "size_percent = 120\nappear_at_mouse_location = true\nclassic_context_menu = true\n");
+    SettingsWindowModel& m = stage.open();
+    // Sections that differ from the defaults only by pinned keys have nothing to reset.
+    EXPECT_EQ(m.section_states().at(8), 0);
+    EXPECT_EQ(m.section_states().at(18), 0);
+    EXPECT_EQ(m.section_states().at(9), 1);
+
+    m.section_reset(9);
+    EXPECT_EQ(m.size_percent(), 120) << "the pinned value is shown";
+    EXPECT_EQ(m.icon_size_percent(), 100);
+    EXPECT_EQ(m.section_states().at(9), 2);
+    Config saved = stage.on_disk();
+    EXPECT_EQ(saved.size_percent, 90U) << "the user's own value of a pinned key stays in the file";
+    EXPECT_EQ(saved.icon_size_percent, 100U);
+    m.section_reset(9);
+    EXPECT_EQ(m.size_percent(), 120);
+    EXPECT_EQ(m.icon_size_percent(), 130);
+    saved = stage.on_disk();
+    EXPECT_EQ(saved.size_percent, 90U);
+    EXPECT_EQ(saved.icon_size_percent, 130U);
+
+    // A section whose keys are all pinned: no undo is offered and nothing is written.
+    m.section_reset(18);
+    EXPECT_EQ(m.section_states().at(18), 0);
+    EXPECT_EQ(m.section_states().at(9), 1);
+    EXPECT_FALSE(stage.on_disk().classic_context_menu);
+}
+
 TEST(SettingsSession, RestoringTheDefaultsKeepsTheFoldersAndCanBeUndone) {
     Config file = default_config();
     file.root = "/home/u/Menü";
