@@ -78,7 +78,8 @@ MenuItemRowBase {
         if (menu) menu.open_beside(at.x, at.y, row_width, row_height)
     }
 
-    onContext_menu_rowChanged: if (selected && row_context_menu) open_item_context_menu_beside()
+    // 0 is the request passing to another level: the key asked there, not here.
+    onContext_menu_rowChanged: if (context_menu_row !== 0 && selected && row_context_menu) open_item_context_menu_beside()
     onSpinner_runningChanged: spin_clock = 0
     onHover_lookChanged: {
         if (!hover_look && tip_shown) {

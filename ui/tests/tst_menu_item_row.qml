@@ -627,6 +627,9 @@ TestCase {
         const at = row.mapToGlobal(row.row_width, 0)
         compare(Qt.point(menu.x, menu.y), Qt.point(at.x, at.y))
         menu.close_menu()
+        // The request going on to another level reaches this one as 0.
+        row.context_menu_row = 0
+        verify(!row.context_menu_popup)
         const divider = make({ entry: entry({ separator: true, name: "x" }), selected: true })
         divider.context_menu_row = 3
         verify(!divider.context_menu_popup)
