@@ -15,17 +15,7 @@ own_accessibility_bus
 
 # The desktop's programs for folders and for text files: a recorder that writes its arguments,
 # one file per start.
-records="$work/records"
-mkdir -p "$records" "$work/bin"
-cat >"$work/bin/recorder" <<'REC'
-#!/bin/sh
-out="$1"; shift
-printf '%s\n' "$@" >"$out/.part.$$"
-mv "$out/.part.$$" "$out/$(date +%s%N)-$$"
-REC
-chmod +x "$work/bin/recorder"
-default_opener inode/directory "$work/bin/recorder" "$records"
-default_text_opener "$work/bin/recorder" "$records"
+record_opens inode/directory text/plain
 
 m="$work/menu"
 mkdir -p "$m/Ordner"

@@ -14,17 +14,7 @@ window_manager --config-file /dev/null
 own_session_bus
 own_accessibility_bus
 
-records="$work/records"
-recorder="$work/bin/recorder"
-mkdir -p "$records" "$work/bin"
-cat >"$recorder" <<'REC'
-#!/bin/sh
-out="$1"; shift
-printf '%s\n' "$@" >"$out/.new.$$"
-mv "$out/.new.$$" "$out/$(date +%s%N)-$$"
-REC
-chmod +x "$recorder"
-default_text_opener "$recorder" "$records"
+record_opens
 
 # Brief.txt is gone from the drive while the file "gone" exists.
 drive="$work/drive"

@@ -23,16 +23,7 @@ wait_until grep -q ready "$work/file-manager.out" ||
   { fail "the file manager stand-in did not start: $(cat "$work/file-manager.out")"; report; }
 
 # The desktop's program for folders: a recorder that writes its arguments, one file per start.
-records="$work/records"
-mkdir -p "$records" "$work/bin"
-cat >"$work/bin/recorder" <<'REC'
-#!/bin/sh
-out="$1"; shift
-printf '%s\n' "$@" >"$out/.part.$$"
-mv "$out/.part.$$" "$out/$(date +%s%N)-$$"
-REC
-chmod +x "$work/bin/recorder"
-default_opener inode/directory "$work/bin/recorder" "$records"
+record_opens inode/directory
 
 m="$work/menu"
 mkdir -p "$m/Ordner"

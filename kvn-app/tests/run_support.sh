@@ -95,6 +95,22 @@ DESK
   printf '%s=%s\n' "$type" "$name" >>"$lists"
 }
 default_text_opener() { default_opener text/plain "$@"; }
+# Files of the given types (text/plain when none is given) open with a recorder that leaves the
+# arguments of each call in a file of $records.
+record_opens() {
+  [ $# -gt 0 ] || set -- text/plain
+  records="$work/records"
+  local recorder="$work/bin/recorder" type
+  mkdir -p "$records" "$work/bin"
+  cat >"$recorder" <<'REC'
+#!/bin/sh
+out="$1"; shift
+printf '%s\n' "$@" >"$out/.new.$$"
+mv "$out/.new.$$" "$out/$(date +%s%N)-$$"
+REC
+  chmod +x "$recorder"
+  for type in "$@"; do default_opener "$type" "$recorder" "$records"; done
+}
 # Ends the test unless the system Python can ask the screen reader's bus (pyatspi).
 need_pyatspi() {
   /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "python3-pyatspi missing (scripts/setup installs it)" >&2; exit 1; }
