@@ -414,6 +414,25 @@ TEST(EntryCheck, ADamagedArchiveReachesTheOpeningAsAnError) {
     EXPECT_EQ(records.begin()->second.args, std::vector<std::string>{archive.string()});
 }
 
+// A member held back while its unpack is under way is free again once that unpack answered:
+// the next request unpacks and opens it again.
+TEST(EntryCheck, AMemberOpensAgainAfterItsUnpackAnswered) {
+    ActionStage stage;
+    const fs::path archive = stage.dir / "good.zip";
+    const std::string make = "python3 -c \"import zipfile,sys; z=zipfile.ZipFile(sys.argv[1],'w'); "
+                             "z.writestr('note.txt','hallo'); z.close()\" '" + archive.string() + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    show_state(stage.app->menu.showing()).menu_shown = true;
+    stage.app->menu.levels().append_level(new_menu_level(archive, 300));
+    MenuEntry entry = make_boxed_entry(archive / "note.txt", "note.txt");
+    entry.in_archive = 1;
+    // Past the start tracking, which holds back a request while the program starts.
+    stage.checks->check_and_open(0, entry);
+    EXPECT_TRUE(stage.loop.run_until([&] { return stage.rec.all().size() == 1; }));
+    stage.checks->check_and_open(0, entry);
+    EXPECT_TRUE(stage.loop.run_until([&] { return stage.rec.all().size() == 2; })) << stage.rec.all().size();
+}
+
 // A member the archive no longer holds warns; any other unpack failure opens the archive
 // itself, tracked as the member's start.
 TEST(EntryCheck, AMemberThatCannotBeUnpackedWarnsOrOpensItsArchive) {

@@ -53,6 +53,7 @@ EntryChecker::EntryChecker(Levels& menu, Notices& notices, Showing& showing, Ope
 
 void EntryChecker::deliver(Check& check, const Answer& answer) {
     if (std::exchange(check.settled, true)) return;
+    if (std::holds_alternative<ZipResult<fs::path>>(answer)) unpacking_.erase(entry_path(check.entry));
     if (!showing_.menu_shown()) return;
     if (check.level >= menu_.count() || menu_.at(check.level).path != check.folder) return;
     if (const auto* unpacked = std::get_if<ZipResult<fs::path>>(&answer)) {
@@ -65,7 +66,7 @@ void EntryChecker::deliver(Check& check, const Answer& answer) {
 
 // Starts the probe; the answer comes back through the event loop. Until then a busy notice
 // after `busy_after`, and for links the limit after which the target counts as silent.
-void EntryChecker::start_probe(const std::shared_ptr<Check>& check, std::function<Answer()> probe,
+bool EntryChecker::start_probe(const std::shared_ptr<Check>& check, std::function<Answer()> probe,
                                const EntryCheckSetup& setup, bool limited) {
     std::weak_ptr<Check> weak = check;
     QObject& target = menu_.post_target();
@@ -74,7 +75,7 @@ void EntryChecker::start_probe(const std::shared_ptr<Check>& check, std::functio
             Answer answer = probe();
             post_to(owner, [checker, check, answer = std::move(answer)] { checker->deliver(*check, answer); });
         });
-    if (!started) return;
+    if (!started) return false;
     // The timers are bound to the menus' controller, which owns the checker: gone with it.
     QTimer::singleShot(setup.busy_after, &target, [weak, notices = &notices_] {
         auto shared = weak.lock();
@@ -82,13 +83,14 @@ void EntryChecker::start_probe(const std::shared_ptr<Check>& check, std::functio
         auto step = open_timed_step();
         notices->show_level_notice_timed(shared->level, tr(ui_context(), txt::loading).toStdString(), 0);
     });
-    if (!limited) return;
+    if (!limited) return true;
     QTimer::singleShot(setup.link_limit, &target, [weak, checker = this] {
         auto shared = weak.lock();
         if (!shared) return;
         auto step = open_timed_step();
         checker->deliver(*shared, Answer{std::uint8_t{2}});
     });
+    return true;
 }
 
 IoResult<fs::path> unpack_result_as_io(const ZipResult<fs::path>& unpacked) {
@@ -113,7 +115,7 @@ std::uint8_t probe_link_target(const fs::path& target) {
 }
 
 void EntryChecker::unpack_and_open(std::size_t level, const MenuEntry& entry, EntryCheckSetup setup) {
-    if (is_starting_entry(menu_, entry)) return;
+    if (is_starting_entry(menu_, entry) || (entry.in_archive && unpacking_.contains(entry_path(entry)))) return;
     record_entry_usage(menu_, entry);
     check_and_open(level, entry, std::move(setup));
 }
@@ -134,7 +136,8 @@ void EntryChecker::check_and_open(std::size_t level, const MenuEntry& entry, Ent
             menu_.run().recorded_actions.push_back(std::move(action));
             return;
         }
-        start_probe(check, [path] { return Answer{unpack_zip_entry(path)}; }, setup, false);
+        if (!unpacking_.insert(path).second) return;
+        if (!start_probe(check, [path] { return Answer{unpack_zip_entry(path)}; }, setup, false)) unpacking_.erase(path);
         return;
     }
     // A link entry's web address is no place on a drive: the opener follows it.

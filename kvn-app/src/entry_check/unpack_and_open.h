@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <variant>
 
 #include "io/io_error.h"
@@ -54,13 +55,17 @@ private:
     // An unpacked member, or the state of a link target.
     using Answer = std::variant<ZipResult<std::filesystem::path>, std::uint8_t>;
     void deliver(Check& check, const Answer& answer);
-    void start_probe(const std::shared_ptr<Check>& check, std::function<Answer()> probe, const EntryCheckSetup& setup,
+    // False when its thread could not be started.
+    bool start_probe(const std::shared_ptr<Check>& check, std::function<Answer()> probe, const EntryCheckSetup& setup,
                      bool limited);
 
     Levels& menu_;
     Notices& notices_;
     Showing& showing_;
     Opening& opening_;
+    // Members being unpacked: a second request for one waits for the first, as a starting
+    // program does, instead of unpacking and opening it again.
+    std::set<std::filesystem::path> unpacking_;
 };
 
 // An unpack's outcome as the opening takes it: a member missing from the archive stays
