@@ -165,6 +165,7 @@ ProgramWindow {
                         Connections {
                             target: dialog.body
                             function onConflict_choice_changed() { choice.currentIndex = dialog.body.conflict_choice }
+                            function onGoing() { choice.model = [] }
                         }
                         // Return opens the list and still answers the dialog.
                         Keys.onReturnPressed: event => { event.accepted = false }

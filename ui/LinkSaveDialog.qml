@@ -312,6 +312,7 @@ ProgramWindow {
                         target: dialog.body
                         function onTarget_index_changed() { targetChoice.currentIndex = dialog.body.target_index }
                         function onTargets_changed() { targetChoice.currentIndex = dialog.body.target_index }
+                        function onGoing() { targetChoice.model = [] }
                     }
                     Accessible.role: Accessible.ComboBox
                     Accessible.name: saveInLabel.text

@@ -57,6 +57,9 @@ Q_SIGNALS:
     void conflict_choice_changed();
     // Asks the dialog to give the default button the key focus.
     void focus_requested();
+    // The window goes: its drop-down lets its rows go while the window is whole (deleted with
+    // it, they told a listening screen reader of their hiding from a half-gone window).
+    void going();
 
     // The user's answers; close_requested is the title bar's close.
     void cancel();

@@ -121,7 +121,7 @@ void launch_dropped(Levels& menu, Notices& notices, Showing& showing, DropState&
 
 }  // namespace
 
-CopyMoveDialogWindow::~CopyMoveDialogWindow() { drop_dialog_lists(root_); }
+CopyMoveDialogWindow::~CopyMoveDialogWindow() { Q_EMIT body_.going(); }
 
 std::shared_ptr<CopyMoveDialogWindow> start_copy_move_dialog(Levels& menu, Notices& notices, Showing& showing,
                                                              DropState& drops, Undo& undo) {

@@ -81,6 +81,9 @@ Q_SIGNALS:
     void target_index_changed();
     // Asks the dialog to put the key focus into the name field.
     void focus_requested();
+    // The window goes: its drop-down lets its rows go while the window is whole (deleted with
+    // it, they told a listening screen reader of their hiding from a half-gone window).
+    void going();
 
     // What the user does; close_requested is the title bar's close.
     void name_edited(const QString& text);

@@ -334,7 +334,7 @@ void remember_link_target_later(const Levels& menu, const fs::path& origin, cons
 
 }  // namespace
 
-LinkDialogWindow::~LinkDialogWindow() { drop_dialog_lists(root_); }
+LinkDialogWindow::~LinkDialogWindow() { Q_EMIT body_.going(); }
 
 std::shared_ptr<LinkDialogWindow> start_link_dialog(Levels& menu, Notices& notices, Showing& showing,
                                                     LinkSaving& links) {

@@ -1,6 +1,5 @@
 #include "placement/other_windows.h"
 
-#include <QPointer>
 #include <QQuickWindow>
 #include <QScreen>
 #include <qpa/qplatformscreen.h>
@@ -372,18 +371,6 @@ QQuickWindow* hold_menu_dialog(const Levels& menu, WindowRoot& root, WindowRoot 
     keep_dialog_above_menu(menu, window);
     follow_dialog_growth(window);
     return window;
-}
-
-// A drop-down's rows, once its list was opened, are otherwise deleted with the drop-down while
-// the window goes and crashed the program's end; emptied first, they go while it is whole.
-void drop_dialog_lists(const WindowRoot& root) {
-    QObject* top = root.root();
-    if (!top) return;
-    QList<QPointer<QObject>> lists;
-    for (QObject* child : top->findChildren<QObject*>())
-        if (child->inherits("QQuickComboBox")) lists.append(child);
-    for (const QPointer<QObject>& list : lists)
-        if (list) list->setProperty("model", QVariant());
 }
 
 bool show_menu_dialog(const Levels& menu, QQuickWindow& dialog, UiGlobals& globals, std::string_view what,

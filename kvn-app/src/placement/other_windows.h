@@ -44,9 +44,6 @@ void follow_dialog_growth(QWindow* dialog);
 // keeps inside its monitor as it grows. Gives its window.
 QQuickWindow* hold_menu_dialog(const Levels& menu, WindowRoot& root, WindowRoot made);
 
-// Empties the drop-downs of a held dialog, for its owner to call before the root goes.
-void drop_dialog_lists(const WindowRoot& root);
-
 // Shows a made dialog of the menu in the settings' look, placed by `place` (after the look, which
 // may change its size), and gives it the keyboard. False, logged as "<what> nicht verfügbar:
 // Fenster nicht gezeigt", when the window system did not show it.
