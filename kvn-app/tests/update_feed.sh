@@ -13,9 +13,11 @@ release() {
   mkdir -p "$work/pack/$stem"
   # Without its debug information: a release file may hold at most 100 MB.
   objcopy --strip-debug "$2" "$work/pack/$stem/korvelin" 2>/dev/null || cp "$2" "$work/pack/$stem/korvelin"
-  cp "$work/pack/$stem/korvelin" "$work/released-$1"
   chmod 755 "$work/pack/$stem/korvelin"
   tar -czf "$into/$stem.tar.gz" -C "$work/pack" "$stem"
+  # Moved, not copied: several of these roads run at once and a program is some 140 MB.
+  mv "$work/pack/$stem/korvelin" "$work/released-$1"
+  rm -rf "$work/pack"
   digest=$(sha256sum "$into/$stem.tar.gz" | cut -d' ' -f1)
 }
 # The checksum list $1 in the feed folder $2 (the stable one by default), signed as the maker
@@ -31,10 +33,15 @@ line() { printf '%s  Korvelin-%s-linux-x64.tar.gz\n' "$1" "$2"; }
 # The program these roads release: an update installed here is never run.
 program_stand_in="$work/stand-in"
 printf '#!/bin/sh\nexit 0\n' >"$program_stand_in"
+# The program $1 as the program file $2: a link where the file system allows it, as an update
+# replaces the file by a rename and never writes into it.
+place_program() {
+  ln -f "$1" "$2" 2>/dev/null || objcopy --strip-debug "$1" "$2" || { fail "the program was not copied"; report; }
+}
 # The installed program file, the one an update replaces, with the menu folder: $exe becomes it.
 install_program() {
   mkdir -p "$work/bin" "$HOME/Menü"
-  objcopy --strip-debug "$exe" "$work/bin/korvelin" || { fail "the program was not copied"; report; }
+  place_program "$exe" "$work/bin/korvelin"
   exe="$work/bin/korvelin"
 }
 

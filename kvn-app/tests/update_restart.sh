@@ -23,10 +23,13 @@ printf 'root = "%s"\nlanguage = "en"\nclose_on_focus_lost = false\nauto_update =
 bin="$work/bin"
 mkdir -p "$bin"
 program="$bin/korvelin"
+# The previous version is a link to the build's program (it is only ever renamed, never written
+# into): several of these roads run at once and a program is some 200 MB.
 new_version() {
+  rm -f "$program"
   printf '#!/bin/sh\necho "$@" >>"%s/new-started"\n%s\n' "$work" "$1" >"$program"
   chmod 755 "$program"
-  cp "$exe" "$bin/korvelin.old"
+  ln -f "$exe" "$bin/korvelin.old" 2>/dev/null || cp "$exe" "$bin/korvelin.old"
 }
 
 # A new version that starts and keeps running: the watcher starts it and ends, the previous

@@ -26,7 +26,7 @@ publish "$(line "$digest" 3.3.1)"
 bin="$work/bin"
 mkdir -p "$bin" "$HOME/Menü"
 program="$bin/korvelin"
-objcopy --strip-debug "$exe" "$program" || { fail "the program was not copied"; report; }
+place_program "$exe" "$program"
 exe="$program"
 # The version before, as the updater recorded it.
 printf 'vorige Version\n' >"$bin/korvelin.old"
