@@ -113,8 +113,10 @@ void watch_update(std::string_view version, const fs::path& program, const std::
     }
 }
 
+// A relative XDG_DATA_HOME is invalid by the base directory rules: it would name a folder under
+// wherever the program was started from.
 std::optional<fs::path> data_home() {
-    if (auto xdg = env_text("XDG_DATA_HOME"); xdg && !xdg->empty()) return fs::path(*xdg);
+    if (auto xdg = env_text("XDG_DATA_HOME"); xdg && xdg->starts_with('/')) return fs::path(*xdg);
     if (auto home = home_from_environment()) return *home / ".local/share";
     return std::nullopt;
 }
