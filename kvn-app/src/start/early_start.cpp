@@ -1,5 +1,7 @@
 #include "start/early_start.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include "lib/install.h"
 #include "report/panic_report.h"
 #include "lib/program_file.h"
+#include "lib/unique_fd.h"
 #include "io/whole_file.h"
 #include "base/child_process.h"
 #include "desktop/autostart.h"
@@ -174,6 +177,14 @@ SelfInstallStep install_self(const SelfInstallPlaces& places) {
     const std::string_view version = program_version();
     const fs::path& target = places.target;
     std::error_code error;
+    // A second start from the download folder during the copy waits for it and then finds this
+    // version in place, instead of copying again over the program the first one started.
+    fs::create_directories(target.parent_path(), error);
+    const UniqueFd folder(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder) {
+        while (::flock(folder.get(), LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
     const bool target_exists = fs::exists(fs::symlink_status(target, error));
     SelfInstallStep step = SelfInstallStep::installed;
     if (target_exists) {
