@@ -315,6 +315,28 @@ TEST(OpenTargetGone, OnlyAMissingAbsolutePathIsGone) {
     EXPECT_FALSE(open_target_gone("weg.txt"));
 }
 
+// The program the MIME lists name for an extension takes files only: a folder named like a
+// file goes on to the desktop's opener, which gives it to the folder program.
+TEST(OpenWithListedApplication, AFolderNamedLikeAFileIsNotGivenToTheFileTypesProgram) {
+    test::TempDir temp;
+    test::ScopedHome home(temp.path());
+    const fs::path dir = temp.path();
+    test::write_file(dir / "data/applications/editor.desktop",
+                     "[Desktop Entry]\nType=Application\nName=Editor\nExec=true\nMimeType=text/plain;\n");
+    test::write_file(dir / "config/mimeapps.list", "[Default Applications]\ntext/plain=editor.desktop\n");
+    test::write_file(dir / "Brief.txt", "x\n");
+    fs::create_directories(dir / "Notizen.txt");
+    fs::create_directory_symlink(dir / "Notizen.txt", dir / "Verweis.txt");
+    for (const char* name : {"Notizen.txt", "Verweis.txt"}) {
+        const auto listed = open_with_listed_application(dir / name);
+        ASSERT_TRUE(listed) << name;
+        EXPECT_FALSE(*listed) << name;
+    }
+    const auto file = open_with_listed_application(dir / "Brief.txt");
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(*file) << "the text file is the editor's";
+}
+
 TEST_F(OpenEntryTest, AnEntryGoneBeforeItOpensStartsNothingAndIsLogged) {
     configure([](Config&) {});
     app_.run.test_mode = false;

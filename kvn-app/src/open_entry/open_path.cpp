@@ -105,6 +105,8 @@ std::optional<std::pair<std::string, std::string>> configured_file_manager(const
 }
 
 LaunchResult<bool> open_with_listed_application(const fs::path& path) {
+    // A folder named like a file (vue.js, Notizen.txt) belongs to the folder program.
+    if (open_path_names_folder(path)) return false;
     const std::string name = path.filename().native();
     const auto extension = file_name_extension(name);
     if (!extension) return false;
