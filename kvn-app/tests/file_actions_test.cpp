@@ -36,6 +36,7 @@
 #include "levels/level_row.h"
 #include "desktop/trash.h"
 #include "menu_level_fixture.h"
+#include "text/utf8.h"
 #include "menu_window/menu_window.h"
 #include "notices/level_notices.h"
 #include "../../kvn-platform/tests/platform_test_support.h"
@@ -580,6 +581,33 @@ TEST_F(FileActions, ARenameKeepsSignsWithoutAPictureOfTheirOwn) {
     commit_rename(app().menu.levels(), app().menu.notices(), undo());
     EXPECT_EQ(notice(), "Name „Xa\u0090“ ist nicht erlaubt");
     EXPECT_TRUE(fs::exists(root_ / renamed));
+}
+
+// Bytes of a name that are no UTF-8 show as U+FFFD each; an edit around them keeps them, one
+// typed over or taken out is gone, and a name with a U+FFFD of its own takes the text as typed.
+TEST_F(FileActions, ARenameKeepsTheBytesThatAreNoUtf8) {
+    open_with({"M\xfcller\xff\xfe", "echt\uFFFD\xe9"});
+    ASSERT_TRUE(open_menu_window());
+    RenameText& field = *app().menu.levels().menu_window()->globals()->rename_text;
+    struct Case {
+        std::string before;
+        const char* typed;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"M\xfcller\xff\xfe", "2024 M\uFFFDller\uFFFD\uFFFD", "2024 M\xfcller\xff\xfe"},
+        {"2024 M\xfcller\xff\xfe", "2024 M\uFFFDller\uFFFD", "2024 M\uFFFDller\uFFFD"},
+        {"echt\uFFFD\xe9", "Xecht\uFFFD\uFFFD", "Xecht\uFFFD\uFFFD"},
+    };
+    for (const Case& c : cases) {
+        start_rename(app().menu.levels(), 0, row_of(lossy_utf8(c.before)));
+        ASSERT_TRUE(app().menu.levels().edit()) << c.typed;
+        field.set_text(QString::fromUtf8(c.typed));
+        commit_rename(app().menu.levels(), app().menu.notices(), undo());
+        ASSERT_TRUE(spin_until([&] { return loaded_with(lossy_utf8(c.after)) && !fs::exists(root_ / c.before); }))
+            << c.typed;
+        EXPECT_TRUE(fs::exists(root_ / c.after)) << c.typed;
+    }
 }
 
 // A rename whose row goes from a sub-level ends, nothing renamed, and the keys go back to the

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <algorithm>
@@ -92,6 +93,33 @@ QString name_from_field(const QString& typed, std::string_view name) {
         std::size_t& next = taken[c.unicode()];
         c = QChar(found->second[std::min(next++, found->second.size() - 1)]);
     }
+    return out;
+}
+
+// The runs of a name's bytes that are no UTF-8, in order: the field shows each as one U+FFFD.
+std::vector<std::string> ill_formed_runs(std::string_view name) {
+    std::vector<std::string> runs;
+    for (std::size_t pos = 0; pos < name.size();) {
+        const std::size_t start = pos;
+        const char32_t c = decode_utf8(name, pos);
+        const std::string_view piece = name.substr(start, pos - start);
+        if (c == 0xFFFD && piece != "\xEF\xBF\xBD") runs.emplace_back(piece);
+    }
+    return runs;
+}
+
+// The field's text as a file name. While it still holds one U+FFFD for each run of bytes of the
+// old name that is no UTF-8, each gives its run back, so an edit around them keeps those bytes.
+// A name with a U+FFFD or a C1 control of its own (which shows as one) leaves them as typed.
+std::string field_file_name(const QString& text, std::string_view name) {
+    const auto runs = ill_formed_runs(name);
+    const QString shown = rename_field_text(lossy_utf8(name));
+    const auto signs = static_cast<std::size_t>(shown.count(QChar(0xFFFD)));
+    if (runs.empty() || signs != runs.size() || static_cast<std::size_t>(text.count(QChar(0xFFFD))) != signs)
+        return text.toStdString();
+    const QStringList parts = text.split(QChar(0xFFFD));
+    std::string out = parts.front().toStdString();
+    for (std::size_t i = 0; i < runs.size(); ++i) out += runs[i] + parts[static_cast<qsizetype>(i) + 1].toStdString();
     return out;
 }
 
@@ -212,9 +240,11 @@ bool commit_rename(Levels& menu, Notices& notices, Undo& undo) {
     const std::string old_file_name = from.filename().native();
     const QString kept = typed.trimmed();
     const std::string name = kept.toStdString();
-    const std::string new_file_name = name_from_field(kept, old_file_name).toStdString() + edit->hidden_suffix;
+    const std::string new_file_name = field_file_name(name_from_field(kept, old_file_name), old_file_name) +
+                                      edit->hidden_suffix;
     if (!from.has_parent_path() || !from.has_filename() || name.empty()) return true;
-    const std::string untrimmed = name_from_field(typed, old_file_name).toStdString() + edit->hidden_suffix;
+    const std::string untrimmed = field_file_name(name_from_field(typed, old_file_name), old_file_name) +
+                                  edit->hidden_suffix;
     // A name that is not UTF-8 shows in its readable form: left so, it is unchanged.
     const std::string readable = lossy_utf8(old_file_name);
     if (new_file_name == old_file_name || untrimmed == old_file_name || new_file_name == readable ||
