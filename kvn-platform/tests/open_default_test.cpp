@@ -156,6 +156,16 @@ TEST_F(OpenTest, DesktopEntriesLaunchOrAreReportedNeverHandedToXdgOpen) {
     EXPECT_EQ(only_start().args, Args{(files / ".desktop").native()});
 }
 
+// A folder's name does not make it a launcher or a link: the desktop's opener gets the folder.
+TEST_F(OpenTest, FoldersNamedLikeLaunchersOrLinksOpenAsFolders) {
+    for (const char* name : {"Werkzeug.desktop", "Seiten.URL", "Notiz.webloc"}) {
+        rec.clear();
+        fs::create_directories(files / name);
+        ASSERT_TRUE(open_with_default_app(files / name).has_value()) << name;
+        EXPECT_EQ(only_start().args, Args{(files / name).native()}) << name;
+    }
+}
+
 TEST_F(OpenTest, UntrustedDesktopEntryCarriesItsRecord) {
     const auto entry = write("tool.desktop", "[Desktop Entry]\nType=Application\nName=T\nExec=rec\n", 0644);
     auto opened = open_with_default_app(entry);

@@ -138,7 +138,8 @@ LaunchResult<> open_with_default_app(const fs::path& path, const std::optional<f
                                      std::optional<std::chrono::steady_clock::time_point> start_instant) {
     using Clock = std::chrono::steady_clock;
     const auto extension = extension_after_dot(path);
-    const std::string kind = extension ? ascii_lowercase_copy(*extension) : std::string();
+    // A folder named like a link or a launcher (Werkzeug.desktop) is still a folder to open.
+    const std::string kind = extension && !names_folder(path) ? ascii_lowercase_copy(*extension) : std::string();
 
     std::string target = path.native();
     std::optional<fs::path> origin = origin_path;
