@@ -22,7 +22,7 @@ printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\nclose_on_focus_lo
 start_with_menu
 edit_fields() { read_out | awk -F'\t' '$1=="text" && $2 !~ /^Suche/ && $2 != "" {print $2}'; }
 names() { ls -b "$m" | tr '\n' ' '; }
-renamed() { [ ! -e "$m/$old.txt" ] || [ ! -e "$m/$1" ]; }
+renamed() { [ ! -e "$m/$old.txt" ]; }
 
 xdotool key Down Down
 wait_until row_selected "Rechnung M�ller.txt" || fail "Down did not select the entry: $(read_out)"
@@ -31,7 +31,7 @@ wait_until prints edit_fields || fail "F2 showed no rename field"
 xdotool key Home
 xdotool type --delay 60 "2024 "
 xdotool key Return
-wait_until renamed "2024 $old.txt" || fail "the edit renamed nothing: $(names)"
+wait_until renamed || fail "the edit renamed nothing: $(names)"
 [ -e "$m/2024 $old.txt" ] || fail "the byte that is no UTF-8 did not stay in the name: $(names)"
 
 wait_until row_selected "2024 Rechnung M�ller.txt" || fail "the renamed entry is not selected: $(read_out)"
