@@ -210,6 +210,34 @@ TEST(DropTransfer, WhatReplacedAnEntryIsNeverUndone) {
     EXPECT_EQ(read_file(dir / "Ziel" / "a.txt"), "newer");
 }
 
+// A file and a folder never replace each other: "Replace" keeps both, and that new entry is
+// the drop's to take back; a merge into a folder of the name still is not.
+TEST(DropTransfer, WhatReplaceKeptBesideAnEntryOfTheOtherKindIsUndone) {
+    TempDir dir;
+    fs::create_directories(dir / "Ziel" / "Fotos");
+    fs::create_directories(dir / "Ziel" / "Album");
+    fs::create_directories(dir / "Mappe");
+    fs::create_directories(dir / "Album");
+    write_file(dir / "Ziel" / "Mappe", "datei");
+    write_file(dir / "Fotos", "foto");
+    write_file(dir / "Mappe" / "m.txt", "m");
+    write_file(dir / "Album" / "neu.txt", "n");
+
+    const TransferResult copied =
+        transfer_entries({dir / "Ziel", {dir / "Fotos", dir / "Album"}, false, ConflictChoice::Replace, {}});
+    EXPECT_EQ(read_file(dir / "Ziel" / "Fotos 2"), "foto");
+    EXPECT_TRUE(fs::exists(dir / "Ziel" / "Album" / "neu.txt"));
+    EXPECT_EQ(copied.undo_pairs, (Pairs{{dir / "Fotos", dir / "Ziel" / "Fotos 2"}}));
+
+    const TransferResult moved = transfer_entries({dir / "Ziel", {dir / "Mappe"}, true, ConflictChoice::Replace, {}});
+    ASSERT_EQ(moved.undo_pairs, (Pairs{{dir / "Mappe", dir / "Ziel" / "Mappe 2"}}));
+    EXPECT_EQ(read_file(dir / "Ziel" / "Mappe"), "datei");
+    const FileStep step{FileStepSort::moved, moved.undo_pairs, moved.undo_marks, moved.undo_link_targets};
+    EXPECT_EQ(undo_file_step(step, nullptr, false).sort, UndoOutcome::Sort::refresh);
+    EXPECT_EQ(read_file(dir / "Mappe" / "m.txt"), "m");
+    EXPECT_FALSE(fs::exists(dir / "Ziel" / "Mappe 2"));
+}
+
 TEST(DropTransfer, AFailedMoveCountsAsCopiedOverTheEntryItReplacedOnlyOnceItsCopyStandsThere) {
     TempDir dir;
     fs::create_directories(dir / "Ziel");

@@ -145,6 +145,8 @@ TransferResult transfer_entries(TransferRequest request) {
     for (std::size_t i = 0; i < request.sources.size(); ++i) {
         const fs::path& source = request.sources[i];
         bool name_taken = false;
+        // The taken name that "Replace" may put the item in; one kept beside it replaced nothing.
+        std::optional<fs::path> replace_place;
         // Where a move's copy lands, found before the move: afterwards a taken name tells nothing.
         std::optional<fs::path> copy_place;
         // The entry a move's copy is to replace, to tell the copy from it afterwards.
@@ -153,6 +155,7 @@ TransferResult transfer_entries(TransferRequest request) {
             if (auto name = file_name_of(source)) {
                 const fs::path there = request.target / *name;
                 name_taken = drop_name_taken(there);
+                if (name_taken && request.choice == ConflictChoice::Replace) replace_place = there;
                 if (request.move && !name_taken) {
                     copy_place = there;
                 } else if (request.move && request.choice == ConflictChoice::KeepBoth) {
@@ -164,7 +167,6 @@ TransferResult transfer_entries(TransferRequest request) {
                 }
             }
         }
-        const bool replaces = request.choice == ConflictChoice::Replace && name_taken;
         std::optional<std::string> link_before = request.move ? link_text(source) : std::nullopt;
         TransferOutcome outcome = transfer_entry(request.target, source, request.move, request.choice, true);
         switch (outcome.sort) {
@@ -199,7 +201,7 @@ TransferResult transfer_entries(TransferRequest request) {
                 if (!result.tally.first_new) result.tally.first_new = outcome.path;
                 ++result.tally.success_count;
                 result.changed_paths.push_back(outcome.path);
-                if (!replaces) {
+                if (!replace_place || outcome.path != *replace_place) {
                     result.undo_pairs.emplace_back(source, outcome.path);
                     if (request.move) result.undo_link_targets.push_back(std::move(link_before));
                     result.undo_marks.push_back(entry_mark(outcome.path));
