@@ -254,12 +254,13 @@ void start_drop_plan(Levels& menu, Notices& notices, Showing& showing, DropState
     DropState* const state = &drops;
     Undo* const steps = &undo;
     const std::size_t level = file_action_level(menu, request.target);
+    const std::uint64_t drop = ++drops.drops_planned;
     const bool started = run_file_action(
         menu, notices, level, "drop-plan",
-        [shown, notes, show, state, steps, request = std::move(request)]() mutable -> FileActionDone {
+        [shown, notes, show, state, steps, drop, request = std::move(request)]() mutable -> FileActionDone {
             DropPlan plan = plan_drop(std::move(request));
-            return [shown, notes, show, state, steps, plan = std::move(plan)] {
-                open_copy_dialog(*shown, *notes, *show, *state, *steps, plan);
+            return [shown, notes, show, state, steps, drop, plan = std::move(plan)] {
+                open_copy_dialog(*shown, *notes, *show, *state, *steps, plan, drop);
             };
         },
         {});
@@ -267,7 +268,7 @@ void start_drop_plan(Levels& menu, Notices& notices, Showing& showing, DropState
 }
 
 void open_copy_dialog(Levels& menu, Notices& notices, Showing& showing, DropState& drops, Undo& undo,
-                      const DropPlan& plan) {
+                      const DropPlan& plan, std::uint64_t drop) {
     const Config& config = menu_config(menu);
     DropDecision decision = decide_drop(plan, config.drop_action, config.ask_on_file_drop);
     DropQuestion& question = decision.question;
@@ -282,11 +283,14 @@ void open_copy_dialog(Levels& menu, Notices& notices, Showing& showing, DropStat
                             question.move, ConflictChoice::KeepBoth, std::move(question.tally));
         return;
     }
+    // The question of a later drop is not swapped under the user's pointer for an earlier one.
+    if (drops.pending && drops.pending_drop > drop) return;
     // One that could not be made is tried again.
     if (!drops.dialog || (!drops.dialog->window() && !drops.dialog->building()))
         drops.dialog = start_copy_move_dialog(menu, notices, showing, drops, undo);
     fill_dialog(drops.dialog->body(), question);
     drops.pending = std::move(question);
+    drops.pending_drop = drop;
     if (!drops.dialog->building()) show_copy_dialog(menu, showing, drops);
 }
 

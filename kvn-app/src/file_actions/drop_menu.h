@@ -89,6 +89,10 @@ struct DropHover {
 
 struct DropState {
     std::optional<DropQuestion> pending;
+    // Drops are counted as they are planned: a plan that ends after a later drop's question
+    // came is older than that question, which stays.
+    std::uint64_t drops_planned = 0;
+    std::uint64_t pending_drop = 0;
     std::shared_ptr<CopyMoveDialogWindow> dialog;
     std::optional<DropHover> hover;
     // The drop-target row shown while something is dragged over the menu; level -1: none.
@@ -128,7 +132,7 @@ void start_drop_plan(Levels& menu, Notices& notices, Showing& showing, DropState
                      DropRequest request);
 // The decision after planning: transfer at once, ask, or only log.
 void open_copy_dialog(Levels& menu, Notices& notices, Showing& showing, DropState& drops, Undo& undo,
-                      const DropPlan& plan);
+                      const DropPlan& plan, std::uint64_t drop);
 // The pending drop's question in the made dialog, beside the menu.
 void show_copy_dialog(Levels& menu, Showing& showing, DropState& drops);
 void answer_copy_dialog(Levels& menu, Notices& notices, DropState& drops, Undo& undo, CopyMoveAnswer answer);
