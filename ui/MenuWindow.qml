@@ -118,9 +118,13 @@ Window {
         paste_input.paste()
         return paste_input.text
     }
+    // Counted while no level is asked: a level asked anew would take the last count, meant for
+    // another level, as a request and open a menu that the new count closes at once, whose
+    // hand-back of the keys then races the menu that stays.
     function request_context_menu(level) {
-        context_menu_level = level
+        context_menu_level = -1
         context_menu_request = Math.min(context_menu_request + 1, 2147483647)
+        context_menu_level = level
     }
     // A touch tap on a level header: typed and composed text then reaches the hidden input.
     function focus_search_input(level) {

@@ -118,6 +118,45 @@ Item {
             compare(win.context_menu_request, 2147483647)
         }
 
+        // The row of a level that shows that name.
+        function named_row(level, name) {
+            const rows = []
+            const walk = (item) => {
+                if (item.context_menu_popup !== undefined && item.entry_name === name) rows.push(item)
+                const children = item.children ?? []
+                for (let i = 0; i < children.length; ++i) walk(children[i])
+            }
+            walk(level)
+            return rows[0] ?? null
+        }
+
+        // Each request opens one menu, on the selected row of the level asked, also where the
+        // request before asked another level; that level opens none.
+        function test_context_menu_request_opens_one_menu_in_the_level_asked() {
+            MenuInteraction.own_context_menu = true
+            const model = createTemporaryObject(levelsComponent, stage)
+            model.append(level_record(0, 0, ["Sub", "Ab.txt"], "Start"))
+            const sub = level_record(1, 200, ["S1.txt", "S2.txt"], "Sub")
+            sub.selected_row = 0
+            model.append(sub)
+            const win = open_window({ levels: model, window_width: 400, window_height: 200, max_level_height: 200,
+                                      row_height: 26, measure_row_height: 26, icon_size: 16, font_size: 12 })
+            win.visible = true
+            waitForRendering(win.contentItem)
+            const rows = [named_row(win.level_view(0), "Sub"), named_row(win.level_view(1), "S1.txt")]
+            verify(rows[0] && rows[1])
+            const opened = []
+            for (const row of rows) {
+                row.context_menu_popupChanged.connect(() => { if (row.context_menu_popup) opened.push(row.entry_name) })
+            }
+            for (const level of [0, 1, 1, 0]) {
+                opened.length = 0
+                win.window_model.context_menu_requested(level)
+                compare(opened, [rows[level].entry_name], "asked level " + level)
+                rows[level].context_menu_popup.close_menu()
+            }
+        }
+
         function test_accessible_focus_counts_note_controls_after_the_rows() {
             const win = createTemporaryObject(windowComponent, stage)
             // No level at the active index: nothing focused.
