@@ -589,6 +589,24 @@ near_place() {
 popups() { xdotool search --onlyvisible --classname '^korvelin$' 2>/dev/null | grep -vx "$win"; }
 one_popup() { [ "$(popups | wc -l)" -eq 1 ]; }
 no_popup() { [ -z "$(popups)" ]; }
+# Whether the popup window $1 has the keyboard, as it has once a user can choose in it.
+popup_has_keys() { [ -n "$1" ] && [ "$(xdotool getwindowfocus)" = "$1" ]; }
+# Records in $work/windows each window mapped past the window manager (popups, tooltips), also
+# one that goes again at once, and each request to the window manager to activate a window;
+# returns once the recorder sees the screen, so every later one is in it.
+watch_window_events() {
+  xev -root -event substructure -event structure -event property >"$work/windows" 2>&1 &
+  started_pids+=("$!")
+  for _ in $(seq 1 300); do
+    xprop -root -f KVN_WATCHED 8s -set KVN_WATCHED 1 2>/dev/null
+    grep -q '(KVN_WATCHED)' "$work/windows" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "the window event recorder did not start: $(cat "$work/windows")"
+}
+# How many windows watch_window_events saw mapped; whether the window $1 was one of them.
+popup_maps() { grep -Ec '^    event 0x[0-9a-f]+, window 0x[0-9a-f]+, override YES$' "$work/windows" 2>/dev/null; }
+popup_mapped() { grep -Eq "^    event 0x[0-9a-f]+, window $(printf '0x%x' "$1"), override YES\$" "$work/windows" 2>/dev/null; }
 # The program's shown tooltip window, if any (a window of the tooltip type).
 tooltip_window() {
   local w
