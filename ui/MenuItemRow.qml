@@ -71,8 +71,11 @@ MenuItemRowBase {
         const at = mapToGlobal(x, y)
         if (menu) menu.open_at(at.x, at.y)
     }
-    // Beside the row, which it leaves in view: where the keys asked for it.
+    // Beside the row, which it leaves in view: where the keys asked for it. Asked again while
+    // it shows, it stays, as it does once it has the keys: one opened anew would race the one
+    // closing for the keys.
     function open_item_context_menu_beside() {
+        if (context_menu_popup && context_menu_popup.visible) return
         const menu = new_context_menu()
         const at = mapToGlobal(0, 0)
         if (menu) menu.open_beside(at.x, at.y, row_width, row_height)

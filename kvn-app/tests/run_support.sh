@@ -604,9 +604,14 @@ watch_window_events() {
   done
   fail "the window event recorder did not start: $(cat "$work/windows")"
 }
-# How many windows watch_window_events saw mapped; whether the window $1 was one of them.
+# How many windows watch_window_events saw mapped; whether the window $1 was one of them; how
+# many times a program asked the window manager to activate the window $1.
 popup_maps() { grep -Ec '^    event 0x[0-9a-f]+, window 0x[0-9a-f]+, override YES$' "$work/windows" 2>/dev/null; }
 popup_mapped() { grep -Eq "^    event 0x[0-9a-f]+, window $(printf '0x%x' "$1"), override YES\$" "$work/windows" 2>/dev/null; }
+activation_asks() {
+  grep -A1 "^ClientMessage event, .*, window $(printf '0x%x' "$1"),\$" "$work/windows" 2>/dev/null |
+    grep -c '(_NET_ACTIVE_WINDOW)'
+}
 # The program's shown tooltip window, if any (a window of the tooltip type).
 tooltip_window() {
   local w

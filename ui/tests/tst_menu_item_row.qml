@@ -626,7 +626,15 @@ TestCase {
         // Beside the row, its tops level: the row stays in view.
         const at = row.mapToGlobal(row.row_width, 0)
         compare(Qt.point(menu.x, menu.y), Qt.point(at.x, at.y))
+        // Asked again while it shows, before it may have the keys: it stays, and no other opens.
+        tryVerify(() => menu.visible)
+        row.context_menu_row = 3
+        compare(row.context_menu_popup, menu)
+        verify(menu.visible)
         menu.close_menu()
+        row.context_menu_row = 4
+        verify(row.context_menu_popup && row.context_menu_popup !== menu)
+        row.context_menu_popup.close_menu()
         // The request going on to another level reaches this one as 0.
         row.context_menu_row = 0
         verify(!row.context_menu_popup)
