@@ -37,7 +37,7 @@ FocusScope {
         Accessible.role: Accessible.EditableText
         Accessible.name: text
         onAccepted: if (part.row) part.row.rename_committed()
-        onActiveFocusChanged: if (!activeFocus && part.row) part.row.rename_committed()
+        onActiveFocusChanged: if (!activeFocus && part.edited()) part.row.rename_committed()
         onCursorPositionChanged: part.keep_caret()
         onSelectionStartChanged: part.keep_caret()
         onSelectionEndChanged: part.keep_caret()
@@ -46,8 +46,14 @@ FocusScope {
     // takes up the caret and selection where they were.
     property bool caret_placed: false
     property bool caret_taken_up: false
+    // Rows above that come or go move the edit to another row, whose new box takes the focus
+    // and the caret: the box left behind then neither commits nor hands on its caret. The
+    // level's value is read, as the row's binding may not have heard of it yet.
+    function edited() {
+        return part.row !== null && part.row.live && part.row.row === part.row.level.edit_row
+    }
     function keep_caret() {
-        if (!caret_placed) return
+        if (!caret_placed || !edited()) return
         RenameText.caret = input.cursorPosition
         RenameText.anchor = input.selectionStart === input.cursorPosition ? input.selectionEnd : input.selectionStart
     }
@@ -64,9 +70,9 @@ FocusScope {
         function onEdit_cursorChanged() { if (!part.caret_taken_up) part.select_start() }
     }
     Component.onCompleted: {
-        input.forceActiveFocus()
         const caret = RenameText.caret
         const anchor = RenameText.anchor
+        input.forceActiveFocus()
         if (caret >= 0) {
             input.cursorPosition = anchor
             input.moveCursorSelection(caret, TextInput.SelectCharacters)
