@@ -10,6 +10,17 @@ PopupMenuWindow {
         && !row.entry.target_unanswered && MenuInteraction.settings_changes_allowed
     readonly property bool reset_order_shown: row !== null && row.has_manual_order
 
+    // Rows are places in the level: a file that another program adds or removes above moves
+    // other entries into this row. The menu belongs to the entry it was opened for and closes
+    // once the row shows another, so that it never acts on an entry the user did not choose.
+    property string opened_for: ""
+    function shown_entry() { return row ? row.entry_name + "\n" + row.entry_location : "" }
+    Component.onCompleted: opened_for = shown_entry()
+    Connections {
+        target: menu.row
+        function onEntryChanged() { if (menu.shown_entry() !== menu.opened_for) menu.close_menu() }
+    }
+
     menu_name: row ? row.entry_name : ""
     entries: {
         const all = [{ key: "open", text: Texts.context_menu_labels.open, enabled: true },
@@ -24,7 +35,7 @@ PopupMenuWindow {
     }
 
     onChosen: (key) => {
-        if (!row) return
+        if (!row || shown_entry() !== opened_for) return
         // As a double click, its first click included: a folder shown as the next level opens
         // too, and the settings for one click and double click each open an entry once.
         if (key === "open") {
