@@ -1,6 +1,7 @@
 #include <QQuickWindow>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "app/app_state.h"
 #include "entry/name_estimate.h"
 #include "levels/level_layout.h"
+#include "levels/level_load.h"
 #include "level_ui/level_models.h"
 #include "level_ui/line_layout.h"
 #include "levels/menu_level.h"
@@ -231,6 +233,11 @@ TEST(MenuLevelLayout, ALevelWithoutRowsIsAsWideAsItsStatusLine) {
         level.status_text = status;
         EXPECT_EQ(level_column_width(app.menu.levels(), 0, level), width) << status << " " << names.size();
     }
+    // A shown level whose folder turns unreadable is measured on the rows it shows then: none.
+    const std::uint64_t generation = test::open_test_level(app, "/n", test::menu_listing("/n", {"a"})).load_generation;
+    const std::size_t shown = app.menu.levels().count() - 1;
+    fill_level(app.menu.levels(), shown, generation, std::unexpected(FolderReadError{EACCES, "Permission denied", false, {}}));
+    EXPECT_EQ(app.menu.levels().at(shown).column_width, 199) << app.menu.levels().at(shown).status_text;
 }
 
 TEST(MenuLevelLayout, OnlyTheWidestEstimatesAreMeasured) {

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A folder that cannot be read, opened as a level with the real program: the level is wide
-# enough to show the whole reason in its status line, not "Nicht lesbar: Permissio…". Read as
-# a screen reader does and on a picture of the window.
+# enough to show the whole reason in its status line, not "Nicht lesbar: Permissio…". So is a
+# shown level, a sub-level and the first, whose folder another program makes unreadable, which
+# kept the width of the names it showed before. Read as a screen reader does and on a picture
+# of the window.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -13,11 +15,12 @@ own_session_bus
 own_accessibility_bus
 
 m="$work/menu"
-mkdir -p "$m/Gesperrt"
+mkdir -p "$m/Gesperrt" "$m/Offen"
 printf 'x\n' >"$m/Gesperrt/drin.txt"
+printf 'x\n' >"$m/Offen/a.txt"
 printf 'x\n' >"$m/Brief.txt"
 chmod 000 "$m/Gesperrt"
-end_rights() { chmod 755 "$m/Gesperrt" 2>/dev/null; cleanup_run; }
+end_rights() { chmod 755 "$m" "$m/Gesperrt" "$m/Offen" 2>/dev/null; cleanup_run; }
 trap end_rights EXIT
 printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\n' "$m" >"$config"
 
@@ -48,6 +51,17 @@ read_status() {
 }
 whole_status() { read_status && [ "$(cut -d' ' -f4 "$work/status")" -ge 5 ]; }
 wait_until whole_status || fail "the level cuts its status line \"$reason\": ink $(cat "$work/status" 2>/dev/null)"
+
+press Left Down
+wait_until row_selected Offen || fail "Down did not select Offen"
+press Right
+wait_until row_states a.txt >/dev/null || fail "the level of Offen does not list a.txt"
+for folder in "$m/Offen" "$m"; do
+  chmod 000 "$folder"
+  wait_until prints status || { fail "$folder made unreadable: its level shows no reason: $(read_out | tr '\t\n' ' |')"; continue; }
+  wait_until whole_status ||
+    fail "$folder made unreadable while shown: its level cuts its status line \"$(status)\": ink $(cat "$work/status" 2>/dev/null)"
+done
 
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 kill -TERM "$pid"

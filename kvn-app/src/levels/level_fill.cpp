@@ -669,12 +669,13 @@ void level_fill_apply_listing(Levels& menu, std::size_t index, RememberedSelecti
                               const ShownListing* before, bool refill) {
     MenuLevel* level = level_fill_level(menu, index);
     if (!level) return;
-    level->column_width = level_column_width(menu, index, *level);
     const float width_before = level->width;
 
     const bool searched = search_levels(menu, index, false);
     level = level_fill_level(menu, index);
     if (!level) return;
+    // Measured on the rows it now shows: a level whose rows went shows its reason in their place.
+    level->column_width = level_column_width(menu, index, *level);
     level->selected_row = level_fill_row_of(*level, remembered.selected);
     level->open_row = level_fill_row_of(*level, remembered.open);
     // A link launcher pointed elsewhere keeps its path, but its row no longer opens the
