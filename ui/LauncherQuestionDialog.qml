@@ -72,9 +72,11 @@ ProgramWindow {
                 Accessible.name: text
             }
 
+            // The text functions are read beside a text property, so that they follow a change
+            // of language while the question is open.
             QuestionText {
                 objectName: "question"
-                text: Texts.text_launcher_question(dialog.question.launcher_name)
+                text: (Texts.cancel_label, Texts.text_launcher_question(dialog.question.launcher_name))
                 font.weight: 600
             }
             QuestionText {
@@ -83,7 +85,7 @@ ProgramWindow {
             }
             QuestionText {
                 objectName: "command"
-                text: Texts.text_launcher_command(dialog.question.launcher_command)
+                text: (Texts.cancel_label, Texts.text_launcher_command(dialog.question.launcher_command))
                 opacity: 0.7
             }
             Loader {

@@ -45,6 +45,7 @@ Item {
             Theme.colour_scheme_mode = 0
             Look.colour_scheme_mode = 0
             Look.right_to_left = false
+            UiContext.language = 0
         }
 
         function test_texts_and_drop_note() {
@@ -60,6 +61,16 @@ Item {
             tryVerify(() => win.height > bare, 5000, "the note makes the window taller")
             win.question.has_dropped_files = false
             tryCompare(win, "height", bare)
+        }
+
+        function test_texts_follow_the_language() {
+            const win = open_dialog()
+            UiContext.language = 5
+            compare(win.title, "Unknown launcher")
+            compare(findChild(win.contentItem, "question").text, "Start “Notizen”?")
+            compare(findChild(win.contentItem, "command").text, "Command: \u2068notes --new %f\u2069")
+            UiContext.language = 0
+            compare(findChild(win.contentItem, "question").text, "„Notizen“ starten?")
         }
 
         function test_keys_answer_with_cancel_unless_another_button_has_focus() {
