@@ -8,7 +8,9 @@
 #include <chrono>
 #include <limits>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/app_state.h"
 #include "hotkeys/hotkeys.h"
@@ -156,6 +158,34 @@ TEST_F(LevelNotices, QueuedNoticesOnePerOpeningBeforeTheRatingPrompt) {
     EXPECT_EQ(level(0).notice_text, rating_text);
     EXPECT_EQ(level(0).notice_action, NoticeAction::rating_prompt);
     EXPECT_TRUE(file_says("bewertung.txt", "7 20450 3 1 20450\n"));
+}
+
+// While the link dialog is open, an action's passing notice is its note there; what the menu
+// tells as it opens stays on the menu, which has the keyboard then.
+TEST_F(LevelNotices, OpeningNoticesStayInTheMenuWhileTheLinkDialogIsOpen) {
+    struct OpenDialog final : NoticeDialog {
+        std::vector<std::string> notes;
+        bool notice_to_open_dialog(const std::string& text) override {
+            notes.push_back(text);
+            return true;
+        }
+    };
+    // It outlives the App, which keeps pointing at it.
+    static OpenDialog dialog;
+    dialog.notes.clear();
+    Notices& notices = app.menu.notices();
+    notices.answer_with(dialog);
+    notices.queue_notice({NoticeAction::none, {}, "Installiert.", 0});
+    notices.show_opening_notices(day);
+    EXPECT_EQ(level(0).notice_text, "Installiert.");
+    notices.expire_level_notices();
+    notices.show_opening_notices(day);
+    EXPECT_EQ(level(0).notice_text, hint_text);
+    EXPECT_TRUE(dialog.notes.empty());
+
+    notices.show_level_notice_timed(0, "„a“ kopiert", 0);
+    EXPECT_EQ(dialog.notes, std::vector<std::string>{"„a“ kopiert"});
+    EXPECT_EQ(level(0).notice_text, hint_text);
 }
 
 TEST_F(LevelNotices, RatingPromptShowsTwiceOnDifferentDaysAtMost) {

@@ -107,6 +107,10 @@ void Notices::show_level_notice_timed(std::size_t level, std::string text, std::
         record_notice(text);
         return;
     }
+    show_on_level_timed(level, std::move(text), style);
+}
+
+void Notices::show_on_level_timed(std::size_t level, std::string text, std::uint8_t style) {
     set_level_notice(level, std::move(text), NoticeAction::none, style);
     level_notice_timer().start();
 }
@@ -190,7 +194,7 @@ void Notices::show_queued_notice(std::uint64_t today) {
     if (notice.action != NoticeAction::none) {
         set_level_notice(0, std::move(notice.text), notice.action, 0, std::move(notice.payload));
     } else {
-        show_level_notice_timed(0, std::move(notice.text), notice.style);
+        show_on_level_timed(0, std::move(notice.text), notice.style);
     }
 }
 

@@ -138,7 +138,7 @@ void Notices::show_search_hint(std::uint64_t today) {
     const std::uint64_t days = state[search_hint_field::days_shown];
     if (days >= search_hint_show_days && today != last) return;
     if (menu_.empty() || !menu_.at(0).notice_text.empty()) return;
-    show_level_notice_timed(0, notice_state_text(txt::type_to_search_hint), 0);
+    show_on_level_timed(0, notice_state_text(txt::type_to_search_hint), 0);
     if (days > 0 && today == last) return;
     state[search_hint_field::days_shown] = notice_saturating_add(days, 1);
     state[search_hint_field::last_shown_day] = today;

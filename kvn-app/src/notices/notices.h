@@ -121,6 +121,9 @@ Q_SIGNALS:
 
 private:
     QTimer& level_notice_timer();
+    // A timed notice on the level itself, never in the open link dialog: what the menu tells as
+    // it opens belongs to the menu, which then has the keyboard.
+    void show_on_level_timed(std::size_t level, std::string text, std::uint8_t style);
     void open_notice_target(const std::string& target);
     void choose_menu_folder_from_notice();
     void record_notice(const std::string& text);
