@@ -63,7 +63,8 @@ ProgramWindow {
             }
             NoticeText {
                 objectName: "hotkey"
-                text: Texts.text_tray_notice_hotkey(notice.view.hotkey_text)
+                // Beside a text property, so that it follows a change of language.
+                text: (Texts.cancel_label, Texts.text_tray_notice_hotkey(notice.view.hotkey_text))
             }
             Row {
                 objectName: "buttons"

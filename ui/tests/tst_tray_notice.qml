@@ -43,6 +43,7 @@ TestCase {
 
     function cleanup() {
         Look.colour_scheme_mode = 0
+        UiContext.language = 0
     }
 
     function test_sizes_and_wrapping() {
@@ -70,6 +71,10 @@ TestCase {
         win.view.hotkey_text = "Strg+Win+M"
         compare(child(win, "hotkey").text, "Das Menü öffnet auch das Tastenkürzel Strg+Win+M.")
         compare(child(win, "ok").text, "OK")
+        // Another language with the same key names: the line follows all the same.
+        win.view.hotkey_text = "Ctrl+Alt+K"
+        UiContext.language = 5
+        compare(child(win, "hotkey").text, "The shortcut Ctrl+Alt+K opens the menu too.")
     }
 
     function test_keys_close_it_data() {

@@ -91,7 +91,13 @@ void Tray::open_notice() {
         auto step = open_timed_step();
         release_notice(false);
     });
-    if (run_.raw_config) view.set_hotkey_text(QString::fromStdString(notice_hotkey_text(*run_.raw_config)));
+    // The hot key is written in the key names of the language, so a language chosen while the
+    // notice shows writes it again.
+    const auto show_hotkey = [this, &view] {
+        if (run_.raw_config) view.set_hotkey_text(QString::fromStdString(notice_hotkey_text(*run_.raw_config)));
+    };
+    show_hotkey();
+    connect(&ui_context(), &UiContext::language_changed, &view, show_hotkey);
 }
 
 }  // namespace kvn
