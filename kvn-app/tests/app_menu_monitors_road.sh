@@ -21,8 +21,6 @@ printf 'x\n' >"$m/Anton.txt"
 printf 'root = "%s"\nlanguage = "de"\nappear_at_mouse_location = true\nclose_delay_ms = 600000\nclose_on_focus_lost = false\nuse_fading = false\n' \
   "$m" >"$config"
 
-# The app menu's window: the other shown window of the program's title.
-app_menu_window() { xdotool search --onlyvisible --name '^Korvelin$' 2>/dev/null | grep -vx "$win" | head -n1; }
 has_app_menu() { [ -n "$(app_menu_window)" ]; }
 no_app_menu() { [ -z "$(app_menu_window)" ]; }
 open_at() {
@@ -42,6 +40,7 @@ app_menu_size() {
   app_size=$box
 }
 close_all() {
+  wait_popup_keys "$1" app_menu_window
   xdotool key Escape
   wait_until no_app_menu || fail "$1: Escape left the app menu open"
   focus_menu

@@ -61,6 +61,7 @@ background_menu_at() {
 # The background menu's first row, "Neuer Ordner", chosen with the pointer.
 choose_new_folder() { xdotool mousemove $((popup_x + 20)) $((popup_y + 16)) click 1; }
 close_popup() {
+  wait_popup_keys "$1"
   xdotool key Escape
   wait_until no_popup || fail "Escape did not close the $1"
 }
@@ -164,6 +165,7 @@ for part in header footer border row; do
   if [ -n "$(popups)" ]; then
     close_popup "menu of the $part"
   elif wait_until reads $'menu item\tÖffnen\t'; then
+    wait_popup_keys "menu of the $part"
     xdotool key Escape
   else
     fail "a secondary click on the menu's $part opened no menu"

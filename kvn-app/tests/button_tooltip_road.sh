@@ -14,7 +14,6 @@ window_manager --config-file /dev/null
 
 mkdir -p "$HOME/Menü/Alpha"
 printf 'root = "%s"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\nlanguage = "de"\n' "$HOME/Menü" >"$config"
-app_menu_window() { xdotool search --onlyvisible --name '^Korvelin$' 2>/dev/null | grep -vx "$win" | head -n1; }
 app_menu_shown() { [ -n "$(app_menu_window)" ]; }
 # Holds for 2 s, many times the tooltip's delay: no tooltip shows.
 stays_without_tooltip() {
@@ -36,6 +35,7 @@ wait_until tooltip_window >/dev/null || { fail "resting on the button shows no t
 xdotool click 1
 wait_until app_menu_shown || { fail "the click opened no app menu"; report; }
 wait_until no_tooltip || fail "the tooltip stays over the open app menu"
+wait_popup_keys "the app menu" app_menu_window
 xdotool key Escape
 wait_until sh -c '! xdotool search --onlyvisible --name "^Korvelin$" | grep -vqx '"$win" || fail "the app menu did not close"
 

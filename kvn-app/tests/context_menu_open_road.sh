@@ -36,6 +36,7 @@ open_from_its_menu() {
   # shellcheck disable=SC2086
   xdotool mousemove --window "$win" $point click 3
   wait_until one_popup || { fail "a right click opened no menu on $1"; return 1; }
+  wait_popup_keys "the menu of $1" || return 1
   xdotool key --delay 100 Down Return
   wait_until starts_at_least "$next" || { fail "\"Öffnen\" on $1 opened nothing"; return 1; }
   [ "$(started_with "$next")" = "$m/$1" ] || fail "\"Öffnen\" on $1 opened $(started_with "$next")"

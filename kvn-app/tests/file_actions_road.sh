@@ -124,6 +124,7 @@ app_menu_shown() { [ "$(xdotool search --onlyvisible --name '^Korvelin$' | wc -l
 height=$(xwininfo -id "$win" | awk '/Height:/{print $NF}')
 xdotool mousemove --window "$win" 40 $((height - 10)) click 3
 wait_until app_menu_shown || fail "a right click on the footer opened no app menu"
+wait_popup_keys "the footer's app menu" app_menu_window
 press Down Return
 wait_until test -d "$desktop/Neuer Ordner" || fail "the app menu made no new folder: $(ls "$desktop" | tr '\n' ' ')"
 wait_until rows_are 5 || fail "the new folder is not shown: $(rows) rows"

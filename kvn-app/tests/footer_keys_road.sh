@@ -48,6 +48,7 @@ while read -r choice stored below; do
   fi
   /usr/bin/python3 "$tests/atspi_press.py" Korvelin "push button" "Einstellungen und mehr" || fail "the \"…\" key cannot be pressed with \"$choice\""
   wait_until shows "menu item	Menüposition zurücksetzen	" || fail "the \"…\" key opened no app menu with \"$choice\""
+  wait_popup_keys "the app menu with \"$choice\"" app_menu_window
   xdotool key Escape
   focus_menu
   xdotool key Escape

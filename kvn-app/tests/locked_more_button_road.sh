@@ -37,6 +37,7 @@ button_and_menu() {
     read_out | grep -q '^menu item	Einstellungen …' && offered=yes
     menu_name=$(wait_until menu_named | cut -f2)
     [ "$menu_name" = "$name" ] || offered="$offered, the menu named \"$menu_name\""
+    wait_popup_keys "the app menu of \"$name\"" app_menu_window
     xdotool key Escape
     wait_until app_menu_closed || offered="$offered, left open"
   else

@@ -85,6 +85,7 @@ row_menu_open() { read_out | grep -qx $'menu item\tÖffnen\t'; }
 row_menu_closed() { ! row_menu_open; }
 xdotool click 3
 wait_until row_menu_open || fail "a secondary click on the folder opened no menu"
+wait_popup_keys "the folder's menu"
 xdotool key Escape
 wait_until row_menu_closed || fail "Escape left the folder's menu open"
 

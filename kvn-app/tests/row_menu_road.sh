@@ -43,8 +43,8 @@ read -r screen_w screen_h < <(xwininfo -root | awk '/^  Width:/ {w = $2} /^  Hei
 
 # The row's menu shown ($1 says how it opened): one window of its own, past the menu window's
 # edge and inside the screen, its entries readable with their whole names inside it, each
-# label painted whole; the menu stays open under it. Its box in popup_x, popup_y, popup_w,
-# popup_h.
+# label painted whole; the menu stays open under it, and the row's menu gets the keys. Its box
+# in popup_x, popup_y, popup_w, popup_h.
 check_row_menu() {
   local how="$1" label entry
   wait_until one_popup || { fail "$how: no window of its own for the row's menu: $(popups | tr "\n" " ")"; need_menu "$how"; return 1; }
@@ -75,6 +75,7 @@ check_row_menu() {
   }
   wait_until whole_labels || fail "$how: the row's menu does not paint its ${#labels[@]} labels whole: $(popup_labels | tr '\n' '|')"
   stays popup || { fail "$how: the menu or the row's menu closed under it"; need_menu "$how"; return 1; }
+  wait_popup_keys "$how"
 }
 
 start_with_menu '^\[vorwärmen\] '
@@ -125,6 +126,7 @@ wait_until menu_has_keys || focus_menu
 wait_until prints selected_rows || fail "no row is selected for the menu key"
 xdotool key Menu
 if wait_until one_popup; then
+  wait_popup_keys "the menu key again"
   xdotool key Down Down Return
   wait_until test -s "$work/opened" || fail "\"Im Dateimanager zeigen\" chosen by keys showed nothing"
   [ "$(opened)" = "$menu_folder" ] || fail "\"Im Dateimanager zeigen\" showed $(opened), not $menu_folder"
@@ -139,6 +141,7 @@ wait_until no_popup || fail "a menu window stayed open"
 read -r row_x row_y row_w row_h < <(box 'list item' 'Ef.txt')
 xdotool mousemove $((row_x + row_w / 2)) $((row_y + row_h)) click 3
 if wait_until one_popup; then
+  wait_popup_keys "the background menu"
   xdotool key Escape
   wait_until no_popup || fail "Escape did not close the background menu"
 else

@@ -591,6 +591,17 @@ one_popup() { [ "$(popups | wc -l)" -eq 1 ]; }
 no_popup() { [ -z "$(popups)" ]; }
 # Whether the popup window $1 has the keyboard, as it has once a user can choose in it.
 popup_has_keys() { [ -n "$1" ] && [ "$(xdotool getwindowfocus)" = "$1" ]; }
+# The shown app menu of the menu window $win: the program's other window of its title.
+app_menu_window() { xdotool search --onlyvisible --name '^Korvelin$' 2>/dev/null | grep -vx "$win" | head -n1; }
+# Whether the one window that the command $1 prints (by default the one popup) has the keyboard;
+# and a wait for it, as a user waits for a popup before pressing a key in it ($1 says where, $2
+# names the command).
+popup_with_keys() { local w; w=$("${1:-popups}"); [ "$(wc -l <<<"$w")" -eq 1 ] && popup_has_keys "$w"; }
+wait_popup_keys() {
+  wait_until popup_with_keys "${2:-}" && return 0
+  fail "$1: the popup did not get the keys (they are at $(xdotool getwindowfocus), popups: $(popups | tr '\n' ' '))"
+  return 1
+}
 # Records in $work/windows each window mapped past the window manager (popups, tooltips), also
 # one that goes again at once, and each request to the window manager to activate a window;
 # returns once the recorder sees the screen, so every later one is in it.

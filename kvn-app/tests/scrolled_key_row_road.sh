@@ -52,6 +52,7 @@ if wait_until one_popup; then
   { [ "$popup_y" -ge $((ry - 2)) ] && [ "$popup_y" -le $((ry + rh)) ]; } ||
     { [ $((popup_y + popup_h)) -ge "$ry" ] && [ $((popup_y + popup_h)) -le $((ry + rh + 2)) ]; } ||
     fail "the row's menu by the menu key opened at $popup_x,$popup_y (${popup_w}x$popup_h), not at the height of its row ($rx $ry $rw $rh)"
+  wait_popup_keys "the row's menu by the menu key"
   xdotool key Escape
   wait_until no_popup || fail "Escape did not close the row's menu"
 else

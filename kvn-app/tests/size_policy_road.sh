@@ -33,6 +33,7 @@ read -r rx ry < <(wait_until /usr/bin/python3 "$tests/atspi_element.py" Korvelin
 xdotool mousemove "$rx" "$ry" click 3
 wait_until sh -c "/usr/bin/python3 '$tests/atspi_texts.py' Korvelin 2>/dev/null | grep -q '^menu item	Öffnen'" \
   || fail "the row's menu did not open"
+wait_popup_keys "the row's menu"
 xdotool key Escape
 # An edit from outside is read after any save the double click queued.
 edit_config_until_logged 's/^transparency_percent = .*/transparency_percent = %d/' '^config.toml geändert, übernommen: .*transparency_percent'
