@@ -2,7 +2,9 @@
 # The first road of a new user, end to end, under a panel along the screen's top: a fresh home
 # whose desktop holds a few files and a folder; a click on the tray icon shows the menu with
 # the desktop's entries; the pointer on the folder opens the next level, and its own menu opens
-# and closes there; two typed letters filter the rows; Escape closes the menu.
+# and closes there; the menu key opens the selected row's menu, and Escape closes it alone and
+# leaves the keys with the menu, twice; two typed letters filter the rows; Escape closes the
+# menu.
 # Then the tray's settings entry opens the settings window: every page of its list is reached
 # by a click and by the keys, a second request raises the same window, and closing it keeps
 # its size and page for the next opening. The pages and the stage's help line are read as a
@@ -88,6 +90,19 @@ wait_until row_menu_open || fail "a secondary click on the folder opened no menu
 wait_popup_keys "the folder's menu"
 xdotool key Escape
 wait_until row_menu_closed || fail "Escape left the folder's menu open"
+wait_until menu_has_keys || fail "the menu did not get the keys back from the folder's menu"
+
+# The menu key opens the selected row's menu; Escape closes that menu alone, and the keys are the
+# menu's again for the next press.
+for round in 1 2; do
+  xdotool key Menu
+  wait_until row_menu_open || fail "the menu key opened no menu of the selected row ($round. time)"
+  wait_popup_keys "the menu key's menu, $round. time"
+  xdotool key Escape
+  wait_until row_menu_closed || fail "Escape left the menu key's menu open ($round. time)"
+  need_menu "Escape in the menu key's menu, $round. time"
+  wait_until menu_has_keys || fail "the menu did not get the keys back from the menu key's menu ($round. time)"
+done
 
 # Two letters filter level 0 to the two entries that hold them.
 xdotool type --delay 80 al
