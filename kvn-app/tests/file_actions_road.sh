@@ -127,6 +127,11 @@ wait_until app_menu_shown || fail "a right click on the footer opened no app men
 wait_popup_keys "the footer's app menu" app_menu_window
 press Down Return
 wait_until test -d "$desktop/Neuer Ordner" || fail "the app menu made no new folder: $(ls "$desktop" | tr '\n' ' ')"
+# The pointer goes on from the footer to the first row: resting there it would show the new
+# folder's notice in a tooltip over the level, whose lines the count takes for a row.
+first_row=$(python3 "$tests/row_bands.py" "$work/menu.png" 30 $((level_width - 10)) 40 $((height - 30)) | sed -n 2p)
+xdotool mousemove --window "$win" 40 "${first_row:-56}"
+wait_until no_tooltip || fail "a tooltip stays over the level: $(window_box "$(tooltip_window)")"
 wait_until rows_are 5 || fail "the new folder is not shown: $(rows) rows"
 
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
