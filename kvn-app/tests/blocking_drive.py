@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-# A FUSE drive that stops answering: blocking_drive.py MOUNT DEADFILE all|below|vanish NAME...
+# A FUSE drive that stops answering: blocking_drive.py MOUNT DEADFILE all|below|vanish|gates NAME...
 # While DEADFILE exists (two minutes at most) every call blocks ("all", its top's too) or the
 # look-ups below its top do ("below"); with "vanish" nothing blocks, the first NAME is gone
-# instead, as when another computer removed it (no watch on this side hears of it). It holds
+# instead, as when another computer removed it (no watch on this side hears of it). With
+# "gates" only reading blocks: the Nth opening of a file (from 1) reads its first 64 KiB, then
+# waits while DEADFILE and DEADFILE.N exist, and says so with the file DEADFILE.N.waits; nothing
+# read is cached, so each opening reads from the drive. It holds
 # the files NAME..., each holding the line "Inhalt von NAME" (given as NAME=FILE, FILE's bytes),
 # and ends with the process that started it.
 import os, stat, sys, threading, time
@@ -20,6 +23,7 @@ for argument in sys.argv[4:]:
 names = list(given)
 parent = os.getppid()
 deadline = time.monotonic() + 120
+gate_bytes = 65536
 
 
 def watch_parent():
@@ -47,6 +51,15 @@ def content(path):
 
 
 class BlockingDrive(Operations):
+    def __init__(self):
+        self.opened = 0
+        self.lock = threading.Lock()
+
+    def open(self, path, flags):
+        with self.lock:
+            self.opened += 1
+            return self.opened
+
     def getattr(self, path, fh=None):
         if mode == "all" or (mode == "below" and path != "/"):
             wait()
@@ -59,6 +72,11 @@ class BlockingDrive(Operations):
         raise OSError(2, "")
 
     def read(self, path, size, offset, fh):
+        gate = "%s.%d" % (dead, fh)
+        if mode == "gates" and offset >= gate_bytes and os.path.exists(gate):
+            open(gate + ".waits", "w").close()
+            while os.path.exists(gate) and os.path.exists(dead) and time.monotonic() < deadline:
+                time.sleep(0.01)
         return content(path)[offset:offset + size]
 
     def readdir(self, path, fh):
@@ -67,4 +85,6 @@ class BlockingDrive(Operations):
         return [".", ".."] + shown_names()
 
 
-FUSE(BlockingDrive(), mount, foreground=True, nothreads=False, entry_timeout=0, attr_timeout=0, negative_timeout=0)
+options = dict(direct_io=True) if mode == "gates" else {}
+FUSE(BlockingDrive(), mount, foreground=True, nothreads=False, entry_timeout=0, attr_timeout=0, negative_timeout=0,
+     **options)

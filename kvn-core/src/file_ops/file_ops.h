@@ -20,7 +20,8 @@ namespace kvn {
 // Copy, move, merge and free names for the file actions of a menu. Paths are raw bytes; every
 // call blocks on the disk and belongs on a worker thread. A copy is made under a temporary
 // sibling ".<name>.kvn-tmp" and renamed into place only when complete, so a final name never
-// holds half a file.
+// holds half a file; transfers of this run under way side by side each write a temporary of
+// their own (".<name>.2.kvn-tmp" …), which neither they nor a sweep take for a leftover.
 
 inline constexpr int highest_name_number = 999;
 // The longest name Linux file systems take, in bytes.

@@ -10,8 +10,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "file_ops/copy_work.h"
@@ -74,6 +77,48 @@ IoResult<> rename_over(const fs::path& from, const fs::path& to) {
     return {};
 }
 
+// A temporary name by its folder's identity, so that two spellings of one folder meet.
+using TemporaryKey = std::tuple<dev_t, ino_t, std::string>;
+
+TemporaryKey temporary_key(const fs::path& folder, const struct stat* folder_status, std::string name) {
+    if (!folder_status) return {0, 0, (folder / name).native()};
+    return {folder_status->st_dev, folder_status->st_ino, std::move(name)};
+}
+
+// The temporary copies that transfers of this run write: another transfer of the same name
+// takes the next one, and none of them is ever taken for a leftover.
+struct HeldTemporaries {
+    std::mutex mutex;
+    std::set<TemporaryKey> keys;
+};
+
+HeldTemporaries& held_temporaries() {
+    static auto* held = new HeldTemporaries;  // a detached worker may end after the statics
+    return *held;
+}
+
+class TemporaryHold {
+public:
+    explicit TemporaryHold(TemporaryKey key) : key_(std::move(key)) {
+        HeldTemporaries& held = held_temporaries();
+        const std::lock_guard lock(held.mutex);
+        held_ = held.keys.insert(key_).second;
+    }
+    ~TemporaryHold() {
+        if (!held_) return;
+        HeldTemporaries& held = held_temporaries();
+        const std::lock_guard lock(held.mutex);
+        held.keys.erase(key_);
+    }
+    TemporaryHold(const TemporaryHold&) = delete;
+    TemporaryHold& operator=(const TemporaryHold&) = delete;
+    bool held() const { return held_; }
+
+private:
+    TemporaryKey key_;
+    bool held_ = false;
+};
+
 // Clears a leftover temporary of an earlier, interrupted run; true when the name is free now.
 bool clear_leftover(const fs::path& temporary) {
     struct stat st{};
@@ -90,8 +135,14 @@ IoResult<> copy_into_place(const fs::path& source, const fs::path& destination, 
     auto name = file_name_of(destination);
     if (!name) return io_fail(IoErrorKind::invalid_input, no_file_name_text);
     const fs::path folder = destination.parent_path();
+    struct stat folder_st{};
+    const bool folder_known = ::stat(folder.c_str(), &folder_st) == 0;
     for (int n = 1; n <= temporary_name_tries; ++n) {
         const fs::path temporary = temporary_name(folder, *name, n);
+        // Held by another transfer of this run: it is that one's unfinished copy.
+        const TemporaryHold hold(
+            temporary_key(folder, folder_known ? &folder_st : nullptr, temporary.filename().native()));
+        if (!hold.held()) continue;
         if (!clear_leftover(temporary)) continue;
         bool created = false;
         auto copied = copy_node(source, temporary, mode, top_level, sync, created);
@@ -252,6 +303,8 @@ std::size_t remove_transfer_leftovers(const fs::path& folder, std::chrono::syste
     if (!dir) return 0;
     const uid_t user = ::geteuid();
     const auto started = cutoff.time_since_epoch();
+    struct stat folder_st{};
+    const bool folder_known = ::fstat(::dirfd(dir.get()), &folder_st) == 0;
     std::vector<std::string> names;
     for (std::size_t scanned = 0; scanned < max_leftover_scan; ++scanned) {
         const dirent* entry = ::readdir(dir.get());
@@ -267,6 +320,9 @@ std::size_t remove_transfer_leftovers(const fs::path& folder, std::chrono::syste
     std::size_t removed = 0;
     for (const std::string& name : names) {
         const fs::path path = folder / name;
+        // Held while it goes, so that no transfer of this run takes up the name meanwhile.
+        const TemporaryHold hold(temporary_key(folder, folder_known ? &folder_st : nullptr, name));
+        if (!hold.held()) continue;
         remove_own_tree(path);
         struct stat st{};
         if (::lstat(path.c_str(), &st) == 0) continue;
