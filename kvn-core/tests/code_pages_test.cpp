@@ -138,6 +138,24 @@ TEST(CodePages, WithoutAMarkEveryLoadedLibrarysPagesGoBack) {
     EXPECT_TRUE(mapped.content_intact());
 }
 
+// The mark reads each library's headers, which brings their page in with its neighbours: those
+// pages were not in before the mark and go back with what came since.
+TEST(CodePages, PagesTheMarkItselfBroughtInGoBack) {
+    const LoadedWords words;
+    ASSERT_TRUE(words.loaded()) << ::dlerror();
+    Dl_info info{};
+    ASSERT_NE(::dladdr(words.code(), &info), 0);
+    const void* headers = info.dli_fbase;
+    give_back_code_pages();
+    ASSERT_FALSE(mapped_in(headers));
+
+    const CodePagesMark mark = mark_code_pages();
+    ASSERT_TRUE(mapped_in(headers));
+    give_back_code_pages_since(mark);
+    EXPECT_FALSE(mapped_in(headers));
+    EXPECT_EQ(words.sum(), words_sum);
+}
+
 // A library loaded and unloaded on another thread while pages go back again and again keeps
 // its relocations and data, and memory mapped where it was keeps what was written there.
 TEST(CodePages, ALibraryLoadedAndUnloadedMeanwhileKeepsItsPagesAndItsPlace) {

@@ -83,10 +83,20 @@ std::string object_path(const dl_phdr_info& info) {
     return info.dlpi_name && *info.dlpi_name ? std::string(info.dlpi_name) : own_file();
 }
 
-// Calls `each(path, ranges)` for the first `count` loaded objects (the program itself first),
-// one object per walk of the loader's list: the loader holds its lock through the call, so no
-// dlclose unmaps the object (and no mapping takes its place) meanwhile, and a dlopen or dlclose
-// elsewhere waits for one object at most.
+// Where an object's program headers lie: reading them faults in their page and, as the kernel
+// maps a fault's neighbours with it, the rest of its 64 KB.
+struct HeaderPages {
+    std::uintptr_t start = 0;
+    std::uintptr_t end = 0;
+};
+
+constexpr std::uintptr_t fault_around_bytes = 64 * 1024;
+
+// Calls `each(path, headers, ranges)` for the first `count` loaded objects (the program itself
+// first), where `ranges()` reads the object's headers and gives its code ranges, one object per
+// walk of the loader's list: the loader holds its lock through the call, so no dlclose unmaps
+// the object (and no mapping takes its place) meanwhile, and a dlopen or dlclose elsewhere
+// waits for one object at most.
 template <typename Each>
 void for_each_loaded_object(Each&& each, std::size_t count = SIZE_MAX) {
     struct Walk {
@@ -103,7 +113,9 @@ void for_each_loaded_object(Each&& each, std::size_t count = SIZE_MAX) {
         auto& state = *static_cast<Walk*>(data);
         if (state.at++ < state.wanted) return 0;
         state.found = true;
-        (*state.each)(object_path(*info), code_ranges(*info, state.page));
+        const auto headers = reinterpret_cast<std::uintptr_t>(info->dlpi_phdr);
+        (*state.each)(object_path(*info), HeaderPages{headers, headers + info->dlpi_phnum * sizeof(ElfW(Phdr))},
+                      [&] { return code_ranges(*info, state.page); });
         return 1;
     };
     for (; walk.wanted < count; ++walk.wanted) {
@@ -142,8 +154,18 @@ CodePagesMark mark_code_pages() {
     const UniqueFd pagemap(::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC));
     if (!pagemap) return mark;
     const std::size_t page = page_bytes();
-    for_each_loaded_object([&](const std::string& path, const std::vector<CodeRange>& ranges) {
-        for (const CodeRange& range : ranges) {
+    for_each_loaded_object([&](const std::string& path, HeaderPages headers, const auto& read_ranges) {
+        // The pages the mark's own read of the headers brings in were not in before it: taken as
+        // they were, or they would count as in and never go back.
+        const std::uintptr_t before_start = headers.start / fault_around_bytes * fault_around_bytes;
+        const std::uintptr_t before_end =
+            (headers.end + fault_around_bytes - 1) / fault_around_bytes * fault_around_bytes;
+        const auto before = page_entries(pagemap.get(), before_start, before_end, page);
+        const auto in_before = [&](std::uintptr_t address, std::uint64_t entry) {
+            if (before.empty() || address < before_start || address >= before_end) return (entry & page_present) != 0;
+            return (before[(address - before_start) / page] & page_present) != 0;
+        };
+        for (const CodeRange& range : read_ranges()) {
             const auto entries = page_entries(pagemap.get(), range.start, range.end, page);
             if (entries.empty()) continue;
             CodePagesMark::Mapping& mapping = mark.mappings.emplace_back();
@@ -152,7 +174,8 @@ CodePagesMark mark_code_pages() {
             mapping.offset = range.offset;
             mapping.path = path;
             mapping.present.reserve(entries.size());
-            for (const std::uint64_t entry : entries) mapping.present.push_back((entry & page_present) != 0);
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                mapping.present.push_back(in_before(range.start + i * page, entries[i]));
         }
     });
     return mark;
@@ -192,7 +215,8 @@ std::size_t give_back_code_pages_since(const CodePagesMark& mark) {
     if (!pagemap) return 0;
     const std::size_t page = page_bytes();
     std::size_t given = 0;
-    for_each_loaded_object([&](const std::string& path, const std::vector<CodeRange>& ranges) {
+    for_each_loaded_object([&](const std::string& path, HeaderPages, const auto& read_ranges) {
+        const std::vector<CodeRange> ranges = read_ranges();
         std::vector<const CodePagesMark::Mapping*> marked;
         for (const auto& mapping : mark.mappings) {
             if (mapping.path == path) marked.push_back(&mapping);
@@ -224,7 +248,8 @@ std::size_t give_back_code_after_rest() {
     const std::uintptr_t after = (marker / page + 1) * page;
     std::size_t given = 0;
     for_each_loaded_object(
-        [&](const std::string&, const std::vector<CodeRange>& ranges) {
+        [&](const std::string&, HeaderPages, const auto& read_ranges) {
+            const std::vector<CodeRange> ranges = read_ranges();
             // Only the program's own file, which holds the marker.
             if (std::none_of(ranges.begin(), ranges.end(), [&](const CodeRange& range) {
                     return range.start <= marker && marker < range.end;
