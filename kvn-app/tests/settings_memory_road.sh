@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The settings window opened by a second start and closed by the window manager's close: once
 # its engine goes, a minute later, the program's own code in memory is back near what it was at
-# rest. Before, the pages the request ran before the window's code was marked (each fault maps
-# the 64 KB around it) counted as in before and stayed, some 0.5 MB.
+# rest, and so are the libraries' pages. Before, the pages the request ran before the window's
+# code was marked (each fault maps the 64 KB around it) counted as in before and stayed, some
+# 0.5 MB of the program's code; and of the libraries those the mark brought in itself as it read
+# their headers and those the request's read of the second start's state ran, 0.8 MB.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -30,9 +32,17 @@ own_code_kb() {
     in_own && /^Rss:/ { sum += $2 }
     END { print sum + 0 }' "/proc/$main/smaps"
 }
+# The resident part of the libraries' mappings that are their files' (not their written pages).
+libraries_kb() {
+  awk '
+    /^[0-9a-f]+-[0-9a-f]+ / { in_lib = ($2 !~ /w/ && $6 ~ /\.so(\.[0-9]+)*$/); next }
+    in_lib && /^Rss:/ { sum += $2 }
+    END { print sum + 0 }' "/proc/$main/smaps"
+}
 settings_windows() { xdotool search --onlyvisible --pid "$main" --name '^Einstellungen$' 2>/dev/null; }
 no_settings_window() { [ -z "$(settings_windows)" ]; }
 rest=$(own_code_kb)
+libraries_rest=$(libraries_kb)
 
 "$exe" --settings 2>>"$work/stderr.second" || { fail "the second start's request failed"; report; }
 wait_settings_window
@@ -46,4 +56,10 @@ deadline=$((SECONDS + 150))
 until back_at_rest || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.5; done
 echo "the program's code: at rest $rest kB, at the close $open_kb kB, after $(own_code_kb) kB"
 back_at_rest || fail "the program's code stayed $(($(own_code_kb) - rest)) kB above its rest figure after the window's engine went"
+# Room for what stays of the request's own work (the key's check, 64-128 kB here) and a few more
+# 64 KB windows of code that runs at rest meanwhile.
+libraries_back() { [ "$(libraries_kb)" -le $((libraries_rest + 384)) ]; }
+until libraries_back || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.5; done
+echo "the libraries' pages: at rest $libraries_rest kB, after $(libraries_kb) kB"
+libraries_back || fail "the libraries' pages stayed $(($(libraries_kb) - libraries_rest)) kB above their rest figure after the window's engine went"
 report

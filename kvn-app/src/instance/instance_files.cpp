@@ -13,8 +13,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -287,12 +285,19 @@ bool process_alive(std::int64_t pid) {
 
 namespace {
 
+// A stat line is some 300 bytes; the name in it at most 64.
+constexpr std::size_t stat_line_max_bytes = 4096;
+
 // The fields of /proc/<pid>/stat after the name, from the state on: the name may hold spaces
 // and parentheses, so they begin after the last ")".
 std::vector<std::string> process_stat_fields(std::int64_t pid) {
     if (pid < 1 || pid > INT32_MAX) return {};
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Not through a stream: a second start's request reads it before the window it asks for is
+    // marked, and a stream's first use maps some 400 kB of the C++ library that then stay.
+    const auto read = read_whole_file("/proc/" + std::to_string(pid) + "/stat",
+                                      {.max_bytes = stat_line_max_bytes, .log_refusal = false});
+    if (!read) return {};
+    const std::string& text = *read;
     const auto close = text.rfind(')');
     if (close == std::string::npos) return {};
     std::vector<std::string> fields;
