@@ -1735,7 +1735,8 @@ TEST(SettingsSession, TheStageTakesTheDesktopsWallpaper) {
 }
 
 // The pictures the stage made for its window leave the row pictures' store once the window is
-// closed: every opening kept its wallpaper otherwise. The store keeps what others show.
+// closed: every opening kept its wallpaper and its link demonstration's site icon otherwise.
+// The store keeps what others show.
 TEST(SettingsSession, AClosedWindowsWallpaperLeavesTheRowPictures) {
     const PlasmaWallpaper wallpaper;
     ASSERT_TRUE(wallpaper.saved);
@@ -1745,7 +1746,8 @@ TEST(SettingsSession, AClosedWindowsWallpaperLeavesTheRowPictures) {
     // As the markup asks for them.
     RowPictureStore& store = *row_pictures().store();
     const std::vector<qint64> made{store.put(shown->stage_wallpaper()), store.put(shown->stage_wallpaper_alt()),
-                                   store.put(shown->stage_tray_picture()), store.put(shown->stage_sample_picture())};
+                                   store.put(shown->stage_tray_picture()), store.put(shown->stage_sample_picture()),
+                                   store.put(shown->stage_link_icon())};
     QImage other(8, 8, QImage::Format_ARGB32_Premultiplied);
     other.fill(Qt::red);
     const qint64 kept = store.put(other);

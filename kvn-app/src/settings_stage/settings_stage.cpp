@@ -85,7 +85,7 @@ void SettingsStage::icon_arrived(const std::string& key) {
 // them, a wallpaper of a megabyte for every window that was ever opened.
 SettingsStage::~SettingsStage() {
     RowPictureStore& store = *row_pictures().store();
-    for (const QImage* picture : {&wallpaper_, &wallpaper_blurred_, &tray_picture_, &sample_picture_})
+    for (const QImage* picture : {&wallpaper_, &wallpaper_blurred_, &tray_picture_, &sample_picture_, &link_icon_})
         store.forget(*picture);
 }
 
