@@ -122,7 +122,7 @@ TEST(DropTransfer, CopiesAndMovesWithTheirUndoPairs) {
 
     TransferResult copied;
     const std::string log = test::logged([&] {
-        copied = transfer_entries({dir / "Ziel", {dir / "eins" / "a.txt"}, false, ConflictChoice::KeepBoth, {}});
+        copied = transfer_entries({dir / "Ziel", {dir / "eins" / "a.txt"}, false, ConflictChoice::KeepBoth, {}, nullptr});
     });
     EXPECT_EQ(copied.undo_pairs, (Pairs{{dir / "eins" / "a.txt", dir / "Ziel" / "a 2.txt"}}));
     EXPECT_EQ(copied.folders_to_refresh, std::vector<fs::path>{dir / "Ziel"});
@@ -131,7 +131,7 @@ TEST(DropTransfer, CopiesAndMovesWithTheirUndoPairs) {
 
     // Moving out of two folders refreshes the target and both sources.
     const TransferResult moved =
-        transfer_entries({dir / "Ziel", {dir / "eins" / "a.txt", dir / "zwei" / "b.txt"}, true, ConflictChoice::KeepBoth, {}});
+        transfer_entries({dir / "Ziel", {dir / "eins" / "a.txt", dir / "zwei" / "b.txt"}, true, ConflictChoice::KeepBoth, {}, nullptr});
     EXPECT_EQ(moved.folders_to_refresh, (std::vector<fs::path>{dir / "Ziel", dir / "eins", dir / "zwei"}));
     EXPECT_EQ(moved.undo_pairs, (Pairs{{dir / "eins" / "a.txt", dir / "Ziel" / "a 3.txt"},
                                        {dir / "zwei" / "b.txt", dir / "Ziel" / "b.txt"}}));
@@ -150,7 +150,7 @@ TEST(DropTransfer, TheUndoOfAMoveTakesBackOnlyWhatWasMoved) {
     fs::create_directories(dir / "Mappe");
     write_file(dir / "a.txt", "a");
     const TransferResult moved =
-        transfer_entries({dir / "Ziel", {dir / "a.txt", dir / "Mappe"}, true, ConflictChoice::KeepBoth, {}});
+        transfer_entries({dir / "Ziel", {dir / "a.txt", dir / "Mappe"}, true, ConflictChoice::KeepBoth, {}, nullptr});
     ASSERT_EQ(moved.undo_pairs.size(), 2u);
     ASSERT_EQ(moved.undo_marks.size(), 2u);
 
@@ -193,7 +193,7 @@ TEST(DropTransfer, WhatReplacedAnEntryIsNeverUndone) {
     write_file(dir / "Ziel" / "a.txt", "old");
 
     const TransferResult result =
-        transfer_entries({dir / "Ziel", {dir / "a.txt", dir / "b.txt"}, false, ConflictChoice::Replace, {}});
+        transfer_entries({dir / "Ziel", {dir / "a.txt", dir / "b.txt"}, false, ConflictChoice::Replace, {}, nullptr});
     EXPECT_EQ(read_file(dir / "Ziel" / "a.txt"), "new a.txt");
     EXPECT_EQ(result.tally.success_count, 2u);
     EXPECT_EQ(result.undo_pairs, (Pairs{{dir / "b.txt", dir / "Ziel" / "b.txt"}}));
@@ -204,7 +204,7 @@ TEST(DropTransfer, WhatReplacedAnEntryIsNeverUndone) {
 
     write_file(dir / "a.txt", "newer");
     const TransferResult all_replaced =
-        transfer_entries({dir / "Ziel", {dir / "a.txt"}, false, ConflictChoice::Replace, {}});
+        transfer_entries({dir / "Ziel", {dir / "a.txt"}, false, ConflictChoice::Replace, {}, nullptr});
     EXPECT_TRUE(all_replaced.undo_pairs.empty());
     EXPECT_EQ(all_replaced.tally.success_count, 1u);
     EXPECT_EQ(read_file(dir / "Ziel" / "a.txt"), "newer");
@@ -224,12 +224,12 @@ TEST(DropTransfer, WhatReplaceKeptBesideAnEntryOfTheOtherKindIsUndone) {
     write_file(dir / "Album" / "neu.txt", "n");
 
     const TransferResult copied =
-        transfer_entries({dir / "Ziel", {dir / "Fotos", dir / "Album"}, false, ConflictChoice::Replace, {}});
+        transfer_entries({dir / "Ziel", {dir / "Fotos", dir / "Album"}, false, ConflictChoice::Replace, {}, nullptr});
     EXPECT_EQ(read_file(dir / "Ziel" / "Fotos 2"), "foto");
     EXPECT_TRUE(fs::exists(dir / "Ziel" / "Album" / "neu.txt"));
     EXPECT_EQ(copied.undo_pairs, (Pairs{{dir / "Fotos", dir / "Ziel" / "Fotos 2"}}));
 
-    const TransferResult moved = transfer_entries({dir / "Ziel", {dir / "Mappe"}, true, ConflictChoice::Replace, {}});
+    const TransferResult moved = transfer_entries({dir / "Ziel", {dir / "Mappe"}, true, ConflictChoice::Replace, {}, nullptr});
     ASSERT_EQ(moved.undo_pairs, (Pairs{{dir / "Mappe", dir / "Ziel" / "Mappe 2"}}));
     EXPECT_EQ(read_file(dir / "Ziel" / "Mappe"), "datei");
     const FileStep step{FileStepSort::moved, moved.undo_pairs, moved.undo_marks, moved.undo_link_targets};
@@ -262,7 +262,7 @@ TEST(DropTransfer, FailuresAreCountedAndTheRestStillArrives) {
     DropTally carried;
     carried.add_error("geplant 1");
     const TransferResult result = transfer_entries(
-        {dir / "Ziel", {dir / "x1", dir / "gut.txt", dir / "x2", dir / "x3"}, false, ConflictChoice::KeepBoth, carried});
+        {dir / "Ziel", {dir / "x1", dir / "gut.txt", dir / "x2", dir / "x3"}, false, ConflictChoice::KeepBoth, carried, nullptr});
     EXPECT_EQ(result.tally.error_count, 4u);
     EXPECT_EQ(result.tally.errors.size(), 3u);
     EXPECT_EQ(result.tally.errors[0], "geplant 1");

@@ -785,7 +785,9 @@ TEST(MenuShow, TheLevelViewsTypesLoadingAfterTheWindowDelayNeitherThePreparation
             // Its level step asked for twice while it waits: still one level, made in steps.
             app.menu.showing().prewarm_first_open(0);
             app.menu.showing().prewarm_first_open(1);
-            if (loading) EXPECT_TRUE(app.menu.levels().empty()) << "the level waits for the view's types";
+            if (loading) {
+                EXPECT_TRUE(app.menu.levels().empty()) << "the level waits for the view's types";
+            }
             ASSERT_TRUE(m.loop.run_until([&] { return show_state(app.menu.showing()).level0_prepared; }));
             EXPECT_EQ(app.menu.levels().count(), 1u);
         } else {

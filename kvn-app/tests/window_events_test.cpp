@@ -476,27 +476,27 @@ TEST(DroppedContent, FilesOrElseOneWebAddress) {
     // Beside a URI list of the same address the title still comes; a different address or no
     // title leaves the list's link.
     using Case = std::tuple<const char*, const char*, std::optional<std::string>>;
-    for (const auto& [listed, bytes, title] : std::vector<Case>{
+    for (const auto& [list_link, bytes, title] : std::vector<Case>{
              {"https://example.org/n", "https://example.org/n\nNetscape", "Netscape"},
              {"https://example.org/n", "https://example.org/n", std::nullopt},
              {"https://example.org/l", "https://example.org/n\nNetscape", std::nullopt},
          }) {
         QMimeData data;
-        data.setUrls({QUrl(QString::fromLatin1(listed))});
+        data.setUrls({QUrl(QString::fromLatin1(list_link))});
         data.setData(QStringLiteral("_NETSCAPE_URL"), QByteArray(bytes));
-        const auto both = dropped_content(data);
-        ASSERT_TRUE(both) << bytes;
-        EXPECT_EQ(both->web_link, listed) << bytes;
-        EXPECT_EQ(both->title, title) << bytes;
+        const auto beside = dropped_content(data);
+        ASSERT_TRUE(beside) << bytes;
+        EXPECT_EQ(beside->web_link, list_link) << bytes;
+        EXPECT_EQ(beside->title, title) << bytes;
     }
     // Qt encodes the list's address (Punycode, "%XX"); the browser gave it as written.
     {
         QMimeData data;
         data.setUrls({QUrl(QStringLiteral("https://B\u00FCcher.example/\u00FC"))});
         data.setData(QStringLiteral("_NETSCAPE_URL"), QByteArray("https://B\xC3\xBC" "cher.example/\xC3\xBC\nB\xC3\xBC" "cher"));
-        const auto both = dropped_content(data);
-        ASSERT_TRUE(both);
-        EXPECT_EQ(both->title, "B\xC3\xBC" "cher");
+        const auto beside = dropped_content(data);
+        ASSERT_TRUE(beside);
+        EXPECT_EQ(beside->title, "B\xC3\xBC" "cher");
     }
     EXPECT_EQ(offered("text/plain;charset=utf-8", "file:///m/%C3%A4%20b")->paths, (std::vector<fs::path>{"/m/ä b"}));
     EXPECT_EQ(offered("text/plain;charset=utf-8", "https://example.org/t")->web_link, "https://example.org/t");
