@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Renaming an entry with the real program while another program adds or removes a file above
-# it: the rename box moves with the entry and Return renames it to the typed name, instead of
-# the box staying on screen with Return doing nothing.
+# it, one file or many at once: the rename box moves with the entry and Return renames it to the
+# typed name, instead of the box staying on screen with Return doing nothing.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -27,9 +27,15 @@ while IFS=' ' read -r from change file to; do
   select_row "$from.txt" || continue
   xdotool key F2
   wait_until rename_box_holds "$from.txt" || { fail "$change $file: F2 opened no rename box on $from.txt"; continue; }
-  if [ "$change" = removed ]; then rm "$m/$file"; else printf 'x\n' >"$m/$file"; fi
+  case "$change" in
+    removed) rm "$m/$file" ;;
+    created) printf 'x\n' >"$m/$file" ;;
+    # As many as the level shows without scrolling: a moved list ends the rename.
+    burst) for n in $(seq -w 1 10); do printf 'x\n' >"$m/$file-$n.txt"; done; file="$file-10.txt" ;;
+  esac
   if [ "$change" = removed ]; then wait_until eval '! lists "$file"'; else wait_until lists "$file"; fi ||
     fail "$change $file: the level did not follow: $(rows)"
+  wait_until rename_box_holds "$from.txt" || fail "$change $file: the rename box of $from.txt went: $(rows)"
   xdotool type --delay 80 "$to"
   xdotool key Return
   wait_until test -f "$m/$to.txt" ||
@@ -38,6 +44,7 @@ while IFS=' ' read -r from change file to; do
 done <<'CASES'
 Berta removed Anton.txt Bruno
 Cäsar created Aaron.txt Cleo
+Cleo burst Ab Dora
 CASES
 
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
