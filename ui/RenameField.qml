@@ -48,9 +48,10 @@ FocusScope {
     property bool caret_taken_up: false
     // Rows above that come or go move the edit to another row, whose new box takes the focus
     // and the caret: the box left behind then neither commits nor hands on its caret. The
-    // level's value is read, as the row's binding may not have heard of it yet.
+    // level's value is read, as the row's binding may not have heard of it yet. A row outside a
+    // level has no other row to take the edit.
     function edited() {
-        return part.row !== null && part.row.live && part.row.row === part.row.level.edit_row
+        return part.row !== null && (!part.row.live || part.row.row === part.row.level.edit_row)
     }
     function keep_caret() {
         if (!caret_placed || !edited()) return
