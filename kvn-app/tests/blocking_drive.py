@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
-# A FUSE drive that stops answering: blocking_drive.py MOUNT DEADFILE all|below|vanish|gates NAME...
+# A FUSE drive that stops answering: blocking_drive.py MOUNT DEADFILE all|below|vanish|gates|slow NAME...
 # While DEADFILE exists (two minutes at most) every call blocks ("all", its top's too) or the
 # look-ups below its top do ("below"); with "vanish" nothing blocks, the first NAME is gone
 # instead, as when another computer removed it (no watch on this side hears of it). With
 # "gates" only reading blocks: the Nth opening of a file (from 1) reads its first 64 KiB, then
 # waits while DEADFILE and DEADFILE.N exist, and says so with the file DEADFILE.N.waits; nothing
-# read is cached, so each opening reads from the drive. It holds
+# read is cached, so each opening reads from the drive. With "slow" every call answers, after
+# 50 to 300 ms, as a network share does. It holds
 # the files NAME..., each holding the line "Inhalt von NAME" (given as NAME=FILE, FILE's bytes),
 # and ends with the process that started it.
-import os, stat, sys, threading, time
+import os, random, stat, sys, threading, time
 from fusepy import FUSE, Operations
 
 mount, dead, mode = sys.argv[1], sys.argv[2], sys.argv[3]
@@ -36,6 +37,10 @@ threading.Thread(target=watch_parent, daemon=True).start()
 
 
 def wait():
+    if mode == "slow":
+        if os.path.exists(dead):
+            time.sleep(random.uniform(0.05, 0.3))
+        return
     while os.path.exists(dead) and time.monotonic() < deadline:
         time.sleep(0.01)
 
@@ -61,7 +66,7 @@ class BlockingDrive(Operations):
             return self.opened
 
     def getattr(self, path, fh=None):
-        if mode == "all" or (mode == "below" and path != "/"):
+        if mode in ("all", "slow") or (mode == "below" and path != "/"):
             wait()
         now = time.time()
         if path == "/":
@@ -77,10 +82,12 @@ class BlockingDrive(Operations):
             open(gate + ".waits", "w").close()
             while os.path.exists(gate) and os.path.exists(dead) and time.monotonic() < deadline:
                 time.sleep(0.01)
+        if mode == "slow":
+            wait()
         return content(path)[offset:offset + size]
 
     def readdir(self, path, fh):
-        if mode == "all":
+        if mode in ("all", "slow"):
             wait()
         return [".", ".."] + shown_names()
 
