@@ -24,18 +24,21 @@ std::string reveal_trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+// An entry inside an archive is shown as its archive.
+fs::path reveal_target(const fs::path& path) {
+    if (auto zip = split_zip_path(path); zip && !zip->second.empty()) return zip->first;
+    return path;
+}
+
 }  // namespace
 
 void reveal_path(RunState& run, const fs::path& path) {
-    fs::path target = path;
-    if (auto zip = split_zip_path(path); zip && !zip->second.empty()) target = zip->first;
-    const std::string shown_target = lossy_utf8(target.native());
-
     const Config* config = run.effective_config ? run.effective_config.get() : run.raw_config.get();
     std::string program;
     if (config && config->file_manager_reveal) program = reveal_trimmed(config->file_manager);
 
     if (run.test_mode) {
+        const std::string shown_target = lossy_utf8(reveal_target(path).native());
         std::string action = program.empty()
                                  ? "würde zeigen: " + shown_target
                                  : "würde zeigen in " + fs::path(program).filename().string() + ": " + shown_target;
@@ -43,20 +46,22 @@ void reveal_path(RunState& run, const fs::path& path) {
         run.recorded_actions.push_back(std::move(action));
         return;
     }
-    if (program.empty()) {
-        reveal_in_file_manager(target);
-        return;
-    }
-    // Starting a program looks it up on the PATH, which may sit on a drive that does not answer.
-    const bool started = start_detached_thread(
-        "reveal", [program, args = config->file_manager_args, target, shown_target] {
-            auto ran = run_command_template(program, args, target.native());
-            if (ran) return;
-            log_line("Dateimanager {} nicht gestartet, öffne im System ({}): {}", program, shown_target,
-                     ran.error().message);
+    // The look for an archive around the path, like starting a program (which looks it up on
+    // the PATH), may wait on a drive that does not answer.
+    const std::string args = config ? config->file_manager_args : std::string();
+    const bool started = start_detached_thread("reveal", [program, args, path] {
+        const fs::path target = reveal_target(path);
+        if (program.empty()) {
             reveal_in_file_manager(target);
-        });
-    if (!started) reveal_in_file_manager(target);
+            return;
+        }
+        auto ran = run_command_template(program, args, target.native());
+        if (ran) return;
+        log_line("Dateimanager {} nicht gestartet, öffne im System ({}): {}", program, lossy_utf8(target.native()),
+                 ran.error().message);
+        reveal_in_file_manager(target);
+    });
+    if (!started) reveal_in_file_manager(reveal_target(path));
 }
 
 void reveal_entry(Levels& menu, std::size_t level, std::int32_t row) {

@@ -207,11 +207,29 @@ void Opening::open_path(const fs::path& path, const std::optional<fs::path>& sec
 }
 
 void Opening::open_path_or_reveal_archive(const fs::path& path) {
-    if (const auto archive = split_zip_path(path); archive && !archive->second.empty()) {
-        Q_EMIT menu_.level_signals().reveal_path(archive->first);
+    const auto click = std::chrono::steady_clock::now();
+    const auto open_or_reveal = [this, path, click](const std::optional<fs::path>& archive) {
+        if (archive) {
+            Q_EMIT menu_.level_signals().reveal_path(*archive);
+            return;
+        }
+        open_path(path, std::nullopt, path, click, OpenMode::default_route);
+    };
+    const auto archive_around = [path]() -> std::optional<fs::path> {
+        if (const auto archive = split_zip_path(path); archive && !archive->second.empty()) return archive->first;
+        return std::nullopt;
+    };
+    const bool zip_named = std::ranges::any_of(path, [](const fs::path& part) { return is_zip_name(part.native()); });
+    if (!zip_named || menu_.run().test_mode) {
+        open_or_reveal(zip_named ? archive_around() : std::nullopt);
         return;
     }
-    open_path(path, std::nullopt, path, std::chrono::steady_clock::now(), OpenMode::default_route);
+    // Whether the path lies in an archive is a look at its drive, which may not answer.
+    const bool started = start_detached_thread(
+        "probe", [owner = QPointer<QObject>(&menu_.post_target()), open_or_reveal, archive_around] {
+            post_to(owner, [open_or_reveal, archive = archive_around()] { open_or_reveal(archive); });
+        });
+    if (!started) open_or_reveal(archive_around());
 }
 
 }  // namespace kvn
