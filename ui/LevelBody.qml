@@ -97,6 +97,12 @@ LevelBodyBase {
         if (level) level.list_origin_changed(level.level_index, list_origin_y)
         hide_tooltip()
     }
+    // A row that moves on the screen, as when the window grows upward, leaves the resting
+    // pointer: its box would cover what moved in under it.
+    readonly property real list_screen_x: (Window.window ? Window.window.x : 0) + list_area_window_x
+    readonly property real list_screen_y: (Window.window ? Window.window.y : 0) + list_area_window_y
+    onList_screen_xChanged: hide_tooltip()
+    onList_screen_yChanged: hide_tooltip()
     Component.onCompleted: {
         place_view()
         if (!level) return

@@ -321,6 +321,27 @@ Item {
             compare(level.body.tooltip_row, 1)
         }
 
+        // The row moves from under the resting pointer, as when the window grows upward.
+        function test_tooltip_goes_when_its_row_moves_on_the_screen() {
+            const window = tooltip_window()
+            const level = make_level(LevelFixture.level(5, 24), { content_height: 400, menu_window: window })
+            const cells = slots_of(level).map(s => s.cells.itemAt(0))
+            const show = () => {
+                cells[1].tip_requested(true, true)
+                level.body.tooltip_arrived(window.asked.length, 1, "", "/menu", true)
+                compare(level.body.tooltip_row, 1)
+            }
+            show()
+            level.y += 26
+            compare(level.body.tooltip_row, -1, "the level moved in the window")
+            show()
+            level.Window.window.y += 26
+            tryCompare(level.body, "tooltip_row", -1, 5000, "the window moved")
+            show()
+            level.Window.window.x += 5
+            tryCompare(level.body, "tooltip_row", -1, 5000, "the window moved sideways")
+        }
+
         function test_tooltip_answers_for_a_left_row_are_dropped() {
             const window = tooltip_window()
             const level = make_level(LevelFixture.level(5, 24), { content_height: 400, menu_window: window })
