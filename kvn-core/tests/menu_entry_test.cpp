@@ -177,6 +177,29 @@ TEST(SplitZipPath, FindsTheOutermostRegularArchive) {
     for (auto [name, is_zip] : names) EXPECT_EQ(is_zip_name(name), is_zip) << name;
 }
 
+// From the listing alone: the paths below do not exist, so a look at the disk would say no.
+TEST(EntryIsArchiveOrMember, TrustsTheListingAndLooksOnlyAtALinksTarget) {
+    TempDir dir;
+    write_file(dir / "real.zip", "PK");
+    MenuEntry archive = make_boxed_entry("/nowhere/a.zip", "a.zip");
+    archive.kind = DisplayKind::zip_folder;
+    MenuEntry member = make_boxed_entry("/nowhere/a.zip/sub", "sub");
+    member.kind = DisplayKind::folder;
+    member.in_archive = 1;
+    MenuEntry folder = make_boxed_entry(dir / "folder.zip", "folder.zip");
+    folder.kind = DisplayKind::folder;
+    MenuEntry link = make_boxed_entry(dir / "Verweis.desktop", "Verweis.desktop");
+    link.kind = DisplayKind::folder;
+    link.set_link_target(dir / "real.zip/inner");
+    MenuEntry dead_link = make_boxed_entry(dir / "Alt.desktop", "Alt.desktop");
+    dead_link.kind = DisplayKind::folder;
+    dead_link.set_link_target(dir / "gone.zip/inner");
+
+    const std::pair<const MenuEntry*, bool> cases[] = {
+        {&archive, true}, {&member, true}, {&folder, false}, {&link, true}, {&dead_link, false}};
+    for (auto [entry, expected] : cases) EXPECT_EQ(entry_is_archive_or_member(*entry), expected) << entry->name.view();
+}
+
 TEST(DrivePrefix, KeepsTheFirstThreeComponents) {
     const std::pair<const char*, const char*> cases[] = {
         {"/", "/"},

@@ -66,7 +66,7 @@ void row_select_open_entry(Levels& menu, const MenuEntry& entry) {
     }
     Q_EMIT menu.level_signals().record_entry_usage(entry);
     const fs::path target = entry_effective_path(entry);
-    if (split_zip_path(target)) {
+    if (entry_is_archive_or_member(entry)) {
         Q_EMIT menu.level_signals().reveal_path(target);
     } else {
         Q_EMIT menu.level_signals().open_path(target);

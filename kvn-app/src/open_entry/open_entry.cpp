@@ -139,7 +139,7 @@ void Opening::on_row_double_click(std::int32_t level_number, std::int32_t row) {
     if (!config.open_dir_with_double_click || config.open_dir_with_one_click) return;
     record_entry_usage(menu_, entry);
     const fs::path target = entry_effective_path(entry);
-    if (split_zip_path(target)) {
+    if (entry_is_archive_or_member(entry)) {
         Q_EMIT menu_.level_signals().reveal_path(target);
         return;
     }

@@ -153,6 +153,12 @@ std::optional<std::pair<fs::path, std::string>> split_zip_path(const fs::path& p
     return std::pair{*archive, std::move(inner)};
 }
 
+bool entry_is_archive_or_member(const MenuEntry& entry) {
+    if (entry.kind == DisplayKind::zip_folder || entry.in_archive) return true;
+    if (const fs::path* target = entry.link_target()) return split_zip_path(*target).has_value();
+    return false;
+}
+
 fs::path drive_prefix(const fs::path& path) {
     fs::path out;
     int taken = 0;
