@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# "Im Dateimanager zeigen" on an archive whose drive stopped answering, with the real program:
-# the menu keeps answering (its row's menu closes, the keys move the selection) while the drive
-# is silent, and the archive's folder is shown once the drive answers again.
+# "Im Dateimanager zeigen" on an archive whose drive stopped answering, and a double click on
+# its row, with the real program: the menu keeps answering (its row's menu closes, the keys move
+# the selection) while the drive is silent, and the archive's folder is shown once the drive
+# answers again.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -47,5 +48,15 @@ wait_seconds=3 wait_until row_selected notiz.txt || fail "the menu did not answe
 rm -f "$dead"
 wait_until test -s "$work/opened" || fail "the archive's folder was not shown once the drive answered"
 [ "$(cat "$work/opened" 2>/dev/null)" = "$drive" ] || fail "showed $(cat "$work/opened" 2>/dev/null), not $drive"
+
+rm -f "$work/opened"
+read -r bx by bw bh <<<"$(wait_until box 'list item' archiv.zip)"
+touch "$dead"
+xdotool mousemove $((bx + bw / 2)) $((by + bh / 2)) click --repeat 2 --delay 80 1
+xdotool key --window "$win" Down
+wait_seconds=3 wait_until row_selected notiz.txt || fail "the menu did not answer Down after the double click while the drive was silent"
+rm -f "$dead"
+wait_until test -s "$work/opened" || fail "the double-clicked archive was not shown once the drive answered"
+[ "$(cat "$work/opened" 2>/dev/null)" = "$drive" ] || fail "the double click showed $(cat "$work/opened" 2>/dev/null), not $drive"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 report
