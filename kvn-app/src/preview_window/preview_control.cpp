@@ -202,6 +202,7 @@ PreviewControl::PreviewControl(RunState& run, PreviewHost& host, std::shared_ptr
         const TimedStep step = open_timed_step();
         finish_drag();
     });
+    connect(&ui_context(), &UiContext::language_changed, this, [this] { read_in_new_language(); });
 }
 
 PreviewControl::~PreviewControl() = default;
@@ -233,7 +234,14 @@ const Config* PreviewControl::config() const {
 
 std::string PreviewControl::language() const {
     const Config* c = config();
-    return language_code(c ? c->language : std::string());
+    std::string code = language_code(c ? c->language : std::string());
+    // The settings window switches the UI's language before it saves the setting.
+    const UiContext& ui = ui_context();
+    const auto shown = static_cast<std::size_t>(ui.language());
+    if (!ui.language_names().isEmpty() && shown < catalogue_languages.size() &&
+        catalogue_languages[shown] != supported_language(code))
+        code = std::string(catalogue_languages[shown]);
+    return code;
 }
 
 void PreviewControl::record_test(const std::string& text) {
@@ -342,6 +350,15 @@ void PreviewControl::entry_listed(const fs::path& path, FileTime modified) {
     shown_modified_.reset();
     reading_again_ = true;
     ContentStart content = launch_content(path, false);
+    content.launch.wait = false;
+    finish_content(std::move(content));
+}
+
+void PreviewControl::read_in_new_language() {
+    // The kind, sizes and dates are written in the language the content was read in.
+    if (!request_ || !model_ || model_->media_shown()) return;
+    reading_again_ = true;
+    ContentStart content = launch_content(request_->path, false);
     content.launch.wait = false;
     finish_content(std::move(content));
 }

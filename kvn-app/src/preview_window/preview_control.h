@@ -214,6 +214,7 @@ private:
     void release_idle_window();
     bool test_mode() const;
     std::string language() const;
+    void read_in_new_language();
     void record_test(const std::string& text);
 
     RunState& run_;
