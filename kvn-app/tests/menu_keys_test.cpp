@@ -530,6 +530,27 @@ TEST_F(MenuKeys, CopyAndCutNameWhatTheyPutOnTheClipboard) {
     EXPECT_EQ(level(0).notice_text, "„Brief“ ausgeschnitten – im Dateimanager einfügen");
 }
 
+TEST_F(MenuKeys, CtrlAMarksEveryEntryOnceNoTypedTextIsLeftToSelect) {
+    app().run.test_mode = true;
+    open_names({"Notiz", "---", "Brief", "f/"});
+    EXPECT_TRUE(key_text("a", true));
+    EXPECT_EQ(level(0).marked, (std::unordered_set<PathKey>{PathKey(root_ / "Notiz"), PathKey(root_ / "Brief"),
+                                                            PathKey(root_ / "f")}))
+        << "the divider is no entry to act on";
+    EXPECT_TRUE(key_text("c", true));
+    EXPECT_EQ(app().run.recorded_actions.back(), "Meldung: 3 Einträge kopiert – im Dateimanager einfügen");
+
+    type("i");  // Notiz, Brief
+    ASSERT_TRUE(level(0).marked.empty()) << "typing clears the marks";
+    EXPECT_TRUE(key_text("a", true));
+    EXPECT_TRUE(level(0).search_selected) << "first the typed text";
+    EXPECT_TRUE(level(0).marked.empty());
+    EXPECT_TRUE(key_text("a", true));
+    EXPECT_EQ(level(0).marked, (std::unordered_set<PathKey>{PathKey(root_ / "Notiz"), PathKey(root_ / "Brief")}))
+        << "then the hits alone";
+    EXPECT_EQ(level(0).search_text, "i");
+}
+
 TEST_F(MenuKeysInWindow, WithoutAnX11ClipboardCopyIsHandledWithoutANotice) {
     open_names({"a"});
     // The drawing application of the tests is not on X11.

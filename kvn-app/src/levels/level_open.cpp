@@ -368,6 +368,13 @@ std::unordered_set<PathKey> rows_path_set(const MenuLevel& level, std::int32_t a
     return paths;
 }
 
+void mark_all_rows(Levels& menu, std::size_t index) {
+    const MenuLevel* level = level_open_level(menu, index);
+    if (!level || level->visible.empty()) return;
+    const auto last = static_cast<std::int32_t>(std::min<std::size_t>(level->visible.size() - 1, std::numeric_limits<std::int32_t>::max()));
+    set_level_marks(menu, index, rows_path_set(*level, 0, last));
+}
+
 void mark_row_range(Levels& menu, std::size_t index, std::int32_t row, bool extend) {
     MenuLevel* level = level_open_level(menu, index);
     if (!level) return;

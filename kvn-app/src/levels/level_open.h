@@ -58,6 +58,8 @@ SubmenuSteps start_open_timing(std::size_t level);
 // Shift-marking from the keyboard: without `extend` the selected row becomes the anchor and
 // the marks are cleared; with it the marks run from the anchor to the selected row.
 void mark_row_range(Levels& menu, std::size_t level, std::int32_t row, bool extend);
+// Every row of the level marked, separators left out (Ctrl+A).
+void mark_all_rows(Levels& menu, std::size_t level);
 // The paths of the rows from a to b (either order, both included), without separators.
 std::unordered_set<PathKey> rows_path_set(const MenuLevel& level, std::int32_t a, std::int32_t b);
 

@@ -14,6 +14,7 @@
 #include "lib/path_key.h"
 #include "log/log.h"
 #include "levels/level_layout.h"
+#include "levels/level_open.h"
 #include "levels/menu_level.h"
 #include "levels/levels.h"
 #include "menu_keys/key_codes.h"
@@ -125,7 +126,10 @@ bool Keys::run_ctrl_key_command(std::size_t level, std::int32_t selected_row, st
     Levels& menu = menu_;
     if (level >= menu.count()) return false;
     switch (ctrl_keys_letter(key)) {
-        case U'a': select_all_search_text(menu, level); return true;
+        case U'a':
+            // Without a typed text to select, all entries of the level, as in any list.
+            if (!select_all_search_text(menu, level)) mark_all_rows(menu, level);
+            return true;
         case U's':
         case U'f': focus_level_search(menu, level); return true;
         case U'c':
