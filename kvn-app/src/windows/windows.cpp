@@ -5,6 +5,7 @@
 #include "config/config_load.h"
 #include "config/config_save.h"
 #include "config/save_queue.h"
+#include "file_work/file_action_run.h"
 #include "lib/home_folder.h"
 #include "notices/level_notices.h"
 #include "texts/text_ids.h"
@@ -20,9 +21,20 @@
 
 namespace kvn {
 
+namespace {
+
+constexpr int restart_wait_ms = 250;
+
+}  // namespace
+
 Windows::Windows(RunState& run, Menus& menus, const HotkeyState* hotkeys, SettingsSetup setup)
     : run_(run), menus_(menus), settings_(run, menus, hotkeys, std::move(setup)) {
-    connect(&settings_, &Settings::restart_requested, this, [] { end_event_loop_for_restart(); });
+    restart_wait_.setInterval(restart_wait_ms);
+    connect(&restart_wait_, &QTimer::timeout, this, [this] {
+        auto step = open_timed_step();
+        restart_when_idle();
+    });
+    connect(&settings_, &Settings::restart_requested, this, &Windows::restart_when_idle);
 }
 
 Windows::~Windows() = default;
@@ -32,6 +44,16 @@ void Windows::open_settings_at(std::optional<std::int32_t> page, std::optional<s
 }
 
 void Windows::settings_close_requested() { settings_.close_requested(); }
+
+void Windows::restart_when_idle() {
+    // The update's own restart waits for the same: the menu and every window closed.
+    if (!update_restart_due(menus_.showing())) {
+        if (!restart_wait_.isActive()) restart_wait_.start();
+        return;
+    }
+    restart_wait_.stop();
+    end_event_loop_for_restart();
+}
 
 void Windows::choose_main_menu_folder() {
     PickRequest request;

@@ -4,6 +4,7 @@
 // the wish for another main menu folder, and the launcher question's close request.
 
 #include <QObject>
+#include <QTimer>
 
 #include <cstdint>
 #include <filesystem>
@@ -44,12 +45,17 @@ public:
     void launcher_question_close_requested();
 
 private:
+    // The restart a closed settings window asks for, once no other window of the program holds
+    // what the user entered (the feedback window, a question of the menu) and no file action
+    // runs; until then it is asked again.
+    void restart_when_idle();
     void main_menu_folder_picked(const std::filesystem::path& chosen, const std::filesystem::path& config_path);
     void show_missing_file_chooser_notice();
 
     RunState& run_;
     Menus& menus_;
     Settings settings_;
+    QTimer restart_wait_;
 };
 
 }  // namespace kvn
