@@ -94,7 +94,7 @@ void Windows::main_menu_folder_picked(const std::filesystem::path& chosen, const
                 log_line("Menüordner nicht gespeichert: {}", saved.error().message);
                 return saved;
             }
-            post_to(owner, [] { end_event_loop_for_restart(); });
+            post_to(owner, [owner] { static_cast<Windows*>(owner.data())->restart_when_idle(); });
             return saved;
         },
         [] {});
