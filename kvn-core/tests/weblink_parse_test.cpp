@@ -147,6 +147,13 @@ TEST(LinkIdentity, SameLinksNamesAndStartPages) {
         {"\u202E\u202C", "Link"},
     };
     for (const auto& [text, name] : names) EXPECT_EQ(file_name_from_text(text), name) << text;
+    // Letters of four bytes: 61 of them and a numbered ".url" fit in a file name of 255 bytes.
+    std::string bold;
+    for (int i = 0; i < 80; ++i) bold += "\U0001D400";
+    const std::string bold61 = bold.substr(0, 61 * 4);
+    EXPECT_EQ(file_name_from_text(bold), bold61);
+    EXPECT_EQ(file_name_from_text(bold61 + "\u00E4\u00E4"), bold61 + "\u00E4") << "a letter that does not fit is left out";
+    EXPECT_EQ(file_name_from_text(bold61 + " \U0001D400"), bold61) << "the cut name loses its trailing space";
 
     for (const char* home : {"https://e.org", "https://e.org/", "https://e.org/index.html", "https://e.org/de/",
                              "https://e.org/en-us", "https://e.org/de_DE/index.php", "https://e.org/fr.html"}) {

@@ -136,7 +136,13 @@ std::string file_name_from_text(std::string_view text) {
         } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
             c = U' ';
         }
+        const std::size_t before = mapped.size();
         append_utf8(mapped, c);
+        // Letters of four bytes fill a file name before 80 of them are in it.
+        if (mapped.size() > link_name_max_bytes) {
+            mapped.resize(before);
+            break;
+        }
     }
     std::string_view name = trim_unicode_space(mapped);
     while (!name.empty() && name.front() == '.') name.remove_prefix(1);

@@ -16,6 +16,8 @@ std::optional<std::string> link_compare_key(std::string_view url);
 bool same_link(std::string_view a, std::string_view b);
 
 inline constexpr std::size_t link_name_max_chars = 80;
+// A file name holds 255 bytes, and the name may get " 999.url" after it.
+inline constexpr std::size_t link_name_max_bytes = 247;
 std::string file_name_from_text(std::string_view text);
 bool is_reserved_device_name(std::string_view name);
 
