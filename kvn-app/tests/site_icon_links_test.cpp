@@ -230,6 +230,7 @@ TEST_F(SiteIconLinks, AQuitDuringARefreshLeavesTheIconDue) {
 // serves the next lookup.
 TEST_F(SiteIconLinks, ASiteWithoutAnIconIsSearchedOnceForAllWhoAsk) {
     const std::string page = url("bare.example", "/seite");
+    test::write_file(site_.www() / "seite", "<html><head><title>Seite</title></head></html>");
     const std::string log = test::logged([&] {
         std::vector<std::thread> askers;
         for (int i = 0; i < 3; ++i) {
@@ -251,6 +252,12 @@ TEST_F(SiteIconLinks, ASiteWithoutAnIconIsSearchedOnceForAllWhoAsk) {
     EXPECT_EQ(site_icon_lookup(page, menu_, options_), std::nullopt);
     EXPECT_EQ(refresh_site_icon(page, "", menu_, options_), service_ico);
     EXPECT_EQ(site_icon_lookup(page, menu_, options_), service_ico);
+
+    // A page that did not answer (offline) tells nothing: it is searched again once it answers.
+    const std::string later = url("later.example", "/spaeter");
+    EXPECT_EQ(site_icon_lookup(later, menu_, options_), std::nullopt);
+    test::write_file(site_.www() / "spaeter", "<html><head><link rel=\"icon\" href=\"/fav.png\"></head></html>");
+    EXPECT_EQ(site_icon_lookup(later, menu_, options_), icon_data_to_ico(site_png_));
 }
 
 TEST_F(SiteIconLinks, IconsKeptUnderEarlierNamesAreTakenOverWithoutAFetch) {

@@ -63,8 +63,8 @@ bool site_cache_take_over(const fs::path& source, const fs::path& cache_path) {
 
 // The link dialog, the saved link and its row each ask for a new link's site icon, and a page
 // without one leaves nothing in the cache: the searches of one site run one at a time, and one
-// of a page that found nothing is not run again by a lookup in this run (another page of the
-// site may name an icon).
+// of a page that answered and found nothing is not run again by a lookup in this run (another
+// page of the site may name an icon).
 class SiteSearch {
 public:
     SiteSearch(const fs::path& cache_path, std::string_view url)
@@ -164,7 +164,8 @@ std::optional<std::string> site_icon_lookup(const std::string& url, const fs::pa
     const std::string page = fetch_page_text(url, options);
     auto found = find_site_icon(
         url, page, [&](const std::string& address) { return fetch_for_page(address, url, options); }, options.services);
-    search.found(found.has_value());
+    // A page that did not answer (offline) tells nothing about the site's icon.
+    if (found || !page.empty()) search.found(found.has_value());
     if (!found) return std::nullopt;
     store_site_icon(*cache_path, menu, found->ico, found->from_service);
     return std::move(found->ico);
@@ -181,8 +182,9 @@ std::optional<std::string> refresh_site_icon(const std::string& url, std::string
         options.services);
     // A search the program's end broke off leaves the icon due for its check.
     if (!found && transfers_ended()) return std::nullopt;
-    // A renewed icon keeps serving lookups; without one they need not search again.
-    search.found(found.has_value() || cached.has_value());
+    // A renewed icon keeps serving lookups; without one they need not search again, unless the
+    // page did not answer.
+    if (found || cached || !page_text.empty()) search.found(found.has_value() || cached.has_value());
     if (!found) {
         backdate_icon_file(*cache_path, false);
         return std::nullopt;
