@@ -106,6 +106,11 @@ TEST(ClipboardFormats, PastedAndDroppedContent) {
         {"text/plain", "  /home/nutzer/Notizen  \n", {"/home/nutzer/Notizen"}, std::nullopt, std::nullopt},
         {"text/plain", "\n https://example.org/x?q=1 \nBeispiel\nmore", {}, "https://example.org/x?q=1", "Beispiel"},
         {"text/plain", "https://example.org/\0/etc/passwd"s, {}, "https://example.org/", std::nullopt},
+        // Signs a browser or an editor leaves as they are; the written link encodes them.
+        {"text/uri-list", "https://example.org/css?family=Roboto|Open+Sans\r\n", {}, "https://example.org/css?family=Roboto|Open+Sans", std::nullopt},
+        {"text/plain", "https://example.org/mein dokument.pdf", {}, "https://example.org/mein dokument.pdf", std::nullopt},
+        {"text/plain", "https://example.org/{a}^b", {}, "https://example.org/{a}^b", std::nullopt},
+        {"text/plain", "https://exa mple.org/", {}, std::nullopt, std::nullopt},
         {"text/plain", "hello world", {}, std::nullopt, std::nullopt},
         {"text/plain", "javascript:alert(1)", {}, std::nullopt, std::nullopt},
         {"text/plain", "ftp://example.org/f", {}, std::nullopt, std::nullopt},

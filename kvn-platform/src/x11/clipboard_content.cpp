@@ -3,11 +3,11 @@
 #include <QString>
 #include <QStringDecoder>
 #include <QStringList>
-#include <QUrl>
 
 #include <algorithm>
 #include <cstring>
 
+#include "weblink/web_url.h"
 #include "xdg/xdg_paths.h"
 
 namespace kvn {
@@ -65,11 +65,9 @@ bool clipboard_has_hidden_chars(const QString& text) {
 bool clipboard_is_web_link(const QString& candidate) {
     if (static_cast<std::size_t>(candidate.toUtf8().size()) > clipboard_link_max_bytes) return false;
     if (clipboard_has_hidden_chars(candidate)) return false;
-    const QUrl url(candidate, QUrl::StrictMode);
-    const QString scheme = url.scheme();
-    if (!url.isValid() || url.host().isEmpty()) return false;
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return false;
-    return !url.toString(QUrl::FullyEncoded).isEmpty();
+    // The web links' own rules, as a pasted address meets them: a space or a "|" that a browser
+    // leaves as it is gets encoded when the link is written.
+    return normalize_web_url(candidate.toStdString()).has_value();
 }
 
 }  // namespace
