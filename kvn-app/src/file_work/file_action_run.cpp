@@ -107,11 +107,21 @@ bool run_undoable_file_action(Levels& menu, Notices& notices, Undo& undo, std::s
     return started;
 }
 
-bool update_restart_due(const Showing& showing) {
-    if (!showing.no_window_open()) return false;
+namespace {
+
+bool no_file_action_runs() {
     RunningWork& all = running_work();
     const std::lock_guard lock(all.mutex);
     return all.count == 0;
+}
+
+}  // namespace
+
+bool update_restart_due(const Showing& showing) { return showing.no_window_open() && no_file_action_runs(); }
+
+bool restart_loses_nothing(const Showing& showing) {
+    const ShowAsks& asks = showing.asks();
+    return !asks.program_window_shown() && !asks.dialog_open() && no_file_action_runs();
 }
 
 void restart_for_update_when_due(const Showing& showing) {

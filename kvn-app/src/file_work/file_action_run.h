@@ -39,6 +39,9 @@ bool run_undoable_file_action(Levels& menu, Notices& notices, Undo& undo, std::s
 // Whether the restart into an installed update may come now: no window is open and no file
 // action is under way, which the end would break off.
 bool update_restart_due(const Showing& showing);
+// Whether a restart would take nothing the user entered with it: no window or question of the
+// program is open (a shown menu may be) and no file action is under way.
+bool restart_loses_nothing(const Showing& showing);
 // Restarts into the installed update when update_restart_due says it may come now.
 void restart_for_update_when_due(const Showing& showing);
 

@@ -46,8 +46,8 @@ void Windows::open_settings_at(std::optional<std::int32_t> page, std::optional<s
 void Windows::settings_close_requested() { settings_.close_requested(); }
 
 void Windows::restart_when_idle() {
-    // The update's own restart waits for the same: the menu and every window closed.
-    if (!update_restart_due(menus_.showing())) {
+    // A pinned menu may stay shown for hours; the change the user asked for should not wait on it.
+    if (!restart_loses_nothing(menus_.showing())) {
         if (!restart_wait_.isActive()) restart_wait_.start();
         return;
     }
