@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -168,6 +169,47 @@ TEST(PasteWorker, ACutCarriesCountsAndOrdersAndItsUndoCarriesThemBack) {
     stays_where_it_was();
     EXPECT_EQ(count_at(dir / "Ziel" / "a.txt"), std::nullopt);
     EXPECT_EQ(order_at(dir / "Ziel" / "Mappe"), std::nullopt);
+}
+
+// Ctrl+Z of a copied folder: a file written, added or removed below it since is the user's
+// work and keeps the copy where it is; the order file the program keeps in it does not.
+TEST(PasteWorker, TheUndoOfAFolderCopyLeavesWhatWasWrittenIntoItSince) {
+    struct Case {
+        const char* change;
+        std::function<void(const fs::path&)> make;
+        UndoOutcome::Sort sort;
+    };
+    const Case cases[] = {
+        {"nothing", [](const fs::path&) {}, UndoOutcome::Sort::refresh},
+        {"order file", [](const fs::path& copy) { write_file(copy / ".kvn-reihenfolge.toml", "order = [\"a\"]\n"); },
+         UndoOutcome::Sort::refresh},
+        {"file added deep down", [](const fs::path& copy) { write_file(copy / "Teil" / "neu.txt", "Arbeit"); },
+         UndoOutcome::Sort::not_undone},
+        {"file written",
+         [](const fs::path& copy) {
+             // As large as before, and later even where the clock's tick is coarse.
+             const fs::path file = copy / "Teil" / "t.txt";
+             write_file(file, "T");
+             fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(2));
+         },
+         UndoOutcome::Sort::not_undone},
+        {"file removed", [](const fs::path& copy) { fs::remove(copy / "a.txt"); }, UndoOutcome::Sort::not_undone},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        fs::create_directories(dir / "Projekt" / "Teil");
+        write_file(dir / "Projekt" / "a.txt", "a");
+        write_file(dir / "Projekt" / "Teil" / "t.txt", "t");
+        const auto copied = paste({dir / "Projekt"}, dir.path(), false);
+        ASSERT_EQ(copied.result.done.size(), 1u) << copied.log;
+        const fs::path copy = dir / "Projekt 2";
+        c.make(copy);
+        const FileStep step{FileStepSort::copied, copied.result.done, copied.result.marks};
+        EXPECT_EQ(undo_file_step(step, nullptr, true).sort,
+                  c.sort == UndoOutcome::Sort::refresh ? UndoOutcome::Sort::would_trash : c.sort)
+            << c.change;
+        EXPECT_TRUE(fs::exists(copy)) << c.change;
+    }
 }
 
 TEST(PasteWorker, RunsOnItsOwnThread) {

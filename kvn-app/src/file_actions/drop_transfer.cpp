@@ -181,7 +181,7 @@ TransferResult transfer_entries(TransferRequest request) {
                         result.replacing_copies.push_back(std::move(*copy_place));
                         break;
                     }
-                    result.kept_marks.push_back(entry_mark(*copy_place));
+                    result.kept_marks.push_back(copy_mark(*copy_place));
                     result.kept_copies.emplace_back(source, std::move(*copy_place));
                     break;
                 }
@@ -204,7 +204,7 @@ TransferResult transfer_entries(TransferRequest request) {
                 if (!replace_place || outcome.path != *replace_place) {
                     result.undo_pairs.emplace_back(source, outcome.path);
                     if (request.move) result.undo_link_targets.push_back(std::move(link_before));
-                    result.undo_marks.push_back(entry_mark(outcome.path));
+                    result.undo_marks.push_back(request.move ? entry_mark(outcome.path) : copy_mark(outcome.path));
                 }
                 break;
         }

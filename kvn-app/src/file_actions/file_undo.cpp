@@ -11,8 +11,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "cache/folder_cache.h"
 #include "file_work/file_action_run.h"
@@ -31,6 +33,7 @@
 #include "texts/ui_context.h"
 #include "levels/levels.h"
 #include "lib/path_key.h"
+#include "read/entry_details.h"
 #include "notices/notices.h"
 #include "undo/undo.h"
 #include "weblink/link_save.h"
@@ -64,7 +67,8 @@ bool still_empty(const fs::path& path) {
 
 // Something else under the new path's name is the user's, not what the step made or moved.
 bool still_arrived(const FileStep& step, std::size_t i) {
-    const auto now = entry_mark(step.paths[i].second);
+    const auto now = step.sort == FileStepSort::copied ? copy_mark(step.paths[i].second)
+                                                       : entry_mark(step.paths[i].second);
     if (!now) return false;
     return i >= step.marks.size() || !step.marks[i] || *step.marks[i] == *now;
 }
@@ -167,6 +171,40 @@ std::optional<EntryMark> entry_mark(const fs::path& path) {
     if (!mark.folder) {
         mark.size = st.st_size;
         mark.modified_ns = std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
+    }
+    return mark;
+}
+
+std::optional<EntryMark> copy_mark(const fs::path& path) {
+    auto mark = entry_mark(path);
+    if (!mark || !mark->folder) return mark;
+    std::vector<fs::path> folders{path};
+    while (!folders.empty()) {
+        const fs::path folder = std::move(folders.back());
+        folders.pop_back();
+        std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+        if (!dir) {
+            mark->below_unreadable = true;
+            continue;
+        }
+        while (const dirent* found = ::readdir(dir.get())) {
+            const std::string_view name = found->d_name;
+            if (name == "." || name == ".." || is_always_hidden_name(name)) continue;
+            const fs::path entry = folder / found->d_name;
+            struct stat st{};
+            if (::lstat(entry.c_str(), &st) != 0) {
+                mark->below_unreadable = true;
+                continue;
+            }
+            ++mark->below_entries;
+            if (S_ISDIR(st.st_mode)) {
+                folders.push_back(entry);
+                continue;
+            }
+            mark->below_bytes += st.st_size;
+            mark->below_latest_ns = std::max(
+                mark->below_latest_ns, std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec);
+        }
     }
     return mark;
 }

@@ -35,6 +35,9 @@ struct UndoOutcome {
 
 // The mark of what the path names now, without following a final link; none when it is gone.
 std::optional<EntryMark> entry_mark(const std::filesystem::path& path);
+// entry_mark of a copy: for a folder with what lies below it, leaving out the files that the
+// program and file managers keep in a folder for themselves (its order file, icon folders).
+std::optional<EntryMark> copy_mark(const std::filesystem::path& path);
 
 // The target text of a link; none for anything else.
 std::optional<std::string> link_text(const std::filesystem::path& path);

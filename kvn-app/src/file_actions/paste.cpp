@@ -214,7 +214,7 @@ void copy_move_worker(PasteJob job) {
                 name && copy_kept(path, job.target / *name, pasted.error())) {
                 fs::path copy = job.target / *name;
                 lines.add("Kopiert: ", shown(copy));
-                result.copied_marks.push_back(entry_mark(copy));
+                result.copied_marks.push_back(copy_mark(copy));
                 result.copied.emplace_back(path, std::move(copy));
                 continue;
             }
@@ -229,7 +229,7 @@ void copy_move_worker(PasteJob job) {
             if (left_folders.insert(PathKey(from)).second) result.source_folders.push_back(std::move(from));
         }
         if (job.cut) result.link_targets.push_back(std::move(link_before));
-        result.marks.push_back(entry_mark(*pasted));
+        result.marks.push_back(job.cut ? entry_mark(*pasted) : copy_mark(*pasted));
         result.done.emplace_back(path, *pasted);
     }
     lines.flush();

@@ -21,13 +21,18 @@ namespace kvn {
 enum class FileStepSort { renamed, moved, copied, trashed, created };
 
 // What tells a copy or a moved entry from something made later under its name: its file, and
-// for all but a folder (whose own order file may change it) its size and time.
+// for all but a folder (whose own order file may change it) its size and time. A copied
+// folder also keeps what lies below it, so that a file written into the copy since is seen.
 struct EntryMark {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     bool folder = false;
     std::int64_t size = 0;
     std::int64_t modified_ns = 0;
+    std::uint64_t below_entries = 0;
+    std::int64_t below_bytes = 0;
+    std::int64_t below_latest_ns = 0;
+    bool below_unreadable = false;
     bool operator==(const EntryMark&) const = default;
 };
 
