@@ -286,6 +286,12 @@ TEST(FileOpsTransfer, ReplaceKeepBothSkipAndSameContent) {
               TransferOutcome::Sort::Nothing);
     EXPECT_FALSE(exists_plain(src / "Bericht.pdf"));
     EXPECT_EQ(read_file(dst / "Bericht.pdf"), "neu");
+    // The twin is another name of the same file.
+    fs::create_hard_link(dst / "Bericht.pdf", src / "Bericht.pdf");
+    EXPECT_EQ(transfer_entry(dst, src / "Bericht.pdf", true, ConflictChoice::Skip, true).sort,
+              TransferOutcome::Sort::Nothing);
+    EXPECT_FALSE(exists_plain(src / "Bericht.pdf"));
+    EXPECT_EQ(read_file(dst / "Bericht.pdf"), "neu");
 
     // A folder never replaces a file, nor a file a folder.
     fs::create_directory(src / "x");

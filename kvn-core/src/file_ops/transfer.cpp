@@ -243,9 +243,13 @@ TransferOutcome transfer_entry(const fs::path& target, const fs::path& source, b
         case TransferKind::SameFolder: return TransferOutcome::nothing();
         case TransferKind::SameContent: {
             if (!move) return TransferOutcome::nothing();
-            // The moved item takes the place of its identical twin.
-            const int result = S_ISLNK(mode) ? ::unlink(source.c_str())
-                                             : ::rename(source.c_str(), plan->destination.c_str());
+            // The moved item takes the place of its identical twin. A rename between two names
+            // of one file does nothing, so the source name of a hard link goes by itself.
+            struct stat there{};
+            const bool one_file = ::lstat(plan->destination.c_str(), &there) == 0 &&
+                                  there.st_dev == plan->status.st_dev && there.st_ino == plan->status.st_ino;
+            const int result = S_ISLNK(mode) || one_file ? ::unlink(source.c_str())
+                                                         : ::rename(source.c_str(), plan->destination.c_str());
             if (result == 0 || errno == EXDEV) return TransferOutcome::nothing();
             return TransferOutcome::failed(io_error_from_errno(errno));
         }
