@@ -70,7 +70,9 @@ void trash_done(Levels& menu, Notices& notices, Undo& undo, const fs::path& fold
     for (const auto& entry : entries)
         if (still_there(entry.first)) failed.push_back(entry);
     if (failed.empty()) {
-        notices.show_level_notice_timed(level, text_moved_to_trash(first, count), 0);
+        // What could not go is gone all the same, as an entry of a folder that went before it:
+        // what went comes back with Ctrl+Z, not an older step.
+        undo.record_with_notice(level, text_moved_to_trash(first, count), result.moved);
         return;
     }
     for (const auto& entry : failed) log_line("Papierkorb fehlgeschlagen: {}", entry.first.string());
