@@ -272,6 +272,18 @@ TEST(DropTransfer, FailuresAreCountedAndTheRestStillArrives) {
     EXPECT_EQ(read_file(dir / "Ziel" / "gut.txt"), "g");
 }
 
+TEST(DropTransfer, AMovedEntryOfAFolderMovedWithItGoesWithIt) {
+    TempDir dir;
+    fs::create_directories(dir / "Mappe");
+    fs::create_directories(dir / "Ziel");
+    write_file(dir / "Mappe" / "a.txt", "a");
+    const TransferResult result = transfer_entries(
+        {dir / "Ziel", {dir / "Mappe", dir / "Mappe" / "a.txt"}, true, ConflictChoice::KeepBoth, {}, nullptr});
+    EXPECT_EQ(result.tally.error_count, 0u);
+    EXPECT_EQ(result.undo_pairs, (std::vector<std::pair<fs::path, fs::path>>{{dir / "Mappe", dir / "Ziel" / "Mappe"}}));
+    EXPECT_EQ(read_file(dir / "Ziel" / "Mappe" / "a.txt"), "a");
+}
+
 TEST(DropTransfer, SummaryLines) {
     using namespace std::chrono_literals;
     DropTally one;

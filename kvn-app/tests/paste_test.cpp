@@ -114,6 +114,27 @@ TEST(PasteWorker, ACutNeverReplacesAndReleasesOnlyWhenEverythingMoved) {
 
 // What the menus remember of an entry by its path: a moved file's count, a moved folder's own
 // order and its sub-folders' orders, and the moved entry's place in nothing but its old folder.
+TEST(PasteWorker, ACutEntryOfAFolderCutWithItGoesWithIt) {
+    TempDir dir;
+    fs::create_directories(dir / "Mappe" / "innen");
+    fs::create_directories(dir / "Ziel");
+    write_file(dir / "Mappe" / "innen" / "a.txt", "a");
+    const auto run = paste({dir / "Mappe", dir / "Mappe" / "innen" / "a.txt"}, dir / "Ziel", true);
+    EXPECT_EQ(run.result.done, (std::vector<std::pair<fs::path, fs::path>>{{dir / "Mappe", dir / "Ziel" / "Mappe"}}));
+    EXPECT_EQ(run.result.failed, 0u) << run.log;
+    EXPECT_EQ(run.released, std::vector<std::uint32_t>{7});
+    EXPECT_EQ(read_file(dir / "Ziel" / "Mappe" / "innen" / "a.txt"), "a");
+
+    // Below a link cut with it: the link moves, its target's entry stays, and that is said.
+    fs::create_directories(dir / "Ort");
+    write_file(dir / "Ort" / "b.txt", "b");
+    fs::create_directory_symlink(dir / "Ort", dir / "Verweis");
+    const auto linked = paste({dir / "Verweis", dir / "Verweis" / "b.txt"}, dir / "Ziel", true);
+    EXPECT_EQ(linked.result.done.size(), 1u);
+    EXPECT_EQ(linked.result.failed, 1u) << linked.log;
+    EXPECT_EQ(read_file(dir / "Ort" / "b.txt"), "b");
+}
+
 TEST(PasteWorker, ACutCarriesCountsAndOrdersAndItsUndoCarriesThemBack) {
     TempDir dir;
     fs::create_directories(dir / "Ziel");

@@ -142,8 +142,10 @@ TransferResult transfer_entries(TransferRequest request) {
     result.tally = std::move(request.tally);
     result.folders_to_refresh.push_back(request.target);
     remove_transfer_leftovers(request.target);
+    std::vector<std::pair<fs::path, fs::path>> moved;
     for (std::size_t i = 0; i < request.sources.size(); ++i) {
         const fs::path& source = request.sources[i];
+        if (request.move && went_with_earlier(source, moved)) continue;
         bool name_taken = false;
         // The taken name that "Replace" may put the item in; one kept beside it replaced nothing.
         std::optional<fs::path> replace_place;
@@ -198,6 +200,7 @@ TransferResult transfer_entries(TransferRequest request) {
                 } else {
                     copy_link_icon(source, outcome.path);
                 }
+                if (request.move) moved.emplace_back(source, outcome.path);
                 if (!result.tally.first_new) result.tally.first_new = outcome.path;
                 ++result.tally.success_count;
                 result.changed_paths.push_back(outcome.path);

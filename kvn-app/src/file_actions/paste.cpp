@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -138,7 +139,34 @@ std::string paste_failed_text(std::size_t failed) {
     return tr_plural(ui_context(), plural_paste_failed, {}, count).toStdString();
 }
 
+bool is_real_folder(const fs::path& path) {
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Whether `path`, named below the moved folder `from`, now lies below `to` through folders
+// only: not through a link, whose target a move leaves where it is.
+bool arrived_below(const fs::path& path, const fs::path& from, const fs::path& to) {
+    const fs::path rel = path.lexically_normal().lexically_relative(from.lexically_normal());
+    if (rel.empty() || rel == "." || *rel.begin() == "..") return false;
+    fs::path at = to;
+    if (!is_real_folder(at)) return false;
+    for (auto part = rel.begin(); part != rel.end(); ++part) {
+        at /= *part;
+        if (std::next(part) != rel.end() && !is_real_folder(at)) return false;
+    }
+    struct stat st{};
+    return ::lstat(at.c_str(), &st) == 0;
+}
+
 }  // namespace
+
+bool went_with_earlier(const fs::path& path, const std::vector<std::pair<fs::path, fs::path>>& moved) {
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) == 0) return false;
+    return std::any_of(moved.begin(), moved.end(),
+                       [&](const auto& pair) { return arrived_below(path, pair.first, pair.second); });
+}
 
 // A move across file systems copies first: when the source then refuses to go, the copy
 // stands in the target and the item was copied after all. Not a folder: one left partly
@@ -202,6 +230,7 @@ void copy_move_worker(PasteJob job) {
             ++result.skipped;  // already there: nothing to say
             continue;
         }
+        if (job.cut && went_with_earlier(path, result.done)) continue;
         std::optional<std::string> link_before = job.cut ? link_text(path) : std::nullopt;
         auto pasted = job.cut ? paste_cut(path, job.target) : paste_copy(path, job.target, inside);
         if (!pasted) {

@@ -66,6 +66,11 @@ IoResult<std::filesystem::path> paste_one(const std::filesystem::path& path, con
 // after it that were not begun.
 std::string item_failure_text(const IoError& error, std::size_t rest);
 
+// A path of a move that is gone because a folder moved before it in the same action held it:
+// it went with that one and is found below its new place (never through a link).
+bool went_with_earlier(const std::filesystem::path& path,
+                       const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& moved);
+
 // After a failed move of `path`: whether a move across file systems left its copy at `copy`,
 // the source still there because it could not go; never for a folder. `copy` must be a name
 // that was free before the move, or `replaced` the mark of the entry the move was to replace.
