@@ -29,6 +29,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Whether the folders two paths lie in are one folder, by identity.
+bool same_folder_of(const fs::path& a, const fs::path& b) {
+    struct stat fa{};
+    struct stat fb{};
+    return ::stat(a.parent_path().c_str(), &fa) == 0 && ::stat(b.parent_path().c_str(), &fb) == 0 &&
+           fa.st_dev == fb.st_dev && fa.st_ino == fb.st_ino;
+}
+
 // How many temporary names are tried beside a destination before giving up.
 constexpr int temporary_name_tries = 99;
 
@@ -248,6 +256,10 @@ TransferOutcome transfer_entry(const fs::path& target, const fs::path& source, b
             struct stat there{};
             const bool one_file = ::lstat(plan->destination.c_str(), &there) == 0 &&
                                   there.st_dev == plan->status.st_dev && there.st_ino == plan->status.st_ino;
+            // One folder seen through two paths (a bind mount) shows a single name twice:
+            // removing the source would remove the file.
+            if (one_file && (there.st_nlink < 2 || same_folder_of(source, plan->destination)))
+                return TransferOutcome::nothing();
             const int result = S_ISLNK(mode) || one_file ? ::unlink(source.c_str())
                                                          : ::rename(source.c_str(), plan->destination.c_str());
             if (result == 0 || errno == EXDEV) return TransferOutcome::nothing();
