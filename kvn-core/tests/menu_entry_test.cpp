@@ -177,8 +177,9 @@ TEST(SplitZipPath, FindsTheOutermostRegularArchive) {
     for (auto [name, is_zip] : names) EXPECT_EQ(is_zip_name(name), is_zip) << name;
 }
 
-// From the listing alone: the paths below do not exist, so a look at the disk would say no.
-TEST(EntryIsArchiveOrMember, TrustsTheListingAndLooksOnlyAtALinksTarget) {
+// From the listing alone: the paths below do not exist, so a look at the disk would say no; a
+// link into a real archive is not looked at either, its opener looks off the UI thread.
+TEST(EntryIsArchiveOrMember, TrustsTheListingAlone) {
     TempDir dir;
     write_file(dir / "real.zip", "PK");
     MenuEntry archive = make_boxed_entry("/nowhere/a.zip", "a.zip");
@@ -196,7 +197,7 @@ TEST(EntryIsArchiveOrMember, TrustsTheListingAndLooksOnlyAtALinksTarget) {
     dead_link.set_link_target(dir / "gone.zip/inner");
 
     const std::pair<const MenuEntry*, bool> cases[] = {
-        {&archive, true}, {&member, true}, {&folder, false}, {&link, true}, {&dead_link, false}};
+        {&archive, true}, {&member, true}, {&folder, false}, {&link, false}, {&dead_link, false}};
     for (auto [entry, expected] : cases) EXPECT_EQ(entry_is_archive_or_member(*entry), expected) << entry->name.view();
 }
 

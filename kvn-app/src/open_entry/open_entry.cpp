@@ -143,7 +143,8 @@ void Opening::on_row_double_click(std::int32_t level_number, std::int32_t row) {
         Q_EMIT menu_.level_signals().reveal_path(target);
         return;
     }
-    open_path(target, std::nullopt, target, std::chrono::steady_clock::now(), OpenMode::default_route);
+    // A link's target may lie in an archive on a drive that does not answer.
+    open_path_or_reveal_archive(target);
 }
 
 }  // namespace kvn

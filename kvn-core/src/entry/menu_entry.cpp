@@ -154,9 +154,7 @@ std::optional<std::pair<fs::path, std::string>> split_zip_path(const fs::path& p
 }
 
 bool entry_is_archive_or_member(const MenuEntry& entry) {
-    if (entry.kind == DisplayKind::zip_folder || entry.in_archive) return true;
-    if (const fs::path* target = entry.link_target()) return split_zip_path(*target).has_value();
-    return false;
+    return entry.kind == DisplayKind::zip_folder || entry.in_archive;
 }
 
 fs::path drive_prefix(const fs::path& path) {

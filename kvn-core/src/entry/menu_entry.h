@@ -129,8 +129,8 @@ std::filesystem::path entry_effective_path(const MenuEntry& entry);
 // nothing. Only components named "*.zip" (any case) cost a system call.
 std::optional<std::pair<std::filesystem::path, std::string>> split_zip_path(const std::filesystem::path& path);
 
-// Whether the entry is an archive or lies in one, as its listing says; only a link's target, which
-// the listing does not follow into an archive, is looked at on the disk (see split_zip_path).
+// Whether the entry is an archive or lies in one, as its listing says, without a look at the disk:
+// a link's target, which the listing does not follow into an archive, is left to its opener.
 bool entry_is_archive_or_member(const MenuEntry& entry);
 
 // The path cut after its first three components: /media/user/Stick/x gives /media/user.
