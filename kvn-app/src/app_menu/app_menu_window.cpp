@@ -22,6 +22,7 @@
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
 #include "menus/menus.h"
+#include "levels/menu_level.h"
 #include "placement/menu_size.h"
 #include "placement/other_windows.h"
 #include "placement/screen_monitors.h"
@@ -163,7 +164,7 @@ void AppMenu::open_part_menu(std::int64_t level, MenuPart part, std::optional<st
     request.part = part;
     request.title_options_allowed = index == 0 && !current_other_root();
     request.size_reset_allowed = run_.size_drag_allowed;
-    request.new_entries_allowed = index < menus_.levels().count() && !split_zip_path(menus_.levels().at(index).path);
+    request.new_entries_allowed = index < menus_.levels().count() && !level_shows_archive(menus_.levels().at(index));
     request.level = index;
     request.command_id = std::move(command_id);
     request.x = frame.x + x * frame.scale;

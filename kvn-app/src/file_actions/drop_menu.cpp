@@ -13,6 +13,7 @@
 #include "file_actions/new_entries.h"
 #include "levels/entry_rows.h"
 #include "levels/levels.h"
+#include "levels/menu_level.h"
 #include "menu_show/showing.h"
 #include "level_actions/entry_texts.h"
 #include "levels/level_row.h"
@@ -172,17 +173,22 @@ std::optional<LevelRowHit> drop_row_at(const Levels& menu, QPointF point) {
 
 DropTarget drop_target(const Levels& menu, bool files, QPointF point) {
     const fs::path root = menu_config(menu).root;
-    if (!menu.questions().menu_is_shown()) return {root, std::nullopt};
+    const auto root_archive = [&] {
+        if (!menu.shown().empty() && menu.shown().front().path == root) return level_shows_archive(menu.shown().front());
+        return split_zip_path(root).has_value();
+    };
+    if (!menu.questions().menu_is_shown()) return {root, std::nullopt, root_archive()};
     const std::optional<std::size_t> under = level_under_x(menu, point.x());
-    if (!under) return {root, std::nullopt};
+    if (!under) return {root, std::nullopt, root_archive()};
     const fs::path folder = menu.shown()[*under].path;
+    const bool archive = level_shows_archive(menu.shown()[*under]);
     const auto hit = drop_row_at(menu, point);
-    if (!hit || hit->level != *under) return {folder, std::nullopt};
+    if (!hit || hit->level != *under) return {folder, std::nullopt, archive};
     const MenuEntry* entry = callback_entry(menu, static_cast<std::int32_t>(hit->level), hit->row);
-    if (!entry) return {folder, std::nullopt};
-    if (entry->kind != DisplayKind::folder) return {folder, entry_path(*entry)};
-    if (files) return {entry_effective_path(*entry), std::nullopt};
-    return {folder, std::nullopt};
+    if (!entry) return {folder, std::nullopt, archive};
+    if (entry->kind != DisplayKind::folder) return {folder, entry_path(*entry), archive};
+    if (files) return {entry_effective_path(*entry), std::nullopt, archive || entry->in_archive};
+    return {folder, std::nullopt, archive};
 }
 
 void show_drag_markers(Levels& menu, std::int32_t drop_level, std::int32_t drop_row, std::optional<std::pair<std::int32_t, std::int32_t>> dragged) {
@@ -233,7 +239,7 @@ void handle_drop(Levels& menu, Notices& notices, Showing& showing, DropState& dr
     const bool files = !content.paths.empty();
     if (!files && !content.web_link) return;
     const DropTarget target = drop_target(menu, files, point);
-    if (split_zip_path(target.folder)) return;  // nothing lands inside an archive
+    if (target.in_archive) return;  // nothing lands inside an archive
     if (!files) {
         if (open_link) open_link(target.folder, *content.web_link, content.title);
         return;

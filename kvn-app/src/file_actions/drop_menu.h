@@ -79,6 +79,8 @@ std::shared_ptr<CopyMoveDialogWindow> start_copy_move_dialog(Levels& menu, Notic
 struct DropTarget {
     std::filesystem::path folder;
     std::optional<std::filesystem::path> launcher;
+    // As the listing says: a look at a silent drive would hold the menu.
+    bool in_archive = false;
 };
 
 struct DropHover {

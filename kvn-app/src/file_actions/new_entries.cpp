@@ -27,6 +27,7 @@
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
 #include "levels/levels.h"
+#include "levels/menu_level.h"
 #include "notices/notices.h"
 #include "undo/undo.h"
 
@@ -50,12 +51,12 @@ std::size_t divider_start_length(Separators separators) {
     return 3;
 }
 
-// The level's folder when it is open and not inside an archive.
+// The level's folder when it is open and not inside an archive, as its listing says: a look at
+// a drive that does not answer would hold the menu.
 std::optional<fs::path> new_entry_folder(const Levels& menu, std::size_t level) {
     if (level >= menu.count()) return std::nullopt;
-    fs::path folder = menu.at(level).path;
-    if (split_zip_path(folder)) return std::nullopt;
-    return folder;
+    if (level_shows_archive(menu.at(level))) return std::nullopt;
+    return menu.at(level).path;
 }
 
 // The folder's listing is read again on the worker, so that the levels find it fresh.

@@ -27,6 +27,7 @@
 #include "texts/text_resource.h"
 #include "texts/ui_context.h"
 #include "levels/levels.h"
+#include "levels/menu_level.h"
 #include "notices/notices.h"
 #include "undo/undo.h"
 #include "weblink/link_save.h"
@@ -297,8 +298,8 @@ void finish_paste(Levels& menu, Notices& notices, Undo& undo, const fs::path& fo
 
 void paste_clipboard_files(Levels& menu, Notices& notices, Undo& undo, std::size_t level, ClipboardFiles files) {
     if (level >= menu.count() || files.paths.empty()) return;
+    if (level_shows_archive(menu.at(level))) return;  // nothing can be pasted into an archive
     const fs::path folder = menu.at(level).path;
-    if (split_zip_path(folder)) return;  // nothing can be pasted into an archive
     if (menu.run().test_mode) {
         const std::string text = "würde einfügen in: " + shown(folder);
         log_line("[test] {}", text);

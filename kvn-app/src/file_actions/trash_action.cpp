@@ -17,6 +17,7 @@
 #include "desktop/trash.h"
 #include "log/log.h"
 #include "levels/levels.h"
+#include "levels/menu_level.h"
 #include "notices/notices.h"
 #include "notices/level_notices.h"
 #include "run/recorded_actions.h"
@@ -111,8 +112,8 @@ void trash_entries(Levels& menu, Notices& notices, std::optional<TrashQuestion>&
                    std::size_t level, std::int32_t row, std::chrono::steady_clock::time_point now) {
     Entries entries = selected_entries(menu, level, row);
     if (entries.empty() || level >= menu.count()) return;
+    if (level_shows_archive(menu.at(level))) return;
     const fs::path folder = menu.at(level).path;
-    if (split_zip_path(folder)) return;
     std::vector<fs::path> paths;
     paths.reserve(entries.size());
     for (const auto& entry : entries) paths.push_back(entry.first);

@@ -23,6 +23,7 @@
 #include "icons/site_icon_cache.h"
 #include "levels/entry_rows.h"
 #include "levels/levels.h"
+#include "levels/menu_level.h"
 #include "menu_show/showing.h"
 #include "levels/level_fill.h"
 #include "levels/level_open.h"
@@ -399,8 +400,8 @@ bool open_link_dialog_for(Levels& menu, Notices& notices, Showing& showing, Link
     const auto address = web_url_from_text(text);
     if (!address) return false;
     if (level >= menu.count()) return false;
+    if (level_shows_archive(menu.at(level))) return false;  // no links inside archives
     const fs::path folder = menu.at(level).path;
-    if (split_zip_path(folder)) return false;  // no links inside archives
     open_link_dialog(menu, notices, showing, links, folder, *address, std::nullopt);
     return true;
 }
