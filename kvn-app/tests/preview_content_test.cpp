@@ -344,6 +344,37 @@ TEST_F(PreviewWorker, ARewrittenFileIsReadAgainOnlyWhenItsTimeChanged) {
     EXPECT_EQ(control.applied_results(), 2u);
 }
 
+TEST_F(PreviewWorker, AFileReadAgainKeepsNothingOfWhatItWas) {
+    ListedPreview preview;
+    PreviewControl& control = preview.control;
+    const fs::path file = dir_ / "a.txt";
+    std::int64_t seconds = 0;
+    const auto rewrite = [&](const std::string& content) {
+        write_file(file, content);
+        // A time of its own at each write, as a clock of coarse steps would not give.
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {1'000'000 + ++seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    };
+    const auto read_again = [&](std::uint64_t results) {
+        control.entry_listed(file, modified_time(file));
+        return spin_until([&] { return control.applied_results() >= results && control.worker().busy_paths() == 0; });
+    };
+    rewrite(std::string(1'100'000, 'x'));
+    control.show_preview(0, file);
+    ASSERT_TRUE(spin_until([&] { return control.applied_results() == 1; }));
+    ASSERT_FALSE(control.model()->cut_size_text().isEmpty());
+    // Cut short: all of it is shown, so no note says only its start is.
+    rewrite("kurz\n");
+    ASSERT_TRUE(read_again(2));
+    EXPECT_EQ(control.model()->text_rows(), QStringList{QStringLiteral("kurz")});
+    EXPECT_TRUE(control.model()->cut_size_text().isEmpty());
+    // Binary data: no text, and none of the old one left to read out.
+    rewrite(std::string("\177ELF\0\0\0\0\1\0\0\0", 12));
+    ASSERT_TRUE(read_again(3));
+    EXPECT_EQ(control.model()->view_mode(), 0);
+    EXPECT_TRUE(control.model()->text_rows().isEmpty());
+}
+
 TEST_F(PreviewWorker, AFileShownAsGoneIsReadAgainWhenItIsListedAgain) {
     ListedPreview preview;
     PreviewControl& control = preview.control;

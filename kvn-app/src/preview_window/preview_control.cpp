@@ -456,6 +456,11 @@ void PreviewControl::clear_rows() {
     m.set_picture_viewport_y(0);
     m.set_listing({});
     m.set_facts({});
+    clear_text_rows();
+}
+
+void PreviewControl::clear_text_rows() {
+    PreviewModel& m = *model_;
     m.set_lines({});
     m.set_text_rows({});
     m.set_cut_line_limit(0);
@@ -704,7 +709,8 @@ void PreviewControl::apply_content(std::uint64_t generation, ContentResult& resu
         if (result.text_rows) made = std::exchange(*result.text_rows, {});
         if (made.text_rows.size() != text.text_lines.size()) made.text_rows = preview_text_rows(text.text_lines);
         if (made.lines.size() != text.rich_lines.size()) made.lines = preview_line_rows(text.rich_lines);
-        if (text.head_cut) m.set_cut_size_text(m.size_text());
+        // A file read again may have shrunk under the limit.
+        m.set_cut_size_text(text.head_cut ? m.size_text() : QString());
         m.set_line_number_digits(digits_of(text.text_lines.size()));
         m.set_longest_line(clamp_count(text.longest_line));
         // The rows' delegates are made once, already in the view's mode.
@@ -724,6 +730,8 @@ void PreviewControl::apply_content(std::uint64_t generation, ContentResult& resu
         m.set_line_rows(std::move(made.lines));
         if (again) Q_EMIT m.text_place_restored();
     } else {
+        // A file read again may have been a text: its lines would still be read out.
+        if (again) clear_text_rows();
         reset_text_view();
     }
     m.set_media_shown(content.is_media);

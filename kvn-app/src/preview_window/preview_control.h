@@ -175,6 +175,8 @@ private:
     void clear_content();
     // The rows and what goes with them; the text view's mode and lengths stay.
     void clear_rows();
+    // The text's rows, note and copy text.
+    void clear_text_rows();
     void reset_text_view();
     void content_arrived(std::uint64_t generation, ContentResult result) override;
     void loading_visible() override;
