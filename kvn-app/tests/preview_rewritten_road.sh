@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A previewed file rewritten from outside while its preview is shown, with the real program:
 # a long text cut short no longer carries the note that only its start is shown, and one
-# rewritten as binary data is no longer read out with its old lines. Read as a screen reader
-# does.
+# rewritten as binary data is no longer read out with its old lines, and an archive rewritten
+# shows its new members. Read as a screen reader does.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -17,6 +17,16 @@ m="$work/menu"
 mkdir -p "$m"
 # Over 1 MiB: only its start is read, and the note says so.
 /usr/bin/python3 -c 'import sys; open(sys.argv[1], "w").write(("x" * 79 + "\n") * 16000)' "$m/a-lang.txt"
+archive() {  # an archive of the named members, put in place by a rename as a packer does
+  /usr/bin/python3 - "$work/neu.zip" "$@" <<'PY'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    for name in sys.argv[2:]:
+        z.writestr(name, name * 100)
+PY
+  mv "$work/neu.zip" "$m/b-archiv.zip"
+}
+archive alt.txt
 printf 'root = "%s"\nlanguage = "de"\nspace_preview = "builtin"\nhide_file_extensions = false\nclose_delay_ms = 600000\nclose_on_focus_lost = false\n' \
   "$m" >"$config"
 
@@ -39,6 +49,14 @@ reads "$note" && fail "the shortened text's preview still says it shows only the
 printf '\177ELF\0\0\0\0\1\0\0\0' >"$m/a-lang.txt"
 wait_seconds=20 wait_until line_gone kurz ||
   fail "the text rewritten as binary data is still read out with its old line: $(read_out | grep -F kurz)"
+
+# The archive packed anew: its new members and their count, not the old ones.
+press Down
+wait_until previewing b-archiv.zip || fail "the preview did not follow to b-archiv.zip"
+wait_until line_read alt.txt || fail "the archive's preview does not list its member"
+archive neu-eins.txt neu-zwei.txt neu-drei.txt
+wait_seconds=20 wait_until line_read neu-zwei.txt || fail "the archive packed anew still lists: $(read_out | grep -F .txt | tr '\t\n' ' |')"
+reads '3 Dateien, 0 Ordner' || fail "the archive packed anew does not count its members: $(read_out | grep -F Ordner | tr '\t\n' ' |')"
 
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 report
