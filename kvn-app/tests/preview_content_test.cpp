@@ -375,6 +375,37 @@ TEST_F(PreviewWorker, AFileReadAgainKeepsNothingOfWhatItWas) {
     EXPECT_TRUE(control.model()->text_rows().isEmpty());
 }
 
+TEST_F(PreviewWorker, AFolderIsReadAgainWhenItsLevelTakesAnotherListing) {
+    ListedPreview preview;
+    PreviewControl& control = preview.control;
+    const fs::path folder = dir_ / "fach";
+    fs::create_directory(folder);
+    write_file(folder / "eins.txt", "x");
+    const auto settled = [&](std::uint64_t results) {
+        return spin_until([&] { return control.applied_results() >= results && control.worker().busy_paths() == 0; });
+    };
+    preview.host.listings[folder] = 7;
+    control.show_preview(0, folder);
+    ASSERT_TRUE(settled(1));
+    EXPECT_EQ(control.model()->entry_count(), 1);
+    // Its time in the parent's listing stays; the level's listing is what tells the change.
+    write_file(folder / "zwei.txt", "x");
+    control.entry_listed(folder, FileTime{});
+    preview.host.listings[folder] = 8;
+    control.entry_listed(folder, FileTime{});
+    ASSERT_TRUE(settled(2));
+    EXPECT_EQ(control.model()->entry_count(), 2);
+    // The same listing once more, or none shown: nothing is read again.
+    control.entry_listed(folder, FileTime{});
+    preview.host.listings.erase(folder);
+    control.entry_listed(folder, FileTime{});
+    QTimer settle;
+    settle.setSingleShot(true);
+    settle.start(200);
+    spin_until([&] { return !settle.isActive(); });
+    EXPECT_EQ(control.applied_results(), 2u);
+}
+
 TEST_F(PreviewWorker, AFileShownAsGoneIsReadAgainWhenItIsListedAgain) {
     ListedPreview preview;
     PreviewControl& control = preview.control;

@@ -26,6 +26,7 @@ public:
     std::vector<QString> previewed_titles;
     std::vector<std::pair<std::size_t, std::filesystem::path>> opened;
     int pointer_left_count = 0;
+    std::map<std::filesystem::path, std::uint64_t> listings;  // the open levels' listing versions
 
     std::uint32_t menu_window_id() const override { return window_id; }
     PreviewPlacementInput placement_input(std::size_t) const override { return placement; }
@@ -41,6 +42,11 @@ public:
     void set_previewed_title(const QString& title) override { previewed_titles.push_back(title); }
     void open_entry(std::size_t level, const std::filesystem::path& path) override { opened.emplace_back(level, path); }
     void pointer_left() override { ++pointer_left_count; }
+    std::optional<std::uint64_t> folder_listing(const std::filesystem::path& folder) const override {
+        const auto found = listings.find(folder);
+        if (found == listings.end()) return std::nullopt;
+        return found->second;
+    }
 
 private:
     static PreviewPlacementInput roomy_screen() {

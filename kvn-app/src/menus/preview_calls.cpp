@@ -131,6 +131,12 @@ public:
     void pointer_left() override {
         if (menus_.menu_shown()) menus_.showing().set_pointer_inside(menus_.showing().pointer_inside());
     }
+    std::optional<std::uint64_t> folder_listing(const std::filesystem::path& folder) const override {
+        const Levels& levels = menus_.levels();
+        for (std::size_t index = 0; index < levels.count(); ++index)
+            if (same_path(levels.at(index).path, folder)) return levels.at(index).listing_version;
+        return std::nullopt;
+    }
 
 private:
     Menus& menus_;

@@ -343,15 +343,31 @@ void PreviewControl::entry_listed(const fs::path& path, FileTime modified) {
         show_preview(request_->level, path);
         return;
     }
+    // A folder's time in its parent's listing stays as it was while its own entries change.
+    if (folder_listing_changed(path)) {
+        read_again(path);
+        return;
+    }
     if (!shown_modified_ || !modified.known()) return;
     if (*shown_modified_ == FileStamp{modified.seconds, modified.nanos}) return;
     // A file playing is not started again.
     if (model_->media_shown()) return;
+    read_again(path);
+}
+
+void PreviewControl::read_again(const fs::path& path) {
     shown_modified_.reset();
     reading_again_ = true;
     ContentStart content = launch_content(path, false);
     content.launch.wait = false;
     finish_content(std::move(content));
+}
+
+bool PreviewControl::folder_listing_changed(const fs::path& path) {
+    if (!shown_folder_) return false;
+    const std::optional<std::uint64_t> now = host_.folder_listing(path);
+    const std::optional<std::uint64_t> before = std::exchange(shown_folder_listing_, now);
+    return now && before && *now != *before;
 }
 
 void PreviewControl::read_in_new_language() {
@@ -504,6 +520,8 @@ void PreviewControl::show_preview(std::size_t level, const fs::path& path) {
     const std::optional<Request> old = std::move(request_);
     request_ = Request{level, path};
     shown_modified_.reset();
+    shown_folder_ = false;
+    shown_folder_listing_.reset();
     reading_again_ = false;
     const PreviewKind kind = preview_kind_of_extension(preview_extension(path), std::nullopt);
     const bool media = is_media_kind(kind);
@@ -668,6 +686,8 @@ void PreviewControl::apply_content(std::uint64_t generation, ContentResult& resu
                                            : result.path;
     m.set_kind(static_cast<int>(content.kind));
     shown_modified_ = content.modified;
+    shown_folder_ = content.kind == PreviewKind::Folder && !content.in_archive && !content.followed_target;
+    shown_folder_listing_ = shown_folder_ ? host_.folder_listing(result.path) : std::nullopt;
     const bool again = std::exchange(reading_again_, false);
     ContentFields fields;
     if (content.mime_description) fields.kind_text = QString::fromStdString(*content.mime_description);

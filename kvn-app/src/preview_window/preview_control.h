@@ -57,6 +57,8 @@ public:
     virtual void open_entry(std::size_t level, const std::filesystem::path& path) = 0;
     // The pointer left the preview window: the menu's close timer follows where it is now.
     virtual void pointer_left() = 0;
+    // The version of the listing an open level shows of `folder`, when one shows it.
+    virtual std::optional<std::uint64_t> folder_listing(const std::filesystem::path& folder) const = 0;
 };
 
 struct PreviewTimings {
@@ -82,7 +84,8 @@ public:
     void entry_gone(const std::filesystem::path& path);
     // The menus list the previewed entry, a plain file or archive with its modification
     // time: one rewritten since it was read is read again, its text shown from the line the
-    // user was at. An entry shown as gone is read anew.
+    // user was at. A folder is read again when the level showing it took a new listing. An
+    // entry shown as gone is read anew.
     void entry_listed(const std::filesystem::path& path, FileTime modified);
     void show_preview(std::size_t level, const std::filesystem::path& path);
     void close_preview();
@@ -177,6 +180,10 @@ private:
     void clear_rows();
     // The text's rows, note and copy text.
     void clear_text_rows();
+    // The shown entry read once more, its text kept at the line the user was at.
+    void read_again(const std::filesystem::path& path);
+    // Whether the level showing the previewed folder took another listing since it was noted.
+    bool folder_listing_changed(const std::filesystem::path& path);
     void reset_text_view();
     void content_arrived(std::uint64_t generation, ContentResult result) override;
     void loading_visible() override;
@@ -270,6 +277,9 @@ private:
     // When the shown content's file was last modified, and whether the content coming is
     // that file read again.
     std::optional<FileStamp> shown_modified_;
+    // The previewed folder's listing in an open level, noted as its content was shown.
+    bool shown_folder_ = false;
+    std::optional<std::uint64_t> shown_folder_listing_;
     bool reading_again_ = false;
 };
 
