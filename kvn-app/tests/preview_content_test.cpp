@@ -187,6 +187,18 @@ TEST(PreviewContent, FoldersLinksAndMissingPaths) {
     EXPECT_EQ(followed.content.text->text_lines, std::vector<std::string>{"Ziel"});
 }
 
+TEST(PreviewContent, ADrawingRefusedAsItIsReadIsNoPictureOfItsOwn) {
+    TempDir dir("kvn-preview");
+    write_file(dir / "outside.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
+                                    R"(width="48" height="48"><image xlink:href="/elsewhere.png" width="48" height="48"/></svg>)");
+    const ContentResult result =
+        preview_content_worker(dir / "outside.svg", fresh_handles(), ContentSizes{}, KnownModified{}, false);
+    // Its icon takes its place, not a picture the window would keep as the file's own.
+    EXPECT_FALSE(result.content.picture_resolved);
+    EXPECT_FALSE(result.picture.own);
+    EXPECT_FALSE(result.picture.pixel_size);
+}
+
 TEST(PreviewContent, ProgramsAndTheSignerLimit) {
     TempDir dir("kvn-preview");
     for (const auto& [name, size] : {std::pair{"small.exe", 10 * 1048576}, std::pair{"large.exe", 300 * 1048576}}) {

@@ -2,7 +2,8 @@
 # Pictures whose content is an SVG with an image element that names a pipe nobody writes to,
 # one under a PNG's name (the picture reader goes by the content) and one under an SVG's: the
 # preview's worker waited for the pipe for good. Neither is drawn now, no thread waits for the
-# pipe, the log says why, and the preview goes on to the next picture.
+# pipe, the log says why, each shows the file's icon in its place, and the preview goes on to
+# the next picture.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -36,11 +37,20 @@ start_with_menu
 press() { xdotool key --delay 60 "$@"; }
 badge_reads() { read_out | grep -qxF "$(printf 'label\t%s\t' "$1")"; }
 badges() { read_out | grep -F ' × ' | tr '\n' '|'; }
+# Whether the middle of the preview window, where its picture stands, shows more than one colour.
+drawn_in_middle() {
+  local preview
+  preview=$(xdotool search --onlyvisible --name "^Vorschau: $1\$" 2>/dev/null | head -n1)
+  [ -n "$preview" ] && /usr/bin/python3 "$tests/x11_grab.py" "$work/preview.png" "$preview" 2>/dev/null || return 1
+  [ "$(/usr/bin/python3 "$tests/png_region.py" "$work/preview.png" 120 150 240 200 | sort -u | wc -l)" -gt 1 ]
+}
 
 press Down space
 wait_until previewing a-rohr.png || fail "no preview of the SVG named as a PNG"
+wait_until drawn_in_middle a-rohr.png || fail "the preview of the SVG named as a PNG shows nothing in its picture's place"
 press Down
 wait_until previewing b-rohr.svg || fail "the preview did not follow to the SVG"
+wait_until drawn_in_middle b-rohr.svg || fail "the preview of the SVG shows nothing in its picture's place, not even its icon"
 press Down
 wait_until previewing c-foto.png || fail "the preview did not follow to the PNG"
 wait_until badge_reads '64 × 48' || fail "the preview is held: the PNG after the SVGs is not shown: $(badges)"

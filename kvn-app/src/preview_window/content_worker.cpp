@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <variant>
 
 #include "xdg/desktop_entry.h"
 #include "entry/menu_entry.h"
@@ -195,6 +196,13 @@ ContentResult preview_content_worker(const fs::path& path, const ContentHandles&
     }
     // Icons are looked up and drawings drawn here, so the window reads no file.
     if (handles.current()) result.picture = prepare_shown_picture(result.content.picture, sizes.media_width, sizes.media_height);
+    // A drawing refused as it is read (one that takes its images from other files) shows the
+    // file's icon, as a picture refused before it is read does.
+    if (const auto* svg = std::get_if<PictureSvgFile>(&result.content.picture);
+        svg && result.picture.empty() && handles.current()) {
+        result.content.picture_resolved = false;
+        result.picture = prepare_icon_picture(svg->path, false, sizes.icon_size);
+    }
     return result;
 }
 
