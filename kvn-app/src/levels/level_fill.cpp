@@ -624,6 +624,8 @@ void fill_level(Levels& menu, std::size_t index, std::uint64_t generation, Level
     level->selected_row = 0;
     refresh_level_row(menu, index);
     start_open_delay_timer(menu, index, 0);
+    if (const MenuEntry* entry = level_entry_at(*level, 0))
+        Q_EMIT menu.level_signals().follow_selection_preview(entry_path(*entry));
 }
 
 RememberedSelection remember_level_selection(MenuLevel& level) {
