@@ -9,7 +9,9 @@
 #include <QJSValue>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QtQuick/private/qquickpixmapcache_p.h>
 #include <QTimer>
 #include <toml++/toml.h>
 
@@ -1495,6 +1497,27 @@ TEST(SettingsSession, AClosedWindowsEngineStaysForAReopeningAndGoesAfterAWhile) 
     SettingsWindowModel& again = stage.open();
     EXPECT_TRUE(stage.settings->window_engine_kept());
     EXPECT_EQ(again.current_page(), 0);
+}
+
+// Qt Quick keeps a picture no item shows for a later ask, with its texture: those of a closed
+// window stayed after its engine went, and each opening left more of them among the heap's
+// freed blocks.
+TEST(SettingsSession, TheClosedWindowsPicturesGoWithItsEngine) {
+    SettingsStage stage(SettingsStage::german(), test_window(), std::chrono::milliseconds(500));
+    stage.open();
+    QQuickWindow* window = stage.settings->session()->window.window();
+    auto* picture = window->findChild<QQuickItem*>(QStringLiteral("picture"));
+    ASSERT_NE(picture, nullptr);
+    constexpr int ready = 1;  // Image.Ready
+    ASSERT_TRUE(stage.loop.run_until([&] { return picture->property("status").toInt() == ready; }));
+    const QUrl source = picture->property("source").toUrl();
+    const auto cached = [&] { return QQuickPixmap::isCached(source, QRect(), QSize(), 0, QQuickImageProviderOptions()); };
+    ASSERT_TRUE(cached());
+    window->close();
+    ASSERT_TRUE(stage.loop.run_until([&] { return stage.window_gone(); }));
+    EXPECT_TRUE(cached()) << "kept for a reopening while the engine stays";
+    ASSERT_TRUE(stage.loop.run_until([&] { return !stage.settings->window_engine_kept(); }));
+    EXPECT_FALSE(cached());
 }
 
 // An opening between the drop's turns, once the pages' types went and before the engine does:

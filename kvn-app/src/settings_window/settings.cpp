@@ -234,6 +234,7 @@ Result<void> Settings::take_window(SettingsSession& session, WindowRoot made, st
     if (auto taken = session.window.adopt(std::move(made)); !taken) return taken;
     // The window and its header wear the app icon in use.
     if (QQuickWindow* window = session.window.window()) {
+        window_frames_ = software_frames(*window);
         window->setIcon(QIcon(QPixmap::fromImage(model.window_icon())));
         connect(&model, &SettingsWindowModel::window_icon_changed, window,
                 [window, shown = &model] { window->setIcon(QIcon(QPixmap::fromImage(shown->window_icon()))); });
@@ -355,6 +356,7 @@ void Settings::drop_window_engine() {
     window_engine_->setIncubationController(nullptr);
     window_engine_.reset();
     window_slices_.reset();
+    drop_unshown_pictures(window_frames_);
     give_back_after_deletions(this, std::move(code_pages_before_));
 }
 

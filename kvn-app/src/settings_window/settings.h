@@ -308,6 +308,8 @@ private:
     std::shared_ptr<CodePagesLater> code_pages_before_;
     // What the window makes ahead of need (a page) is made in slices; goes before the engine.
     std::unique_ptr<SliceController> window_slices_;
+    // The scene graph that drew the window: the pictures it kept go with the engine.
+    QPointer<QObject> window_frames_;
     // The window's markup loading ahead of its first opening; goes before the engine.
     std::unique_ptr<QQmlComponent> window_types_;
     // Each page's markup, loading or loaded ahead of its use; null until asked for.

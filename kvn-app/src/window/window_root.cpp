@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QThread>
+#include <QtQuick/private/qquickpixmapcache_p.h>
 #include <QtQuick/private/qquickwindow_p.h>
 #include <QtQuick/private/qsgcontext_p.h>
 
@@ -59,6 +60,19 @@ std::shared_ptr<UiGlobals> engine_globals(QQmlEngine& engine, UiContext& context
     return globals;
 }
 
+QPointer<QObject> software_frames(QQuickWindow& window) {
+    const QSGRendererInterface* drawing = window.rendererInterface();
+    if (!drawing || drawing->graphicsApi() != QSGRendererInterface::Software) return nullptr;
+    return QQuickWindowPrivate::get(&window)->context;
+}
+
+void drop_unshown_pictures(QObject* frames) {
+    QQuickPixmap::purgeCache();
+    // A dropped picture's texture waits for the next frame of some window otherwise.
+    if (auto* context = static_cast<QSGRenderContext*>(frames); context && context->thread() == QThread::currentThread())
+        context->endSync();
+}
+
 WindowRoot::WindowRoot() = default;
 
 WindowRoot::~WindowRoot() { release(); }
@@ -74,9 +88,7 @@ bool WindowRoot::release_step() {
         case Release::root: {
             auto* window = qobject_cast<QQuickWindow*>(root_.data());
             // The software renderer's one scene graph for all windows, drawn on this thread.
-            if (const QSGRendererInterface* drawing = window ? window->rendererInterface() : nullptr;
-                drawing && drawing->graphicsApi() == QSGRendererInterface::Software)
-                frames_ = QQuickWindowPrivate::get(window)->context;
+            if (window) frames_ = software_frames(*window);
             delete root_.data();
             if (engine_ && engine_kept_) {
                 // The next root of the kept engine starts from a fresh record, as in a fresh engine.

@@ -30,6 +30,15 @@ std::shared_ptr<UiGlobals> engine_globals(QQmlEngine& engine, UiContext& context
 // clearing of its singletons; once deleted, the engine never makes another.
 void keep_engine_qt_object(QQmlEngine& engine);
 
+// The scene graph that draws `window` under the software renderer, shared by every window and
+// living on after it; null under any other renderer.
+QPointer<QObject> software_frames(QQuickWindow& window);
+
+// The pictures that no item shows any more go, with their textures in `frames` (software_frames):
+// Qt Quick keeps them for a later ask, and those of a closed window whose engine went stayed,
+// each with its texture, among the heap's freed blocks, more of them after every opening.
+void drop_unshown_pictures(QObject* frames);
+
 class WindowRootLoad;
 
 class WindowRoot {

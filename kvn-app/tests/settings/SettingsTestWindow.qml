@@ -1,7 +1,7 @@
 // The smallest window the settings logic can open until the program's own settings window is
 // there: it binds to the model, shows what the hot-key rows and the app icon show in its title
 // (so a test reads it from the X server) and, by thirds, starts the hot key's capture, the mouse
-// button's capture and the app icon's file chooser where it is clicked.
+// button's capture and the app icon's file chooser where it is clicked; and one picture.
 import QtQuick
 import Korvelin.App
 
@@ -41,5 +41,11 @@ Window {
         width: root.width / 3
         height: root.height
         onClicked: root.settings.pick_app_icon()
+    }
+    Image {
+        objectName: "picture"
+        width: 14
+        height: 14
+        source: RowPictures.path_source("M 2 2 L 12 12", "black", 1.5, "transparent")
     }
 }
