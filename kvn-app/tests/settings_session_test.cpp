@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QJSValue>
 #include <QKeyEvent>
@@ -1518,6 +1519,34 @@ TEST(SettingsSession, TheClosedWindowsPicturesGoWithItsEngine) {
     EXPECT_TRUE(cached()) << "kept for a reopening while the engine stays";
     ASSERT_TRUE(stage.loop.run_until([&] { return !stage.settings->window_engine_kept(); }));
     EXPECT_FALSE(cached());
+}
+
+// Asked after the program's own accessibility factory (the tests run each in a process of its
+// own): the class names that no factory answered for, which the toolkit keeps until the end.
+std::vector<QString> unanswered_classes;
+QAccessibleInterface* record_unanswered(const QString& class_name, QObject*) {
+    unanswered_classes.push_back(class_name);
+    return nullptr;
+}
+
+// The markup's classes take a new name in every engine ("SettingsTestWindow_QMLTYPE_12"): each
+// window opened after a release added its names to that store.
+TEST(SettingsSession, TheWindowsOwnClassesAreNotLeftToTheToolkitsAccessibilityStore) {
+    QAccessible::installFactory(&record_unanswered);
+    {
+        SettingsStage stage(SettingsStage::german(), test_window(), std::chrono::milliseconds(200));
+        for (int round = 0; round < 2; ++round) {
+            stage.open();
+            QQuickWindow* window = stage.settings->session()->window.window();
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(window);
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(read->role(), QAccessible::Window);
+            window->close();
+            ASSERT_TRUE(stage.loop.run_until([&] { return stage.window_gone() && !stage.settings->window_engine_kept(); }));
+        }
+    }
+    QAccessible::removeFactory(&record_unanswered);
+    for (const QString& name : unanswered_classes) EXPECT_FALSE(name.contains(QStringLiteral("_QML"))) << name.toStdString();
 }
 
 // An opening between the drop's turns, once the pages' types went and before the engine does:

@@ -4,6 +4,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQuick/private/qaccessiblequickitem_p.h>
+#include <QtQuick/private/qaccessiblequickview_p.h>
 #include <QtQuick/private/qquickaccessibleattached_p.h>
 #include <QtQuick/private/qquickitem_p.h>
 
@@ -71,9 +72,21 @@ private:
     }
 };
 
-// Asked before the toolkit's own factory; answers for the same items it would.
+// Whether `class_name` is the object's own class and one its markup made ("Row_QMLTYPE_12",
+// "QQuickText_QML_7"): such a class takes a new name in every engine, and the toolkit keeps each
+// name no factory answered for until the program ends, so that every window opened in a new
+// engine added its classes' names, each holding a page of the heap.
+bool markup_class(const QString& class_name, QObject* object) {
+    return QObjectPrivate::get(object)->metaObject && class_name == QLatin1String(object->metaObject()->className());
+}
+
+// Asked before the toolkit's own factory; answers for the same items and windows it would, the
+// markup's at their own class, not only at the QQuickItem or QQuickWindow they derive from.
 QAccessibleInterface* accessible_with_enabled_state(const QString& class_name, QObject* object) {
-    if (class_name != QLatin1String("QQuickItem")) return nullptr;
+    if (!object) return nullptr;
+    const bool own_markup_class = markup_class(class_name, object);
+    if (class_name != QLatin1String("QQuickItem") && !own_markup_class) return nullptr;
+    if (auto* window = qobject_cast<QQuickWindow*>(object)) return own_markup_class ? new QAccessibleQuickWindow(window) : nullptr;
     auto* item = qobject_cast<QQuickItem*>(object);
     if (!item || !QQuickItemPrivate::get(item)->isAccessible) return nullptr;
     return new EnabledStateItem(item);

@@ -1,7 +1,7 @@
 // The smallest window the settings logic can open until the program's own settings window is
 // there: it binds to the model, shows what the hot-key rows and the app icon show in its title
 // (so a test reads it from the X server) and, by thirds, starts the hot key's capture, the mouse
-// button's capture and the app icon's file chooser where it is clicked; and one picture.
+// button's capture and the app icon's file chooser where it is clicked; one picture and one element read out.
 import QtQuick
 import Korvelin.App
 
@@ -41,6 +41,12 @@ Window {
         width: root.width / 3
         height: root.height
         onClicked: root.settings.pick_app_icon()
+    }
+    Item {
+        // A class of the markup's own, read out.
+        property bool spoken: true
+        Accessible.role: Accessible.StaticText
+        Accessible.name: "Einstellungen-Test"
     }
     Image {
         objectName: "picture"
