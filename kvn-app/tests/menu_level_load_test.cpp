@@ -23,6 +23,7 @@
 #include "menu_level_fixture.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
+#include "texts/ui_language.h"
 
 namespace kvn {
 namespace {
@@ -145,6 +146,22 @@ TEST_F(LevelLoad, ALevelItsDriveLeftUnreadIsReadAgainOnceADriveAnswers) {
             EXPECT_EQ(entry_names(1), std::vector<std::string>{"x.txt"});
         }
     }
+}
+
+TEST_F(LevelLoad, AFailedReadTellsItsReasonInTheMenusLanguage) {
+    open_root();
+    // A drive that keeps silent is told in the catalogue's words; the system's reason as it is.
+    const std::pair<FolderReadError, std::string> cases[] = {
+        {folder_not_answering(), "Not readable: Folder not responding"},
+        {FolderReadError{EACCES, "Permission denied", false, {}}, "Not readable: Permission denied"}};
+    set_ui_language("en");
+    for (const auto& [error, shown] : cases) {
+        fill_level(app().menu.levels(), 0, level(0).load_generation, std::unexpected(error));
+        EXPECT_EQ(level(0).status_text, shown) << error.text;
+    }
+    set_ui_language("de");
+    fill_level(app().menu.levels(), 0, level(0).load_generation, std::unexpected(folder_not_answering()));
+    EXPECT_EQ(level(0).status_text, "Nicht lesbar: Ordner antwortet nicht");
 }
 
 TEST_F(LevelLoad, AKeyboardOpenedLevelSelectsItsFirstRowWhenItArrives) {

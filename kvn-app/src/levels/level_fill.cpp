@@ -581,7 +581,11 @@ void fill_level(Levels& menu, std::size_t index, std::uint64_t generation, Level
     level->unanswered = !result && result.error().no_answer;
 
     if (!result) {
-        level->status_text = level_fill_text(txt::not_readable, {QString::fromStdString(result.error().text)});
+        // The reader's own reason for a drive that keeps silent is German; the line is in the
+        // menu's language.
+        const std::string reason =
+            result.error().no_answer ? level_fill_text(txt::folder_not_responding) : result.error().text;
+        level->status_text = level_fill_text(txt::not_readable, {QString::fromStdString(reason)});
         const bool main_root = level_fill_is_main_root(menu, level->path);
         // A folder gone, perhaps only renamed, keeps the selection for the level's next listing.
         std::optional<fs::path> selected = level->pending_select;

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The menu's own folder on a share that does not answer, with the program in English: the
+# level's line tells that the folder does not answer in English, as the rest of the menu, not
+# in German. Read as a screen reader does.
+set -u
+# The dead drive is mounted where only this test sees it (as in dead_mount_road.sh).
+if [ -z "${KVN_OWN_MOUNTS:-}" ] && [ "$(id -u)" -eq 0 ] && unshare --mount --propagation private true 2>/dev/null; then
+  KVN_OWN_MOUNTS=1 exec unshare --mount --propagation private "$0" "$@"
+fi
+exe="$1"
+tests="$(cd "$(dirname "$0")" && pwd)"
+. "$tests/run_support.sh"
+need_tools Xvfb openbox xdotool dbus-daemon
+need_fuse
+own_display dead-root-language
+window_manager --config-file /dev/null
+own_session_bus
+own_accessibility_bus
+
+# Every call on the drive blocks while the file "dead" exists (two minutes at most).
+drive="$work/Netz"
+dead="$work/dead"
+mkdir -p "$drive"
+touch "$dead"
+end_drive() { rm -f "$dead"; fusermount3 -u -z "$drive" 2>/dev/null; kill -TERM "$a11y_launcher" 2>/dev/null; cleanup_run; }
+trap end_drive EXIT
+start_blocking_drive "$drive" "$dead" all Bericht.txt
+printf 'root = "%s"\nlanguage = "en"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\n' "$drive" >"$config"
+
+start_with_menu
+offers_other() { read_out | grep -qF 'Choose another menu folder'; }
+shown() { read_out | grep -v -e 'push button' -e 'tool tip' | tr '\t\n' ' |'; }
+
+wait_until offers_other || { fail "with its folder dead, the menu does not offer another folder: $(shown)"; report; }
+read_out | grep -qF 'Not readable: Folder not responding' ||
+  fail "the dead menu folder's level in English says: $(shown)"
+read_out | grep -qF 'antwortet' && fail "German in the English menu: $(shown)"
+
+rm -f "$dead"
+kill -TERM "$pid"
+wait_for_end
+[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
+report
