@@ -150,6 +150,38 @@ TEST_F(CrashToReport, AnAbortAndOtherFatalSignals) {
     }
 }
 
+// A crash signal sent from outside leaves its line and the program goes on: when the run then
+// ends normally it is no crash, and a crash after that end still leaves one line, right after
+// the start's lines.
+TEST_F(CrashToReport, ARunEndedNormallyAfterASignalIsNoCrash) {
+    EXPECT_EQ(crash([&] {
+                  ::raise(SIGABRT);
+                  forget_captured_signals();
+                  ::kill(::getpid(), SIGSEGV);
+                  forget_captured_signals();
+              }),
+              0);
+    EXPECT_EQ(marker().find("signal="), std::string::npos) << marker();
+    EXPECT_TRUE(next_start().empty());
+
+    const int rc = crash([] {
+        ::raise(SIGBUS);
+        forget_captured_signals();
+        real_segfault();
+    });
+    if (!sanitized) {
+        EXPECT_EQ(rc, 128 + SIGSEGV);
+    }
+    const std::string text = marker();
+    EXPECT_TRUE(text.starts_with("version=3.2.8\npid=")) << text;
+    EXPECT_EQ(text.find('\0'), std::string::npos) << "no gap before the line";
+    EXPECT_EQ(text.find("signal="), text.size() - 10) << text;
+    EXPECT_TRUE(text.ends_with("\nsignal=11\n")) << text;
+    const auto posts = next_start();
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(test::envelope_field(posts[0].body, "exception.values.0.type"), "SIGSEGV");
+}
+
 [[noreturn]] void throw_state_error(const std::string& message) {
     throw std::runtime_error(message);
 }

@@ -9,6 +9,7 @@
 #include "lib/thread.h"
 #include "desktop/open_default.h"
 #include "log/log.h"
+#include "report/crash_capture.h"
 #include "run/run_state.h"
 #include "text/utf8.h"
 
@@ -23,6 +24,7 @@ bool restart_wish = false;
 
 void end_event_loop(std::string_view reason) {
     log_line("Beendet: {}", reason);
+    forget_captured_signals();
     if (QCoreApplication::instance()) QCoreApplication::quit();
 }
 

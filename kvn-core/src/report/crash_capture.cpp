@@ -13,6 +13,8 @@ namespace {
 
 // Read by the handler with one plain load: a descriptor, or -1 for none.
 std::atomic<int> crash_marker_fd{-1};
+// Where the start's lines of the armed marker end: the captured lines follow.
+std::atomic<off_t> marker_lines_end{-1};
 
 constexpr int watched_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 constexpr std::size_t watched_count = sizeof watched_signals / sizeof watched_signals[0];
@@ -77,9 +79,17 @@ void crash_marker_line(int signal_number, char (&line)[10]) noexcept {
 }
 
 void arm_crash_capture(int marker_fd) {
+    marker_lines_end.store(marker_fd >= 0 ? ::lseek(marker_fd, 0, SEEK_CUR) : -1);
     const int old = crash_marker_fd.exchange(marker_fd);
     if (old >= 0 && old != marker_fd) ::close(old);
     std::call_once(install_once, install_crash_signal_handlers);
+}
+
+void forget_captured_signals() noexcept {
+    const int fd = crash_marker_fd.load();
+    const off_t end = marker_lines_end.load();
+    if (fd < 0 || end < 0) return;
+    if (::ftruncate(fd, end) == 0) ::lseek(fd, end, SEEK_SET);
 }
 
 void drop_crash_marker() noexcept {

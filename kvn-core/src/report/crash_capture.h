@@ -12,6 +12,10 @@ namespace kvn {
 // stays open until a later arming replaces it.
 void arm_crash_capture(int marker_fd);
 
+// A run that ends normally did not crash, whatever signal it survived (a SIGABRT or SIGSEGV
+// sent from outside only leaves its line): the marker keeps just the start's lines.
+void forget_captured_signals() noexcept;
+
 // Lets go of the marker without closing it: a crash already reported (a panic) leaves no
 // second trace through the abort that ends it.
 void drop_crash_marker() noexcept;
