@@ -182,6 +182,18 @@ TEST_F(CrashToReport, ARunEndedNormallyAfterASignalIsNoCrash) {
     EXPECT_EQ(test::envelope_field(posts[0].body, "exception.values.0.type"), "SIGSEGV");
 }
 
+// A run that captured nothing leaves the marker as it is: a start taking over from it may have
+// written its own already.
+TEST_F(CrashToReport, ANormalEndKeepsAMarkerWrittenAnew) {
+    const std::string successor = "version=3.2.8\npid=7\nstart=1\n";
+    EXPECT_EQ(crash([&] {
+                  write_file(dir_ / "Fehlerberichte/laeuft.txt", successor);
+                  forget_captured_signals();
+              }),
+              0);
+    EXPECT_EQ(marker(), successor);
+}
+
 [[noreturn]] void throw_state_error(const std::string& message) {
     throw std::runtime_error(message);
 }

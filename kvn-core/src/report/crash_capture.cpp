@@ -1,6 +1,7 @@
 #include "report/crash_capture.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,6 +16,10 @@ namespace {
 std::atomic<int> crash_marker_fd{-1};
 // Where the start's lines of the armed marker end: the captured lines follow.
 std::atomic<off_t> marker_lines_end{-1};
+// Set by the handler once it wrote a line; a run that captured nothing leaves the file alone,
+// which a start taking over from this one may already have written anew.
+std::atomic<bool> line_written{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 constexpr int watched_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 constexpr std::size_t watched_count = sizeof watched_signals / sizeof watched_signals[0];
@@ -37,6 +42,7 @@ void crash_signal_handler(int signal_number, siginfo_t*, void*) {
         char line[10];
         crash_marker_line(signal_number, line);
         [[maybe_unused]] const ssize_t written = ::write(fd, line, sizeof line);
+        line_written.store(true, std::memory_order_relaxed);
     }
     struct sigaction restore {};
     restore.sa_handler = SIG_DFL;
@@ -80,6 +86,7 @@ void crash_marker_line(int signal_number, char (&line)[10]) noexcept {
 
 void arm_crash_capture(int marker_fd) {
     marker_lines_end.store(marker_fd >= 0 ? ::lseek(marker_fd, 0, SEEK_CUR) : -1);
+    line_written.store(false);
     const int old = crash_marker_fd.exchange(marker_fd);
     if (old >= 0 && old != marker_fd) ::close(old);
     std::call_once(install_once, install_crash_signal_handlers);
@@ -88,7 +95,9 @@ void arm_crash_capture(int marker_fd) {
 void forget_captured_signals() noexcept {
     const int fd = crash_marker_fd.load();
     const off_t end = marker_lines_end.load();
-    if (fd < 0 || end < 0) return;
+    if (fd < 0 || end < 0 || !line_written.exchange(false)) return;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || status.st_size <= end) return;
     if (::ftruncate(fd, end) == 0) ::lseek(fd, end, SEEK_SET);
 }
 
