@@ -3,7 +3,8 @@
 # crash-report service. A SIGABRT sent from outside leaves the program running; ended by SIGTERM
 # afterwards, it crashed no more than any other run, and the next start reports nothing.
 # A run that a crash signal ends is reported by the next start, once: the start after that
-# sends nothing again.
+# sends nothing again. A report whose sending the program's end cuts off waits for the next
+# start.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -58,6 +59,32 @@ kill -TERM "$pid"
 wait_for_end
 start_and_send
 [ "$(sent)" -eq 1 ] || fail "the crash was reported again by the start after: $(sent) reports sent"
+kill -TERM "$pid"
+wait_for_end
+
+# A report in flight when the program ends stays for the next start, and the log says why it
+# was not sent.
+start_program
+starts=$((starts + 1))
+wait_for_count "$all_stages" "$starts" || report
+kill -SEGV "$pid"
+wait_until marked 11 || fail "the SIGSEGV of the third run left no line in the running marker"
+kill -SEGV "$pid"
+wait_for_end
+touch "$work/site/hold"
+start_program
+starts=$((starts + 1))
+wait_for_count "$all_stages" "$starts" || report
+wait_until test -e "$posts/1.body" || fail "the report of the third run was not posted"
+kill -TERM "$pid"
+wait_for_end
+rm -f "$work/site/hold"
+grep -qx 'Fehlerbericht nicht gesendet: curl: das Programm endet' "$log" ||
+  fail "the report ended with the program is logged: $(grep '^Fehlerbericht nicht gesendet' "$log" | tr '\n' '|')"
+[ "$(find "$XDG_CONFIG_HOME/korvelin/Fehlerberichte" -name '*.envelope' | wc -l)" -eq 1 ] ||
+  fail "the report ended with the program is not kept"
+start_and_send
+[ -z "$(find "$XDG_CONFIG_HOME/korvelin/Fehlerberichte" -name '*.envelope')" ] || fail "the kept report was not sent"
 kill -TERM "$pid"
 wait_for_end
 report

@@ -120,7 +120,8 @@ TEST(RunTool, TheProgramsEndEndsItsTransfers) {
         sender.join();
         fetcher.join();
         if (!sent || !*sent || !WIFSIGNALED((*sent)->status)) return 2;
-        if (!fetched || *fetched) return 3;
+        // Cut off in flight, it says why as one refused after the end does.
+        if (!fetched || *fetched || !fetched->error().ends_with(": curl: das Programm endet")) return 3;
         if (!process_gone(upload_pid) || !process_gone(download_pid)) return 4;
         if (run_tool(upload, 100).error() != "sh: das Programm endet") return 5;
         if (!curl_download_args("https://korvelin.example/x", 100, 1800).error().ends_with(": curl: das Programm endet"))

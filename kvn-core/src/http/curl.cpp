@@ -101,6 +101,14 @@ int wait_for(pid_t pid, int& status) {
     return 0;
 }
 
+// A transfer that the program's end cut off is silent itself: say why, as for a transfer
+// refused for that reason.
+std::optional<std::string> ended_with_program(const ToolCommand& command, const ToolRun& run) {
+    if (!command.ends_with_program || !WIFSIGNALED(run.status) || WTERMSIG(run.status) != SIGTERM) return std::nullopt;
+    if (!transfers_ended()) return std::nullopt;
+    return lossy_utf8(command.program) + ": das Programm endet";
+}
+
 }  // namespace
 
 ToolCommand curl_command() {
@@ -244,6 +252,7 @@ Result<std::string> run_curl(const ToolCommand& command, std::uint64_t byte_limi
     auto run = run_tool(command, byte_limit);
     if (!run) return fail(run.error());
     if (!run->succeeded()) {
+        if (auto ended = ended_with_program(command, *run)) return fail(std::move(*ended));
         const std::string prefix = lossy_utf8(command.program) + ": ";
         const std::string said(trim_unicode_space(lossy_utf8(run->errors)));
         // curl names itself in its own messages ("curl: (6) …"): once is enough.
@@ -286,7 +295,10 @@ Result<void> post_with_curl(std::string_view url, const std::vector<std::string>
     if (!run) return fail(run.error());
     const std::string status(trim_unicode_space(lossy_utf8(run->output)));
     if (status == "200") return {};
-    if (!run->succeeded()) return fail(std::string(trim_unicode_space(lossy_utf8(run->errors))));
+    if (!run->succeeded()) {
+        if (auto ended = ended_with_program(command, *run)) return fail(std::move(*ended));
+        return fail(std::string(trim_unicode_space(lossy_utf8(run->errors))));
+    }
     return fail("HTTP " + status);
 }
 
