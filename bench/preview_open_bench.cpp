@@ -48,6 +48,7 @@ public:
     void set_previewed_title(const QString&) override {}
     void open_entry(std::size_t, const fs::path&) override {}
     void pointer_left() override {}
+    std::optional<std::uint64_t> folder_listing(const fs::path&) const override { return std::nullopt; }
 };
 
 void write_bytes(const fs::path& path, const std::string& bytes) {
