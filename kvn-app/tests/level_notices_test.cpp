@@ -378,6 +378,19 @@ TEST_F(LevelNotices, ATakenHotKeyIsToldAtTheNextOpeningButNotUnderWayland) {
     EXPECT_EQ(level(0).notice_action, NoticeAction::open_general_settings);
 }
 
+// Changed hot keys take back the start's notice of a taken one, and only that one.
+TEST_F(LevelNotices, AWithdrawnHotKeyNoticeLeavesTheOtherQueuedNotices) {
+    test::ScopedEnv x11("WAYLAND_DISPLAY", std::nullopt);
+    app.menu.notices().queue_notice({NoticeAction::none, {}, "Installiert.", 0});
+    app.hotkeys->queue_hotkey_taken("control+super+KeyM");
+    app.menu.notices().queue_notice({NoticeAction::none, {}, "Version 4 verfügbar", 0});
+    app.menu.notices().withdraw_hotkey_taken_notice();
+    app.menu.notices().withdraw_hotkey_taken_notice();
+    ASSERT_EQ(app.menu.notices().queued().size(), 2u);
+    EXPECT_EQ(app.menu.notices().queued()[0].text, "Installiert.");
+    EXPECT_EQ(app.menu.notices().queued()[1].text, "Version 4 verfügbar");
+}
+
 TEST_F(LevelNotices, ATakenHotKeyOffersNoSettingsWindowWhileTheSettingsAreLocked) {
     test::ScopedEnv x11("WAYLAND_DISPLAY", std::nullopt);
     Config locked;

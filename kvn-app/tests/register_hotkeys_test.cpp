@@ -99,6 +99,18 @@ TEST(RegisterHotkeys, AMainHotKeyHeldElsewhereIsToldAndTheOthersStillWork) {
     EXPECT_EQ(hotkeys.registered_ids().size(), 1u);
     EXPECT_EQ(hotkeys.refused_hotkey(), "control+alt+shift+super+KeyQ");
 
+    // Changed in the settings: the start's notice stays while the main key is still the taken
+    // one, and goes once a free one replaced it.
+    config.other_roots[0].hotkey = "control+alt+shift+super+KeyX";
+    static_cast<void>(test::logged([&] { hotkeys.change_hotkeys(config); }));
+    EXPECT_EQ(queued.size(), 1u);
+    config.other_roots[0].hotkey = "control+alt+shift+super+KeyW";
+    config.hotkey = "control+alt+shift+super+KeyE";
+    static_cast<void>(test::logged([&] { hotkeys.change_hotkeys(config); }));
+    EXPECT_TRUE(queued.empty());
+    EXPECT_FALSE(hotkeys.refused_hotkey());
+    config.hotkey = "control+alt+shift+super+KeyQ";
+
     // The same again while the first App holds the second combination: nothing is in force,
     // and only the main hot key is told about.
     App second;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
+#include <utility>
 
 #include "hotkeys/hotkey_slots.h"
 #include "hotkeys/hotkeys.h"
@@ -17,6 +19,7 @@
 #include "log/timed_step.h"
 #include "key_input/modifier_chord.h"
 #include "menus/menus.h"
+#include "notices/notices.h"
 #include "text/utf8.h"
 
 namespace kvn {
@@ -202,11 +205,14 @@ void Hotkeys::change_hotkeys(const Config& config) {
     // Released before anything is grabbed anew: a key kept from before is grabbed again.
     slots_.reset();
     menus_.input_state().mouse_trigger_armed = false;
-    refused_hotkey_.reset();
+    const std::optional<std::string> told = std::exchange(refused_hotkey_, std::nullopt);
     refused_.clear();
     changing_ = true;
     register_hotkeys(false, config);
     changing_ = false;
+    // The start's notice of a taken key would ask for another once the key it names is replaced
+    // or went through.
+    if (told && refused_hotkey_ != told) menus_.notices().withdraw_hotkey_taken_notice();
 }
 
 bool Hotkeys::refused(std::string_view text) const {

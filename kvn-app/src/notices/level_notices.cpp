@@ -239,8 +239,15 @@ bool Notices::queue_hotkey_taken_notice(const std::string& shown) {
     // Locked settings open no window: the notice then only tells.
     const Config* config = notice_config(menu_);
     if (!config || !config->settings_locked) notice.action = NoticeAction::open_general_settings;
+    hotkey_taken_text_ = notice.text;
     queued_.push_back(std::move(notice));
     return true;
+}
+
+void Notices::withdraw_hotkey_taken_notice() {
+    const auto text = std::exchange(hotkey_taken_text_, std::nullopt);
+    if (!text) return;
+    std::erase_if(queued_, [&](const QueuedNotice& notice) { return notice.text == *text; });
 }
 
 }  // namespace kvn

@@ -80,6 +80,8 @@ public:
     // next opening, with the general settings a click away. Not under Wayland, where the
     // desktop owns the hot keys: false then (nothing is kept for the settings either).
     bool queue_hotkey_taken_notice(const std::string& shown);
+    // The hot keys were changed since: the waiting notice would ask for a key already replaced.
+    void withdraw_hotkey_taken_notice();
     // The menu folder a start asked for is pinned by the administrator's policy.
     void queue_root_pinned_notice();
 
@@ -131,6 +133,8 @@ private:
     Levels& menu_;
     NoticeDialog* dialog_ = nullptr;
     std::deque<QueuedNotice> queued_;
+    // The text of the waiting notice of a refused hot key, if one waits.
+    std::optional<std::string> hotkey_taken_text_;
     std::optional<RatingCounters> rating_;
     std::optional<SearchHintCounters> search_hint_;
     std::unique_ptr<QTimer> timer_;
