@@ -3,11 +3,15 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/app_state.h"
 #include "config/save_queue.h"
+#include "key_input/hotkey_state.h"
 #include "launcher/launcher.h"
 #include "run/run_end.h"
 #include "state/places_file.h"
@@ -107,6 +111,22 @@ TEST(TrayNotice, TheHotKeyLineNamesTheKeyInItsDisplayForm) {
     EXPECT_EQ(notice_hotkey_text(config), "");
     config.hotkey = "control+super";  // X11 takes modifiers alone
     EXPECT_EQ(notice_hotkey_text(config), "Strg+Win");
+}
+
+TEST(TrayNotice, AHotKeyTheDesktopRefusedIsNotNamed) {
+    test::ScopedEnv session("WAYLAND_DISPLAY", std::nullopt);
+    struct Refusing : HotkeyState {
+        bool changes_live() const override { return true; }
+        bool refused(std::string_view text) const override { return text == "control+super+KeyM"; }
+        const std::optional<std::string>& refused_hotkey() const override { return none; }
+        std::uint64_t registrations() const override { return 1; }
+        std::optional<std::string> none;
+    } refusing;
+    Config config = default_config();
+    config.hotkey = "control+super+KeyM";
+    EXPECT_EQ(notice_hotkey_text(config, &refusing), "");
+    config.hotkey = "control+alt+KeyK";
+    EXPECT_EQ(notice_hotkey_text(config, &refusing), "Strg+Alt+K");
 }
 
 TEST(CloseRequests, TheLauncherQuestionsCloseStartsNothing) {

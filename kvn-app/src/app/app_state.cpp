@@ -151,6 +151,7 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     app->menu.levels().set_folder_cache(std::move(setup.folder_cache));
     app->tray.set_main_tray(std::move(setup.main_tray));
     app->hotkeys = std::make_unique<Hotkeys>(app->run, app->menu);
+    app->tray.answer_hotkeys_with(*app->hotkeys);
     SettingsSetup settings_setup;
     // A test's own settings window (the program's markup otherwise).
     if (const char* markup = std::getenv("KORVELIN_SETTINGS_WINDOW"); markup && *markup)

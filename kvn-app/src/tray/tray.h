@@ -21,6 +21,7 @@
 namespace kvn {
 
 struct Config;
+class HotkeyState;
 class MainTray;
 class Menus;
 class OtherTray;
@@ -69,6 +70,9 @@ public:
     void note_menu_closed_by_press(Clock::time_point now);
     std::optional<Clock::time_point> pending_close_at() const { return pending_close_at_; }
 
+    // Which hot keys the desktop refused; given once the hot keys' owner is made, which
+    // outlives the tray's notice.
+    void answer_hotkeys_with(const HotkeyState& hotkeys) { hotkeys_ = &hotkeys; }
     // The tray notice is due once, after a first start whose icon went into a shown tray.
     void set_notice_due(bool due) { notice_due_ = due; }
     bool notice_due() const { return notice_due_; }
@@ -94,6 +98,7 @@ private:
 
     RunState& run_;
     Menus& menus_;
+    const HotkeyState* hotkeys_ = nullptr;
     std::shared_ptr<MainTray> main_tray_;
     std::vector<std::shared_ptr<OtherTray>> other_trays_;
     // When a press closed the menu; its timer forgets it.

@@ -10,6 +10,7 @@
 #include "globals/appearance.h"
 #include "globals/window_globals.h"
 #include "key_input/hotkey_notice.h"
+#include "key_input/hotkey_state.h"
 #include "base/session_kind.h"
 #include "log/log.h"
 #include "log/timed_step.h"
@@ -53,10 +54,11 @@ std::shared_ptr<TrayNoticeWindow> start_tray_notice_window(std::function<void(Re
     return notice;
 }
 
-std::string notice_hotkey_text(const Config& config) {
+std::string notice_hotkey_text(const Config& config, const HotkeyState* hotkeys) {
     const bool modifiers_only = parse_modifier_combo(config.hotkey).has_value();
     const std::string hotkey = tray_notice_hotkey(config.hotkey, wayland_session(), modifiers_only);
-    return hotkey.empty() ? hotkey : hotkey_display_text(hotkey, hotkey_display_names());
+    if (hotkey.empty() || (hotkeys && hotkeys->refused(hotkey))) return {};
+    return hotkey_display_text(hotkey, hotkey_display_names());
 }
 
 // Takes the notice out of the tray; the window goes once the current event is handled.
@@ -94,7 +96,7 @@ void Tray::open_notice() {
     // The hot key is written in the key names of the language, so a language chosen while the
     // notice shows writes it again.
     const auto show_hotkey = [this, &view] {
-        if (run_.raw_config) view.set_hotkey_text(QString::fromStdString(notice_hotkey_text(*run_.raw_config)));
+        if (run_.raw_config) view.set_hotkey_text(QString::fromStdString(notice_hotkey_text(*run_.raw_config, hotkeys_)));
     };
     show_hotkey();
     connect(&ui_context(), &UiContext::language_changed, &view, show_hotkey);

@@ -20,6 +20,7 @@
 namespace kvn {
 
 struct Config;
+class HotkeyState;
 
 // What the notice window shows and where its buttons go: the window is given this object at
 // its creation; the tray connects to its signals.
@@ -74,7 +75,8 @@ private:
 // `made` gets the window, or the error, in a later turn.
 std::shared_ptr<TrayNoticeWindow> start_tray_notice_window(std::function<void(Result<QQuickWindow*>)> made);
 
-// The hot key the notice names, in its display form; empty without one.
-std::string notice_hotkey_text(const Config& config);
+// The hot key the notice names, in its display form; empty without one, and empty when the
+// desktop refused it (`hotkeys`, when given), as it opens nothing then.
+std::string notice_hotkey_text(const Config& config, const HotkeyState* hotkeys = nullptr);
 
 }  // namespace kvn
