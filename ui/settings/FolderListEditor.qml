@@ -58,10 +58,9 @@ Item {
         color: Look.dark ? "#0dffffff" : "#ffffff"
         border.width: 0.5
         border.color: Look.dark ? "#12ffffff" : "#0f000000"
-        Accessible.role: Accessible.List
-        Accessible.name: editor.heading
     }
 
+    // The list as a screen reader meets it: the element that takes the keys, holding the rows.
     KeyPressArea {
         id: keys
         objectName: "keys"
@@ -69,6 +68,8 @@ Item {
         width: editor.width
         height: editor.visible_rows * 22
         enabled: editor.row_count > 0
+        Accessible.role: Accessible.List
+        Accessible.name: editor.heading
         onActivated: editor.choose_row(Math.max(0, editor.selected_index), false)
         onKey_pressed: event => {
             const last = editor.row_count - 1
@@ -81,60 +82,60 @@ Item {
             editor.choose_row(next, false)
             event.accepted = true
         }
-    }
 
-    Flickable {
-        id: list
-        objectName: "list"
-        x: 2
-        y: 3 + 2
-        width: Math.max(editor.width - 4, 0)
-        height: Math.max(editor.visible_rows * 22 - 4, 0)
-        clip: true
-        contentWidth: width
-        contentHeight: Math.max(1, editor.row_count) * 22
-        boundsBehavior: Flickable.StopAtBounds
-        flickableDirection: Flickable.VerticalFlick
+        Flickable {
+            id: list
+            objectName: "list"
+            x: 2
+            y: 2
+            width: Math.max(editor.width - 4, 0)
+            height: Math.max(editor.visible_rows * 22 - 4, 0)
+            clip: true
+            contentWidth: width
+            contentHeight: Math.max(1, editor.row_count) * 22
+            boundsBehavior: Flickable.StopAtBounds
+            flickableDirection: Flickable.VerticalFlick
 
-        Text {
-            objectName: "empty_text"
-            visible: editor.row_count === 0
-            x: 8
-            width: Math.max(editor.width - 20, 0)
-            height: 22
-            text: editor.empty_text
-            elide: Text.ElideRight
-            maximumLineCount: 1
-            verticalAlignment: Text.AlignVCenter
-            horizontalAlignment: editor.rtl ? Text.AlignRight : Text.AlignLeft
-            color: Look.dark ? "#8cffffff" : "#80000000"
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-            Accessible.ignored: !visible
-        }
-
-        Repeater {
-            id: repeater
-            model: editor.rows
-            // The delegates reach the editor through the file's scope.
-            // qmllint disable unqualified
-            FolderListRow {
-                required property int index
-                required property var model
-                readonly property var fields: editor.record(model)
-                objectName: "row_" + index
-                row_index: index
-                selected_index: editor.selected_index
-                list_shows_focus: editor.list_shows_focus
-                onChosen: (row, by_pointer) => editor.choose_row(row, by_pointer)
-                y: index * 22
-                width: list.width
-                title: fields.title || ""
-                detail: fields.detail || ""
-                icon: fields.icon || null
-                icon_loaded: !!fields.icon_loaded
+            Text {
+                objectName: "empty_text"
+                visible: editor.row_count === 0
+                x: 8
+                width: Math.max(editor.width - 20, 0)
+                height: 22
+                text: editor.empty_text
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                verticalAlignment: Text.AlignVCenter
+                horizontalAlignment: editor.rtl ? Text.AlignRight : Text.AlignLeft
+                color: Look.dark ? "#8cffffff" : "#80000000"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+                Accessible.ignored: !visible
             }
-            // qmllint enable unqualified
+
+            Repeater {
+                id: repeater
+                model: editor.rows
+                // The delegates reach the editor through the file's scope.
+                // qmllint disable unqualified
+                FolderListRow {
+                    required property int index
+                    required property var model
+                    readonly property var fields: editor.record(model)
+                    objectName: "row_" + index
+                    row_index: index
+                    selected_index: editor.selected_index
+                    list_shows_focus: editor.list_shows_focus
+                    onChosen: (row, by_pointer) => editor.choose_row(row, by_pointer)
+                    y: index * 22
+                    width: list.width
+                    title: fields.title || ""
+                    detail: fields.detail || ""
+                    icon: fields.icon || null
+                    icon_loaded: !!fields.icon_loaded
+                }
+                // qmllint enable unqualified
+            }
         }
     }
 
