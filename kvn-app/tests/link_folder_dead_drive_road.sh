@@ -16,10 +16,7 @@ own_accessibility_bus
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 # No file manager answers on the test's bus: a folder is opened with xdg-open.
-mkdir -p "$work/bin"
-printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s"\n' "$work/opened" >"$work/bin/xdg-open"
-chmod +x "$work/bin/xdg-open"
-export PATH="$work/bin:$PATH"
+record_xdg_open
 
 # The link's target is the drive, a folder named like an archive; every call to it blocks
 # while the file "dead" exists.

@@ -16,10 +16,7 @@ own_accessibility_bus
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 # No file manager answers on the test's bus: showing an entry opens its folder with xdg-open.
-mkdir -p "$work/bin"
-printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s"\n' "$work/opened" >"$work/bin/xdg-open"
-chmod +x "$work/bin/xdg-open"
-export PATH="$work/bin:$PATH"
+record_xdg_open
 
 /usr/bin/python3 -c 'import sys, zipfile
 with zipfile.ZipFile(sys.argv[1], "w") as z: z.writestr("innen.txt", "x\n")' "$work/archiv.zip"

@@ -22,9 +22,7 @@ mkdir -p "$menu_folder" "$work/bin"
 for name in Ab Cd Ef; do printf 'x\n' >"$menu_folder/$name.txt"; done
 # The desktop's opener notes what it was given; no file manager answers on the test's bus, so
 # showing an entry opens its folder through it.
-printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s"\n' "$work/opened" >"$work/bin/xdg-open"
-chmod +x "$work/bin/xdg-open"
-export PATH="$work/bin:$PATH"
+record_xdg_open
 # The close delay at its shortest, the focus loss closing as by default: a menu that lets go
 # under the row's menu is gone at once.
 printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 100\n' "$menu_folder" >"$config"

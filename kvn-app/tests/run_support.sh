@@ -111,6 +111,14 @@ REC
   chmod +x "$recorder"
   for type in "$@"; do default_opener "$type" "$recorder" "$records"; done
 }
+# What goes to xdg-open (a folder shown or opened while no file manager answers on the test's
+# bus) is recorded instead, a line per call in $work/opened.
+record_xdg_open() {
+  mkdir -p "$work/bin"
+  printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s"\n' "$work/opened" >"$work/bin/xdg-open"
+  chmod +x "$work/bin/xdg-open"
+  export PATH="$work/bin:$PATH"
+}
 # Ends the test unless the system Python can ask the screen reader's bus (pyatspi).
 need_pyatspi() {
   /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "python3-pyatspi missing (scripts/setup installs it)" >&2; exit 1; }
