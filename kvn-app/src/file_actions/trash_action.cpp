@@ -54,8 +54,10 @@ bool still_there(const fs::path& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// `failed`: what is still in its place after a move that did not all succeed, looked at by the
+// worker, since the drive may have stopped answering.
 void trash_done(Levels& menu, Notices& notices, Undo& undo, const fs::path& folder, const Entries& entries,
-                const TrashResult& result) {
+                const TrashResult& result, const Entries& failed) {
     const std::size_t level = file_action_level(menu, folder);
     std::vector<fs::path> folders{folder};
     for (const auto& [from, to] : result.moved) folders.push_back(from.parent_path());
@@ -67,9 +69,6 @@ void trash_done(Levels& menu, Notices& notices, Undo& undo, const fs::path& fold
         undo.record_with_notice(level, text_moved_to_trash(first, count), result.moved);
         return;
     }
-    Entries failed;
-    for (const auto& entry : entries)
-        if (still_there(entry.first)) failed.push_back(entry);
     if (failed.empty()) {
         // What could not go is gone all the same, as an entry of a folder that went before it:
         // what went comes back with Ctrl+Z, not an older step.
@@ -143,8 +142,12 @@ void trash_entries(Levels& menu, Notices& notices, std::optional<TrashQuestion>&
         [shown, notes, steps, folder, entries, paths = std::move(paths)]() -> FileActionDone {
             TrashResult result = move_to_trash(paths);
             with_own_link_icons(result);
-            return [shown, notes, steps, folder, entries, result = std::move(result)] {
-                trash_done(*shown, *notes, *steps, folder, entries, result);
+            Entries failed;
+            if (!result.all_ok)
+                for (const auto& entry : entries)
+                    if (still_there(entry.first)) failed.push_back(entry);
+            return [shown, notes, steps, folder, entries, result = std::move(result), failed = std::move(failed)] {
+                trash_done(*shown, *notes, *steps, folder, entries, result, failed);
             };
         },
         text_trash_failed(entries.front().second, entries.size()));
