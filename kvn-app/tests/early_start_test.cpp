@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -55,6 +57,23 @@ TEST_F(SelfInstallTest, CopiesAnExecutableProgramAndWritesTheApplicationEntry) {
     log = test::logged([&] { EXPECT_EQ(install_self(places), SelfInstallStep::already_current); });
     EXPECT_NE(log.find("Version " KVN_VERSION " ist schon installiert: "), std::string::npos) << log;
     EXPECT_FALSE(fs::exists(old_copy()));
+}
+
+// The installing start keeps a second one waiting until its installed program runs.
+TEST_F(SelfInstallTest, TheFolderLockIsHandedToTheCaller) {
+    const auto locked_elsewhere = [&] {
+        const UniqueFd other(::open(places.target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        return other && ::flock(other.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    };
+    for (const auto expected : {SelfInstallStep::installed, SelfInstallStep::already_current}) {
+        UniqueFd lock;
+        EXPECT_EQ(install_self(places, &lock), expected);
+        EXPECT_TRUE(locked_elsewhere());
+        lock.reset();
+        EXPECT_FALSE(locked_elsewhere());
+    }
+    EXPECT_EQ(install_self(places), SelfInstallStep::already_current);
+    EXPECT_FALSE(locked_elsewhere());
 }
 
 TEST_F(SelfInstallTest, AnOlderCopyIsReplacedAndKeptAsOld) {

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The program in a download folder started twice in quick succession (a double click that
 # seemed to do nothing, then another): it is installed once, the installed program runs on
-# without a restart, and the second start reaches it as a second start does.
+# without a restart, and the second start reaches it as a second start does. The first start's
+# installed program is held back at its start (strace delays its exec), so that the second start
+# would overtake it unless the first one waits for it.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
 . "$tests/run_support.sh"
-need_tools Xvfb openbox dbus-daemon
+need_tools Xvfb openbox dbus-daemon strace
 own_display self-install-twice
 window_manager
 own_session_bus
@@ -17,8 +19,10 @@ download="$HOME/Downloads/korvelin-3.2.8/korvelin"
 installed="$HOME/.local/bin/korvelin"
 ln "$exe" "$download" 2>/dev/null || cp "$exe" "$download"
 
-exe="$download" start_program
+exe=strace start_program -f -qq -o /dev/null -b execve -e trace=execve \
+  -e inject=execve:delay_enter=1500000 "$download"
 first_start=$pid
+wait_for_log '^Version [0-9.]* installiert: '
 exe="$download" start_program
 for pid in "$first_start" "$pid"; do
   wait_for_end
@@ -33,6 +37,7 @@ installs() { grep -c '^Version [0-9.]* installiert: ' "$log"; }
 [ "$(installs)" -eq 1 ] || fail "two starts installed the program $(installs) times"
 same_program() { [ "$(running)" = "$pid" ] && kill -0 "$pid" 2>/dev/null; }
 holds_for 5 same_program || fail "the installed program was started again: $(running) after $pid"
+! grep -qx 'Beendet: Neustart' "$log" || fail "the installed program was restarted"
 
 kill -TERM "$pid"
 wait_for_end

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "io/atomic_write.h"
+#include "instance/instance_files.h"
 #include "config/config_load.h"
 #include "config/config_repair.h"
 #include "config/locations.h"
@@ -146,6 +147,24 @@ IoResult<> copy_program(const fs::path& exe, const fs::path& target) {
     return written;
 }
 
+// A second start waiting on the install folder's lock must meet the installed program
+// already running, or it claims the instance first and the installed one restarts it. Gives
+// up after a few seconds; reaps the child when it ended meanwhile.
+void await_instance_claim(pid_t child) {
+    const auto folder = instance_folder();
+    const auto begin = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - begin < std::chrono::seconds(5)) {
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) == child) return;
+        if (!folder) break;
+        if (auto file = read_pid_file(*folder / instance_key_name); file && file->pid == static_cast<std::uint32_t>(child)) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    reap_children({child});
+}
+
 }  // namespace
 
 ConfigChoice choose_config_path(const std::vector<std::string>& args) {
@@ -173,14 +192,14 @@ bool is_unpacked_download(const fs::path& exe) {
     return !fs::exists(exe.parent_path() / "config.toml", error);
 }
 
-SelfInstallStep install_self(const SelfInstallPlaces& places) {
+SelfInstallStep install_self(const SelfInstallPlaces& places, UniqueFd* folder_lock) {
     const std::string_view version = program_version();
     const fs::path& target = places.target;
     std::error_code error;
     // A second start from the download folder during the copy waits for it and then finds this
     // version in place, instead of copying again over the program the first one started.
     fs::create_directories(target.parent_path(), error);
-    const UniqueFd folder(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd folder(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder) {
         while (::flock(folder.get(), LOCK_EX) != 0 && errno == EINTR) {
         }
@@ -216,6 +235,7 @@ SelfInstallStep install_self(const SelfInstallPlaces& places) {
             log_line("Autostart nicht umgestellt: {}", rewritten.error());
         }
     }
+    if (folder_lock) *folder_lock = std::move(folder);
     return step;
 }
 
@@ -282,12 +302,18 @@ std::expected<EarlyStartOutcome, StartError> early_start(std::vector<std::string
         set_up_log_file();
         const SelfInstallPlaces places{*exe, *home / ".local/bin/korvelin",
                                        *data / "applications/korvelin.desktop"};
-        const SelfInstallStep step = install_self(places);
+        UniqueFd folder_lock;
+        const SelfInstallStep step = install_self(places, &folder_lock);
         if (step != SelfInstallStep::not_installed) {
             std::vector<std::string> handed;
             if (step == SelfInstallStep::installed) handed.emplace_back("--installed");
             if (info.restarted) handed.emplace_back("--restarted");
-            if (auto started = spawn_and_reap(program_command(places.target, std::move(handed)))) {
+            if (auto started = spawn_child(program_command(places.target, std::move(handed)))) {
+                if (folder_lock) {
+                    await_instance_claim(*started);
+                } else {
+                    reap_children({*started});
+                }
                 return EarlyStartDone{};
             } else {
                 log_line("{}: {}", places.target.string(), started.error().message);

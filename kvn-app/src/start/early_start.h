@@ -13,6 +13,7 @@
 
 #include "config/config.h"
 #include "lib/result.h"
+#include "lib/unique_fd.h"
 #include "log/timing.h"
 #include "start/start_info.h"
 
@@ -64,7 +65,8 @@ enum class SelfInstallStep {
 
 // Copies this program to the target unless a newer version is there, or the target is no
 // copy of this program (never overwritten). Writes the application entry when the target
-// holds this version. Logs every outcome.
-SelfInstallStep install_self(const SelfInstallPlaces& places);
+// holds this version. Logs every outcome. With `folder_lock`, an installed or current target
+// leaves the lock on its folder held there, for the caller to keep until its start is done.
+SelfInstallStep install_self(const SelfInstallPlaces& places, UniqueFd* folder_lock = nullptr);
 
 }  // namespace kvn
