@@ -156,15 +156,13 @@ bool arrived_below(const fs::path& path, const fs::path& from, const fs::path& t
         at /= *part;
         if (std::next(part) != rel.end() && !is_real_folder(at)) return false;
     }
-    struct stat st{};
-    return ::lstat(at.c_str(), &st) == 0;
+    return entry_mark(at).has_value();
 }
 
 }  // namespace
 
 bool went_with_earlier(const fs::path& path, const std::vector<std::pair<fs::path, fs::path>>& moved) {
-    struct stat st{};
-    if (::lstat(path.c_str(), &st) == 0) return false;
+    if (entry_mark(path)) return false;
     return std::any_of(moved.begin(), moved.end(),
                        [&](const auto& pair) { return arrived_below(path, pair.first, pair.second); });
 }

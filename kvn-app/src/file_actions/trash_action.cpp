@@ -54,8 +54,8 @@ bool still_there(const fs::path& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// `failed`: what is still in its place after a move that did not all succeed, looked at by the
-// worker, since the drive may have stopped answering.
+// `failed`: what is still in its place after a move that did not all succeed (empty when all
+// went), looked at by the worker, since the drive may have stopped answering.
 void trash_done(Levels& menu, Notices& notices, Undo& undo, const fs::path& folder, const Entries& entries,
                 const TrashResult& result, const Entries& failed) {
     const std::size_t level = file_action_level(menu, folder);
@@ -65,13 +65,9 @@ void trash_done(Levels& menu, Notices& notices, Undo& undo, const fs::path& fold
 
     const std::string first = entries.front().second;
     const std::int32_t count = trash_count(entries.size());
-    if (result.all_ok) {
-        undo.record_with_notice(level, text_moved_to_trash(first, count), result.moved);
-        return;
-    }
     if (failed.empty()) {
-        // What could not go is gone all the same, as an entry of a folder that went before it:
-        // what went comes back with Ctrl+Z, not an older step.
+        // Also where a move failed for an entry gone all the same, with a folder that went
+        // before it: what went comes back with Ctrl+Z, not an older step.
         undo.record_with_notice(level, text_moved_to_trash(first, count), result.moved);
         return;
     }

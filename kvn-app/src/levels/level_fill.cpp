@@ -38,6 +38,7 @@
 #include "levels/level_search.h"
 #include "levels/menu_level.h"
 #include "levels/levels.h"
+#include "levels/row_select.h"
 #include "run/post_to.h"
 #include "run/run_state.h"
 #include "search/entry_search.h"
@@ -628,8 +629,7 @@ void fill_level(Levels& menu, std::size_t index, std::uint64_t generation, Level
     level->selected_row = 0;
     refresh_level_row(menu, index);
     start_open_delay_timer(menu, index, 0);
-    if (const MenuEntry* entry = level_entry_at(*level, 0))
-        Q_EMIT menu.level_signals().follow_selection_preview(entry_path(*entry));
+    preview_follows_row(menu, *level, 0);
 }
 
 RememberedSelection remember_level_selection(MenuLevel& level) {

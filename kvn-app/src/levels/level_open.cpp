@@ -243,8 +243,7 @@ void open_submenu_by_key(Levels& menu, std::size_t index, std::int32_t row, bool
     if (selected < 0) return;
     start_open_delay_timer(menu, index + 1, selected);
     // An open preview follows the selection there, as it does from row to row.
-    if (const MenuEntry* entry = level_entry_at(menu.at(index + 1), static_cast<std::size_t>(selected)))
-        Q_EMIT menu.level_signals().follow_selection_preview(entry_path(*entry));
+    preview_follows_row(menu, menu.at(index + 1), selected);
 }
 
 std::string sub_level_title(const MenuEntry& entry) {

@@ -21,6 +21,7 @@
 #include "levels/level_search_work.h"
 #include "levels/menu_level.h"
 #include "levels/levels.h"
+#include "levels/row_select.h"
 #include "menu_window/menu_window.h"
 #include "run/post_to.h"
 #include "run/run_state.h"
@@ -189,11 +190,7 @@ void finish_search_text(Levels& menu, std::size_t index) {
     Q_EMIT menu.level_signals().refit_menu_window();
     mark_search_timing(menu, window_mark);
     // An open preview goes to the hit the search selected: the entry it showed may be filtered away.
-    const MenuLevel& searched = menu.at(index);
-    if (searched.selected_row >= 0) {
-        if (const MenuEntry* entry = level_entry_at(searched, static_cast<std::size_t>(searched.selected_row)))
-            Q_EMIT menu.level_signals().follow_selection_preview(entry_path(*entry));
-    }
+    preview_follows_row(menu, menu.at(index), menu.at(index).selected_row);
 
     restart_count_timer(menu, index, searching);
     // A folder that is the first hit opens as the next level after the usual delay.

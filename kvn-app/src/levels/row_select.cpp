@@ -84,8 +84,11 @@ void select_row(Levels& menu, std::size_t index, std::int32_t row) {
     }
     refresh_all_level_rows(menu);
     level = row_select_level(menu, index);
-    if (!level) return;
-    if (const MenuEntry* entry = row_select_entry(*level, row))
+    if (level) preview_follows_row(menu, *level, row);
+}
+
+void preview_follows_row(Levels& menu, const MenuLevel& level, std::int32_t row) {
+    if (const MenuEntry* entry = row_select_entry(level, row))
         Q_EMIT menu.level_signals().follow_selection_preview(entry_path(*entry));
 }
 

@@ -15,10 +15,13 @@
 namespace kvn {
 
 class Levels;
+struct MenuLevel;
 
 // Makes `row` the selected row of the level (stored as given, also out of range) and the
 // level the active one; an open preview follows a real row.
 void select_row(Levels& menu, std::size_t level, std::int32_t row);
+// An open preview follows the level's row, when the row holds an entry.
+void preview_follows_row(Levels& menu, const MenuLevel& level, std::int32_t row);
 // The pointer (or a drag from outside) is over a row: selects it and starts the open delay,
 // unless a click keeps a sub-level open.
 void hover_row(Levels& menu, std::size_t level, std::int32_t row);

@@ -101,12 +101,15 @@ int wait_for(pid_t pid, int& status) {
     return 0;
 }
 
+// Why a transfer was refused, or cut off, by the program's end.
+std::string program_ending_text(std::string_view program) { return std::string(program) + ": das Programm endet"; }
+
 // A transfer that the program's end cut off is silent itself: say why, as for a transfer
 // refused for that reason.
 std::optional<std::string> ended_with_program(const ToolCommand& command, const ToolRun& run) {
     if (!command.ends_with_program || !WIFSIGNALED(run.status) || WTERMSIG(run.status) != SIGTERM) return std::nullopt;
     if (!transfers_ended()) return std::nullopt;
-    return lossy_utf8(command.program) + ": das Programm endet";
+    return program_ending_text(lossy_utf8(command.program));
 }
 
 }  // namespace
@@ -164,7 +167,7 @@ Result<ToolRun> run_tool(const ToolCommand& command, std::uint64_t byte_limit) {
     if (command.ends_with_program && transfers_ended()) {
         ::posix_spawn_file_actions_destroy(&actions);
         ::posix_spawnattr_destroy(&attributes);
-        return fail(program + ": das Programm endet");
+        return fail(program_ending_text(program));
     }
     const NoSigpipe no_sigpipe;
     pid_t pid = -1;
