@@ -18,7 +18,7 @@ cleanup_run() {
   # Only what this run started, told by the folders in its environment: a process that ended
   # early may have left its number to another test's process (numbers wrap at 32768).
   for pid in "${started_pids[@]}"; do
-    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qF "=$work/" && kill -KILL "$pid" 2>/dev/null
+    tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qF "=$work/" && kill -KILL "$pid" 2>/dev/null
   done
   for drive in "${own_drives[@]}"; do umount -l "$drive" 2>/dev/null; done
   rm -rf "$work" "${extra_folders[@]}"
