@@ -22,8 +22,6 @@
 #include "levels/row_select.h"
 #include "menu_window/menu_window.h"
 #include "search/entry_search.h"
-#include "texts/text_ids.h"
-#include "texts/ui_context.h"
 
 namespace kvn {
 
@@ -188,7 +186,6 @@ void open_submenu(Levels& menu, std::size_t index, std::int32_t row) {
     MenuLevel opened = new_menu_level(path, starting_level_width(menu));
     opened.title = std::move(title);
     opened.in_archive = entry->kind == DisplayKind::zip_folder || entry->in_archive;
-    opened.status_text = tr(ui_context(), txt::loading).toStdString();
 
     const std::optional<LinePlace> place = row_line_place(*level, row);
     const std::size_t line = place ? place->line : static_cast<std::size_t>(row);

@@ -4,13 +4,15 @@
 
 #include "level_ui/level_models.h"
 #include "level_ui/line_layout.h"
+#include "texts/text_ids.h"
+#include "texts/ui_context.h"
 
 namespace kvn {
 
 MenuLevel new_menu_level(std::filesystem::path path, float starting_width) {
     MenuLevel level;
     level.path = std::move(path);
-    level.status_text = "Wird geladen …";
+    level.status_text = tr(ui_context(), txt::loading).toStdString();
     level.rows = std::make_shared<EntryRowModel>();
     level.layout = std::make_shared<LineLayoutCell>();
     level.lines_model = std::make_shared<LinesModel>(level.layout, level.rows.get());
