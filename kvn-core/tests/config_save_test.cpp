@@ -4,6 +4,7 @@
 #include "config/config_read.h"
 #include "config/config_table.h"
 #include "config/config_write.h"
+#include "config/settings_file_write.h"
 #include "config/settings_text.h"
 #include "state/places_file.h"
 
@@ -11,6 +12,9 @@
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+
+#include <cerrno>
+#include <optional>
 
 #include "python_toml_check.h"
 #include "test_support.h"
@@ -203,9 +207,13 @@ TEST(SaveConfig, AWriteProtectedFileIsNeverReplaced) {
         ASSERT_FALSE(saved.has_value()) << path;
         EXPECT_EQ(saved.error().kind, IoErrorKind::permission_denied);
         EXPECT_EQ(saved.error().message, "schreibgeschützt: " + target.string());
+        // A window names the file in its own words, so it must know this refusal from others.
+        EXPECT_EQ(write_protected_file(saved.error()), target);
         EXPECT_EQ(read_file(target), "size_percent = 130\n");
     }
     EXPECT_TRUE(fs::is_symlink(dir / "config.toml"));
+    EXPECT_EQ(write_protected_file(io_error_from_errno(EACCES)), std::nullopt);
+    EXPECT_EQ(write_protected_file(IoError{IoErrorKind::other, 0, "schreibgeschützt: " + target.string()}), std::nullopt);
 }
 
 // A device or a pipe behind config.toml (or in its place) is refused as the reader refuses

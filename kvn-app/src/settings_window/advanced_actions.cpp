@@ -280,7 +280,7 @@ void Settings::settings_exported(const fs::path& path, const IoResult<>& written
     if (!session_) return;
     tell_backup_result(
         written ? ToldLine{txt::exported_to, {isolated_path(advanced_home_form(path))}}
-                : ToldLine{txt::export_failed, {advanced_qt(written.error().message)}});
+                : ToldLine{txt::export_failed, {}, written.error()});
 }
 
 void Settings::import_file_read(const fs::path& path, IoResult<Config> read, bool from_v1) {
@@ -399,7 +399,7 @@ void Settings::defaults_backup_written(const IoResult<>& written) {
     if (!written) {
         log_line("Sicherung nicht geschrieben ({}.sicherung): {}", run_.config_path.string(), written.error().message);
         tell(&ToldLines::restore_defaults_note, &SettingsWindowModel::set_restore_defaults_note,
-             ToldLine{txt::settings_not_saved, {advanced_qt(written.error().message)}});
+             ToldLine{txt::settings_not_saved, {}, written.error()});
         return;
     }
     restore_defaults_now();

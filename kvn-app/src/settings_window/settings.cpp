@@ -66,6 +66,7 @@
 #include "settings_window/settings_icons.h"
 #include "settings/settings_save.h"
 #include "state/places_file.h"
+#include "texts/failure_reason.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
 #include "texts/ui_language.h"
@@ -123,6 +124,13 @@ private:
 };
 
 QString text(TextId id, const QStringList& arguments = {}) { return tr(ui_context(), id, arguments); }
+
+QString told_text(const ToldLine& line) {
+    if (!line.reason) return text(line.id, line.arguments);
+    QStringList arguments = line.arguments;
+    arguments.push_back(failure_reason(*line.reason));
+    return text(line.id, arguments);
+}
 
 std::optional<std::size_t> shown_menu_index(const Config& config, const Menus& menus) {
     if (!menus.menu_shown() || menus.levels().empty()) return std::nullopt;
@@ -1005,14 +1013,14 @@ void Settings::tell_save_result(const IoResult<>& result) {
     tell(&ToldLines::save_status, &SettingsWindowModel::set_save_status,
          result ? std::nullopt
                 : std::optional<ToldLine>(
-                      ToldLine{txt::settings_not_saved, {QString::fromStdString(result.error().message)}}));
+                      ToldLine{txt::settings_not_saved, {}, result.error()}));
 }
 
 void Settings::tell(std::optional<ToldLine> ToldLines::*line, void (SettingsWindowModel::*set)(const QString&),
                     std::optional<ToldLine> told) {
     if (!session_) return;
     SettingsSession& s = *session_;
-    (s.model.get()->*set)(told ? text(told->id, told->arguments) : QString());
+    (s.model.get()->*set)(told ? told_text(*told) : QString());
     s.told.*line = std::move(told);
 }
 
@@ -1021,7 +1029,7 @@ void Settings::tell_lines_again() {
     ToldLines& told = session_->told;
     SettingsWindowModel& m = *session_->model;
     const auto again = [&m](const std::optional<ToldLine>& line, void (SettingsWindowModel::*set)(const QString&)) {
-        if (line) (m.*set)(text(line->id, line->arguments));
+        if (line) (m.*set)(told_text(*line));
     };
     again(told.save_status, &SettingsWindowModel::set_save_status);
     again(told.restore_defaults_note, &SettingsWindowModel::set_restore_defaults_note);

@@ -22,6 +22,7 @@
 #include "config/config.h"
 #include "config/locations.h"
 #include "config/policy.h"
+#include "io/io_error.h"
 #include "settings/hotkey_capture.h"
 #include "settings/menu_editing.h"
 #include "state/places.h"
@@ -62,6 +63,7 @@ struct OpenedFiles {
 struct ToldLine {
     TextId id;
     QStringList arguments;
+    std::optional<IoError> reason = std::nullopt;  // the failure told after the arguments, in the language of the time
 };
 struct ToldLines {
     std::optional<ToldLine> save_status;

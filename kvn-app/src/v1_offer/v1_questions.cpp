@@ -19,6 +19,7 @@
 #include "run/post_to.h"
 #include "run/run_state.h"
 #include "text/utf8.h"
+#include "texts/failure_reason.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
 #include "v1_offer/v1_question.h"
@@ -307,7 +308,7 @@ void V1Questions::applied(const IoResult<>& saved) {
         log_line("v1-Einstellungen nicht übernommen: {}", saved.error().message);
         if (import_) {
             import_->model.set_error_text(
-                kvn::tr(ui_context(), txt::settings_not_saved, {QString::fromStdString(saved.error().message)}));
+                kvn::tr(ui_context(), txt::settings_not_saved, {failure_reason(saved.error())}));
         }
         return;
     }

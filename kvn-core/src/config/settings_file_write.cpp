@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "config/save_queue.h"
@@ -15,6 +16,8 @@ namespace kvn {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr std::string_view write_protected_lead = "schreibgeschützt: ";
 
 // Where a write of `path` lands: the fully resolved target of a link, or the link's own
 // text when it dangles, or the path itself.
@@ -32,6 +35,13 @@ IoResult<fs::path> write_target(const fs::path& path) {
 
 }  // namespace
 
+std::optional<fs::path> write_protected_file(const IoError& error) {
+    if (error.kind != IoErrorKind::permission_denied || error.os_error != 0 ||
+        !error.message.starts_with(write_protected_lead))
+        return std::nullopt;
+    return fs::path(error.message.substr(write_protected_lead.size()));
+}
+
 IoResult<> write_config_file(const fs::path& path, std::string_view text) {
     wait_for_pending_save(path);
     auto target = write_target(path);
@@ -46,7 +56,7 @@ IoResult<> write_config_file(const fs::path& path, std::string_view text) {
             return io_fail(IoErrorKind::invalid_input, "keine gewöhnliche Datei: " + path.string());
         }
         if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-            return io_fail(IoErrorKind::permission_denied, "schreibgeschützt: " + target->string());
+            return io_fail(IoErrorKind::permission_denied, std::string(write_protected_lead) + target->string());
         }
     }
     if (const fs::path folder = target->parent_path(); !folder.empty()) {

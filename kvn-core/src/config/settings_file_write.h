@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "io/io_error.h"
@@ -12,5 +13,8 @@ namespace kvn {
 // nor over anything that is no regular file (a device, a pipe: "keine gewöhnliche Datei: ", as
 // the reader says), creating the folder when needed, atomically and synced to the device.
 IoResult<> write_config_file(const std::filesystem::path& path, std::string_view text);
+
+// The file that write_config_file refused as write-protected; none for any other failure.
+std::optional<std::filesystem::path> write_protected_file(const IoError& error);
 
 }  // namespace kvn
