@@ -253,7 +253,9 @@ TEST(V1Offer, UnreadableFilesAndUnsavedSettingsShowTheirError) {
         EXPECT_NE(log.find("v1-Einstellungen nicht lesbar: "), std::string::npos) << log;
         EXPECT_TRUE(stage.model().error_text().startsWith(QStringLiteral("Keine gültige Einstellungsdatei: "))) << name;
     }
-    EXPECT_TRUE(stage.model().error_text().endsWith(QStringLiteral("enthält keine Korvelin-Einstellungen")));
+    // A file without settings is told in the catalogue's words, not in the reader's German.
+    EXPECT_EQ(stage.model().error_text(),
+              QStringLiteral("Keine gültige Einstellungsdatei: Die Datei enthält keine Einstellungen."));
 
     // config.toml cannot be written: the window stays with the error, nothing is settled.
     fs::create_directories(stage.run.config_path);

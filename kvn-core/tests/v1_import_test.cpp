@@ -169,6 +169,8 @@ TEST(V1Import, FilesOfBothKinds) {
         auto result = import("bad.toml", text);
         ASSERT_FALSE(result.has_value()) << text;
         EXPECT_NE(result.error().message.find(message), std::string::npos) << result.error().message;
+        // A window tells a file without settings in its own words, any other failure as it is.
+        EXPECT_EQ(holds_no_settings(result.error()), message.starts_with("enthält")) << text;
     }
     auto missing = import_v1_settings(dir / "none.config", dir.path());
     ASSERT_FALSE(missing.has_value());

@@ -287,10 +287,11 @@ void Settings::import_file_read(const fs::path& path, IoResult<Config> read, boo
     if (!session_) return;
     SettingsSession& s = *session_;
     if (!read) {
-        std::string first = read.error().message.substr(0, read.error().message.find('\n'));
-        if (!first.empty() && first.back() == '\r') first.pop_back();
         log_line("Einstellungen nicht importiert ({}): {}", path.string(), read.error().message);
-        tell_backup_result(ToldLine{txt::invalid_settings_file, {advanced_qt(first)}});
+        IoError shown = read.error();
+        shown.message = shown.message.substr(0, shown.message.find('\n'));
+        if (!shown.message.empty() && shown.message.back() == '\r') shown.message.pop_back();
+        tell_backup_result(ToldLine{txt::invalid_settings_file, {}, std::move(shown)});
         return;
     }
     // An earlier file's refusal does not stand beside this file's changes.

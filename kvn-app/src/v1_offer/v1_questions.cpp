@@ -257,8 +257,8 @@ void V1Questions::import_done(IoResult<V1Import> result) {
     if (!result) {
         log_line("v1-Einstellungen nicht lesbar: {}", result.error().message);
         if (import_) {
-            import_->model.set_error_text(kvn::tr(ui_context(), txt::invalid_settings_file,
-                                             {QString::fromStdString(result.error().message)}));
+            import_->model.set_error_text(
+                kvn::tr(ui_context(), txt::invalid_settings_file, {failure_reason(result.error())}));
         }
         return;
     }

@@ -102,4 +102,8 @@ IoResult<V1Import> import_v1_settings(const fs::path& path, const std::optional<
 
 IoResult<V1Import> import_v1_settings(const fs::path& path) { return import_v1_settings(path, home_from_environment()); }
 
+bool holds_no_settings(const IoError& error) {
+    return error.kind == IoErrorKind::invalid_data && error.os_error == 0 && error.message == no_settings_error;
+}
+
 }  // namespace kvn

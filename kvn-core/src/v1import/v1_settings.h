@@ -28,6 +28,8 @@ struct V1Import {
 IoResult<V1Import> import_v1_settings(const std::filesystem::path& path, const std::optional<std::filesystem::path>& home);
 // The same with the home folder of the environment.
 IoResult<V1Import> import_v1_settings(const std::filesystem::path& path);
+// Whether an import failed because the file holds none of the program's settings.
+bool holds_no_settings(const IoError& error);
 
 // The version-1 route before the folders are looked for: the mapping, and for a file named
 // "user.config" relative folders taken against the folder that holds it.
