@@ -187,8 +187,9 @@ void Menus::preview_follows_listing() {
         if (!same_path(level.path, path->parent_path())) continue;
         if (const std::int32_t row = level_row_of_path(level, *path); row >= 0) {
             const MenuEntry* entry = level_entry_at(level, static_cast<std::size_t>(row));
-            // Only a plain file or archive is read again for a new time; any entry shown as gone is.
-            const bool read_by_time = entry && entry->kind != DisplayKind::folder && !entry->is_link && !entry->in_archive;
+            // Only a plain file, archive member or archive is read again for a new time; any entry
+            // shown as gone is.
+            const bool read_by_time = entry && entry->kind != DisplayKind::folder && !entry->is_link;
             if (entry) previews_->entry_listed(*path, read_by_time ? entry->mtime : FileTime{});
             return;
         }

@@ -82,9 +82,9 @@ public:
     void follow_selection(std::size_t level, const std::filesystem::path& path);
     // The menus no longer list the previewed entry: it is read once more, and shows as gone.
     void entry_gone(const std::filesystem::path& path);
-    // The menus list the previewed entry, a plain file or archive with its modification
-    // time: one rewritten since it was read is read again, its text shown from the line the
-    // user was at. A folder is read again when the level showing it took a new listing. An
+    // The menus list the previewed entry, a plain file, archive member or archive with its
+    // modification time: one rewritten since it was read is read again, its text shown from the
+    // line the user was at. A folder is read again when the level showing it took a new listing. An
     // entry shown as gone is read anew.
     void entry_listed(const std::filesystem::path& path, FileTime modified);
     void show_preview(std::size_t level, const std::filesystem::path& path);
