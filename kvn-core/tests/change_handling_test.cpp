@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "probe_test_support.h"
 #include "watch/watch_table.h"
 #include "watch_test_support.h"
+#include "zip_test_archive.h"
 
 namespace kvn {
 namespace {
@@ -173,6 +175,32 @@ TEST(ChangeHandling, OrderGitignoreAndArchiveChangesReloadWhatTheyAffect) {
         if (c.calls == std::vector<std::string>{"order"}) {
             EXPECT_EQ(h.reported.back().front(), h.fx / "ordered");
         }
+    }
+}
+
+TEST(ChangeHandling, ArchivePackedAnewReloadsItsShownFolders) {
+    // Written in place, or written beside and renamed over the old one as packers do.
+    for (const bool renamed : {false, true}) {
+        Handling h;
+        const fs::path m = h.fx / "m";
+        const fs::path archive = m / "Fotos.zip";
+        fs::create_directories(m);
+        const auto pack = [](const fs::path& to, std::vector<const char*> names) {
+            test::TestArchive packed;
+            for (const char* name : names) packed.members.push_back(test::stored_member(name, name));
+            std::ofstream(to, std::ios::binary) << packed.build();
+        };
+        pack(archive, {"ordner/eins.txt"});
+        for (const fs::path& folder : {m, archive, archive / "ordner"}) ASSERT_TRUE(h.fx.cache_folder(folder));
+
+        pack(renamed ? h.fx / "neu.zip" : archive, {"ordner/eins.txt", "ordner/zwei.txt"});
+        if (renamed) fs::rename(h.fx / "neu.zip", archive);
+        h.handle(renamed ? event_of(WatchEventKind::modify, {archive}, ModifyKind::name)
+                         : event_of(WatchEventKind::modify, {archive}, ModifyKind::data));
+        ASSERT_FALSE(h.reported.empty());
+        const Paths& reported = h.reported.back();
+        EXPECT_NE(std::find(reported.begin(), reported.end(), archive / "ordner"), reported.end())
+            << "renamed " << renamed;
     }
 }
 

@@ -151,6 +151,11 @@ std::vector<fs::path> handle_watch_event(WatchHandlerState& state, const std::ve
         // A changed order file changes the stored orders of every menu.
         if (name == watched_order_file_name) append_paths(out, run_cache_reload(state.reloads.reload_order_files));
 
+        // An archive's inner folders are shown as folders: they are read again, before an archive
+        // renamed over this one forgets them with the path below.
+        if (has_zip_extension(name) && state.reloads.reload_cached_below)
+            append_paths(out, state.reloads.reload_cached_below({path}));
+
         // The path itself, when a folder is cached for it: forgotten with all below it when removed,
         // else read again. First: a link renamed over it gets its new target from the patch below.
         if (flags.removed) {
@@ -173,10 +178,6 @@ std::vector<fs::path> handle_watch_event(WatchHandlerState& state, const std::ve
             }
             out.push_back(folder);
         }
-
-        // An archive's inner folders are shown as folders: they are read again.
-        if (has_zip_extension(name) && state.reloads.reload_cached_below)
-            append_paths(out, state.reloads.reload_cached_below({path}));
 
         // The path itself is reported as changed too.
         out.push_back(path);
