@@ -686,7 +686,7 @@ void PreviewControl::apply_content(std::uint64_t generation, ContentResult& resu
                                            : result.path;
     m.set_kind(static_cast<int>(content.kind));
     shown_modified_ = content.modified;
-    shown_folder_ = content.kind == PreviewKind::Folder && !content.in_archive && !content.followed_target;
+    shown_folder_ = content.kind == PreviewKind::Folder && !content.followed_target;
     shown_folder_listing_ = shown_folder_ ? host_.folder_listing(result.path) : std::nullopt;
     const bool again = std::exchange(reading_again_, false);
     ContentFields fields;
