@@ -18,6 +18,7 @@
 #include "cache/folder_refresh.h"
 #include "cache/folder_reload.h"
 #include "config/config.h"
+#include "entry/menu_entry.h"
 #include "lib/path_key.h"
 #include "lib/thread.h"
 #include "log/log.h"
@@ -330,6 +331,7 @@ private:
     // A folder seen already is set up again only when it leads elsewhere now: a link pointed at
     // another folder while its level is open.
     void watch_extra_folder(const fs::path& folder, bool recheck) {
+        watch_linked_archive(folder, recheck);
         const FolderCover cover = folder_cover(watched_roots_, folder, [this](const fs::path& path) {
             return cache_ ? resolve_known_links(*cache_, path) : path;
         });
@@ -348,16 +350,7 @@ private:
         const auto answers = probe({folder});
         if (answers.empty() || !answers.front().answered()) return;
         if (answers.front().is_dir()) {
-            if (!extra_) {
-                FolderWatchSetup setup;
-                setup.cache = cache_;
-                setup.refresh = refresh_;
-                setup.on_change = on_change_;
-                setup.reloads = reloads_;
-                setup.options.thread_name = "watch-extra";
-                if (auto started = FolderWatch::start(std::move(setup))) extra_ = std::move(*started);
-            }
-            if (extra_ && extra_->watch_folder(folder, false)) {
+            if (start_extra_watch() && extra_->watch_folder(folder, false)) {
                 // A second link to a folder watched already: its events shown under this path too.
                 std::error_code error;
                 const fs::path watched = fs::canonical(folder, error);
@@ -365,6 +358,48 @@ private:
             }
         }
         if (recheck) start_recheck(folder);
+    }
+
+    // A level inside an archive that a symbolic link leads to: the archive is packed anew where
+    // the link leads, and its changes are shown under the link's path; the link's target
+    // elsewhere is watched in its folder while the menus show.
+    void watch_linked_archive(const fs::path& folder, bool recheck) {
+        if (std::ranges::none_of(folder, [](const fs::path& part) { return is_zip_name(part.native()); })) return;
+        // Looked at only once the drive answers, as the folders elsewhere are.
+        const auto answers = probe({folder});
+        if (answers.empty() || !answers.front().answered()) return;
+        const auto split = split_zip_path(folder);
+        if (!split) return;
+        const fs::path& link = split->first;
+        std::error_code error;
+        if (!fs::is_symlink(link, error)) return;
+        const fs::path target = display_path(fs::canonical(link, error));
+        if (error) return;
+        const std::pair<fs::path, fs::path> seen{link, target};
+        if (std::ranges::find(seen_extra_, seen) != seen_extra_.end()) return;
+        seen_extra_.push_back(seen);
+        const FolderCover cover = folder_cover(watched_roots_, target, [](const fs::path& path) { return path; });
+        if (cover.covered) {
+            if (add_watch_table_alias(*main_->watch_table(), link, target)) link_aliases_.emplace_back(target, link);
+        } else {
+            if (!start_extra_watch() || !extra_->watch_folder(target.parent_path(), false)) return;
+            add_watch_table_alias(*extra_->watch_table(), link, target);
+        }
+        if (recheck) start_recheck(link);
+    }
+
+    // The watch of the folders outside the menu folders, started on first use; false when it
+    // cannot be started.
+    bool start_extra_watch() {
+        if (extra_) return true;
+        FolderWatchSetup setup;
+        setup.cache = cache_;
+        setup.refresh = refresh_;
+        setup.on_change = on_change_;
+        setup.reloads = reloads_;
+        setup.options.thread_name = "watch-extra";
+        if (auto started = FolderWatch::start(std::move(setup))) extra_ = std::move(*started);
+        return extra_ != nullptr;
     }
 
     // What the cache holds of the folder is checked again; what changed reaches the open levels.
