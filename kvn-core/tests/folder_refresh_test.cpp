@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "cache/folder_cache.h"
@@ -73,8 +74,13 @@ TEST(FolderRefresh, BatchReadsForgottenFoldersBackOnceAndSkipsWhatCameBackOrWent
     auto [sender, receiver] = make_channel<ChangedFolders>();
     // A long quiet time keeps everything below in one batch, even on a slow machine.
     RefreshTimings timings{std::chrono::seconds(1), std::chrono::seconds(20), std::chrono::milliseconds(10), 50};
+    std::mutex told_mutex;
+    std::set<PathKey> told;
     std::thread refresh([&, receiver = std::move(receiver)]() mutable {
-        refresh_changed_folders(std::move(receiver), f.cache, timings);
+        refresh_changed_folders(std::move(receiver), f.cache, timings, [&](ChangedFolders read) {
+            std::lock_guard lock(told_mutex);
+            for (const fs::path& folder : read) EXPECT_TRUE(told.emplace(folder).second) << folder;
+        });
     });
     sender.send({f.at("changed"), f.at("twice")});
     sender.send({f.at("twice/"), f.at("back"), f.at("gone")});
@@ -88,6 +94,8 @@ TEST(FolderRefresh, BatchReadsForgottenFoldersBackOnceAndSkipsWhatCameBackOrWent
     EXPECT_EQ(f.read_count("twice"), 2);
     EXPECT_EQ(f.read_count("back"), 2);  // the first read and the menu's; the batch skipped it
     EXPECT_FALSE(f.cache->lookup_cached_folder(f.at("gone")));
+    // Told once each of what the batch read, the folder that went included; not of what a menu read.
+    EXPECT_EQ(told, (std::set<PathKey>{PathKey(f.at("changed")), PathKey(f.at("twice")), PathKey(f.at("gone"))}));
 }
 
 TEST(FolderRefresh, LastSenderGoneWhileCollectingDropsTheBatch) {

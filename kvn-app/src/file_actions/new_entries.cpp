@@ -99,6 +99,8 @@ void refresh_after_file_change(Levels& menu, const std::vector<fs::path>& folder
             break;
         }
     }
+    // The watcher's word on the change may have come while the action still read the folder.
+    search_levels_reaching(menu, folders);
 }
 
 IoResult<fs::path> make_divider_file(const fs::path& folder, std::size_t dashes) {

@@ -475,8 +475,9 @@ void FolderWatching::start(const std::shared_ptr<FolderCache>& cache, const std:
     const auto config = cache->current_config();
     std::vector<WatchRoot> roots = watch_roots(*config, folders);
 
-    Sender<ChangedFolders> refresh = start_refresh_thread(cache);
     const ChangeCallback on_change = ui_notifier(cache, QPointer<FolderWatching>(this));
+    // A level searching through its sub-folders skipped those forgotten by a change.
+    Sender<ChangedFolders> refresh = start_refresh_thread(cache, {}, on_change);
     if (cache->probe_registry) {
         // Runs on the drive's "probe-again" thread: the re-reads happen there, the levels are
         // told on the UI thread.

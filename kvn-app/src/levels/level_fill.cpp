@@ -771,6 +771,17 @@ void reload_levels_under(Levels& menu, const std::vector<fs::path>& changed) {
     }
 }
 
+void search_levels_reaching(Levels& menu, const std::vector<fs::path>& folders) {
+    if (!menu.questions().menu_is_shown()) return;
+    for (std::size_t i = 0; i < menu.count(); ++i) {
+        const PathKey own(menu.at(i).path);
+        if (std::any_of(folders.begin(), folders.end(), [&](const fs::path& folder) { return PathKey(folder) == own; }))
+            continue;
+        if (level_fill_searches_changed(menu, menu.at(i), folders))
+            apply_listing_to_level(menu, i, remember_level_selection(menu.at(i)));
+    }
+}
+
 void reload_unanswered_levels(Levels& menu) {
     if (!menu.questions().menu_is_shown()) return;
     for (std::size_t i = 0; i < menu.count(); ++i) {

@@ -31,7 +31,7 @@ void add_to_batch(std::unordered_set<PathKey>& batch, const ChangedFolders& fold
 }  // namespace
 
 void refresh_changed_folders(Receiver<ChangedFolders> changes, std::shared_ptr<FolderCache> cache,
-                             RefreshTimings timings) {
+                             RefreshTimings timings, FoldersReadBack read_back) {
     Clock::time_point not_before = Clock::now();
     for (;;) {
         auto first = changes.recv();
@@ -64,7 +64,13 @@ void refresh_changed_folders(Receiver<ChangedFolders> changes, std::shared_ptr<F
                 if (!locked->slots.contains(folder)) jobs.push_back(PoolJob{folder.path(), 0});
             }
         }
+        ChangedFolders read;
+        if (read_back) {
+            read.reserve(jobs.size());
+            for (const PoolJob& job : jobs) read.push_back(job.path);
+        }
         if (!jobs.empty()) run_reader_pool(refresh_pool_name, std::move(jobs), refresh_pool_worker(cache));
+        if (read_back && !read.empty()) read_back(std::move(read));
         const Clock::time_point end = Clock::now();
         const Clock::duration work = positive(end - start);
         not_before = end + std::max(work * timings.pause_factor,
@@ -72,13 +78,15 @@ void refresh_changed_folders(Receiver<ChangedFolders> changes, std::shared_ptr<F
     }
 }
 
-Sender<ChangedFolders> start_refresh_thread(std::shared_ptr<FolderCache> cache, RefreshTimings timings) {
+Sender<ChangedFolders> start_refresh_thread(std::shared_ptr<FolderCache> cache, RefreshTimings timings,
+                                            FoldersReadBack read_back) {
     auto [sender, receiver] = make_channel<ChangedFolders>();
     // Owned by the thread's work: when the thread cannot start, the receiver goes with it and
     // later sends fail instead of piling up.
     auto changes = std::make_shared<Receiver<ChangedFolders>>(std::move(receiver));
-    start_detached_thread("refresh", [changes, cache = std::move(cache), timings]() mutable {
-        refresh_changed_folders(std::move(*changes), std::move(cache), timings);
+    start_detached_thread("refresh", [changes, cache = std::move(cache), timings,
+                                      read_back = std::move(read_back)]() mutable {
+        refresh_changed_folders(std::move(*changes), std::move(cache), timings, std::move(read_back));
     });
     return sender;
 }

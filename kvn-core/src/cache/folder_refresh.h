@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,13 +26,18 @@ struct RefreshTimings {
     unsigned pause_factor = 50;                                       // rest this many times the batch's work
 };
 
+// Told, on the "refresh" thread, the folders of a batch it read back: what was searched while
+// they were forgotten did not see them.
+using FoldersReadBack = std::function<void(ChangedFolders)>;
+
 // The body of the "refresh" thread; returns once every sender is gone. A batch still being
 // collected then is dropped.
 void refresh_changed_folders(Receiver<ChangedFolders> changes, std::shared_ptr<FolderCache> cache,
-                             RefreshTimings timings = {});
+                             RefreshTimings timings = {}, FoldersReadBack read_back = {});
 
 // Starts the detached "refresh" thread and returns the sender of changed folders. When the
 // thread cannot start, the sends go nowhere.
-Sender<ChangedFolders> start_refresh_thread(std::shared_ptr<FolderCache> cache, RefreshTimings timings = {});
+Sender<ChangedFolders> start_refresh_thread(std::shared_ptr<FolderCache> cache, RefreshTimings timings = {},
+                                            FoldersReadBack read_back = {});
 
 }  // namespace kvn
