@@ -17,6 +17,7 @@
 #include "levels/level_icons.h"
 #include "levels/level_layout.h"
 #include "levels/level_row.h"
+#include "levels/level_search.h"
 #include "levels/menu_level.h"
 #include "levels/levels.h"
 #include "levels/row_select.h"
@@ -266,6 +267,7 @@ void push_level(Levels& menu, MenuLevel level) {
 void close_levels_after(Levels& menu, std::size_t index, bool reuse_slot) {
     const bool closed = menu.count() > index + 1;
     if (closed) {
+        forget_search_count_after(menu, index);
         menu.drop_levels_from(index + 1);
         LevelsModel& model = levels_model(menu);
         model.truncate(std::min(model.size(), index + 2));

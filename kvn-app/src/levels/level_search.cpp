@@ -408,6 +408,13 @@ void set_search_text(Levels& menu, std::size_t index, std::string text) {
     restart_count_timer(menu, index, false);
 }
 
+void forget_search_count_after(Levels& menu, std::size_t index) {
+    MenuSearchState& search = menu.search();
+    if (search.count_level <= index) return;
+    if (search.count_timer) search.count_timer->stop();
+    show_window_search_count(menu, -1);
+}
+
 bool is_main_root_path(const Levels& menu, bool skip, const fs::path& path) {
     if (skip) return false;
     return PathKey(path) == PathKey(menu_config(menu).root);

@@ -53,6 +53,9 @@ bool search_levels(Levels& menu, std::size_t level, bool keep_passes);
 // acts on its rows finds the hits of the text typed so far. Nothing when none runs.
 void settle_level_search(Levels& menu, std::size_t level);
 
+// The levels after `level` closed: the search count of one of them is no longer shown.
+void forget_search_count_after(Levels& menu, std::size_t level);
+
 // Whether `path` is the configured main menu folder (never when `skip` is set).
 bool is_main_root_path(const Levels& menu, bool skip, const std::filesystem::path& path);
 
