@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A hit of the search through the sub-folders renamed in the menu with F2, with the real
-# program: the hit shows its new name, and after Ctrl+Z its old one, instead of leaving the
-# hits until the text is typed again. Also a hit renamed to a name the text no longer matches.
+# program: the hit shows its new name and stays selected, and after Ctrl+Z it shows its old one,
+# instead of leaving the hits until the text is typed again. Also a hit renamed to a name the
+# text no longer matches.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -35,6 +36,7 @@ xdotool type --delay 80 "anton unten"
 xdotool key Return
 wait_until test -f "$m/Musik/Tiefer/anton unten.txt" || fail "the hit below was not renamed: $(ls "$m/Musik/Tiefer" | tr '\n' '|')"
 wait_until hits_are "Anton.txt|anton unten.txt|anton zwei.txt|" || fail "the renamed hit below does not show its new name: $(hits)"
+wait_until row_selected "anton unten.txt" || fail "the renamed hit below is no longer selected: $(row_states "anton unten.txt")"
 
 xdotool key ctrl+z
 wait_until test -f "$m/Musik/Tiefer/anton tief.txt" || fail "Ctrl+Z did not take the rename back: $(ls "$m/Musik/Tiefer" | tr '\n' '|')"

@@ -144,6 +144,16 @@ const MenuEntry* rename_entry_at(const Levels& menu, std::size_t level, std::int
     return level_entry_at(menu.at(level), static_cast<std::size_t>(row));
 }
 
+// The renamed row stays selected when its level, searching through the sub-folders, is searched
+// again: select_when_listed reaches only the levels showing the row's folder, and the watcher
+// may have searched it meanwhile without the row.
+void found_hit_follows_rename(Levels& menu, std::size_t level, const fs::path& to) {
+    if (level >= menu.count()) return;
+    MenuLevel& shown = menu.at(level);
+    if (shown.search_text.empty() || !PathKey(to).is_at_or_below(PathKey(shown.path))) return;
+    shown.pending_select = to;
+}
+
 }  // namespace
 
 bool rename_name_allowed(std::string_view name) {
@@ -379,6 +389,7 @@ void finish_rename(Levels& menu, Notices& notices, Undo& undo, std::size_t level
     levels_follow_rename(menu, from, to);
     undo.settings_follow_renamed_path(from, to);
     select_when_listed(menu, to);
+    found_hit_follows_rename(menu, level, to);
     refresh_after_file_change(menu, {to.parent_path()});
     undo.push_step(level, tr(ui_context(), txt::renamed_undo, {old_name, new_name}).toStdString(),
                    FileStep{FileStepSort::renamed, {{from, to}}});

@@ -772,12 +772,16 @@ void reload_levels_under(Levels& menu, const std::vector<fs::path>& changed) {
 }
 
 void search_levels_reaching(Levels& menu, const std::vector<fs::path>& folders) {
-    if (!menu.questions().menu_is_shown()) return;
+    if (!menu.questions().menu_is_shown() || !menu.folder_cache()) return;
+    // One the watcher forgot meanwhile is searched once the refresh has read it back.
+    std::vector<fs::path> cached;
+    for (const fs::path& folder : folders)
+        if (menu.folder_cache()->lookup_cached_folder(folder)) cached.push_back(folder);
     for (std::size_t i = 0; i < menu.count(); ++i) {
         const PathKey own(menu.at(i).path);
         if (std::any_of(folders.begin(), folders.end(), [&](const fs::path& folder) { return PathKey(folder) == own; }))
             continue;
-        if (level_fill_searches_changed(menu, menu.at(i), folders))
+        if (level_fill_searches_changed(menu, menu.at(i), cached))
             apply_listing_to_level(menu, i, remember_level_selection(menu.at(i)));
     }
 }

@@ -53,7 +53,8 @@ void finish_level_update(Levels& menu, std::size_t index, bool close_deeper, boo
 // the cache's change log where they can be, else loaded again. Only while a menu is shown.
 void reload_levels_under(Levels& menu, const std::vector<std::filesystem::path>& changed);
 // A file action changed the folders: the levels whose search through the sub-folders reaches
-// one of them, without showing it, are searched again. Only while a menu is shown.
+// one of them that the cache holds, without showing it, are searched again. Only while a menu
+// is shown.
 void search_levels_reaching(Levels& menu, const std::vector<std::filesystem::path>& folders);
 // False when the change cannot be replayed on the level (the caller loads it again).
 bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<std::filesystem::path>& changed);
