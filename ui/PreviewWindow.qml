@@ -229,8 +229,8 @@ ProgramWindow {
                 text: "0000000000"
                 font.family: "monospace"
                 font.pixelSize: 13
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
+                // Never shown: a screen reader reading the window must not read its digits.
+                Accessible.ignored: true
             }
         }
 
