@@ -99,6 +99,13 @@ Item {
         }
         Accessible.role: Accessible.Grouping
         Accessible.name: bar.title
+        // The keys stay here; a screen reader is told of the chosen tab instead.
+        readonly property int accessible_focus: activeFocus && Window.active ? Math.max(bar.current_index, 0) : -1
+        AccessibleFocus {
+            list: keys
+            index: keys.accessible_focus
+            shown: keys.accessible_focus >= 0
+        }
 
         Repeater {
             model: bar.count
@@ -109,6 +116,7 @@ Item {
                 required property int index
                 readonly property rect box: SettingsParts.tab_box(bar.natural, index, bar.width, bar.rtl)
                 readonly property string name: String(bar.tabs[index])
+                readonly property int item_index: index
                 objectName: "tab_" + index
                 x: box.x
                 width: box.width

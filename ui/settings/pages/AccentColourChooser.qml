@@ -132,6 +132,13 @@ Item {
                 activeFocusOnTab: enabled
                 Accessible.role: Accessible.Grouping
                 Accessible.name: chooser.label
+                // The keys stay here; a screen reader is told of the current swatch instead.
+                readonly property int accessible_focus: activeFocus && Window.active ? (chooser.custom ? 0 : chooser.current_index) : -1
+                AccessibleFocus {
+                    list: list_area
+                    index: list_area.accessible_focus
+                    shown: list_area.accessible_focus >= 0
+                }
                 onFocus_gained: reason => chooser.focus_gained(list_area, reason, width / 2, height / 2, true)
                 Keys.onPressed: event => chooser.list_key(event)
 

@@ -31,6 +31,8 @@ Item {
         border.width: 0.5
         border.color: "#26000000"
         color: (Theme.dark ? swatch.colours.dark : swatch.colours.light) || "transparent"
+        // Which swatch the chooser hands a screen reader's focus to.
+        readonly property int item_index: swatch.swatch_index
         Accessible.role: Accessible.RadioButton
         Accessible.name: swatch.name
         Accessible.checkable: true

@@ -72,6 +72,13 @@ Item {
         activeFocusOnTab: true
         Accessible.role: Accessible.Grouping
         Accessible.name: grid.label
+        // The keys stay here; a screen reader is told of the current tile instead.
+        readonly property int accessible_focus: activeFocus && Window.active ? Math.max(grid.current_index, 0) : -1
+        AccessibleFocus {
+            list: focus_area
+            index: focus_area.accessible_focus
+            shown: focus_area.accessible_focus >= 0
+        }
         onFocus_gained: reason => {
             const origin = mapToItem(null, 0, 0)
             HoverState.probe_x = origin.x + grid.content_width / 2

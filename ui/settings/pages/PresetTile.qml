@@ -25,6 +25,8 @@ Item {
     signal pressed_by_reader()
 
     readonly property int column: ((tile_index % 4) + 4) % 4
+    // Which tile the grid hands a screen reader's focus to.
+    readonly property int item_index: tile_index
     x: (rtl ? 3 - column : column) * (tile_width + 10)
     y: Math.floor(tile_index / 4) * 52
     width: tile_width

@@ -20,6 +20,8 @@ Item {
     readonly property real cw: card_width
     readonly property real ph: cw * 0.68
     readonly property int slot: Look.right_to_left ? 3 - card_index : card_index
+    // Which card the chooser hands a screen reader's focus to.
+    readonly property int item_index: card_index
 
     // The chooser's operations.
     signal choose(int index)

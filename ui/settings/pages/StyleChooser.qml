@@ -63,6 +63,13 @@ Item {
         activeFocusOnTab: enabled
         Accessible.role: Accessible.Grouping
         Accessible.name: chooser.label
+        // The keys stay here; a screen reader is told of the chosen card instead.
+        readonly property int accessible_focus: activeFocus && Window.active ? Math.max(chooser.selected, 0) : -1
+        AccessibleFocus {
+            list: focus_area
+            index: focus_area.accessible_focus
+            shown: focus_area.accessible_focus >= 0
+        }
         onFocus_gained: reason => {
             const centre = mapToItem(null, width / 2, height / 2)
             HoverState.probe_x = centre.x
