@@ -233,8 +233,14 @@ Item {
             compare(subfolders.description, InteractionTexts.only_when_preloading)
             calls(win)
             click(part(win, "link_hotkey_picker"))
-            click(part(win, "remove_link_hotkey"))
-            compare(calls(win), ["link_hotkey_capture", "link_hotkey_remove"])
+            // Without a shortcut there is nothing to remove.
+            const remove = part(win, "remove_link_hotkey")
+            verify(!remove.enabled)
+            click(remove)
+            compare(calls(win), ["link_hotkey_capture"])
+            win.settings.link_hotkey_text = "Strg+Alt+L"
+            click(remove)
+            compare(calls(win), ["link_hotkey_remove"])
             win.settings.link_hotkey_status = "Kürzel drücken"
             compare(part(win, "dropping").first_line, "Kürzel drücken")
         }

@@ -221,6 +221,7 @@ Item {
                     width: implicitWidth
                     height: 22
                     text: InteractionTexts.remove
+                    enabled: page.settings.link_hotkey_text !== ""
                     onClicked: page.settings.link_hotkey_remove()
                 }
             }
