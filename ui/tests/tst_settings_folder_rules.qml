@@ -245,6 +245,9 @@ Item {
             compare(calls(page), ["menu_hotkey_capture", "menu_hotkey_remove", "edit_menu_settings"])
             page.settings.menu_hotkey_text = ""
             compare(findChild(part(tab, "menu_hotkey"), "text").text, "Keins")
+            verify(!part(tab, "menu_hotkey_remove").enabled, "nothing to remove without a shortcut")
+            mouseClick(part(tab, "menu_hotkey_remove"))
+            compare(calls(page), [])
             page.settings.menu_hotkey_capturing = true
             compare(findChild(part(tab, "menu_hotkey"), "text").text, "Kürzel drücken …")
             page.settings.captured_hotkey_text = "Strg+Alt+K öffnet schon ein Menü – anderes Kürzel wählen"
