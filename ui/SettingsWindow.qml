@@ -352,6 +352,13 @@ ProgramWindow {
                 activeFocusOnTab: true
                 Accessible.role: Accessible.PageTabList
                 Accessible.name: Texts.settings_title
+                // The keys stay here; a screen reader is told of the shown page's tab instead.
+                readonly property int accessible_focus: activeFocus && Window.active ? window.current_page : -1
+                AccessibleFocus {
+                    list: page_list
+                    index: page_list.accessible_focus
+                    shown: page_list.accessible_focus >= 0
+                }
                 onFocus_gained: reason => {
                     if (reason === Qt.TabFocusReason || reason === Qt.BacktabFocusReason) window.page_list_focus_visible = true
                     else if (reason === Qt.MouseFocusReason) window.page_list_focus_visible = false
@@ -367,6 +374,7 @@ ProgramWindow {
                             required property int index
                             required property string modelData
                             objectName: "page_" + index
+                            page_index: index
                             width: window.sidebar_content_width
                             icon_path: window.page_icons[index]
                             tint: window.page_tints[index]

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A screen reader hears the list of additional folders on the Folder page when Tab brings the
 # keys to it, as it hears every other control it passes: the list takes the focus under its
-# name, with its rows inside it.
+# name, with its rows inside it, and hands it to the row the keys are on.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -26,9 +26,13 @@ click_on "page tab" "Ordner"
 xdotool key --window "$sw" Tab
 wait_until last_focused_is "push button" "Ändern …" ||
   fail "Tab from the page list did not reach the Change button: $(last_focused | tr '\t' ' ')"
+told_before=$(wc -l <"$work/focused")
 xdotool key --window "$sw" Tab
-wait_until last_focused_is list "Zusätzliche Ordner" ||
+# The list under its name, then the row the keys are on: none is chosen yet, so the first.
+wait_until last_focused_is "list item" Eins ||
   fail "Tab brought the keys to the list of additional folders, but a screen reader was last told of: $(last_focused | tr '\t' ' ')"
+tail -n +"$((told_before + 1))" "$work/focused" | grep -qxF "$(printf 'list\tZusätzliche Ordner')" ||
+  fail "Tab to the list of additional folders did not tell its name: $(tail -n +"$((told_before + 1))" "$work/focused" | tr '\t\n' ' |')"
 # Its rows are read as the list's own.
 /usr/bin/python3 - <<'PY' || fail "the folder rows are not inside the list of additional folders"
 import sys

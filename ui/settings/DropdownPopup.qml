@@ -92,6 +92,13 @@ T.Popup {
         focus: true
         Accessible.role: Accessible.List
         Accessible.name: popup.accessible_label
+        // The keys stay here; a screen reader is told of the highlighted row instead.
+        readonly property int accessible_focus: activeFocus && Window.active ? popup.highlighted_index : -1
+        AccessibleFocus {
+            list: scope
+            index: scope.accessible_focus
+            shown: scope.accessible_focus >= 0
+        }
 
         Keys.onPressed: event => {
             if (event.key === Qt.Key_Up) popup.move_highlight(-1)

@@ -16,6 +16,8 @@ Item {
     property int current_index: -1
     readonly property bool highlighted: row_index === highlighted_index
     readonly property bool chosen_row: row_index === current_index
+    // Which row the list hands a screen reader's focus to.
+    readonly property int item_index: row_index
     readonly property bool rtl: Look.right_to_left
     readonly property color text_colour: highlighted ? Look.accent_text : (Look.dark ? "#d9ffffff" : "#d9000000")
 

@@ -70,6 +70,14 @@ Item {
         enabled: editor.row_count > 0
         Accessible.role: Accessible.List
         Accessible.name: editor.heading
+        // The keys stay here; a screen reader is told of the selected row instead.
+        readonly property int accessible_focus: activeFocus && Window.active && editor.row_count > 0
+            ? Math.max(0, editor.selected_index) : -1
+        AccessibleFocus {
+            list: keys
+            index: keys.accessible_focus
+            shown: keys.accessible_focus >= 0
+        }
         onActivated: editor.choose_row(Math.max(0, editor.selected_index), false)
         onKey_pressed: event => {
             const last = editor.row_count - 1

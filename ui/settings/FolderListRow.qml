@@ -19,6 +19,8 @@ Item {
     property var icon: null
     property bool icon_loaded: false
     readonly property bool selected: row_index === selected_index
+    // Which row the list hands a screen reader's focus to.
+    readonly property int item_index: row_index
     readonly property bool rtl: Look.right_to_left
     readonly property real name_width: Math.max(0, Math.min(name_text.implicitWidth, width - 20 - 16 - 12))
     readonly property real detail_width: Math.max(0, width - 20 - 16 - 12 - name_width)

@@ -12,6 +12,8 @@ Item {
 
     property string icon_path: ""
     property string title: ""
+    // Its place in the list, which hands a screen reader's focus to the shown page's tab.
+    property int page_index: -1
     property color tint: "#8e8e93"
     property bool selected: false
     property bool ring_shown: false
@@ -36,6 +38,7 @@ Item {
         color: button.selected ? Look.accent
             : button.hovered ? (Look.dark ? "#12ffffff" : "#0a000000") : "transparent"
 
+        readonly property int item_index: button.page_index
         Accessible.role: Accessible.PageTab
         Accessible.name: button.title
         Accessible.selectable: true
