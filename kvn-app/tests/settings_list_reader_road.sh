@@ -2,8 +2,8 @@
 # A screen reader follows the entry the keys are on in the settings window's lists that keep the
 # keys themselves: the page list hands the focus to the shown page's tab and follows the arrow
 # keys from page to page, an open drop-down list to its highlighted option, from row to row, and
-# the list of folders with rules to its selected folder, rather than a list whose current entry
-# nobody tells.
+# the list of folders with rules to its selected folder and a colour picker's swatches to the
+# highlighted one, rather than a list whose current entry nobody tells.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -24,8 +24,8 @@ focused() { states "$1" "$2" | grep -qw focused; }
 # says it is focused.
 hears() {
   [ -z "$1" ] || xdotool key "$1"
-  wait_until heard "$2" "$3" || fail "${1:-the start}: a screen reader was last told of: $(last_focused | tr '\t' ' '), not $2 $3"
-  wait_until focused "$2" "$3" || fail "${1:-the start}: $2 $3 reads: $(states "$2" "$3")"
+  wait_until heard "$2" "$3" || fail "${1:-the opening}: a screen reader was last told of: $(last_focused | tr '\t' ' '), not $2 $3"
+  wait_until focused "$2" "$3" || fail "${1:-the opening}: $2 $3 reads: $(states "$2" "$3")"
 }
 
 start_settings_window
@@ -49,4 +49,11 @@ hears Tab "list item" Eins
 hears Down "list item" Eins
 hears Down "list item" Zwei
 hears Up "list item" Eins
+
+# The picker opens on the swatch of the colour in use, the default one.
+click_on "page tab" "Farben"
+click_on "push button" "Hintergrund"
+hears "" "list item" Standard
+hears Right "list item" "#ffffff"
+hears Down "list item" "#ffedd5"
 report

@@ -35,6 +35,8 @@ Item {
         color: swatch.default_entry ? "transparent" : ColourText.hex_to_colour(swatch.code)
         border.width: 0.5
         border.color: Look.dark ? "#4dffffff" : "#33000000"
+        // Which swatch the grid hands a screen reader's focus to.
+        readonly property int item_index: swatch.swatch_index
         Accessible.role: Accessible.ListItem
         Accessible.name: swatch.label
         Accessible.selectable: true

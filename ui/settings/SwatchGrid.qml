@@ -1,4 +1,5 @@
 import QtQuick
+import Korvelin.App
 
 // The colour picker's 72 fixed swatches: "Default" and eleven greys, then five rows of twelve
 // hues from the lightest tint to the darkest shade. Arrow keys move the highlight along the
@@ -31,6 +32,13 @@ FocusScope {
     activeFocusOnTab: true
     Accessible.role: Accessible.List
     Accessible.name: label
+    // The keys stay here; a screen reader is told of the highlighted swatch instead.
+    readonly property int accessible_focus: activeFocus && Window.active ? Math.max(highlighted, 0) : -1
+    AccessibleFocus {
+        list: grid
+        index: grid.accessible_focus
+        shown: grid.accessible_focus >= 0
+    }
 
     function move(by) {
         if (highlighted < 0) {
