@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -141,16 +142,25 @@ Config with_background(fs::path picture) {
     return config;
 }
 
-// Records the thread bodies instead of running them; refuses while `refuse` is set.
+// Keeps the thread bodies until `run_all` runs them on the calling thread; refuses while
+// `refuse` is set. What a body posts arrives with the next turn of the UI loop.
 struct FakeThreads {
     int started = 0;
     bool refuse = false;
+    std::vector<std::function<void()>> bodies;
     BackgroundPictureLoader::StartThread starter() {
-        return [this](std::string, std::function<void()>) {
+        return [this](std::string, std::function<void()> body) {
             if (refuse) return false;
             ++started;
+            bodies.push_back(std::move(body));
             return true;
         };
+    }
+    void run_all() {
+        auto kept = std::move(bodies);
+        bodies.clear();
+        for (auto& body : kept) body();
+        QCoreApplication::processEvents();
     }
 };
 
@@ -177,6 +187,7 @@ TEST(BackgroundPicture, DecodesBoundedAndByContents) {
 }
 
 TEST(BackgroundPicture, RequestsFollowTheSettingAndTheFile) {
+    kvn::test::UiLoop loop;
     TempDir dir;
     save_picture(dir.path() / "a.png", 4, 4, false);
     FakeThreads threads;
@@ -184,18 +195,27 @@ TEST(BackgroundPicture, RequestsFollowTheSettingAndTheFile) {
     auto loader = BackgroundPictureLoader::create(dir.path() / "config.toml", threads.starter());
     QObject::connect(loader.get(), &BackgroundPictureLoader::picture_ready, [&](const QImage& p) { applied.push_back(p); });
     loader->load(with_background("a.png"));  // relative to the configuration's folder
-    loader->load(with_background("a.png"));
-    EXPECT_EQ(threads.started, 1);
+    EXPECT_FALSE(loader->request());  // the file is looked at on the thread, not here
+    threads.run_all();
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0].size(), QSize(4, 4));
     ASSERT_TRUE(loader->request());
     EXPECT_EQ(loader->request()->path, dir.path() / "a.png");
 
+    loader->load(with_background("a.png"));  // the file shown, unchanged: not decoded again
+    threads.run_all();
+    EXPECT_EQ(applied.size(), 1u);
+
     save_picture(dir.path() / "a.png", 8, 8, false);  // another size: a new picture
     loader->load(with_background("a.png"));
-    EXPECT_EQ(threads.started, 2);
+    threads.run_all();
+    ASSERT_EQ(applied.size(), 2u);
+    EXPECT_EQ(applied[1].size(), QSize(8, 8));
 
+    const int started = threads.started;
     loader->load(default_config());  // cleared: removed at once, no thread
-    EXPECT_EQ(threads.started, 2);
-    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(threads.started, started);
+    ASSERT_EQ(applied.size(), 3u);
     EXPECT_TRUE(applied.back().isNull());
 }
 
@@ -214,6 +234,7 @@ TEST(BackgroundPicture, RefusedThreadIsRetriedOnTheNextApply) {
 }
 
 TEST(BackgroundPicture, OnlyTheCurrentResultIsShownAndErrorsAreLogged) {
+    kvn::test::UiLoop loop;
     TempDir dir;
     save_picture(dir.path() / "a.png", 4, 4, false);
     save_picture(dir.path() / "b.png", 6, 6, false);
@@ -222,19 +243,15 @@ TEST(BackgroundPicture, OnlyTheCurrentResultIsShownAndErrorsAreLogged) {
     auto loader = BackgroundPictureLoader::create(dir.path() / "config.toml", threads.starter());
     QObject::connect(loader.get(), &BackgroundPictureLoader::picture_ready, [&](const QImage& p) { applied.push_back(p); });
     loader->load(with_background("a.png"));
-    const BackgroundRequest first = *loader->request();
     loader->load(with_background("b.png"));
-    const BackgroundRequest second = *loader->request();
-    loader->take_result(second, read_background_picture(second.path));
-    loader->take_result(first, read_background_picture(first.path));  // late: dropped
+    threads.run_all();  // both answer: the earlier one is dropped
     ASSERT_EQ(applied.size(), 1u);
     EXPECT_EQ(applied[0].size(), QSize(6, 6));
 
     write_file(dir.path() / "b.png", "damaged");
     loader->load(with_background("b.png"));
-    const BackgroundRequest damaged = *loader->request();
-    const std::string log = logged([&] { loader->take_result(damaged, read_background_picture(damaged.path)); });
-    EXPECT_NE(log.find("Hintergrundbild nicht geladen (" + damaged.path.string() + "): "), std::string::npos) << log;
+    const std::string log = logged([&] { threads.run_all(); });
+    EXPECT_NE(log.find("Hintergrundbild nicht geladen (" + (dir.path() / "b.png").string() + "): "), std::string::npos) << log;
     ASSERT_EQ(applied.size(), 2u);
     EXPECT_TRUE(applied[1].isNull());
 }

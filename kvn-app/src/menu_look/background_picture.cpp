@@ -26,12 +26,16 @@ bool same_background_request(const BackgroundRequest& a, const BackgroundRequest
     return a.size == b.size && a.modified == b.modified && same_path(a.path, b.path);
 }
 
-std::optional<BackgroundRequest> background_request_for(const fs::path& config_path, const Config& config) {
+std::optional<std::filesystem::path> background_path_for(const fs::path& config_path, const Config& config) {
     if (!config.background_image) return std::nullopt;
     fs::path base = config_path.parent_path();
     if (base.empty()) base = ".";
+    return base / *config.background_image;  // an absolute setting replaces the base
+}
+
+BackgroundRequest background_request_at(const fs::path& path) {
     BackgroundRequest request;
-    request.path = base / *config.background_image;  // an absolute setting replaces the base
+    request.path = path;
     std::error_code error;
     const fs::file_status status = fs::status(request.path, error);
     if (!error && fs::is_regular_file(status)) {
@@ -41,6 +45,12 @@ std::optional<BackgroundRequest> background_request_for(const fs::path& config_p
         if (!error) request.modified = modified;
     }
     return request;
+}
+
+std::optional<BackgroundRequest> background_request_for(const fs::path& config_path, const Config& config) {
+    const auto path = background_path_for(config_path, config);
+    if (!path) return std::nullopt;
+    return background_request_at(*path);
 }
 
 std::expected<QImage, std::string> read_background_picture(const fs::path& path) {
@@ -68,31 +78,37 @@ BackgroundPictureLoader::BackgroundPictureLoader(fs::path config_path, StartThre
     : config_path_(std::move(config_path)), start_thread_(std::move(start_thread)) {}
 
 void BackgroundPictureLoader::load(const Config& config) {
-    std::optional<BackgroundRequest> wanted = background_request_for(config_path_, config);
-    if (!wanted && !request_) return;
-    if (wanted && request_ && same_background_request(*wanted, *request_)) return;
-    request_ = wanted;
+    std::optional<fs::path> wanted = background_path_for(config_path_, config);
     if (!wanted) {
+        if (!wanted_) return;
+        wanted_.reset();
+        request_.reset();
+        ++generation_;
         Q_EMIT picture_ready(QImage());
         return;
     }
+    wanted_ = *wanted;
+    const std::uint64_t generation = ++generation_;
+    // The file's identity is asked for on the thread too: a drive that stops answering holds
+    // that thread, never the UI thread.
+    std::optional<BackgroundRequest> shown;
+    if (request_ && same_path(request_->path, *wanted)) shown = request_;
     std::weak_ptr<BackgroundPictureLoader> owner = weak_from_this();
-    const bool started = start_thread_("background", [owner, request = *wanted] {
+    const bool started = start_thread_("background", [owner, path = *wanted, shown, generation] {
+        BackgroundRequest request = background_request_at(path);
+        if (shown && same_background_request(request, *shown)) return;
         auto result = read_background_picture(request.path);
-        post_to_main_thread([owner, request, result = std::move(result)]() mutable {
-            if (auto loader = owner.lock()) loader->take_result(request, std::move(result));
+        post_to_main_thread([owner, generation, request, result = std::move(result)]() mutable {
+            if (auto loader = owner.lock()) loader->take_result(generation, request, std::move(result));
         });
     });
-    if (!started) {
-        // Forget the request, so that the next apply of the same setting tries again: the
-        // picture shown must follow the setting.
-        log_line("Hintergrundbild nicht geladen: Thread background nicht gestartet");
-        request_.reset();
-    }
+    if (!started) log_line("Hintergrundbild nicht geladen: Thread background nicht gestartet");
 }
 
-void BackgroundPictureLoader::take_result(const BackgroundRequest& request, std::expected<QImage, std::string> result) {
-    if (!request_ || !same_background_request(*request_, request)) return;
+void BackgroundPictureLoader::take_result(std::uint64_t generation, const BackgroundRequest& request,
+                                          std::expected<QImage, std::string> result) {
+    if (generation != generation_) return;
+    request_ = request;
     if (!result) {
         log_line("Hintergrundbild nicht geladen ({}): {}", request.path.string(), result.error());
         Q_EMIT picture_ready(QImage());

@@ -1,7 +1,7 @@
 #pragma once
 
-// The picture behind the menu's levels: the file is read and decoded on a "background"
-// thread, and only the result that still matches the current setting and file is shown.
+// The picture behind the menu's levels: the file is looked at, read and decoded on a
+// "background" thread, and only the result of the latest request is shown.
 
 #include <QImage>
 #include <QObject>
@@ -28,8 +28,13 @@ struct BackgroundRequest {
 
 bool same_background_request(const BackgroundRequest& a, const BackgroundRequest& b);
 
-// The request for the configuration's `background_image`, relative to the folder of the
-// configuration file; none when no picture is set. Asks the file system for metadata only.
+// The path of the configuration's `background_image`, relative to the folder of the
+// configuration file; none when no picture is set. Asks the file system nothing.
+std::optional<std::filesystem::path> background_path_for(const std::filesystem::path& config_path,
+                                                         const Config& config);
+// The identity of the file at `path` (metadata only). Off the UI thread: it may wait on a drive.
+BackgroundRequest background_request_at(const std::filesystem::path& path);
+// background_request_at for the configuration's picture; none when no picture is set.
 std::optional<BackgroundRequest> background_request_for(const std::filesystem::path& config_path,
                                                         const Config& config);
 
@@ -48,12 +53,15 @@ public:
     static std::shared_ptr<BackgroundPictureLoader> create(std::filesystem::path config_path,
                                                            StartThread start_thread = start_detached_thread);
 
-    // UI thread: requests the configuration's picture unless the same one is already
-    // requested; never waits for the file.
+    // UI thread: requests the configuration's picture; never waits for the file. Its thread
+    // decodes it unless it is the file already shown, unchanged.
     void load(const Config& config);
-    // UI thread: the decoded picture or error of `request`; dropped unless still current.
-    void take_result(const BackgroundRequest& request, std::expected<QImage, std::string> result);
+    // UI thread: the decoded picture or error of `request`, asked for by the load `generation`;
+    // dropped unless that load is the latest.
+    void take_result(std::uint64_t generation, const BackgroundRequest& request,
+                     std::expected<QImage, std::string> result);
 
+    // The file whose picture (or error) is shown; none before the first result.
     const std::optional<BackgroundRequest>& request() const { return request_; }
 
 Q_SIGNALS:
@@ -65,7 +73,9 @@ private:
 
     std::filesystem::path config_path_;
     StartThread start_thread_;
+    std::optional<std::filesystem::path> wanted_;
     std::optional<BackgroundRequest> request_;
+    std::uint64_t generation_ = 0;
 };
 
 }  // namespace kvn
