@@ -134,5 +134,46 @@ TEST(InputShape, OnlyChangedShapesAreSent) {
     EXPECT_EQ(shape_request_for(last, 7, a), ShapeRequest::set);
 }
 
+// Where the window cannot draw transparent space it shows only its levels; the outline
+// follows the levels and goes with the need for it (a compositor came), each change once.
+TEST(VisibleShape, OutlineFollowsLevelsWhileNeeded) {
+    const std::vector<X11ShapeRect> a{{0, 0, 300, 500}};
+    const std::vector<X11ShapeRect> b{{0, 0, 300, 500}, {290, 0, 250, 100}};
+    std::optional<SentShape> last;
+    // One step of the menu: both requests as set_window_shape sends them, each accepted.
+    const auto step = [&](const std::vector<X11ShapeRect>& rects, bool outlined) {
+        const ShapeRequest outline = outline_request_for(last, 7, rects, outlined);
+        const ShapeRequest input = shape_request_for(last, 7, rects);
+        last = shape_after_request(input, true, 7, rects, last);
+        outline_after_request(outline, true, last);
+        return outline;
+    };
+    const struct {
+        const std::vector<X11ShapeRect>* rects;
+        bool outlined;
+        ShapeRequest outline;
+    } course[] = {
+        {&a, true, ShapeRequest::set},     // opened without a compositor
+        {&a, true, ShapeRequest::none},    // unchanged
+        {&b, true, ShapeRequest::set},     // a short sub-level opened
+        {&a, true, ShapeRequest::set},     // and closed again
+        {&a, false, ShapeRequest::clear},  // a compositor came
+        {&b, false, ShapeRequest::none},   // with one nothing is outlined
+        {&b, true, ShapeRequest::set},     // it went again, the input shape unchanged
+        {nullptr, true, ShapeRequest::clear},  // no level to show: the whole window
+        {nullptr, true, ShapeRequest::none},
+    };
+    const std::vector<X11ShapeRect> none;
+    int index = 0;
+    for (const auto& c : course) EXPECT_EQ(step(c.rects ? *c.rects : none, c.outlined), c.outline) << "step " << index++;
+
+    // Another window (made anew) starts without an outline; one not sent is sent again.
+    last = SentShape{7, a, true};
+    EXPECT_EQ(outline_request_for(last, 8, a, true), ShapeRequest::set);
+    EXPECT_EQ(outline_request_for(last, 8, a, false), ShapeRequest::none);
+    outline_after_request(ShapeRequest::set, false, last);
+    EXPECT_EQ(outline_request_for(last, 7, a, true), ShapeRequest::set);
+}
+
 }  // namespace
 }  // namespace kvn

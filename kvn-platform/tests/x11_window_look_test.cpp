@@ -37,10 +37,11 @@ xcb_window_t look_new_window(const test::X11TestDisplay& display, std::uint16_t 
     return window;
 }
 
-std::vector<X11ShapeRect> look_input_rects(const test::X11TestDisplay& display, xcb_window_t window) {
+std::vector<X11ShapeRect> look_shape_rects(const test::X11TestDisplay& display, xcb_window_t window,
+                                           xcb_shape_sk_t kind = XCB_SHAPE_SK_INPUT) {
     std::unique_ptr<xcb_shape_get_rectangles_reply_t, decltype(&std::free)> reply(
-        xcb_shape_get_rectangles_reply(
-            display.connection, xcb_shape_get_rectangles(display.connection, window, XCB_SHAPE_SK_INPUT), nullptr),
+        xcb_shape_get_rectangles_reply(display.connection, xcb_shape_get_rectangles(display.connection, window, kind),
+                                       nullptr),
         &std::free);
     std::vector<X11ShapeRect> rects;
     if (!reply) return rects;
@@ -59,7 +60,7 @@ TEST(WindowInputShape, SetAndClearedOnARealWindow) {
     // Two levels side by side, the second one out of the wire's range on its right edge.
     const std::vector<X11ShapeRect> levels{{0, 10, 300, 200}, {280, 0, 70000, 390}};
     ASSERT_TRUE(set_input_shape_x11(display->link, window, levels));
-    auto rects = look_input_rects(*display, window);
+    auto rects = look_shape_rects(*display, window);
     std::sort(rects.begin(), rects.end(), [](auto& a, auto& b) { return a.x < b.x; });
     // The server splits the region into bands and ends coordinates at 32767; its area tells
     // that the wide level was clamped, not wrapped into a narrow one.
@@ -70,10 +71,32 @@ TEST(WindowInputShape, SetAndClearedOnARealWindow) {
     EXPECT_EQ(rects.front().x, 0);
 
     ASSERT_TRUE(clear_input_shape_x11(display->link, window));
-    EXPECT_EQ(look_input_rects(*display, window), (std::vector<X11ShapeRect>{{0, 0, 600, 400}}));
+    EXPECT_EQ(look_shape_rects(*display, window), (std::vector<X11ShapeRect>{{0, 0, 600, 400}}));
 
     EXPECT_FALSE(set_input_shape_x11(display->link, 0, levels));
     EXPECT_FALSE(set_input_shape_x11(X11Link{}, window, levels));
+    xcb_destroy_window(display->connection, window);
+    xcb_flush(display->connection);
+}
+
+TEST(WindowVisibleShape, SetAndClearedOnARealWindow) {
+    auto display = test::open_x11_test_display();
+    if (!display) GTEST_SKIP() << "no X display (scripts/test starts Xvfb)";
+    const xcb_window_t window = look_new_window(*display, 600, 400);
+
+    // A long level and a short one beside it; the input shape stays the whole window.
+    const std::vector<X11ShapeRect> levels{{0, 0, 300, 400}, {300, 0, 200, 100}};
+    ASSERT_TRUE(set_visible_shape_x11(display->link, window, levels));
+    auto rects = look_shape_rects(*display, window, XCB_SHAPE_SK_BOUNDING);
+    long area = 0;
+    for (const auto& r : rects) area += long{r.width} * r.height;
+    EXPECT_EQ(area, 300L * 400 + 200L * 100);
+    EXPECT_EQ(look_shape_rects(*display, window), (std::vector<X11ShapeRect>{{0, 0, 600, 400}}));
+
+    ASSERT_TRUE(clear_visible_shape_x11(display->link, window));
+    EXPECT_EQ(look_shape_rects(*display, window, XCB_SHAPE_SK_BOUNDING), (std::vector<X11ShapeRect>{{0, 0, 600, 400}}));
+    EXPECT_FALSE(set_visible_shape_x11(display->link, 0, levels));
+    EXPECT_FALSE(clear_visible_shape_x11(X11Link{}, window));
     xcb_destroy_window(display->connection, window);
     xcb_flush(display->connection);
 }

@@ -72,4 +72,15 @@ std::optional<SentShape> shape_after_request(ShapeRequest request, bool accepted
     return std::nullopt;
 }
 
+ShapeRequest outline_request_for(const std::optional<SentShape>& last, std::uint32_t window,
+                                 const std::vector<X11ShapeRect>& rects, bool outlined) {
+    const bool has = last && last->window == window && last->outlined;
+    if (outlined && !rects.empty()) return has && last->rects == rects ? ShapeRequest::none : ShapeRequest::set;
+    return has ? ShapeRequest::clear : ShapeRequest::none;
+}
+
+void outline_after_request(ShapeRequest request, bool sent, std::optional<SentShape>& last) {
+    if (last && request != ShapeRequest::none) last->outlined = request == ShapeRequest::set && sent;
+}
+
 }  // namespace kvn

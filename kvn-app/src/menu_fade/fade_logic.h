@@ -83,6 +83,7 @@ std::vector<X11ShapeRect> physical_shape_rects(const std::vector<LogicalRect>& r
 struct SentShape {
     std::uint32_t window = 0;
     std::vector<X11ShapeRect> rects;
+    bool outlined = false;  // the window shows only these rectangles too
 };
 
 enum class ShapeRequest : std::uint8_t { none, set, clear };
@@ -97,5 +98,14 @@ ShapeRequest shape_request_for(const std::optional<SentShape>& last, std::uint32
 std::optional<SentShape> shape_after_request(ShapeRequest request, bool accepted, std::uint32_t window,
                                              const std::vector<X11ShapeRect>& rects,
                                              std::optional<SentShape> last);
+
+// What to send for the window's visible outline: the rectangles while it is `outlined` (it
+// cannot draw transparent space) and shows levels, the whole window once it is not, nothing
+// when that is what the last sent shape holds.
+ShapeRequest outline_request_for(const std::optional<SentShape>& last, std::uint32_t window,
+                                 const std::vector<X11ShapeRect>& rects, bool outlined);
+
+// The last sent shape after the outline's request (`sent`: it went out), following the input's.
+void outline_after_request(ShapeRequest request, bool sent, std::optional<SentShape>& last);
 
 }  // namespace kvn

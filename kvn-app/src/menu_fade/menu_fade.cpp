@@ -1,9 +1,12 @@
 #include "menu_fade/menu_fade.h"
 
 #include <QQuickWindow>
+#include <QSurfaceFormat>
 
 #include <mutex>
 
+#include "globals/theme.h"
+#include "globals/window_globals.h"
 #include "level_ui/level_arithmetic.h"
 #include "levels/level_layout.h"
 #include "x11/qt_x11_link.h"
@@ -33,6 +36,14 @@ MenuFadeSentShape& menu_fade_sent_shape() {
     return sent;
 }
 
+// A window without a compositor, or made without an alpha channel, cannot show the space around
+// its levels transparent: the server would fill it.
+bool menu_fade_outlined(const Levels& menu, const QQuickWindow& window) {
+    const auto& globals = menu.menu_window()->globals();
+    const bool transparent = !globals || !globals->theme || globals->theme->transparent_window();
+    return !transparent || window.requestedFormat().alphaBufferSize() <= 0;
+}
+
 }  // namespace
 
 std::optional<std::uint32_t> menu_x11_window(const Levels& menu) {
@@ -60,7 +71,8 @@ std::vector<LogicalRect> level_rects(const Levels& menu, float max_level_height,
 }
 
 void set_window_shape(const Levels& menu, float max_level_height, const LevelFramesModel* frames) {
-    // The levels never fill the menu window: the space around them lets clicks through.
+    // The levels never fill the menu window: the space around them lets clicks through, and
+    // shows what lies below where the window cannot show it transparent.
     const auto window = menu_x11_window(menu);
     if (!window) return;
     const QQuickWindow* quick = menu_fade_window(menu);
@@ -68,11 +80,16 @@ void set_window_shape(const Levels& menu, float max_level_height, const LevelFra
     const auto link = qt_x11_link();
     auto& sent = menu_fade_sent_shape();
     const std::lock_guard guard(sent.lock);
+    const ShapeRequest outline = outline_request_for(sent.shape, *window, rects, menu_fade_outlined(menu, *quick));
+    bool outline_sent = false;
+    if (outline == ShapeRequest::set) outline_sent = link && set_visible_shape_x11(*link, *window, rects);
+    if (outline == ShapeRequest::clear) outline_sent = link && clear_visible_shape_x11(*link, *window);
     const ShapeRequest request = shape_request_for(sent.shape, *window, rects);
     bool accepted = false;
     if (request == ShapeRequest::set) accepted = link && set_input_shape_x11(*link, *window, rects);
     if (request == ShapeRequest::clear) accepted = link && clear_input_shape_x11(*link, *window);
     sent.shape = shape_after_request(request, accepted, *window, rects, std::move(sent.shape));
+    outline_after_request(outline, outline_sent, sent.shape);
 }
 
 }  // namespace kvn

@@ -36,6 +36,7 @@ Menus::Menus(RunState& run, FileChooser& chooser)
       keys_(levels_, placement_, notices_, showing_, opening_, level_actions_, undo_, *this, *this),
       window_events_(keys_, placement_) {
     placement_.answer_look_with(look_);
+    placement_.answer_shape_with(*this);
     notices_.answer_with(links_);
     connect(&notices_, &Notices::undo_pressed, &undo_, &Undo::undo_last);
     connect(&undo_, &Undo::file_step_undo_requested, this,
@@ -85,6 +86,10 @@ Menus::Menus(RunState& run, FileChooser& chooser)
         });
 }
 
+void Menus::shape_menu_window() {
+    kvn::set_window_shape(levels_, placement_.max_level_height(), placement_.frames());
+}
+
 // The placement and the drops are no objects of their own: their answers run with the menus.
 void Menus::connect_window_events() {
     const MenuWindowEvents* events = &window_events_;
@@ -94,8 +99,7 @@ void Menus::connect_window_events() {
             [this](QPoint position) { placement_.follow_user_window_move(position); });
     connect(events, &MenuWindowEvents::move_timer_requested, this, [this] { placement_.keep_move_timer_going(); });
     connect(events, &MenuWindowEvents::scale_changed, this, [this] { placement_.rescale_menu_levels(); });
-    connect(events, &MenuWindowEvents::window_shape_requested, this,
-            [this] { kvn::set_window_shape(levels_, placement_.max_level_height(), placement_.frames()); });
+    connect(events, &MenuWindowEvents::window_shape_requested, this, &Menus::shape_menu_window);
     connect(events, &MenuWindowEvents::drag_hovered, this,
             [this](std::optional<QPointF> position) { kvn::update_drag_hover(levels_, drops_, position); });
     connect(events, &MenuWindowEvents::dropped, this, [this](QPointF position, const DroppedContent& content) {

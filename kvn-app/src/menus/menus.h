@@ -42,7 +42,8 @@ class Menus : public QObject,
               public ShowAsks,
               public LevelQuestions,
               public KeyPreview,
-              public KeyLinks {
+              public KeyLinks,
+              public PlacementShape {
     Q_OBJECT
 
 private:
@@ -182,6 +183,9 @@ public:
     bool menu_is_shown() const override;
     bool preview_shown() const override;
     bool drag_over_menu() const override { return drops_.drag_over; }
+
+    // The window's shape for its levels: asked by the placement and the window's events.
+    void shape_menu_window() override;
 
 Q_SIGNALS:
     // The settings window is asked for, on a page.

@@ -183,6 +183,7 @@ bool Placement::place_menu_window(int attempt) {
                 placement.configured_place = wanted;
         }
     }
+    if (shape_) shape_->shape_menu_window();
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "config/config.h"
 #include "placement/cascade.h"
 #include "placement/placement_look.h"
+#include "placement/placement_shape.h"
 #include "placement/placement_state.h"
 #include "menu_window/window_events.h"
 #include "state/places.h"
@@ -33,6 +34,8 @@ public:
 
     // The look is built with the menu, after the placement: it is given once both exist.
     void answer_look_with(PlacementLook& look) { look_ = &look; }
+    // The window's shape, kept above the placement, likewise.
+    void answer_shape_with(PlacementShape& shape) { shape_ = &shape; }
     // The sizes and look settings of `config` taken into the metrics and the window's sizes;
     // true when the row metrics changed.
     bool apply_look_settings(const Config& config);
@@ -161,6 +164,7 @@ private:
     Levels& menu_;
     PlacementState state_;
     PlacementLook* look_ = nullptr;
+    PlacementShape* shape_ = nullptr;
     X11ScreenHold screen_hold_;
 };
 

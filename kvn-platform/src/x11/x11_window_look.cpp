@@ -37,10 +37,7 @@ bool pixels_of_depth_take_32_bits(xcb_connection_t* connection, std::uint8_t dep
     return false;
 }
 
-}  // namespace
-
-bool set_input_shape_x11(const X11Link& link, std::uint32_t window, const std::vector<X11ShapeRect>& rects) {
-    if (!x11_link_usable(link) || window == 0 || !window_look_shape_present(link.connection)) return false;
+std::vector<xcb_rectangle_t> shape_wire_rects(const std::vector<X11ShapeRect>& rects) {
     std::vector<xcb_rectangle_t> wire;
     wire.reserve(rects.size());
     for (const auto& r : rects) {
@@ -49,6 +46,14 @@ bool set_input_shape_x11(const X11Link& link, std::uint32_t window, const std::v
                         static_cast<std::uint16_t>(std::clamp(r.width, 0, 65535)),
                         static_cast<std::uint16_t>(std::clamp(r.height, 0, 65535))});
     }
+    return wire;
+}
+
+}  // namespace
+
+bool set_input_shape_x11(const X11Link& link, std::uint32_t window, const std::vector<X11ShapeRect>& rects) {
+    if (!x11_link_usable(link) || window == 0 || !window_look_shape_present(link.connection)) return false;
+    const std::vector<xcb_rectangle_t> wire = shape_wire_rects(rects);
     const auto cookie = xcb_shape_rectangles_checked(link.connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
                                                      XCB_CLIP_ORDERING_UNSORTED, window, 0, 0,
                                                      static_cast<std::uint32_t>(wire.size()), wire.data());
@@ -60,6 +65,21 @@ bool clear_input_shape_x11(const X11Link& link, std::uint32_t window) {
     const auto cookie =
         xcb_shape_mask_checked(link.connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, window, 0, 0, XCB_PIXMAP_NONE);
     return window_look_accepted(link.connection, cookie);
+}
+
+// Not awaited: an opening sends it on its way to the first frame.
+bool set_visible_shape_x11(const X11Link& link, std::uint32_t window, const std::vector<X11ShapeRect>& rects) {
+    if (!x11_link_usable(link) || window == 0 || !window_look_shape_present(link.connection)) return false;
+    const std::vector<xcb_rectangle_t> wire = shape_wire_rects(rects);
+    xcb_shape_rectangles(link.connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, window,
+                         0, 0, static_cast<std::uint32_t>(wire.size()), wire.data());
+    return xcb_flush(link.connection) > 0;
+}
+
+bool clear_visible_shape_x11(const X11Link& link, std::uint32_t window) {
+    if (!x11_link_usable(link) || window == 0 || !window_look_shape_present(link.connection)) return false;
+    xcb_shape_mask(link.connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_PIXMAP_NONE);
+    return xcb_flush(link.connection) > 0;
 }
 
 std::uint32_t opacity_cardinal(double opacity) {

@@ -1,7 +1,8 @@
 #pragma once
 
-// The two X11 window properties behind the menu's look: the input shape that lets clicks pass
-// through the transparent space around the levels, and the window opacity a compositor fades.
+// The X11 window properties behind the menu's look: the input shape that lets clicks pass
+// through the transparent space around the levels, the visible shape that shows the desktop
+// there where no compositor does, and the window opacity a compositor fades.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +28,14 @@ bool set_input_shape_x11(const X11Link& link, std::uint32_t window, const std::v
 
 // Gives the whole window its input back. False as above.
 bool clear_input_shape_x11(const X11Link& link, std::uint32_t window);
+
+// Shows the window only in these rectangles, and what lies below it elsewhere: the outline of
+// a window that cannot draw transparent space. The server's answer is not awaited; false when
+// the server lacks the SHAPE extension or the request could not be sent.
+bool set_visible_shape_x11(const X11Link& link, std::uint32_t window, const std::vector<X11ShapeRect>& rects);
+
+// Shows the whole window again. As above.
+bool clear_visible_shape_x11(const X11Link& link, std::uint32_t window);
 
 // The _NET_WM_WINDOW_OPACITY value of an opacity: the range 0..1 spread over 32 bits.
 std::uint32_t opacity_cardinal(double opacity);
