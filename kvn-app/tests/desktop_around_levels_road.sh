@@ -3,7 +3,8 @@
 # below a sub-level shorter than the level before it the desktop shows, not a block of the
 # window's fill. The window's outline follows the levels as the user opens the long sub-level
 # after the short one and the short one again, and after the menu closed and opened again;
-# the levels themselves, their edges included, stay whole.
+# the levels themselves, their edges included, stay whole. So too when a compositing manager
+# goes while the window, opened under it, has an alpha channel.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -77,6 +78,25 @@ second_start
 wait_menu shown "opened again" || report
 focus_menu
 short_sub_level "opened again"
+
+# Opened again under a compositor until the window is made with an alpha channel.
+python3 "$tests/compositor_stand_in.py" >"$work/compositor" 2>&1 &
+compositor=$!
+started_pids+=("$compositor")
+wait_until grep -q ready "$work/compositor" || fail "the compositor stand-in did not start: $(cat "$work/compositor")"
+depth() { xwininfo -id "$win" | awk '/Depth:/ {print $2}'; }
+for _ in $(seq 1 20); do
+  xdotool key --window "$win" Escape
+  wait_menu hidden "Escape under the compositor"
+  second_start
+  wait_menu shown "opened under the compositor" || report
+  [ "$(depth)" = 32 ] && break
+done
+[ "$(depth)" = 32 ] || fail "the menu window opened under the compositor has depth $(depth), not 32"
+focus_menu
+kill -TERM "$compositor"
+wait "$compositor" 2>/dev/null
+short_sub_level "the compositor went"
 
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 if grep -q 'XCB error' "$work/stderr.run"; then fail "X errors: $(grep 'XCB error' "$work/stderr.run" | head -3)"; fi

@@ -37,11 +37,12 @@ MenuFadeSentShape& menu_fade_sent_shape() {
 }
 
 // A window without a compositor, or made without an alpha channel, cannot show the space around
-// its levels transparent: the server would fill it.
+// its levels transparent: the server would fill it. The native window's own format: the
+// requested one follows the window's colour.
 bool menu_fade_outlined(const Levels& menu, const QQuickWindow& window) {
     const auto& globals = menu.menu_window()->globals();
     const bool transparent = !globals || !globals->theme || globals->theme->transparent_window();
-    return !transparent || window.requestedFormat().alphaBufferSize() <= 0;
+    return !transparent || window.format().alphaBufferSize() <= 0;
 }
 
 }  // namespace
