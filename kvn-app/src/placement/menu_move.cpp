@@ -149,8 +149,10 @@ void Placement::finish_menu_move() {
     if (placement.move_timer) placement.move_timer->stop();
     placement.menu_moving = false;
     if (placement.drag_margin > 0) end_drag_layout();
+    // Synced: let go in the screen's lower half the levels anchor at the bottom, and a window
+    // keeping the old anchor draws its sub-levels apart from their rows.
     if (!placement.menu_position) {
-        place_menu_window();
+        if (place_menu_window()) sync_menu_window();
         return;
     }
     auto& position = *placement.menu_position;
@@ -158,7 +160,7 @@ void Placement::finish_menu_move() {
         position = snap_menu_position(position, under->monitor.work, under->monitor.scale, under->level_width,
                                       under->visible_height);
     }
-    place_menu_window();
+    if (place_menu_window()) sync_menu_window();
     if (placement.menu_position) store_menu_position(placement.position_key, placement.menu_position);
 }
 
