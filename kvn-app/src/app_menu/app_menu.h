@@ -6,6 +6,7 @@
 // header's command buttons' handlers; a command it runs leaves as a request.
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 
 #include <chrono>
@@ -128,6 +129,7 @@ private:
     void restore_menu();
     void run_chosen(const AppMenuRequest& request, const std::optional<AppMenuItem>& item, std::int32_t index);
     void run_command(const InstanceRequest& request);
+    void follow_window_move();
 
     RunState& run_;
     Menus& menus_;
@@ -140,6 +142,10 @@ private:
     // When focus loss last dismissed a button menu.
     std::optional<Clock::time_point> dismissed_at_;
     bool had_focus_ = false;
+    // The place the open app menu was given (the toolkit's coordinates), and whether a wrong
+    // report of it was answered already.
+    std::optional<QPoint> given_place_;
+    bool place_retold_ = false;
     // A monitor went since the window was made (see the constructor).
     bool screen_went_ = false;
     std::unique_ptr<MenuWindowAppMenuBridge> menu_window_bridge_;

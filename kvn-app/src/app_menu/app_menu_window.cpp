@@ -133,6 +133,8 @@ bool AppMenu::create_window() {
             choose_row(-2);
         }
     });
+    connect(window, &QWindow::xChanged, this, &AppMenu::follow_window_move);
+    connect(window, &QWindow::yChanged, this, &AppMenu::follow_window_move);
     connect(view_.get(), &AppMenuView::highlighted_changed, this, [this] {
         const int shown = view_->highlighted();
         const auto& rows = rows_model_->rows();
@@ -222,6 +224,8 @@ bool AppMenu::show(const AppMenuRequest& request) {
 
     if (QQuickWindow* menu = app_menu_owner_window(menus_.levels())) window->setTransientParent(menu);
     const auto [x, y] = physical_to_toolkit(window->screen(), place.x, place.y);
+    given_place_ = QPoint(x, y);
+    place_retold_ = false;
     window->setPosition(x, y);
     window->show();
     if (!window->isVisible()) {
@@ -232,6 +236,16 @@ bool AppMenu::show(const AppMenuRequest& request) {
     }
     place_app_menu_window(window, place, 0);
     return true;
+}
+
+// A window manager taking the shown window into a frame can leave the toolkit believing a
+// wrong place, through which a secondary click's pointer and accessibility are mapped. Only
+// the program moves the app menu, so the toolkit is told the given place again.
+void AppMenu::follow_window_move() {
+    if (!window_ || !open_request_ || !given_place_ || place_retold_ || qt_uses_wayland()) return;
+    if (!window_->isVisible() || window_->position() == *given_place_) return;
+    place_retold_ = true;
+    window_->setGeometry(QRect(*given_place_, window_->size()));
 }
 
 std::optional<ClosedAppMenu> AppMenu::close() {
