@@ -261,7 +261,10 @@ void Showing::activation_tick() {
     }
     const auto before = show.activation_attempts;
     show.activation_attempts = before > 0 ? before - 1 : 0;
-    if (before <= 1) {
+    // A menu of the menu's own opened since holds the keys the user gave it: asking for the
+    // menu window again would take them back.
+    if (before <= 1 || own_menu_open(show)) {
+        show.activation_attempts = 0;
         show_stop(show.activation_timer);
         return;
     }
