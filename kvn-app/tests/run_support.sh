@@ -26,7 +26,10 @@ cleanup_run() {
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
        XDG_CACHE_HOME="$work/cache" XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME/korvelin" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR"
+# The program's temporary files (unpacked archive members) go with the test's folder.
+export TMPDIR="$work/tmp"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/korvelin" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR" \
+  "$TMPDIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset KVN_CONFIG
 # Under AddressSanitizer the whole program is checked for memory errors, not for leaks at its
@@ -66,7 +69,7 @@ own_mount_table() {
   [ -n "${KVN_OWN_MOUNTS:-}" ] && return 0
   { [ "$(id -u)" = 0 ] && command -v unshare >/dev/null; } || { echo "a mount table of its own needs root" >&2; exit 77; }
   rm -rf "$work"
-  KVN_OWN_MOUNTS=1 exec unshare -m --propagation private bash "$@"
+  TMPDIR="${work%/*}" KVN_OWN_MOUNTS=1 exec unshare -m --propagation private bash "$@"
 }
 
 # A small drive of its own (a tmpfs) at the folder DIR, unmounted with the test; needs
