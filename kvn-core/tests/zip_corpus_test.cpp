@@ -57,11 +57,10 @@ std::string row_text(const std::string& name, std::uint64_t size, const std::str
 TEST(ZipCorpus, ListsAndUnpacksAsZipinfoAndUnzipDo) {
     test::TempDir dir;
     const fs::path corpus = dir / "corpus";
-    const fs::path runtime = dir / "runtime";
+    const fs::path tmp = dir / "tmp";
     fs::create_directories(corpus);
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-    test::ScopedEnv runtime_env("XDG_RUNTIME_DIR", runtime.string());
+    fs::create_directories(tmp);
+    test::ScopedEnv tmp_env("TMPDIR", tmp.string());
 
     const std::string command = "python3 '" KVN_TEST_DATA_DIR "/zip/make_zip_corpus.py' '" + corpus.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;

@@ -378,9 +378,8 @@ TEST(ZipDisplaySnippet, OneSafeLineOfAtMost1024Bytes) {
 // check was missing; under the asan preset they show any such read again. Each goes through
 // the calls the target makes and must end in rows or in an error.
 TEST(ZipFuzzFindings, HostileArchivesAreReadWithinTheirBounds) {
-    test::TempDir runtime;
-    fs::permissions(runtime.path(), fs::perms::owner_all, fs::perm_options::replace);
-    test::ScopedEnv runtime_env("XDG_RUNTIME_DIR", runtime.path().string());
+    test::TempDir tmp;
+    test::ScopedEnv tmp_env("TMPDIR", tmp.path().string());
     int inputs = 0;
     for (const auto& item : fs::directory_iterator(fs::path(KVN_TEST_DATA_DIR) / "zip/fuzz")) {
         ++inputs;

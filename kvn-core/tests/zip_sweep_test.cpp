@@ -130,8 +130,7 @@ TEST_F(ZipSweepTest, YoungOrFutureFoldersStay) {
 
 // The folder a real unpack of an ended run left is one the sweep takes.
 TEST_F(ZipSweepTest, SweepsWhatAnUnpackLeaves) {
-    test::ScopedEnv runtime("XDG_RUNTIME_DIR", parent_.string());
-    ::chmod(parent_.c_str(), 0700);
+    test::ScopedEnv tmp("TMPDIR", parent_.string());
     test::TestArchive archive;
     archive.members = {test::stored_member("docs/a.txt", "hallo")};
     write_file(dir_ / "a.zip", archive.build());

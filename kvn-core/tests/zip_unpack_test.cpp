@@ -42,6 +42,7 @@ struct stat stat_of(const fs::path& path) {
 class ZipUnpackTest : public ::testing::Test {
 protected:
     ZipUnpackTest() {
+        fs::create_directories(tmp_);
         fs::create_directories(runtime_);
         fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);
     }
@@ -52,17 +53,20 @@ protected:
         return path;
     }
 
-    // Every regular file below the runtime folder.
+    // Every regular file below the temporary folder.
     std::vector<fs::path> unpacked_files() const {
         std::vector<fs::path> files;
-        for (const auto& item : fs::recursive_directory_iterator(runtime_)) {
+        for (const auto& item : fs::recursive_directory_iterator(tmp_)) {
             if (item.is_regular_file()) files.push_back(item.path());
         }
         return files;
     }
 
     TempDir dir_;
+    fs::path tmp_ = dir_ / "tmp";
+    // A private runtime folder, often a small memory drive: unpacks never go there.
     fs::path runtime_ = dir_ / "runtime";
+    test::ScopedEnv tmp_env_{"TMPDIR", tmp_.string()};
     test::ScopedEnv runtime_env_{"XDG_RUNTIME_DIR", runtime_.string()};
 };
 
@@ -95,7 +99,8 @@ TEST_F(ZipUnpackTest, MembersBecomeReadOnlyCopiesWithTheirTimes) {
     const fs::path copy = *unpack_zip_entry(zip / "docs/readme.txt", utc);
     EXPECT_EQ(stat_of(copy).st_mtim.tv_sec, 1'500'000'000);
     const fs::path folder = copy.parent_path().parent_path();
-    EXPECT_EQ(folder.parent_path(), runtime_);
+    EXPECT_EQ(folder.parent_path(), tmp_);
+    EXPECT_TRUE(fs::is_empty(runtime_));
     EXPECT_TRUE(folder.filename().native().starts_with("Korvelin-" + std::to_string(::getpid()) + "-"));
     EXPECT_EQ(stat_of(folder).st_mode & 0777, 0700u);
     EXPECT_EQ(copy.parent_path().filename().native().size(), 16u);
@@ -248,18 +253,6 @@ TEST_F(ZipUnpackTest, UnpackFolderStaysPrivate) {
     const fs::path third = unpack_zip_entry(zip / "m", utc)->parent_path().parent_path();
     EXPECT_NE(third, second);
     EXPECT_TRUE(fs::is_directory(fs::symlink_status(third)));
-
-    // A runtime folder that others can enter is not used; the temporary folder is.
-    const fs::path tmp = dir_ / "tmp";
-    fs::create_directories(tmp);
-    test::ScopedEnv tmpdir("TMPDIR", tmp.string());
-    fs::permissions(runtime_, fs::perms::others_exec, fs::perm_options::add);
-    fs::remove_all(third);
-    EXPECT_EQ(unpack_zip_entry(zip / "m", utc)->parent_path().parent_path().parent_path(), tmp);
-    test::ScopedEnv no_runtime("XDG_RUNTIME_DIR", std::nullopt);
-    fs::remove_all(tmp);
-    fs::create_directories(tmp);
-    EXPECT_EQ(unpack_zip_entry(zip / "m", utc)->parent_path().parent_path().parent_path(), tmp);
 }
 
 TEST_F(ZipUnpackTest, PartialFileNamesNeverMeetTheTarget) {

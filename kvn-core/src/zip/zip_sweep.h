@@ -22,7 +22,8 @@ inline constexpr std::int64_t unpack_folder_max_age_seconds = 172'800;
 // digits of mkdtemp); none for any other name.
 std::optional<std::uint32_t> unpack_folder_pid(std::string_view name);
 
-// The folders unpacks go to: $XDG_RUNTIME_DIR and the temporary folder ($TMPDIR, else /tmp).
+// The folders unpack folders are in: the temporary folder ($TMPDIR, else /tmp), and
+// $XDG_RUNTIME_DIR, where earlier versions made them.
 std::vector<std::filesystem::path> unpack_folder_parents();
 
 struct SweepContext {

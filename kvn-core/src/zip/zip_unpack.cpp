@@ -55,13 +55,9 @@ std::optional<UniqueFd> open_private_folder(const fs::path& path, uid_t owner) {
     return fd;
 }
 
-// The user's runtime folder when it is the private folder it should be, else the
-// temporary folder.
+// The temporary folder, never the runtime folder: that is often a small memory drive, too
+// small for a video or a disc image, and mkdtemp's 0700 folder keeps others out anyway.
 fs::path unpack_parent() {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
-        struct stat st {};
-        if (::stat(runtime, &st) == 0 && is_private_folder(st, ::geteuid())) return runtime;
-    }
     const char* tmp = std::getenv("TMPDIR");
     return tmp && tmp[0] != '\0' ? fs::path(tmp) : fs::path("/tmp");
 }
