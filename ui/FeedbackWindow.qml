@@ -160,6 +160,13 @@ ProgramWindow {
                                 messageField.text = window.feedback.messageText
                         }
                     }
+                    // Tab leaves the field as it leaves every other one: a keyboard user could
+                    // only get out backwards, and each Tab went into the message.
+                    Keys.onTabPressed: event => {
+                        const next = messageField.nextItemInFocusChain(true)
+                        if (next) next.forceActiveFocus(Qt.TabFocusReason)
+                        event.accepted = true
+                    }
                     Accessible.role: Accessible.EditableText
                     Accessible.name: (Texts.cancel_label, Texts.feedback_label(1))
                     EditMenu {
