@@ -153,6 +153,24 @@ TEST(V1Offer, TheWindowIsMadeOverTurnsAndCanGoBeforeItIsComplete) {
     EXPECT_EQ(stage.questions->import_window(), window);
 }
 
+// A restart waits while a question is open: from the first turn of its making until it goes.
+TEST(V1Offer, AQuestionIsOpenFromItsMakingUntilItGoes) {
+    Stage stage;
+    EXPECT_FALSE(stage.questions->window_open());
+    stage.questions->open_v1import_window({stage.found("user.config", v1_file({}))});
+    EXPECT_TRUE(stage.questions->window_open()) << "while it is made";
+    ASSERT_TRUE(stage.shown());
+    EXPECT_TRUE(stage.questions->window_open());
+    stage.questions->on_v1import_request_close();
+    stage.loop.settle();
+    EXPECT_FALSE(stage.questions->window_open()) << "closed without an answer";
+
+    stage.questions->open_v1look_window();
+    EXPECT_TRUE(stage.questions->window_open()) << "the look question";
+    stage.questions->apply_v1_look_answer(0);
+    EXPECT_FALSE(stage.questions->window_open());
+}
+
 TEST(V1Offer, ACleanFileIsSavedAndTheProgramRestarts) {
     Stage stage;
     fs::create_directories(stage.dir / "Dropbox/Menü");

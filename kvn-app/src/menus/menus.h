@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -62,6 +63,7 @@ private:
     Opening opening_;
     // The settings window is shown (its controller keeps it up to date).
     bool settings_window_shown_ = false;
+    std::function<bool()> question_window_open_;
     // The preview window's record.
     PreviewRecord preview_;
     // The preview of the menus' entries and its answers from the menus, made on first use
@@ -104,6 +106,8 @@ public:
 
     // The settings window's controller tells whether it is shown.
     void set_settings_window_shown(bool shown) { settings_window_shown_ = shown; }
+    // The version-1 questions' owner tells whether one of their windows is open.
+    void set_question_window_check(std::function<bool()> open) { question_window_open_ = std::move(open); }
 
     // The preview, made on first use (preview_calls.cpp).
     PreviewControl& preview_control();
@@ -130,7 +134,9 @@ public:
                links_.dialog_open() || (question && launcher_.pending() && question->building()) ||
                (question && question->window() && question->window()->isVisible());
     }
-    bool program_window_shown() const override { return settings_window_shown_ || feedback_window_visible(); }
+    bool program_window_shown() const override {
+        return settings_window_shown_ || feedback_window_visible() || (question_window_open_ && question_window_open_());
+    }
     bool feedback_window_visible() const;
     void close_preview();
     // A level changed: a preview whose entry it no longer lists follows the level's selection

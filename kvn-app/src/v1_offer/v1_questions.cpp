@@ -133,6 +133,11 @@ V1ImportModel* V1Questions::import_model() const { return import_ ? &import_->mo
 QQuickWindow* V1Questions::import_window() const { return import_ ? import_->window.data() : nullptr; }
 QQuickWindow* V1Questions::look_window() const { return look_ ? look_->window.data() : nullptr; }
 
+bool V1Questions::window_open() const {
+    const auto shown = [](const QQuickWindow* window) { return window && window->isVisible(); };
+    return building_ || shown(import_window()) || shown(look_window());
+}
+
 void V1Questions::offer_v1_import(std::vector<FoundV1File> found, V1SearchMode mode) {
     if (mode == V1SearchMode::offer_if_found) {
         set_v1_offer(run_.places_path, !found.empty());

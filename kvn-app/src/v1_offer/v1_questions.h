@@ -81,6 +81,9 @@ public:
     V1ImportModel* import_model() const;
     QQuickWindow* import_window() const;
     QQuickWindow* look_window() const;
+    // The import window or the look question is shown or about to show: a restart would take
+    // it from the user unanswered.
+    bool window_open() const;
     // An import or a save is under way.
     bool busy() const { return importing_ || applying_; }
 
