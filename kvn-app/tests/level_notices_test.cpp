@@ -23,6 +23,7 @@
 #include "settings_window/settings.h"
 #include "start/start_notices.h"
 #include "test_support.h"
+#include "texts/ui_language.h"
 #include "ui_loop_support.h"
 #include "windows/windows.h"
 
@@ -335,6 +336,22 @@ TEST_F(LevelNotices, SearchHintOnFiveDaysNotOverANoticeAndNeverAfterASearch) {
     EXPECT_TRUE(file_says("suchhinweis.txt", "gesucht\n"));
     set_search_text(app.menu.levels(), 0, "");
     app.menu.notices().show_search_hint(day);
+    EXPECT_EQ(level(0).notice_text, "");
+}
+
+TEST_F(LevelNotices, AShownHintFollowsALanguageChosenMeanwhileAnotherNoticeStays) {
+    app.menu.notices().show_search_hint(day);
+    app.menu.notices().show_level_notice_timed(1, "Kopiert: c", 0);
+    set_ui_language("en");
+    EXPECT_EQ(level(0).notice_text, "Just type to search");
+    EXPECT_EQ(level(1).notice_text, "Kopiert: c") << "a finished text is no catalogue text to say again";
+    set_ui_language("de");
+    EXPECT_EQ(level(0).notice_text, hint_text);
+    // The hint that ends goes in whichever language it was told.
+    set_ui_language("en");
+    app.menu.notices().end_search_hint();
+    EXPECT_EQ(level(0).notice_text, "");
+    set_ui_language("de");
     EXPECT_EQ(level(0).notice_text, "");
 }
 

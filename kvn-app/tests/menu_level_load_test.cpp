@@ -164,6 +164,28 @@ TEST_F(LevelLoad, AFailedReadTellsItsReasonInTheMenusLanguage) {
     EXPECT_EQ(level(0).status_text, "Nicht lesbar: Ordner antwortet nicht");
 }
 
+TEST_F(LevelLoad, AShownLevelsLineFollowsALanguageChosenMeanwhile) {
+    open_root();
+    struct Case {
+        LevelLoadResult result;
+        std::string english;
+        std::string german;
+    };
+    Case cases[] = {{level_entries(root_, {}), "(empty)", "(leer)"},
+                    {std::unexpected(folder_not_answering()), "Not readable: Folder not responding",
+                     "Nicht lesbar: Ordner antwortet nicht"},
+                    {std::unexpected(FolderReadError{EACCES, "Permission denied", false, {}}),
+                     "Not readable: Permission denied", "Nicht lesbar: Permission denied"}};
+    for (auto& [result, english, german] : cases) {
+        set_ui_language("en");
+        fill_level(app().menu.levels(), 0, level(0).load_generation, std::move(result));
+        ASSERT_EQ(level(0).status_text, english);
+        set_ui_language("de");
+        EXPECT_EQ(level(0).status_text, german);
+        EXPECT_EQ(levels_model(app().menu.levels()).at(0).status_text.toStdString(), german);
+    }
+}
+
 TEST_F(LevelLoad, AKeyboardOpenedLevelSelectsItsFirstRowWhenItArrives) {
     fs::create_directories(root_ / "sub");
     write_file(root_ / "sub/x.txt", "x");

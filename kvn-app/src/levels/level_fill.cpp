@@ -60,8 +60,9 @@ constexpr std::chrono::seconds running_load_patience{1};
 // The report names the whole wait, the reveal's 100 ms included.
 constexpr int level_fill_report_seconds = 10;
 
-std::string level_fill_text(TextId text, const QStringList& arguments = {}) {
-    return tr(ui_context(), text, arguments).toStdString();
+void level_fill_status(MenuLevel& level, CatalogueLine line) {
+    level.status_text = catalogue_line_text(line);
+    level.status_line = std::move(line);
 }
 
 MenuLevel* level_fill_level(Levels& menu, std::size_t index) {
@@ -216,7 +217,7 @@ void level_fill_report(Levels& menu, std::weak_ptr<StepBoard> markers, std::size
     if (!level) return;
     log_line("Ordner antwortet nicht seit {} s: {}, steht bei {}", level_fill_report_seconds, level->path.string(),
              level_load_position_text(*board));
-    level->status_text = level_fill_text(txt::folder_not_responding);
+    level_fill_status(*level, CatalogueLine{txt::folder_not_responding, {}, {}});
     refresh_level_row(menu, index);
 }
 
@@ -584,9 +585,9 @@ void fill_level(Levels& menu, std::size_t index, std::uint64_t generation, Level
     if (!result) {
         // The reader's own reason for a drive that keeps silent is German; the line is in the
         // menu's language.
-        const std::string reason =
-            result.error().no_answer ? level_fill_text(txt::folder_not_responding) : result.error().text;
-        level->status_text = level_fill_text(txt::not_readable, {QString::fromStdString(reason)});
+        level_fill_status(*level, result.error().no_answer
+                                      ? CatalogueLine{txt::not_readable, {}, txt::folder_not_responding}
+                                      : CatalogueLine{txt::not_readable, {result.error().text}, {}});
         const bool main_root = level_fill_is_main_root(menu, level->path);
         // A folder gone, perhaps only renamed, keeps the selection for the level's next listing.
         std::optional<fs::path> selected = level->pending_select;
@@ -600,19 +601,21 @@ void fill_level(Levels& menu, std::size_t index, std::uint64_t generation, Level
         // A folder the administrator pins is no one's to replace from the menu.
         if (main_root && !menu.empty() && !menu.run().root_pinned()) {
             MenuLevel& root = menu.at(0);
-            root.notice_text = level_fill_text(txt::choose_other_menu_folder);
+            root.notice_line = CatalogueLine{txt::choose_other_menu_folder, {}, {}};
+            root.notice_text = catalogue_line_text(*root.notice_line);
             root.notice_action = NoticeAction::choose_menu_folder;
             root.notice_is_error = true;
             root.notice_space = true;
             refresh_level_row(menu, 0);
         }
     } else {
-        level->status_text = level_fill_text(txt::empty_marker);
+        level_fill_status(*level, CatalogueLine{txt::empty_marker, {}, {}});
         // The main folder reads again (its drive answers): the offer of another one goes.
         if (level_fill_is_main_root(menu, level->path) && !menu.empty() &&
             menu.at(0).notice_action == NoticeAction::choose_menu_folder) {
             MenuLevel& root = menu.at(0);
             root.notice_text.clear();
+            root.notice_line.reset();
             root.notice_action = NoticeAction::none;
             root.notice_is_error = false;
             root.notice_extra = 0;

@@ -158,6 +158,23 @@ void refresh_all_level_rows(Levels& menu) {
     for (std::size_t i = 0; i < menu.count(); ++i) refresh_level_row(menu, i);
 }
 
+void tell_level_lines_again(Levels& menu) {
+    bool told = false;
+    for (std::size_t i = 0; i < menu.count(); ++i) {
+        MenuLevel& level = menu.at(i);
+        std::string status = level.status_line ? catalogue_line_text(*level.status_line) : level.status_text;
+        std::string notice = level.notice_line && !level.notice_text.empty() ? catalogue_line_text(*level.notice_line)
+                                                                             : level.notice_text;
+        if (status == level.status_text && notice == level.notice_text) continue;
+        level.status_text = std::move(status);
+        level.notice_text = std::move(notice);
+        refresh_level_row(menu, i);
+        told = true;
+    }
+    // A line of another length can widen its level.
+    if (told) Q_EMIT menu.level_signals().relayout_columns();
+}
+
 void publish_level_row(Levels& menu, std::size_t index) {
     auto& model = levels_model(menu);
     if (index >= menu.count()) return;

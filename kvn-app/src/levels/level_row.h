@@ -33,6 +33,10 @@ LevelRow spare_level_row(const Levels& menu);
 void refresh_level_row(Levels& menu, std::size_t index);
 void refresh_all_level_rows(Levels& menu);
 
+// The levels' status and notice lines that are catalogue texts, said again in the interface
+// language now; the rows of the levels whose lines changed are rebuilt.
+void tell_level_lines_again(Levels& menu);
+
 // Stores the level's record into row `index`, adding the row when it is the next one (a level
 // pushed after the last); the rows past the open levels are dropped.
 void publish_level_row(Levels& menu, std::size_t index);

@@ -9,10 +9,18 @@
 
 namespace kvn {
 
+std::string catalogue_line_text(const CatalogueLine& line) {
+    QStringList arguments;
+    if (line.inner) arguments.push_back(tr(ui_context(), *line.inner));
+    for (const std::string& argument : line.arguments) arguments.push_back(QString::fromStdString(argument));
+    return tr(ui_context(), line.text, arguments).toStdString();
+}
+
 MenuLevel new_menu_level(std::filesystem::path path, float starting_width) {
     MenuLevel level;
     level.path = std::move(path);
-    level.status_text = tr(ui_context(), txt::loading).toStdString();
+    level.status_line = CatalogueLine{txt::loading, {}, {}};
+    level.status_text = catalogue_line_text(*level.status_line);
     level.rows = std::make_shared<EntryRowModel>();
     level.layout = std::make_shared<LineLayoutCell>();
     level.lines_model = std::make_shared<LinesModel>(level.layout, level.rows.get());

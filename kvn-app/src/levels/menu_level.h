@@ -20,6 +20,7 @@
 #include "lib/path_key.h"
 #include "search/entry_search.h"
 #include "search/search_query.h"
+#include "texts/text_id.h"
 
 namespace kvn {
 
@@ -61,6 +62,17 @@ struct LevelSearchPass {
     std::optional<SubfolderHits> subfolder_hits;
 };
 
+// A line a level shows that is a catalogue text, kept as such so that another language says it
+// again; `inner`, when set, is a catalogue text as well and goes before `arguments`.
+struct CatalogueLine {
+    TextId text;
+    std::vector<std::string> arguments;
+    std::optional<TextId> inner;
+};
+
+// The line in the interface language now.
+std::string catalogue_line_text(const CatalogueLine& line);
+
 struct MenuLevel {
     std::filesystem::path path;
     std::string title;
@@ -89,7 +101,9 @@ struct MenuLevel {
     // The token of the worker search the level waits for; dropping it drops that search.
     std::shared_ptr<const void> search_job;
     std::string status_text;
+    std::optional<CatalogueLine> status_line;  // what status_text says, when it is a catalogue text
     std::string notice_text;
+    std::optional<CatalogueLine> notice_line;  // likewise for notice_text
     NoticeAction notice_action = NoticeAction::none;
     std::string notice_payload;  // the path or address of an open or reveal action
     // The most that the notices shown at the level's width took beyond one line, wrapped to it

@@ -6,11 +6,13 @@
 #include "file_actions/rename_action.h"
 #include "file_manager/reveal.h"
 #include "levels/level_open.h"
+#include "levels/level_row.h"
 #include "menu_show/first_open.h"
 #include "menus/menus.h"
 #include "notices/notice_state.h"
 #include "open_entry/entry_usage.h"
 #include "placement/menu_window_place.h"
+#include "texts/ui_context.h"
 
 namespace kvn {
 
@@ -27,6 +29,8 @@ void Menus::connect_level_signals() {
         if (previews_) previews_->menus_changed();
     });
     connect(&asks, &LevelSignals::prepare_first_open, this, [this] { showing_.prepare_first_open(); });
+    // The settings window switches the language while a menu may show.
+    connect(&ui_context(), &UiContext::language_changed, this, [this] { tell_level_lines_again(levels_); });
     // The first typed search ends a pending search hint.
     connect(&asks, &LevelSignals::search_typed, &notices_, [this] {
         if (notices_.search_hint()) notices_.end_search_hint();

@@ -94,6 +94,7 @@ void Notices::set_level_notice(std::size_t level, std::string text, NoticeAction
     const bool room_goes = text.empty() && target.notice_extra > 0;
     if (room_goes) target.notice_extra = 0;
     target.notice_text = std::move(text);
+    target.notice_line.reset();
     target.notice_action = action;
     target.notice_payload = std::move(payload);
     target.notice_is_error = style == 1;
@@ -121,6 +122,7 @@ void Notices::expire_level_notices() {
         MenuLevel& level = menu_.at(i);
         if (level.notice_text.empty() || level.notice_action != NoticeAction::none) continue;
         level.notice_text.clear();
+        level.notice_line.reset();
         refresh_level_after_notice(i);
         first_cleared = first_cleared || i == 0;
     }

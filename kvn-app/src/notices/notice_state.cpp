@@ -119,6 +119,7 @@ bool Notices::maybe_show_rating_prompt(std::uint64_t today) {
     if (!first_time && !same_day_again && !second_time && !clock_set_back) return false;
 
     set_level_notice(0, notice_state_text(txt::rating_prompt), NoticeAction::rating_prompt, 0);
+    if (!menu_.empty()) menu_.at(0).notice_line = CatalogueLine{txt::rating_prompt, {}, {}};
     if (today == last && shown != 0) return false;
     state[rating_field::times_shown] = notice_saturating_add(shown, 1);
     state[rating_field::last_shown_day] = today;
@@ -139,6 +140,7 @@ void Notices::show_search_hint(std::uint64_t today) {
     if (days >= search_hint_show_days && today != last) return;
     if (menu_.empty() || !menu_.at(0).notice_text.empty()) return;
     show_on_level_timed(0, notice_state_text(txt::type_to_search_hint), 0);
+    menu_.at(0).notice_line = CatalogueLine{txt::type_to_search_hint, {}, {}};
     if (days > 0 && today == last) return;
     state[search_hint_field::days_shown] = notice_saturating_add(days, 1);
     state[search_hint_field::last_shown_day] = today;
