@@ -4,8 +4,8 @@
     row_bands.py PICTURE X0 X1 Y0 Y1
 
 A row is a run of pixel lines in which some pixel between X0 and X1 is dark (text on the
-light menu); runs closer than 4 lines are one row. Prints the count, then the middle line of
-each row.
+light menu), but not every one; runs closer than 4 lines are one row. Prints the count, then
+the middle line of each row.
 """
 import struct
 import sys
@@ -34,7 +34,10 @@ def main():
     inked = []
     for y in range(max(0, y0), min(height, y1)):
         line = lines[y]
-        inked.append(any(sum(line[3 * x:3 * x + 3]) < 3 * 110 for x in range(max(0, x0), min(width, x1))))
+        dark = [sum(line[3 * x:3 * x + 3]) < 3 * 110 for x in range(max(0, x0), min(width, x1))]
+        # A line dark from end to end is no text: what a window's grab gives where its shape
+        # leaves the desktop showing.
+        inked.append(any(dark) and not all(dark))
     rows, gap = [], 99
     for y, ink in enumerate(inked, start=max(0, y0)):
         if ink:
