@@ -24,45 +24,38 @@ std::vector<std::string> command(std::initializer_list<std::string> rest) {
     return args;
 }
 
-TEST(StartSwitches, TableAcceptsEveryKnownFormAndNamesTheFault) {
+TEST(StartSwitches, AMissingOrUnreadableValueCountsAsAbsentAndIsNamed) {
     struct Case {
         std::vector<std::string> args;
-        std::string error;  // empty: accepted
+        std::vector<std::string> ignored;
     };
+    const auto named = [](std::string_view arg) { return "Argument ignoriert: \"" + std::string(arg) + "\""; };
     const Case cases[] = {
-        {command({}), ""},
-        {command({"--settings", "--open", "--installed", "--restarted", "--contrast", "--demo"}), ""},
-        {command({"--set-root", "/tmp", "--task", "menu:2", "--menu", "/x"}), ""},
-        {command({"--keys", "Down Wait Enter", "--key-gap", "+250", "--shots", "100,5000", "--snapshot", "m.png"}), ""},
-        {command({"--page", "-3", "--row", "extra_paths", "--config", "/c.toml", "--outside-of", "App"}), ""},
-        {command({"--update-crash=Signal 11", "--update-blocked=3.2.9", "--update-version=", "--after-msi=1"}), ""},
-        {command({"--update-watch=3.2.9", "/opt/korvelin", "--foreign-area"}), ""},
-        {command({"--foreign-area", "/tmp/area", "--probe"}), ""},
-        {command({"--config"}), "--config braucht einen Wert"},
-        {command({"--config", "--settings"}), "--config braucht einen Wert"},
-        {command({"--task"}), "--task braucht einen Wert"},
-        {command({"--update-watch=3.2.9"}), "--update-watch= braucht einen Wert"},
-        {command({"--update-watch=", "/opt/k"}), "--update-watch= braucht einen Wert"},
-        {command({"--key-gap", "fast"}), "--key-gap: \"fast\" ist keine Zahl"},
-        {command({"--key-gap", "-5"}), "--key-gap: \"-5\" ist keine Zahl"},
-        {command({"--key-gap", "99999999999999999999"}), "--key-gap: \"99999999999999999999\" ist keine Zahl"},
-        {command({"--page", "3x"}), "--page: \"3x\" ist keine Zahl"},
-        {command({"--page", "2147483648"}), "--page: \"2147483648\" ist keine Zahl"},
-        {command({"--shots", "100,,200"}), "--shots: \"\" ist keine Zahl"},
-        {command({"--task", "menu:+1"}), "--task: unbekannte Anfrage \"menu:+1\""},
-        {command({"--task", "Quit"}), "--task: unbekannte Anfrage \"Quit\""},
+        {command({}), {}},
+        {command({"--settings", "--open", "--installed", "--restarted", "--contrast", "--demo"}), {}},
+        {command({"--set-root", "/tmp", "--task", "menu:2", "--menu", "/x"}), {}},
+        {command({"--keys", "Down Wait Enter", "--key-gap", "+250", "--shots", "100,5000", "--snapshot", "m.png"}), {}},
+        {command({"--page", "-3", "--row", "extra_paths", "--config", "/c.toml", "--outside-of", "App"}), {}},
+        {command({"--update-crash=Signal 11", "--update-blocked=3.2.9", "--update-version=", "--after-msi=1"}), {}},
+        {command({"--update-watch=3.2.9", "/opt/korvelin", "--foreign-area"}), {}},
+        {command({"--foreign-area", "/tmp/area", "--probe"}), {}},
+        // Its reader skips the parts that do not read.
+        {command({"--shots", "100,,200"}), {}},
+        {command({"--config"}), {named("--config")}},
+        {command({"--set-root"}), {named("--set-root")}},
+        {command({"--task", "--menu", "/x"}), {named("--task")}},
+        {command({"--update-watch=3.2.9"}), {named("--update-watch=3.2.9")}},
+        {command({"--update-watch=", "/opt/k"}), {named("--update-watch="), named("/opt/k")}},
+        {command({"--key-gap", "fast", "--open"}), {named("--key-gap"), named("fast")}},
+        {command({"--key-gap", "-5"}), {named("--key-gap"), named("-5")}},
+        {command({"--key-gap", "99999999999999999999"}), {named("--key-gap"), named("99999999999999999999")}},
+        {command({"--page", "3x"}), {named("--page"), named("3x")}},
+        {command({"--page", "2147483648"}), {named("--page"), named("2147483648")}},
+        {command({"--task", "menu:+1", "--menu", "/x"}), {named("--task"), named("menu:+1")}},
+        {command({"--task", "Quit"}), {named("--task"), named("Quit")}},
     };
     for (const auto& c : cases) {
-        const auto checked = check_start_switches(c.args);
-        if (c.error.empty()) {
-            EXPECT_TRUE(checked.has_value()) << c.args.back() << ": " << (checked ? "" : checked.error());
-            if (checked) {
-                EXPECT_TRUE(checked->empty()) << c.args.back() << ": " << checked->front();
-            }
-        } else {
-            ASSERT_FALSE(checked.has_value()) << c.error;
-            EXPECT_EQ(checked.error(), c.error);
-        }
+        EXPECT_EQ(check_start_switches(c.args), c.ignored) << c.args.back();
     }
 }
 
@@ -82,9 +75,7 @@ TEST(StartSwitches, UnknownArgumentsAreIgnoredAndNamed) {
          {"Unbekannter Schalter ignoriert: \"--width\"", "Argument ignoriert: \"300\""}},
     };
     for (const auto& c : cases) {
-        const auto checked = check_start_switches(c.args);
-        ASSERT_TRUE(checked.has_value()) << c.args[1] << ": " << checked.error();
-        EXPECT_EQ(*checked, c.ignored) << c.args[1];
+        EXPECT_EQ(check_start_switches(c.args), c.ignored) << c.args[1];
     }
 }
 
@@ -173,6 +164,16 @@ TEST_F(StartSwitchFiles, SetRootOfAMissingFolderOrAFileIsLoggedAndKeepsTheMenuFo
     EXPECT_FALSE(fs::exists(config_path));
 }
 
+TEST_F(StartSwitchFiles, SetRootAsTheLastArgumentIsAbsent) {
+    const fs::path before = config.root;
+    auto info = info_with({"--settings", "--set-root"});
+    const auto log = test::logged([&] { apply_start_switches(info, config, policy); });
+    EXPECT_EQ(log, "");
+    EXPECT_FALSE(info.set_root_given);
+    EXPECT_EQ(choose_instance_request(info).kind, Kind::settings);
+    EXPECT_EQ(config.root, before);
+}
+
 TEST_F(StartSwitchFiles, SetRootWithAnUnreadableSettingsFileHoldsForThisStartOnly) {
     fs::create_directories(dir / "menu");
     auto info = info_with({"--set-root", (dir / "menu").string()});
@@ -190,6 +191,10 @@ TEST_F(StartSwitchFiles, TaskDecidesBeforeMenuAndMenuMatchesNormalisedFolders) {
     auto task = info_with({"--task", "menu:2", "--menu", "/data/a"});
     apply_start_switches(task, config, policy);
     EXPECT_EQ(task.pending_request, (InstanceRequest{Kind::menu_at, 2}));
+
+    auto rejected = info_with({"--task", "menu:+1", "--menu", "/data/a"});
+    apply_start_switches(rejected, config, policy);
+    EXPECT_EQ(rejected.pending_request, (InstanceRequest{Kind::menu_at, 0}));
 
     auto menu = info_with({"--menu", "/data/b/"});
     apply_start_switches(menu, config, policy);

@@ -246,8 +246,7 @@ std::expected<EarlyStartOutcome, StartError> early_start(std::vector<std::string
     const ConfigChoice config_choice = choose_config_path(args);
     install_panic_report_hook(PanicHookSetup{.config_file = config_choice.path});
 
-    auto checked = check_start_switches(args);
-    if (!checked) return std::unexpected(StartError{checked.error(), 2});
+    auto ignored = check_start_switches(args);
 
     if (has_switch(args, "--probe")) return EarlyStartDone{};
     for (std::size_t i = 0; i + 1 < args.size(); ++i) {
@@ -266,7 +265,7 @@ std::expected<EarlyStartOutcome, StartError> early_start(std::vector<std::string
     }
 
     StartInfo info;
-    info.ignored_args = std::move(*checked);
+    info.ignored_args = std::move(ignored);
     info.restarted = has_switch(args, "--restarted");
     info.keys_mode = has_switch(args, "--keys");
 

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 enum class Takes : std::uint8_t { nothing, value, optional_value, prefix, prefix_and_value };
-enum class Check : std::uint8_t { none, unsigned_number, signed_number, request, number_list };
+enum class Check : std::uint8_t { none, unsigned_number, signed_number, request };
 
 struct SwitchRule {
     std::string_view name;
@@ -42,7 +42,7 @@ constexpr SwitchRule switch_rules[] = {
     {"--contrast", Takes::nothing},
     {"--keys", Takes::value},
     {"--key-gap", Takes::value, Check::unsigned_number},
-    {"--shots", Takes::value, Check::number_list},
+    {"--shots", Takes::value},
     {"--open", Takes::nothing},
     {"--page", Takes::value, Check::signed_number},
     {"--row", Takes::value},
@@ -71,74 +71,57 @@ const SwitchRule* find_rule(std::string_view arg) {
     return nullptr;
 }
 
-Result<void> check_value(const SwitchRule& rule, std::string_view value) {
-    const auto not_a_number = [&](std::string_view text) {
-        return fail(fmt::format("{}: {} ist keine Zahl", rule.name, quoted_for_log(text)));
-    };
+bool value_reads(const SwitchRule& rule, std::string_view value) {
     switch (rule.check) {
-        case Check::none: return {};
-        case Check::unsigned_number:
-            if (!parse_unsigned_text(value)) return not_a_number(value);
-            return {};
-        case Check::signed_number:
-            if (!parse_signed_text(value)) return not_a_number(value);
-            return {};
-        case Check::request:
-            if (!parse_instance_request(value)) {
-                return fail(fmt::format("{}: unbekannte Anfrage {}", rule.name, quoted_for_log(value)));
-            }
-            return {};
-        case Check::number_list: {
-            std::size_t start = 0;
-            while (true) {
-                const auto comma = value.find(',', start);
-                const auto part = value.substr(start, comma == std::string_view::npos ? value.npos : comma - start);
-                if (!parse_unsigned_text(part)) return not_a_number(part);
-                if (comma == std::string_view::npos) return {};
-                start = comma + 1;
-            }
-        }
+        case Check::none: return true;
+        case Check::unsigned_number: return parse_unsigned_text(value).has_value();
+        case Check::signed_number: return parse_signed_text(value).has_value();
+        case Check::request: return parse_instance_request(value).has_value();
     }
-    return {};
+    return true;
 }
 
-std::string missing_value(std::string_view name) {
-    return fmt::format("{} braucht einen Wert", name);
+std::string ignored_line(std::string_view arg, bool known = false) {
+    return (arg.starts_with("-") && !known ? "Unbekannter Schalter ignoriert: " : "Argument ignoriert: ") +
+           quoted_for_log(arg);
 }
 
 }  // namespace
 
-Result<std::vector<std::string>> check_start_switches(std::span<const std::string> args) {
+std::vector<std::string> check_start_switches(std::span<const std::string> args) {
     std::vector<std::string> ignored;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         const SwitchRule* rule = find_rule(arg);
         if (!rule) {
-            ignored.push_back((arg.starts_with("-") ? "Unbekannter Schalter ignoriert: " : "Argument ignoriert: ") +
-                              quoted_for_log(arg));
+            ignored.push_back(ignored_line(arg));
             continue;
         }
-        // A following switch is never taken for a value: "--config --settings" lacks the path.
+        // A following switch is never taken for a value: "--task --menu /x" lacks the request.
         const bool value_follows = i + 1 < args.size() && !find_rule(args[i + 1]);
         switch (rule->takes) {
-            case Takes::nothing: break;
+            case Takes::nothing:
+            case Takes::prefix: break;
             case Takes::value:
-                if (!value_follows) return fail(missing_value(rule->name));
-                if (auto checked = check_value(*rule, args[i + 1]); !checked) {
-                    return std::unexpected(checked.error());
+                if (!value_follows) {
+                    ignored.push_back(ignored_line(arg, true));
+                    break;
                 }
                 ++i;
+                // The readers take an unreadable value as none: both words are ignored.
+                if (!value_reads(*rule, args[i])) {
+                    ignored.push_back(ignored_line(arg, true));
+                    ignored.push_back(ignored_line(args[i], true));
+                }
                 break;
             case Takes::optional_value:
                 if (value_follows) ++i;
                 break;
-            case Takes::prefix:
-                if (auto checked = check_value(*rule, arg.substr(rule->name.size())); !checked) {
-                    return std::unexpected(checked.error());
-                }
-                break;
             case Takes::prefix_and_value:
-                if (arg.size() == rule->name.size() || !value_follows) return fail(missing_value(rule->name));
+                if (arg.size() == rule->name.size() || !value_follows) {
+                    ignored.push_back(ignored_line(arg, true));
+                    break;
+                }
                 ++i;
                 break;
         }

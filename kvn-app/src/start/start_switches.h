@@ -1,6 +1,6 @@
 #pragma once
 
-// The command line of the start: the table of switches it knows, checked as a whole before
+// The command line of the start: the table of switches it knows, read as a whole before
 // anything starts, and the look-ups the start makes in it.
 
 #include <cstdint>
@@ -19,10 +19,10 @@
 
 namespace kvn {
 
-// The known switches after the program's own must have their values, and their numbers and
-// requests must read; the error names the switch. Any other argument is ignored: the answer
-// names each one for the log.
-Result<std::vector<std::string>> check_start_switches(std::span<const std::string> args);
+// The arguments after the program's own that the start goes on without, each named for the
+// log: unknown ones, and a known switch whose value is missing or does not read (that switch
+// counts as absent, as its reader takes it).
+std::vector<std::string> check_start_switches(std::span<const std::string> args);
 
 // Exact, anywhere (the program's own name included).
 bool has_switch(std::span<const std::string> args, std::string_view name);
