@@ -57,6 +57,10 @@ TEST(StartSwitches, AMissingOrUnreadableValueCountsAsAbsentAndIsNamed) {
     for (const auto& c : cases) {
         EXPECT_EQ(check_start_switches(c.args), c.ignored) << c.args.back();
     }
+    // What the check names as missing is missing for the switch's reader too.
+    EXPECT_EQ(switch_value(command({"--config", "--settings"}), "--config"), std::nullopt);
+    EXPECT_EQ(switch_value(command({"--task", "--menu", "/x"}), "--task"), std::nullopt);
+    EXPECT_EQ(switch_value(command({"--config", "/c.toml"}), "--config"), "/c.toml");
 }
 
 TEST(StartSwitches, UnknownArgumentsAreIgnoredAndNamed) {

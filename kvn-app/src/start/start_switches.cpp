@@ -139,7 +139,8 @@ bool has_switch(std::span<const std::string> args, std::string_view name) {
 std::optional<std::string_view> switch_value(std::span<const std::string> args, std::string_view name) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] != name) continue;
-        if (i + 1 < args.size()) return std::string_view(args[i + 1]);
+        // As the check names it: "--config --settings" has no path, not one called "--settings".
+        if (i + 1 < args.size() && !find_rule(args[i + 1])) return std::string_view(args[i + 1]);
         return std::nullopt;
     }
     return std::nullopt;
@@ -186,7 +187,7 @@ void apply_start_switches(StartInfo& info, Config& config, StartPolicy& policy) 
     const std::span<const std::string> args = info.args;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] != "--path" && args[i] != "--set-root") continue;
-        if (i + 1 < args.size()) {
+        if (i + 1 < args.size() && !find_rule(args[i + 1])) {
             set_menu_folder(info, config, args[i + 1], policy);
             info.set_root_given = !info.set_root_pinned;
         }
