@@ -25,6 +25,7 @@
 #include "log/safe_text.h"
 #include "run/post_to.h"
 #include "run/number_text.h"
+#include "settings_window/file_picker.h"
 #include "settings_window/hotkeys_page.h"
 #include "settings_window/settings_session.h"
 
@@ -179,6 +180,7 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     app->menu.set_question_window_check([questions = QPointer<V1Questions>(app->v1_questions.get())] {
         return questions && questions->window_open();
     });
+    app->menu.set_file_chooser_check([] { return file_chooser_open(); });
     // The Advanced page's version-1 row opens the same import window.
     QObject::connect(&app->windows->settings(), &Settings::v1_import_requested, app->v1_questions.get(),
                      [questions = app->v1_questions.get(), settings = &app->windows->settings()](

@@ -56,8 +56,9 @@ Menus::Menus(RunState& run, FileChooser& chooser)
     connect(&keys_, &Keys::feedback_requested, this, &Menus::open_feedback_window);
     connect(&notices_, &Notices::settings_page_requested, this, &Menus::settings_page_requested);
     connect(&notices_, &Notices::menu_folder_choice_requested, this, [this] {
-        showing_.close_menu();
+        // The chooser first: the close lets a waiting update restart unless a window is open.
         Q_EMIT menu_folder_choice_requested();
+        showing_.close_menu();
     });
     connect(&showing_, &Showing::shown_changed, this, &Menus::visibility_changed);
     // An installed update waits for the menu to close: the restart comes with the close, not

@@ -1,5 +1,8 @@
 #include "settings_window/file_picker.h"
 
+#include <atomic>
+#include <memory>
+
 #include "lib/thread.h"
 #include "log/log.h"
 #include "log/timed_step.h"
@@ -9,6 +12,22 @@
 
 namespace kvn {
 
+namespace {
+
+std::atomic<int> open_choosers{0};
+
+// Counts one chooser from its start until its answer ran on the UI thread or was dropped.
+struct OpenChooser {
+    OpenChooser() { open_choosers.fetch_add(1); }
+    ~OpenChooser() { open_choosers.fetch_sub(1); }
+    OpenChooser(const OpenChooser&) = delete;
+    OpenChooser& operator=(const OpenChooser&) = delete;
+};
+
+}  // namespace
+
+bool file_chooser_open() { return open_choosers.load() > 0; }
+
 PickLabels current_pick_labels() {
     return PickLabels{tr(ui_context(), txt::images).toStdString(), tr(ui_context(), txt::all_files).toStdString(),
                       tr(ui_context(), txt::settings).toStdString()};
@@ -16,14 +35,15 @@ PickLabels current_pick_labels() {
 
 void start_file_picker(QPointer<QObject> owner, PickRequest request, PickResultStep result,
                        std::function<void()> no_chooser) {
+    auto open = std::make_shared<OpenChooser>();
     start_detached_thread("file-picker", [owner = std::move(owner), request = std::move(request),
-                                          result = std::move(result), no_chooser = std::move(no_chooser)] {
+                                          result = std::move(result), no_chooser = std::move(no_chooser), open] {
         const PickOutcome outcome = run_file_dialog(request.dialog);
         if (const auto* picked = std::get_if<PickedPath>(&outcome)) {
-            post_to(owner, [result, path = picked->path, extra = request.extra] { result(path, extra); });
+            post_to(owner, [result, path = picked->path, extra = request.extra, open] { result(path, extra); });
         } else if (std::holds_alternative<NoChooser>(outcome)) {
             log_line("Keine Dateiauswahl: weder Portal noch zenity, kdialog, yad oder qarma");
-            post_to(owner, no_chooser);
+            post_to(owner, [no_chooser, open] { no_chooser(); });
         }
     });
 }

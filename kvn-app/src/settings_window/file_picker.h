@@ -32,6 +32,10 @@ PickLabels current_pick_labels();
 void start_file_picker(QPointer<QObject> owner, PickRequest request, PickResultStep result,
                        std::function<void()> no_chooser);
 
+// A chooser started here is open or its answer not yet handled: a restart would take the
+// choice from the user.
+bool file_chooser_open();
+
 // The chooser of the windows that pick files: the dialog in the current language, its
 // answers timed steps that come while `owner` lives.
 class DesktopFileChooser final : public FileChooser {
