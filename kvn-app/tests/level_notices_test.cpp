@@ -272,7 +272,8 @@ TEST_F(LevelNotices, ButtonsOpenTheSettingsPageOrTheFolderChooser) {
     std::vector<std::string> calls;
     QObject::connect(&app.menu, &Menus::settings_page_requested, &app.menu,
                      [&](int page) { calls.push_back("settings " + std::to_string(page)); });
-    // The chooser is asked for once the menu has closed; no real dialog opens here.
+    // The chooser is asked for as the menu closes, before the close lets a waiting restart go; no
+    // real dialog opens here.
     QObject::disconnect(&app.menu, &Menus::menu_folder_choice_requested, app.windows.get(), nullptr);
     QObject::connect(&app.menu, &Menus::menu_folder_choice_requested, &app.menu, [&] {
         calls.push_back(app.menu.showing().closed_at() ? "closed, choose" : "choose");
@@ -285,7 +286,8 @@ TEST_F(LevelNotices, ButtonsOpenTheSettingsPageOrTheFolderChooser) {
         }
         app.menu.notices().run_notice_action(7);  // no such level
     });
-    EXPECT_EQ(calls, (std::vector<std::string>{"settings 10", "settings 0", "closed, choose"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"settings 10", "settings 0", "choose"}));
+    EXPECT_TRUE(app.menu.showing().closed_at()) << "the menu stays open behind the chooser";
     // The App hands the pages to the settings window: one window, on the page asked for last.
     // (Building it may be a slow step of the UI thread, which is logged.)
     for (const std::string& line : test::split_lines(log)) EXPECT_TRUE(line.starts_with("[langsam] ")) << line;
