@@ -176,11 +176,11 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     QObject::connect(app->v1_questions.get(), &V1Questions::restart_requested, app->v1_questions.get(),
                      [] { end_event_loop_for_restart(); });
     QObject::connect(app->v1_questions.get(), &V1Questions::tray_notice_wanted, &app->tray, &Tray::open_notice);
-    // A restart for an update or a setting waits while a question is open, as for the settings window.
-    app->menu.set_question_window_check([questions = QPointer<V1Questions>(app->v1_questions.get())] {
-        return questions && questions->window_open();
+    // A restart for an update or a setting waits while a question or a chooser is open, as for
+    // the settings window.
+    app->menu.set_other_window_check([questions = QPointer<V1Questions>(app->v1_questions.get())] {
+        return (questions && questions->window_open()) || file_chooser_open();
     });
-    app->menu.set_file_chooser_check([] { return file_chooser_open(); });
     // The Advanced page's version-1 row opens the same import window.
     QObject::connect(&app->windows->settings(), &Settings::v1_import_requested, app->v1_questions.get(),
                      [questions = app->v1_questions.get(), settings = &app->windows->settings()](

@@ -47,12 +47,6 @@ BackgroundRequest background_request_at(const fs::path& path) {
     return request;
 }
 
-std::optional<BackgroundRequest> background_request_for(const fs::path& config_path, const Config& config) {
-    const auto path = background_path_for(config_path, config);
-    if (!path) return std::nullopt;
-    return background_request_at(*path);
-}
-
 std::expected<QImage, std::string> read_background_picture(const fs::path& path) {
     QImageReader reader(QString::fromStdString(path.string()));
     reader.setDecideFormatFromContent(true);

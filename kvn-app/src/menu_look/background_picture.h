@@ -34,9 +34,6 @@ std::optional<std::filesystem::path> background_path_for(const std::filesystem::
                                                          const Config& config);
 // The identity of the file at `path` (metadata only). Off the UI thread: it may wait on a drive.
 BackgroundRequest background_request_at(const std::filesystem::path& path);
-// background_request_at for the configuration's picture; none when no picture is set.
-std::optional<BackgroundRequest> background_request_for(const std::filesystem::path& config_path,
-                                                        const Config& config);
 
 // Reads and decodes the file by its contents, upright, at most 2048 × 2048, as 8-bit RGB
 // without alpha and RGBA with it; the error text otherwise. Runs off the UI thread.

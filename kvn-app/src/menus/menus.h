@@ -63,8 +63,8 @@ private:
     Opening opening_;
     // The settings window is shown (its controller keeps it up to date).
     bool settings_window_shown_ = false;
-    std::function<bool()> question_window_open_;
-    std::function<bool()> file_chooser_open_;
+    // A version-1 question's window or a file chooser is open (told by the app, which owns them).
+    std::function<bool()> other_window_open_;
     // The preview window's record.
     PreviewRecord preview_;
     // The preview of the menus' entries and its answers from the menus, made on first use
@@ -107,10 +107,8 @@ public:
 
     // The settings window's controller tells whether it is shown.
     void set_settings_window_shown(bool shown) { settings_window_shown_ = shown; }
-    // The version-1 questions' owner tells whether one of their windows is open.
-    void set_question_window_check(std::function<bool()> open) { question_window_open_ = std::move(open); }
-    // Whether a file or folder chooser of the program is open.
-    void set_file_chooser_check(std::function<bool()> open) { file_chooser_open_ = std::move(open); }
+    // Whether a version-1 question's window or a file or folder chooser of the program is open.
+    void set_other_window_check(std::function<bool()> open) { other_window_open_ = std::move(open); }
 
     // The preview, made on first use (preview_calls.cpp).
     PreviewControl& preview_control();
@@ -138,8 +136,7 @@ public:
                (question && question->window() && question->window()->isVisible());
     }
     bool program_window_shown() const override {
-        return settings_window_shown_ || feedback_window_visible() || (question_window_open_ && question_window_open_()) ||
-               (file_chooser_open_ && file_chooser_open_());
+        return settings_window_shown_ || feedback_window_visible() || (other_window_open_ && other_window_open_());
     }
     bool feedback_window_visible() const;
     void close_preview();

@@ -189,10 +189,10 @@ void LookPage::load_background_picture(bool again) {
     const bool started = start_detached_thread(
         "background", [this, owner = QPointer<QObject>(&settings_), config_path = run_.config_path, wanted = std::move(wanted), asked] {
             QImage picture;
-            if (const auto request = background_request_for(config_path, wanted)) {
-                auto read = read_background_picture(request->path);
+            if (const auto path = background_path_for(config_path, wanted)) {
+                auto read = read_background_picture(*path);
                 if (read) picture = std::move(*read);
-                else log_line("Hintergrundbild nicht geladen ({}): {}", request->path.string(), read.error());
+                else log_line("Hintergrundbild nicht geladen ({}): {}", path->string(), read.error());
             }
             post_to(owner, [this, picture = std::move(picture), asked] {
                 if (!session() || session()->background_requests != asked) return;

@@ -71,6 +71,13 @@ const SwitchRule* find_rule(std::string_view arg) {
     return nullptr;
 }
 
+// The word after args[i] as its value: a following switch is never taken for one ("--config
+// --settings" has no path, "--task --menu /x" no request).
+std::optional<std::string_view> value_after(std::span<const std::string> args, std::size_t i) {
+    if (i + 1 >= args.size() || find_rule(args[i + 1])) return std::nullopt;
+    return std::string_view(args[i + 1]);
+}
+
 bool value_reads(const SwitchRule& rule, std::string_view value) {
     switch (rule.check) {
         case Check::none: return true;
@@ -97,8 +104,7 @@ std::vector<std::string> check_start_switches(std::span<const std::string> args)
             ignored.push_back(ignored_line(arg));
             continue;
         }
-        // A following switch is never taken for a value: "--task --menu /x" lacks the request.
-        const bool value_follows = i + 1 < args.size() && !find_rule(args[i + 1]);
+        const bool value_follows = value_after(args, i).has_value();
         switch (rule->takes) {
             case Takes::nothing:
             case Takes::prefix: break;
@@ -138,10 +144,7 @@ bool has_switch(std::span<const std::string> args, std::string_view name) {
 
 std::optional<std::string_view> switch_value(std::span<const std::string> args, std::string_view name) {
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != name) continue;
-        // As the check names it: "--config --settings" has no path, not one called "--settings".
-        if (i + 1 < args.size() && !find_rule(args[i + 1])) return std::string_view(args[i + 1]);
-        return std::nullopt;
+        if (args[i] == name) return value_after(args, i);
     }
     return std::nullopt;
 }
@@ -187,8 +190,8 @@ void apply_start_switches(StartInfo& info, Config& config, StartPolicy& policy) 
     const std::span<const std::string> args = info.args;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] != "--path" && args[i] != "--set-root") continue;
-        if (i + 1 < args.size() && !find_rule(args[i + 1])) {
-            set_menu_folder(info, config, args[i + 1], policy);
+        if (const auto folder = value_after(args, i)) {
+            set_menu_folder(info, config, *folder, policy);
             info.set_root_given = !info.set_root_pinned;
         }
         break;

@@ -99,11 +99,15 @@ std::optional<std::uint32_t> unpack_folder_pid(std::string_view name) {
     return static_cast<std::uint32_t>(pid);
 }
 
+fs::path unpack_folder_parent() {
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && tmp[0] != '\0' ? fs::path(tmp) : fs::path("/tmp");
+}
+
 std::vector<fs::path> unpack_folder_parents() {
     std::vector<fs::path> parents;
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') parents.emplace_back(runtime);
-    const char* tmp = std::getenv("TMPDIR");
-    fs::path temporary = tmp && tmp[0] != '\0' ? fs::path(tmp) : fs::path("/tmp");
+    fs::path temporary = unpack_folder_parent();
     if (parents.empty() || parents.front() != temporary) parents.push_back(std::move(temporary));
     return parents;
 }

@@ -22,8 +22,13 @@ inline constexpr std::int64_t unpack_folder_max_age_seconds = 172'800;
 // digits of mkdtemp); none for any other name.
 std::optional<std::uint32_t> unpack_folder_pid(std::string_view name);
 
-// The folders unpack folders are in: the temporary folder ($TMPDIR, else /tmp), and
-// $XDG_RUNTIME_DIR, where earlier versions made them.
+// The folder new unpack folders go in: the temporary folder ($TMPDIR, else /tmp), never the
+// runtime folder, often a small memory drive too small for a video or a disc image (mkdtemp's
+// 0700 folder keeps others out anyway).
+std::filesystem::path unpack_folder_parent();
+
+// The folders unpack folders are in: unpack_folder_parent, and $XDG_RUNTIME_DIR, where earlier
+// versions made them.
 std::vector<std::filesystem::path> unpack_folder_parents();
 
 struct SweepContext {

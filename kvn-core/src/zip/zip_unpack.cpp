@@ -17,6 +17,7 @@
 
 #include "lib/siphash.h"
 #include "zip/zip_bytes.h"
+#include "zip/zip_sweep.h"
 
 namespace kvn {
 
@@ -55,13 +56,6 @@ std::optional<UniqueFd> open_private_folder(const fs::path& path, uid_t owner) {
     return fd;
 }
 
-// The temporary folder, never the runtime folder: that is often a small memory drive, too
-// small for a video or a disc image, and mkdtemp's 0700 folder keeps others out anyway.
-fs::path unpack_parent() {
-    const char* tmp = std::getenv("TMPDIR");
-    return tmp && tmp[0] != '\0' ? fs::path(tmp) : fs::path("/tmp");
-}
-
 // The recorded unpack folder while it is still private, else a new one made with mkdtemp.
 ZipResult<std::pair<fs::path, UniqueFd>> open_unpack_folder() {
     UnpackFolder& folder = unpack_folder();
@@ -70,7 +64,7 @@ ZipResult<std::pair<fs::path, UniqueFd>> open_unpack_folder() {
         if (auto fd = open_private_folder(folder.path, folder.owner)) return std::pair{folder.path, std::move(*fd)};
     }
     std::string pattern =
-        (unpack_parent() / ("Korvelin-" + std::to_string(static_cast<unsigned>(::getpid())) + "-XXXXXX")).native();
+        (unpack_folder_parent() / ("Korvelin-" + std::to_string(static_cast<unsigned>(::getpid())) + "-XXXXXX")).native();
     if (!::mkdtemp(pattern.data())) return zip_system_fail(errno);
     UniqueFd fd(::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
