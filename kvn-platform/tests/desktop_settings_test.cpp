@@ -38,13 +38,17 @@ void forget_all() {
     forget_desktop_settings();
 }
 
-// The answer of a query that starts after everything the test changed before.
+// The answer of a query that starts after everything the test changed before. Every ask starts
+// a query, so the last one is waited for too: its child inherits the environment the test's next
+// step changes.
 template <class Getter>
 auto settled(Getter getter) {
     EXPECT_TRUE(queries_done());
     getter();
     EXPECT_TRUE(queries_done());
-    return getter();
+    const auto answer = getter();
+    EXPECT_TRUE(queries_done());
+    return answer;
 }
 
 std::string setting_state(const std::string& key, const std::string& value, const std::string& mode = "answer") {
