@@ -830,8 +830,8 @@ void write_manual_order_later(Levels& menu, fs::path folder, std::optional<std::
                 log_line("Reihenfolge nicht gespeichert: {}", written.error().message);
             }
         } else if (auto removed = reset_manual_order(*cache, folder); !removed) {
+            // The order left memory and the listing before a file failed: the levels follow.
             log_line("Reihenfolge nicht gespeichert: {}", removed.error().message);
-            changed = false;
         } else {
             changed = *removed;
         }
