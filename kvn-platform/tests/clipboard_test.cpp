@@ -239,5 +239,13 @@ TEST_F(X11Clipboard, AnOwnerThatNeverAnswersGivesNothing) {
     EXPECT_FALSE(read_clipboard_files()) << "a second read after the missed answer";
 }
 
+TEST_F(X11Clipboard, AManagerThatNeverAnswersHoldsTheEndOnlyToItsDeadline) {
+    ASSERT_TRUE(put_files_on_clipboard({"/bleibt"}, false));
+    test::SilentClipboardOwner manager(display_->name(), "CLIPBOARD_MANAGER");
+    ASSERT_TRUE(manager.owns());
+    hand_clipboard_to_manager(std::chrono::steady_clock::now() + std::chrono::milliseconds(200));
+    EXPECT_EQ(xclip_out("text/uri-list").output, "file:///bleibt\r\n") << "the program still serves its content";
+}
+
 }  // namespace
 }  // namespace kvn

@@ -45,10 +45,11 @@ inline const OwnDisplay* clipboard_test_display() {
     return display->running() ? display : nullptr;
 }
 
-// Owns CLIPBOARD on a connection of its own whose events nobody ever reads.
+// Owns CLIPBOARD (or another selection) on a connection of its own whose events nobody ever
+// reads.
 class SilentClipboardOwner {
 public:
-    explicit SilentClipboardOwner(const std::string& display) {
+    explicit SilentClipboardOwner(const std::string& display, const std::string& selection = "CLIPBOARD") {
         int screen_number = 0;
         connection_ = xcb_connect(display.c_str(), &screen_number);
         if (xcb_connection_has_error(connection_)) return;
@@ -57,8 +58,9 @@ public:
         window_ = xcb_generate_id(connection_);
         xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screens.data->root, 0, 0, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        xcb_intern_atom_reply_t* atom =
-            xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, 9, "CLIPBOARD"), nullptr);
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            connection_,
+            xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(selection.size()), selection.c_str()), nullptr);
         if (!atom) return;
         xcb_set_selection_owner(connection_, window_, atom->atom, XCB_CURRENT_TIME);
         xcb_get_selection_owner_reply_t* owner =

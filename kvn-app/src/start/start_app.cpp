@@ -58,6 +58,7 @@
 #include "x11/clipboard_change_filter.h"
 #include "x11/pointer_button.h"
 #include "x11/qt_x11_link.h"
+#include "x11/x11_clipboard.h"
 #include "levels/level_fill.h"
 #include "log/log.h"
 #include "log/timed_step.h"
@@ -97,6 +98,8 @@ int signal_pipe[2] = {-1, -1};
 // How long work on a drive that may hang holds the end at most: as long as the log is given
 // at the very end.
 constexpr auto end_work_wait = std::chrono::seconds(5);
+// A clipboard manager reads a few targets from us: a local round trip each.
+constexpr auto clipboard_handover_wait = std::chrono::seconds(2);
 
 // A save on a drive that stopped answering holds neither the end nor the instance: it is
 // logged and left to the process's end.
@@ -492,6 +495,8 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     refuse_instance_requests();
     end_waited_commands();
     end_waited_transfers();
+    // Copied entries stay pasteable after the end, a restart's too.
+    hand_clipboard_to_manager(std::chrono::steady_clock::now() + clipboard_handover_wait);
 
     // On every clean way out, a restart too: a copy under way takes its temporary file away,
     // and an order just dragged reaches its file.

@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -155,7 +156,11 @@ ClipboardService* open_clipboard_service() {
     return service.release();
 }
 
+// Set by the first use: the end asks whether there was any without opening the service.
+std::atomic<bool> clipboard_service_asked{false};
+
 ClipboardService* clipboard_service() {
+    clipboard_service_asked.store(true);
     static ClipboardService* const service = open_clipboard_service();
     return service;
 }
@@ -276,6 +281,23 @@ std::optional<std::uint32_t> clipboard_atom_named(xcb_connection_t* c, std::stri
     return reply->atom;
 }
 
+// Whether the owner answered the conversion of `target` just asked for with data; false when
+// it refused, the deadline passed or the thread ended. Under the paste lock.
+bool await_selection_answer(NotificationChannel& channel, std::uint32_t target,
+                            std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(channel.mutex);
+    while (true) {
+        if (!channel.arrived.wait_until(lock, deadline, [&] { return channel.closed || !channel.queue.empty(); })) {
+            return false;
+        }
+        if (channel.queue.empty()) return false;  // closed
+        const SelectionNotification notification = channel.queue.front();
+        channel.queue.pop_front();
+        if (notification.target != target) continue;
+        return notification.property != XCB_ATOM_NONE;
+    }
+}
+
 std::optional<PropertyReply> convert_selection_target(ClipboardService* service, std::uint32_t selection,
                                                       std::uint32_t target) {
     std::lock_guard paste(service->paste_lock);
@@ -288,21 +310,8 @@ std::optional<PropertyReply> convert_selection_target(ClipboardService* service,
     const ClipboardAtoms& atoms = service->atoms;
     xcb_convert_selection(c, service->helper_window, selection, target, atoms.own_property, XCB_CURRENT_TIME);
     if (xcb_flush(c) <= 0) return std::nullopt;
-    const auto deadline = std::chrono::steady_clock::now() + clipboard_answer_wait;
-    {
-        std::unique_lock lock(channel.mutex);
-        while (true) {
-            if (!channel.arrived.wait_until(lock, deadline, [&] { return channel.closed || !channel.queue.empty(); })) {
-                return std::nullopt;
-            }
-            if (channel.queue.empty()) return std::nullopt;  // closed
-            const SelectionNotification notification = channel.queue.front();
-            channel.queue.pop_front();
-            if (notification.target != target) continue;
-            if (notification.property == XCB_ATOM_NONE) return std::nullopt;
-            break;
-        }
-    }
+    if (!await_selection_answer(channel, target, std::chrono::steady_clock::now() + clipboard_answer_wait))
+        return std::nullopt;
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         c, xcb_get_property(c, 1, service->helper_window, atoms.own_property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0xFFFFFFFFu),
         nullptr);
@@ -333,6 +342,39 @@ std::optional<PropertyReply> convert_drop_target(std::string_view target) {
     const auto wanted = clipboard_atom_named(c, target);
     if (!selection || !wanted) return std::nullopt;
     return convert_selection_target(service, *selection, *wanted);
+}
+
+void hand_clipboard_to_manager(std::chrono::steady_clock::time_point deadline) {
+    if (!clipboard_service_asked.load()) return;
+    ClipboardService* service = clipboard_service();
+    if (!service) return;
+    const ClipboardAtoms& atoms = service->atoms;
+    std::vector<std::uint32_t> kept{atoms.gnome_copied_files, atoms.uri_list, atoms.utf8_string, atoms.text_plain_utf8};
+    {
+        std::lock_guard lock(service->slot->mutex);
+        if (!service->slot->content) return;
+        if (service->slot->content->cut) kept.push_back(atoms.kde_cut_selection);
+    }
+    if (selection_owner_window() != service->helper_window) return;
+    xcb_connection_t* c = service->connection->get();
+    const auto manager = clipboard_atom_named(c, "CLIPBOARD_MANAGER");
+    const auto save = clipboard_atom_named(c, "SAVE_TARGETS");
+    if (!manager || !save) return;
+    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, *manager), nullptr), &std::free);
+    if (!owner || owner->owner == XCB_WINDOW_NONE) return;
+    // The manager reads the targets to keep from our property, then asks the clipboard thread
+    // for each while this thread waits for its word.
+    std::lock_guard paste(service->paste_lock);
+    {
+        std::lock_guard lock(service->channel->mutex);
+        service->channel->queue.clear();
+    }
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, service->helper_window, atoms.own_property, XCB_ATOM_ATOM, 32,
+                        static_cast<std::uint32_t>(kept.size()), kept.data());
+    xcb_convert_selection(c, service->helper_window, *manager, *save, atoms.own_property, XCB_CURRENT_TIME);
+    if (xcb_flush(c) <= 0) return;
+    await_selection_answer(*service->channel, *save, deadline);
 }
 
 ClipboardRead read_clipboard() {

@@ -5,6 +5,7 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -74,6 +75,12 @@ std::optional<PropertyReply> convert_clipboard_target(std::uint32_t target);
 // Asks the source of the drag and drop under way for its data of type `target` (a MIME type)
 // and waits up to half a second for it; none when it offers no such data.
 std::optional<PropertyReply> convert_drop_target(std::string_view target);
+
+// As the program ends: hands what it still offers on CLIPBOARD to the desktop's clipboard
+// manager, so that other programs can paste it afterwards, and waits for the manager's word
+// until `deadline` at most. Nothing to do without a manager, or when another program owns
+// CLIPBOARD or the program never used it.
+void hand_clipboard_to_manager(std::chrono::steady_clock::time_point deadline);
 
 // What the clipboard offers: its files, from the program's own content or from another owner,
 // else its text. Waits on the X server and the owner: never call it on the UI thread.
