@@ -21,9 +21,15 @@ printf 'b\n' >"$m/Bericht #2.txt"
 printf 'root = "%s"\nlanguage = "de"\nhide_file_extensions = false\nclose_delay_ms = 600000\nclose_on_focus_lost = false\n' \
   "$m" >"$config"
 
-/usr/bin/python3 "$tests/clipboard_manager.py" >"$work/manager.out" 2>&1 &
-started_pids+=("$!")
-wait_until grep -qx ready "$work/manager.out" || { fail "the clipboard manager did not start: $(cat "$work/manager.out")"; report; }
+# The desktop's clipboard manager, reading as GNOME's and Xfce's do (--multiple) or one target
+# a request.
+start_manager() {
+  [ -n "${manager:-}" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
+  /usr/bin/python3 "$tests/clipboard_manager.py" "$@" >"$work/manager.out" 2>&1 &
+  manager=$!
+  started_pids+=("$manager")
+  wait_until grep -qx ready "$work/manager.out" || { fail "the clipboard manager did not start: $(cat "$work/manager.out")"; report; }
+}
 
 offered() { clipboard_out x-special/gnome-copied-files 2>/dev/null; }
 offers() { [ "$(offered)" = "$1" ]; }
@@ -31,6 +37,7 @@ cut_both=$(printf 'cut\nfile://%s\nfile://%s' "$m/Akte%20100%25.txt" "$m/Bericht
 copied_one=$(printf 'copy\nfile://%s' "$m/Bericht%20%232.txt")
 
 # Both entries cut, then the program ends.
+start_manager --multiple
 start_with_menu
 press() { xdotool key --window "$win" --delay 80 "$@"; }
 press ctrl+a ctrl+x
@@ -44,6 +51,7 @@ wait_seconds=20 wait_until offers "$cut_both" ||
 ls "$m" | grep -q 'Akte' || fail "the end moved the cut files: $(ls -A "$m" | tr '\n' ' ')"
 
 # One entry copied, then the program restarts itself.
+start_manager
 start_with_menu
 select_row "Bericht #2.txt"
 press ctrl+c

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -237,6 +240,80 @@ TEST_F(X11Clipboard, AnOwnerThatNeverAnswersGivesNothing) {
     EXPECT_EQ(selection_owner_window(), silent.window());
     EXPECT_FALSE(read_clipboard_files());
     EXPECT_FALSE(read_clipboard_files()) << "a second read after the missed answer";
+}
+
+// Asks CLIPBOARD for several targets in one MULTIPLE request, as the clipboard managers of
+// GNOME and Xfce save a program's content: each target's data, or none for a refused one.
+std::vector<std::optional<std::string>> multiple_request(const std::string& display,
+                                                         const std::vector<std::string>& targets) {
+    std::vector<std::optional<std::string>> got(targets.size());
+    int screen_number = 0;
+    xcb_connection_t* c = xcb_connect(display.c_str(), &screen_number);
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> held(c, &xcb_disconnect);
+    if (xcb_connection_has_error(c)) return got;
+    auto atom = [c](const std::string& name) {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.c_str()),
+                                  nullptr),
+            &std::free);
+        return reply ? reply->atom : std::uint32_t{XCB_ATOM_NONE};
+    };
+    const std::uint32_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, 0, 0, 1,
+                      1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    std::vector<std::uint32_t> pairs;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        pairs.push_back(atom(targets[i]));
+        pairs.push_back(atom("KVN_TEST_PART_" + std::to_string(i)));
+    }
+    const std::uint32_t list = atom("KVN_TEST_MULTIPLE");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, list, atom("ATOM_PAIR"), 32,
+                        static_cast<std::uint32_t>(pairs.size()), pairs.data());
+    xcb_convert_selection(c, window, atom("CLIPBOARD"), atom("MULTIPLE"), list, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool answered = false;
+    while (!answered && std::chrono::steady_clock::now() < deadline) {
+        xcb_generic_event_t* event = xcb_poll_for_event(c);
+        if (!event) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        answered = (event->response_type & 0x7f) == XCB_SELECTION_NOTIFY &&
+                   reinterpret_cast<xcb_selection_notify_event_t*>(event)->property == list;
+        std::free(event);
+    }
+    if (!answered) return got;
+    auto property = [c, window](std::uint32_t name) {
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 0xFFFFFFFFu),
+                                   nullptr),
+            &std::free);
+        return reply ? std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                                   static_cast<std::size_t>(xcb_get_property_value_length(reply.get())))
+                     : std::string();
+    };
+    const std::string told = property(list);
+    if (told.size() != pairs.size() * 4) return got;
+    std::memcpy(pairs.data(), told.data(), told.size());
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        if (pairs[2 * i + 1] != XCB_ATOM_NONE) got[i] = property(pairs[2 * i + 1]);
+    }
+    return got;
+}
+
+TEST_F(X11Clipboard, SeveralTargetsAtOnce) {
+    ASSERT_TRUE(put_files_on_clipboard({"/a b", "/c"}, true));
+    const auto got = multiple_request(display_->name(), {"text/uri-list", "image/png", "x-special/gnome-copied-files",
+                                                         "application/x-kde-cutselection"});
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0], "file:///a%20b\r\nfile:///c\r\n");
+    EXPECT_EQ(got[1], std::nullopt) << "a target the content does not give is marked refused";
+    EXPECT_EQ(got[2], "cut\nfile:///a%20b\nfile:///c");
+    EXPECT_EQ(got[3], "1");
+    ASSERT_TRUE(put_files_on_clipboard({"/x"}, false));
+    EXPECT_EQ(multiple_request(display_->name(), {"application/x-kde-cutselection", "UTF8_STRING"}),
+              (std::vector<std::optional<std::string>>{std::nullopt, "/x"}));
 }
 
 TEST_F(X11Clipboard, AManagerThatNeverAnswersHoldsTheEndOnlyToItsDeadline) {

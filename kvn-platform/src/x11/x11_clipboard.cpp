@@ -65,7 +65,7 @@ Result<ClipboardAtoms> clipboard_request_atoms(xcb_connection_t* c) {
     static constexpr const char* names[] = {"CLIPBOARD",        "KVN_CLIPBOARD", "TARGETS",
                                             "INCR",             "UTF8_STRING",   "text/plain;charset=utf-8",
                                             "text/uri-list",    "x-special/gnome-copied-files",
-                                            "application/x-kde-cutselection"};
+                                            "application/x-kde-cutselection", "MULTIPLE", "ATOM_PAIR"};
     xcb_intern_atom_cookie_t cookies[std::size(names)];
     for (std::size_t i = 0; i < std::size(names); ++i) {
         cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
@@ -88,8 +88,8 @@ Result<ClipboardAtoms> clipboard_request_atoms(xcb_connection_t* c) {
         std::free(reply);
     }
     if (failure) return fail(std::move(*failure));
-    return ClipboardAtoms{values[0], values[1], values[2], values[3], values[4],
-                          values[5], values[6], values[7], values[8]};
+    return ClipboardAtoms{values[0], values[1], values[2], values[3], values[4], values[5],
+                          values[6], values[7], values[8], values[9], values[10]};
 }
 
 void clipboard_thread_loop(std::shared_ptr<X11Connection> connection, std::uint32_t helper, ClipboardAtoms atoms,
@@ -171,54 +171,128 @@ Result<ClipboardAtoms> intern_clipboard_atoms(xcb_connection_t* connection) {
     return clipboard_request_atoms(connection);
 }
 
-Result<void> answer_selection_request(xcb_connection_t* c, const ClipboardAtoms& atoms, std::uint32_t served_selection,
-                                      const xcb_selection_request_event_t& request, ClipboardSlot& slot) {
-    const std::uint32_t property = request.property != XCB_ATOM_NONE ? request.property : request.target;
-    std::optional<std::string> built;
-    std::uint32_t type = request.target;
+namespace {
+
+struct ServedTarget {
+    std::string data;
+    std::uint32_t type = 0;
     std::uint8_t format = 8;
-    {
-        std::lock_guard lock(slot.mutex);
-        if (request.selection == served_selection && slot.content) {
-            const ClipboardContent& content = *slot.content;
-            const std::uint32_t target = request.target;
-            if (target == atoms.targets) {
-                std::vector<std::uint32_t> offered{atoms.targets, atoms.gnome_copied_files, atoms.uri_list,
-                                                   atoms.utf8_string, atoms.text_plain_utf8};
-                if (content.cut) offered.push_back(atoms.kde_cut_selection);
-                built = std::string(reinterpret_cast<const char*>(offered.data()), offered.size() * 4);
-                type = XCB_ATOM_ATOM;
-                format = 32;
-            } else if (target == atoms.gnome_copied_files) {
-                built = served_clipboard_data(ServedFormat::gnome_copied_files, content);
-            } else if (target == atoms.uri_list) {
-                built = served_clipboard_data(ServedFormat::uri_list, content);
-            } else if (target == atoms.kde_cut_selection) {
-                built = served_clipboard_data(ServedFormat::kde_cut_selection, content);
-            } else if (target == atoms.utf8_string || target == atoms.text_plain_utf8) {
-                built = served_clipboard_data(ServedFormat::text, content);
-            }
-        }
+};
+
+// What `content` gives for one target; none for a target it refuses.
+std::optional<ServedTarget> served_target(const ClipboardAtoms& atoms, const ClipboardContent& content,
+                                          std::uint32_t target) {
+    std::optional<std::string> built;
+    if (target == atoms.targets) {
+        std::vector<std::uint32_t> offered{atoms.targets, atoms.gnome_copied_files, atoms.uri_list, atoms.utf8_string,
+                                           atoms.text_plain_utf8};
+        if (content.cut) offered.push_back(atoms.kde_cut_selection);
+        return ServedTarget{std::string(reinterpret_cast<const char*>(offered.data()), offered.size() * 4),
+                            XCB_ATOM_ATOM, 32};
     }
-    const std::uint64_t max_request_bytes = std::uint64_t{xcb_get_maximum_request_length(c)} * 4;
-    const bool served = built && built->size() + 64 < max_request_bytes;
-    const std::string data = served ? std::move(*built) : std::string();
-    if (served) {
-        const auto count = static_cast<std::uint32_t>(data.size() / (format / 8));
-        auto changed = x11_request_result(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, request.requestor,
-                                                                         property, type, format, count, data.data()));
-        if (!changed) return changed;
+    if (target == atoms.gnome_copied_files) {
+        built = served_clipboard_data(ServedFormat::gnome_copied_files, content);
+    } else if (target == atoms.uri_list) {
+        built = served_clipboard_data(ServedFormat::uri_list, content);
+    } else if (target == atoms.kde_cut_selection) {
+        built = served_clipboard_data(ServedFormat::kde_cut_selection, content);
+    } else if (target == atoms.utf8_string || target == atoms.text_plain_utf8) {
+        built = served_clipboard_data(ServedFormat::text, content);
     }
+    if (!built) return std::nullopt;
+    return ServedTarget{std::move(*built), target, 8};
+}
+
+Result<void> put_served_target(xcb_connection_t* c, std::uint32_t window, std::uint32_t property,
+                               const ServedTarget& served) {
+    const auto count = static_cast<std::uint32_t>(served.data.size() / (served.format / 8));
+    return x11_request_result(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window, property, served.type,
+                                                             served.format, count, served.data.data()));
+}
+
+// Larger content is never offered in pieces.
+bool fits_one_request(xcb_connection_t* c, const ServedTarget& served) {
+    return served.data.size() + 64 < std::uint64_t{xcb_get_maximum_request_length(c)} * 4;
+}
+
+Result<void> notify_requestor(xcb_connection_t* c, const xcb_selection_request_event_t& request,
+                              std::uint32_t property) {
     xcb_selection_notify_event_t notify{};
     notify.response_type = XCB_SELECTION_NOTIFY;
     notify.time = request.time;
     notify.requestor = request.requestor;
     notify.selection = request.selection;
     notify.target = request.target;
-    notify.property = served ? property : std::uint32_t{XCB_ATOM_NONE};
+    notify.property = property;
     xcb_send_event(c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
     if (xcb_flush(c) <= 0) return fail(x11_connection_error_text(c));
     return {};
+}
+
+// The (target, property) pairs the requestor listed in its property, as ICCCM's MULTIPLE has
+// them; none when the list cannot be read.
+std::optional<std::vector<std::uint32_t>> multiple_pairs(xcb_connection_t* c, const ClipboardAtoms& atoms,
+                                                         const xcb_selection_request_event_t& request) {
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(c,
+                               xcb_get_property(c, 0, request.requestor, request.property, atoms.atom_pair, 0,
+                                                0xFFFFFFFFu),
+                               nullptr),
+        &std::free);
+    if (!reply || reply->type != atoms.atom_pair || reply->format != 32) return std::nullopt;
+    const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply.get())) / 4;
+    if (length == 0 || length % 2 != 0) return std::nullopt;
+    std::vector<std::uint32_t> pairs(length);
+    std::memcpy(pairs.data(), xcb_get_property_value(reply.get()), length * 4);
+    return pairs;
+}
+
+Result<void> answer_multiple_request(xcb_connection_t* c, const ClipboardAtoms& atoms, std::uint32_t served_selection,
+                                     const xcb_selection_request_event_t& request, ClipboardSlot& slot) {
+    auto pairs = request.property != XCB_ATOM_NONE ? multiple_pairs(c, atoms, request) : std::nullopt;
+    std::vector<std::optional<ServedTarget>> served;
+    if (pairs) {
+        std::lock_guard lock(slot.mutex);
+        if (request.selection != served_selection || !slot.content) pairs.reset();
+        for (std::size_t i = 0; pairs && i < pairs->size(); i += 2) {
+            const std::uint32_t target = (*pairs)[i];
+            if (target == atoms.multiple || (*pairs)[i + 1] == XCB_ATOM_NONE) served.emplace_back();
+            else served.push_back(served_target(atoms, *slot.content, target));
+        }
+    }
+    if (!pairs) return notify_requestor(c, request, XCB_ATOM_NONE);
+    for (std::size_t i = 0; i < served.size(); ++i) {
+        std::uint32_t& property = (*pairs)[2 * i + 1];
+        if (!served[i] || !fits_one_request(c, *served[i])) {
+            property = XCB_ATOM_NONE;
+            continue;
+        }
+        if (auto put = put_served_target(c, request.requestor, property, *served[i]); !put) return put;
+    }
+    // The refused targets are told by their property set to None in the list.
+    const ServedTarget list{std::string(reinterpret_cast<const char*>(pairs->data()), pairs->size() * 4),
+                            atoms.atom_pair, 32};
+    if (auto put = put_served_target(c, request.requestor, request.property, list); !put) return put;
+    return notify_requestor(c, request, request.property);
+}
+
+}  // namespace
+
+Result<void> answer_selection_request(xcb_connection_t* c, const ClipboardAtoms& atoms, std::uint32_t served_selection,
+                                      const xcb_selection_request_event_t& request, ClipboardSlot& slot) {
+    if (request.target == atoms.multiple) return answer_multiple_request(c, atoms, served_selection, request, slot);
+    const std::uint32_t property = request.property != XCB_ATOM_NONE ? request.property : request.target;
+    std::optional<ServedTarget> served;
+    {
+        std::lock_guard lock(slot.mutex);
+        if (request.selection == served_selection && slot.content)
+            served = served_target(atoms, *slot.content, request.target);
+    }
+    if (served && !fits_one_request(c, *served)) served.reset();
+    if (served) {
+        if (auto changed = put_served_target(c, request.requestor, property, *served); !changed) return changed;
+    }
+    return notify_requestor(c, request, served ? property : std::uint32_t{XCB_ATOM_NONE});
 }
 
 bool clipboard_service_running() {

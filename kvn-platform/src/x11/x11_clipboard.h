@@ -20,7 +20,8 @@
 namespace kvn {
 
 // CLIPBOARD, KVN_CLIPBOARD, TARGETS, INCR, UTF8_STRING, text/plain;charset=utf-8,
-// text/uri-list, x-special/gnome-copied-files, application/x-kde-cutselection.
+// text/uri-list, x-special/gnome-copied-files, application/x-kde-cutselection; then MULTIPLE
+// and ATOM_PAIR, for requests of several targets at once.
 struct ClipboardAtoms {
     std::uint32_t clipboard = 0;
     std::uint32_t own_property = 0;
@@ -31,6 +32,8 @@ struct ClipboardAtoms {
     std::uint32_t uri_list = 0;
     std::uint32_t gnome_copied_files = 0;
     std::uint32_t kde_cut_selection = 0;
+    std::uint32_t multiple = 0;
+    std::uint32_t atom_pair = 0;
 };
 
 // The content an owner serves, shared between its thread and the callers.
@@ -47,12 +50,13 @@ struct PropertyReply {
 };
 
 // Answers one SelectionRequest for `served_selection` from `slot`: the data in the request's
-// property and a SelectionNotify, or a refusal (property None). Errors are the caller's to log.
+// property and a SelectionNotify, or a refusal (property None); a MULTIPLE request gets each
+// of its targets, a target refused marked None in its list. Errors are the caller's to log.
 Result<void> answer_selection_request(xcb_connection_t* connection, const ClipboardAtoms& atoms,
                                       std::uint32_t served_selection, const xcb_selection_request_event_t& request,
                                       ClipboardSlot& slot);
 
-// Interns the nine atoms on `connection`, the requests sent before any reply is read.
+// Interns the atoms on `connection`, the requests sent before any reply is read.
 Result<ClipboardAtoms> intern_clipboard_atoms(xcb_connection_t* connection);
 
 // Starts the service once per process; false when it could not be opened (logged once).
