@@ -387,5 +387,23 @@ TEST(PasteFromClipboard, OwnCutIsEmptiedAfterTheMove) {
     EXPECT_FALSE(read_clipboard_files());
 }
 
+TEST(PasteFromClipboard, WhatWasCopiedWhileTheCutMovedStays) {
+    if (!test::clipboard_test_display()) GTEST_SKIP() << "no Xvfb for a display of the test's own";
+    TempDir dir;
+    fs::create_directories(dir / "Ziel");
+    write_file(dir / "x", "x");
+    ASSERT_TRUE(put_files_on_clipboard({(dir / "x").string()}, true));
+    const auto files = read_clipboard_files();
+    ASSERT_TRUE(files && files->cut);
+    auto job = paste_job_for(*files, dir / "Ziel", {});
+    ASSERT_TRUE(put_files_on_clipboard({(dir / "y").string()}, false));
+    copy_move_worker(std::move(job));
+    EXPECT_EQ(read_file(dir / "Ziel" / "x"), "x");
+    const auto kept = read_clipboard_files();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->paths, std::vector<fs::path>{dir / "y"});
+    EXPECT_FALSE(kept->cut);
+}
+
 }  // namespace
 }  // namespace kvn

@@ -199,7 +199,7 @@ PasteJob paste_job_for(const ClipboardFiles& files, fs::path target, std::functi
     job.target = std::move(target);
     job.owner_window = files.owner_window;
     job.completion = std::move(completion);
-    job.release_clipboard = release_clipboard_after_cut;
+    job.release_clipboard = [pasted = files.paths](std::uint32_t owner) { release_clipboard_after_cut(owner, pasted); };
     return job;
 }
 

@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -331,11 +332,19 @@ std::optional<std::uint32_t> selection_owner_window() {
     return owner;
 }
 
-void release_clipboard_after_cut(std::uint32_t owner_window) {
+void release_clipboard_after_cut(std::uint32_t owner_window, const std::vector<std::filesystem::path>& pasted) {
     ClipboardService* service = clipboard_service();
     if (!service || owner_window == 0) return;
     if (owner_window == service->helper_window) {
         std::lock_guard lock(service->slot->mutex);
+        const std::optional<ClipboardContent>& content = service->slot->content;
+        // The user may have copied or cut anew while the paste ran: that content is not used up.
+        const bool same = content && content->cut &&
+                          std::equal(content->paths.begin(), content->paths.end(), pasted.begin(), pasted.end(),
+                                     [](const std::string& held, const std::filesystem::path& path) {
+                                         return held == path.native();
+                                     });
+        if (!same) return;
         service->slot->content.reset();
     }
     // Another owner may have taken the clipboard since the read: its content stays.

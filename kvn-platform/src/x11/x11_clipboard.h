@@ -68,10 +68,11 @@ bool put_files_on_clipboard(const std::vector<std::string>& paths, bool cut);
 // The window owning CLIPBOARD; none without owner or service.
 std::optional<std::uint32_t> selection_owner_window();
 
-// After a cut whose files all moved: empties the program's own content when `owner_window` is
-// its helper window, and gives CLIPBOARD up while `owner_window` still owns it, so the same
-// files are not moved twice. Errors are ignored.
-void release_clipboard_after_cut(std::uint32_t owner_window);
+// After a cut of `pasted` whose files all moved: empties the program's own content when
+// `owner_window` is its helper window, and gives CLIPBOARD up while `owner_window` still owns
+// it, so the same files are not moved twice. The program's own content copied or cut since
+// the paste read it stays, and so does its clipboard. Errors are ignored.
+void release_clipboard_after_cut(std::uint32_t owner_window, const std::vector<std::filesystem::path>& pasted);
 
 // Asks the owner of CLIPBOARD for `target` and waits up to half a second for the data.
 std::optional<PropertyReply> convert_clipboard_target(std::uint32_t target);
