@@ -346,6 +346,10 @@ void release_clipboard_after_cut(std::uint32_t owner_window, const std::vector<s
                                      });
         if (!same) return;
         service->slot->content.reset();
+    } else {
+        // A file manager offers its next copy from the same window: only the moved cut goes.
+        const auto now = read_clipboard_files();
+        if (!now || !now->cut || now->owner_window != owner_window || now->paths != pasted) return;
     }
     // Another owner may have taken the clipboard since the read: its content stays.
     if (selection_owner_window() != owner_window) return;

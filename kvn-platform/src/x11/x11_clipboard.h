@@ -70,8 +70,9 @@ std::optional<std::uint32_t> selection_owner_window();
 
 // After a cut of `pasted` whose files all moved: empties the program's own content when
 // `owner_window` is its helper window, and gives CLIPBOARD up while `owner_window` still owns
-// it, so the same files are not moved twice. The program's own content copied or cut since
-// the paste read it stays, and so does its clipboard. Errors are ignored.
+// it, so the same files are not moved twice. Whatever was copied or cut since the paste read
+// the clipboard stays, the program's own or another owner's (read again to tell). Errors are
+// ignored. Waits on the owner: never call it on the UI thread.
 void release_clipboard_after_cut(std::uint32_t owner_window, const std::vector<std::filesystem::path>& pasted);
 
 // Asks the owner of CLIPBOARD for `target` and waits up to half a second for the data.
