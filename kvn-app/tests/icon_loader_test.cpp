@@ -86,6 +86,26 @@ TEST(IconLoader, DecodedIconsAreScaledDownNeverUp) {
     EXPECT_FALSE(error.empty());
 }
 
+// Scaled down, a picture of one bit a pixel keeps its own two colours.
+TEST(IconLoader, OneBitPicturesKeepTheirColoursWhenScaled) {
+    test::TempDir dir("kvn-icon-mono");
+    QImage picture(QSize(48, 48), QImage::Format_Mono);
+    picture.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+    picture.fill(0);
+    for (int y = 24; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) picture.setPixel(x, y, 1);
+    const fs::path file = dir / "zwei.png";
+    ASSERT_TRUE(picture.save(QString::fromStdString(file.native())));
+    std::string error;
+    const QImage icon = decode_icon_file(file, 20, error);
+    ASSERT_EQ(icon.size(), QSize(20, 20)) << error;
+    EXPECT_EQ(icon.format(), QImage::Format_ARGB32_Premultiplied);
+    for (const int x : {0, 10, 19}) {
+        EXPECT_EQ(icon.pixelColor(x, 4).name().toStdString(), "#ff0000") << "at " << x;
+        EXPECT_EQ(icon.pixelColor(x, 16).name().toStdString(), "#0000ff") << "at " << x;
+    }
+}
+
 TEST(IconLoader, FailedLoadsAreRecordedAndTheirKeyReleased) {
     test::UiLoop loop;
     IconLoader loader;

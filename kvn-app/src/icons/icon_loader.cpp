@@ -123,8 +123,19 @@ namespace {
 QImage icon_loader_read(QImageReader& reader, std::uint32_t edge) {
     reader.setAllocationLimit(static_cast<int>(thumbnail_decode_limit_bytes / (1024 * 1024)));
     const QSize size = reader.size();
-    if (size.isValid() && edge > 0 &&
-        (static_cast<std::uint32_t>(size.width()) > edge || static_cast<std::uint32_t>(size.height()) > edge)) {
+    const bool larger = size.isValid() && edge > 0 &&
+                        (static_cast<std::uint32_t>(size.width()) > edge || static_cast<std::uint32_t>(size.height()) > edge);
+    const QImage::Format stored = reader.imageFormat();
+    if (larger && (stored == QImage::Format_Mono || stored == QImage::Format_MonoLSB)) {
+        // Scaled by the reader, a one-bit picture stays one bit and loses its colours to
+        // dithering: it is fitted in full colour.
+        QImage image = reader.read();
+        if (image.isNull()) return image;
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        return image.scaled(size.scaled(static_cast<int>(edge), static_cast<int>(edge), Qt::KeepAspectRatio),
+                            Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    if (larger) {
         reader.setScaledSize(size.scaled(static_cast<int>(edge), static_cast<int>(edge), Qt::KeepAspectRatio));
     } else if (!size.isValid() && edge > 0) {
         // A drawing without its own size is rendered at the edge.
