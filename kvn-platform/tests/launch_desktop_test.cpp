@@ -264,7 +264,7 @@ TEST_F(LaunchTest, EntriesThatAreNoApplicationAreNotLaunchable) {
         EXPECT_EQ(launch_desktop_file(entry, {}), false);
         auto executed = launch_executable(entry, {}, false);
         ASSERT_FALSE(executed.has_value());
-        EXPECT_EQ(executed.error().message, "kein Programmstarter");
+        EXPECT_EQ(executed.error().error.message, "kein Programmstarter");
     }
     EXPECT_TRUE(rec.all().empty());
     const auto missing = launch_desktop_entry(entries / "missing.desktop", {}, false);
@@ -340,7 +340,7 @@ TEST_F(LaunchTest, TerminalEntriesRunInTheFoundTerminal) {
         EXPECT_EQ(dropped.error().error.message, "kein Terminalprogramm gefunden");
         const auto executed = launch_executable(entry, with, false);
         ASSERT_FALSE(executed.has_value());
-        EXPECT_EQ(executed.error().message, "kein Terminalprogramm gefunden");
+        EXPECT_EQ(executed.error().error.message, "kein Terminalprogramm gefunden");
     }
     EXPECT_EQ(rec.all().size(), started);
 }
@@ -437,6 +437,42 @@ TEST_F(LaunchTest, LaunchExecutableAddsExecuteBitsWhereReadBitsAre) {
         EXPECT_EQ(rec.wait_for(1).size(), 1u);
         EXPECT_TRUE(launcher_trusted(entry));
     }
+}
+
+// The answer to the question holds for the launcher as it was asked about: one changed since
+// is not made executable nor started unchecked, and its failure carries the new record.
+TEST_F(LaunchTest, AnAnswerHoldsOnlyForTheLauncherAsAsked) {
+    const fs::path desktop = dir / "xdg/home/Desktop";
+    fs::create_directories(desktop);
+    const auto entry = desktop / "tool.desktop";
+    const std::string asked = "[Desktop Entry]\nType=Application\nName=Werkzeug\nExec=rec gefragt\n";
+    test::write_file(entry, asked);
+    ::chmod(entry.c_str(), 0644);
+    auto first = launch_desktop_entry(entry, {}, false);
+    ASSERT_TRUE(first.has_value());
+    ASSERT_TRUE(std::holds_alternative<Untrusted>(*first));
+    EXPECT_EQ(std::get<Untrusted>(*first).launcher.text, asked);
+
+    test::write_file(entry, "[Desktop Entry]\nType=Application\nName=Werkzeug\nExec=rec anders\n");
+    ::chmod(entry.c_str(), 0644);
+    for (const bool make_executable : {false, true}) {
+        const auto started = launch_executable(entry, {}, make_executable, asked);
+        ASSERT_FALSE(started.has_value()) << make_executable;
+        ASSERT_TRUE(started.error().untrusted.has_value()) << started.error().error.message;
+        EXPECT_EQ(started.error().untrusted->command, "rec anders");
+        struct stat st{};
+        ASSERT_EQ(::stat(entry.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0644u) << make_executable;
+    }
+    EXPECT_TRUE(rec.all().empty());
+
+    // Asked about as it is now, the answer starts it.
+    test::write_file(entry, asked);
+    ::chmod(entry.c_str(), 0644);
+    ASSERT_TRUE(launch_executable(entry, {}, false, asked).has_value());
+    const auto started = rec.wait_for(1);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started.begin()->second.args, std::vector<std::string>{"gefragt"});
 }
 
 // A launcher on a file system mounted noexec is not trusted even with its execute bits: a

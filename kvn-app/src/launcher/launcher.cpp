@@ -11,6 +11,7 @@
 #include "levels/entry_rows.h"
 #include "levels/levels.h"
 #include "placement/other_windows.h"
+#include "run/post_to.h"
 #include "run/run_state.h"
 #include "text/utf8.h"
 
@@ -40,7 +41,7 @@ void Launcher::ask(const UntrustedLauncher& launcher, std::vector<fs::path> drop
     shown.set_launcher_name(entry_row_text(launcher.name));
     shown.set_launcher_command(QString::fromStdString(launcher.command));
     shown.set_has_dropped_files(!dropped_files.empty());
-    pending_ = LauncherQuestion{launcher.path, std::move(dropped_files)};
+    pending_ = LauncherQuestion{launcher.path, std::move(dropped_files), launcher.text};
     if (!dialog_->building()) show_question();
 }
 
@@ -66,7 +67,7 @@ void Launcher::answer(LauncherAnswer answer) {
 
     if (pending->files.empty()) {
         opening_.open_path(pending->launcher, std::nullopt, pending->launcher, std::chrono::steady_clock::now(),
-                           trusted ? OpenMode::launch_trusted : OpenMode::launch);
+                           trusted ? OpenMode::launch_trusted : OpenMode::launch, std::move(pending->text));
         return;
     }
     std::string joined;
@@ -80,8 +81,15 @@ void Launcher::answer(LauncherAnswer answer) {
         menu_.run().recorded_actions.push_back(std::move(action));
         return;
     }
-    start_detached_thread("drop", [path = std::move(pending->launcher), files = std::move(pending->files),
-                                   trusted] { drop_launch(path, files, trusted); });
+    // A launcher changed since the question is asked about again; the menus' controller owns
+    // the launcher, so once it is gone nobody asks.
+    start_detached_thread("drop", [owner = QPointer<QObject>(&menu_.post_target()), self = this,
+                                   path = std::move(pending->launcher), files = std::move(pending->files),
+                                   asked = std::move(pending->text), trusted] {
+        if (auto again = drop_launch(path, files, trusted, asked)) {
+            post_to(owner, [self, again = std::move(*again), files] { self->ask(again, files); });
+        }
+    });
 }
 
 void Launcher::close_question() {

@@ -69,12 +69,17 @@ void LauncherQuestionWindow::built(Result<WindowRoot> made) {
     if (launcher_.pending()) launcher_.show_question();
 }
 
-void drop_launch(const fs::path& launcher, const std::vector<fs::path>& files, bool mark_trusted) {
-    if (auto started = launch_executable(launcher, files, mark_trusted); !started) {
-        log_line("Öffnen mit {} fehlgeschlagen: {}", lossy_utf8(launcher.native()), started.error().message);
+std::optional<UntrustedLauncher> drop_launch(const fs::path& launcher, const std::vector<fs::path>& files,
+                                             bool mark_trusted, const std::string& asked) {
+    auto started = launch_executable(launcher, files, mark_trusted, asked);
+    if (!started) {
+        log_line("Öffnen mit {} fehlgeschlagen: {}", lossy_utf8(launcher.native()),
+                 started.error().untrusted ? started.error().untrusted->message() : started.error().error.message);
     }
-    // Wakes the UI thread; nothing is handed back.
+    // Wakes the UI thread.
     post_to_main_thread([] {});
+    if (!started) return std::move(started.error().untrusted);
+    return std::nullopt;
 }
 
 }  // namespace kvn

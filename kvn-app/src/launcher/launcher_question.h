@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "launcher/launcher_question_model.h"
@@ -31,6 +32,7 @@ enum class LauncherAnswer : std::uint8_t { start_anyway = 0, mark_trusted = 1, c
 struct LauncherQuestion {
     std::filesystem::path launcher;
     std::vector<std::filesystem::path> files;
+    std::string text;  // the launcher as it was read for the question
 };
 
 class LauncherQuestionWindow : public QObject {
@@ -69,8 +71,11 @@ private:
 std::shared_ptr<LauncherQuestionWindow> start_launcher_question_window(Launcher& launcher, const Levels& menu);
 
 // Starts the launcher with the dropped files; with `mark_trusted` the launcher is made
-// executable for each class that may read it first. Runs on the "drop" thread.
-void drop_launch(const std::filesystem::path& launcher, const std::vector<std::filesystem::path>& files,
-                 bool mark_trusted);
+// executable for each class that may read it first. Runs on the "drop" thread. A launcher
+// changed since the question (`asked` its text then) and not trusted now starts nothing: its
+// new record comes back, to be asked about again.
+std::optional<UntrustedLauncher> drop_launch(const std::filesystem::path& launcher,
+                                             const std::vector<std::filesystem::path>& files, bool mark_trusted,
+                                             const std::string& asked);
 
 }  // namespace kvn

@@ -152,16 +152,15 @@ LaunchResult<> start_open_request(const OpenRequest& request) {
         case OpenMode::launch:
         case OpenMode::launch_trusted: {
             // The user answered the launcher question: no second trust check.
-            auto launched = launch_executable(path, {}, request.mode == OpenMode::launch_trusted);
-            if (!launched) return std::unexpected(LaunchFailure{std::move(launched.error()), std::nullopt});
-            return {};
+            return launch_executable(path, {}, request.mode == OpenMode::launch_trusted, request.asked);
         }
     }
     return {};
 }
 
 void Opening::open_path(const fs::path& path, const std::optional<fs::path>& second, const fs::path& display,
-                        std::chrono::steady_clock::time_point click, OpenMode mode) {
+                        std::chrono::steady_clock::time_point click, OpenMode mode,
+                        std::optional<std::string> asked) {
     auto file_manager = configured_file_manager(menu_);
     if (menu_.run().test_mode) {
         // Test mode starts nothing, so the route is decided here.
@@ -179,7 +178,7 @@ void Opening::open_path(const fs::path& path, const std::optional<fs::path>& sec
     }
     lower_menu_above_for_start();
 
-    OpenRequest request{path, second, mode, std::move(file_manager), std::nullopt};
+    OpenRequest request{path, second, mode, std::move(file_manager), std::nullopt, std::move(asked)};
     if (open_entry_config(menu_).log_timing) request.timed_click = click;
     opening.push_back(display);
     // The row shows busy from the user's action on, not from the worker's answer: on a drive

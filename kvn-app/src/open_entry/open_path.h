@@ -46,6 +46,7 @@ struct OpenRequest {
     OpenMode mode = OpenMode::default_route;
     std::optional<std::pair<std::string, std::string>> file_manager;  // (program, argument template)
     std::optional<std::chrono::steady_clock::time_point> timed_click;  // only with `log_timing`
+    std::optional<std::string> asked;  // a launcher's text as the user was asked about it
 };
 
 // Whether the entry at an absolute path is no longer there; a web address or a relative name is

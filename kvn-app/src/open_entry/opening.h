@@ -77,8 +77,10 @@ public:
     // tracking and is logged (an untrusted launcher leads to the launcher question; the level
     // of an entry gone meanwhile is read again). While the start of `display` is under way,
     // opening it again starts nothing.
+    // `asked`: for a launcher the user answered the question for, its text as it was asked about.
     void open_path(const std::filesystem::path& path, const std::optional<std::filesystem::path>& second,
-                   const std::filesystem::path& display, std::chrono::steady_clock::time_point click, OpenMode mode);
+                   const std::filesystem::path& display, std::chrono::steady_clock::time_point click, OpenMode mode,
+                   std::optional<std::string> asked = std::nullopt);
     // A path, or the archive holding it shown in the file manager.
     void open_path_or_reveal_archive(const std::filesystem::path& path);
 

@@ -77,6 +77,7 @@ UntrustedLauncher untrusted_record(std::string_view text, const fs::path& path, 
         record.name = lossy_utf8(path.filename().stem().native());
     }
     record.command = unescape_desktop_value(exec);
+    record.text = std::string(text);
     return record;
 }
 
@@ -196,12 +197,11 @@ void wrap_in_terminal(std::vector<std::vector<std::string>>& lines, const Termin
     }
 }
 
-IoResult<LaunchOutcome> launch_desktop_entry(const fs::path& path, std::span<const fs::path> files,
-                                             bool skip_trust_check) {
-    auto text = read_regular_file(path);
-    if (!text) return std::unexpected(std::move(text.error()));
+namespace {
 
-    auto plan = plan_desktop_launch(*text, path, files);
+IoResult<LaunchOutcome> launch_entry_text(std::string_view text, const fs::path& path, std::span<const fs::path> files,
+                                          bool skip_trust_check) {
+    auto plan = plan_desktop_launch(text, path, files);
     if (!plan) {
         if (!plan.error().refused) return LaunchOutcome{NotLaunchable{}};
         const std::string message = "Starter abgelehnt (" + entry_path_text(path) + "): " + plan.error().reason;
@@ -209,7 +209,7 @@ IoResult<LaunchOutcome> launch_desktop_entry(const fs::path& path, std::span<con
         return io_fail(IoErrorKind::invalid_input, message);
     }
     if (!skip_trust_check && !launcher_trusted(path)) {
-        return LaunchOutcome{Untrusted{untrusted_record(*text, path, plan->exec)}};
+        return LaunchOutcome{Untrusted{untrusted_record(text, path, plan->exec)}};
     }
     if (plan->terminal) {
         // A launcher all the same: its start failed, the files dropped on it are no copy.
@@ -236,6 +236,15 @@ IoResult<LaunchOutcome> launch_desktop_entry(const fs::path& path, std::span<con
     return LaunchOutcome{std::move(launched)};
 }
 
+}  // namespace
+
+IoResult<LaunchOutcome> launch_desktop_entry(const fs::path& path, std::span<const fs::path> files,
+                                             bool skip_trust_check) {
+    auto text = read_regular_file(path);
+    if (!text) return std::unexpected(std::move(text.error()));
+    return launch_entry_text(*text, path, files, skip_trust_check);
+}
+
 LaunchResult<bool> launch_desktop_file(const fs::path& path, std::span<const fs::path> files) {
     auto outcome = launch_desktop_entry(path, files, false);
     if (!outcome) return std::unexpected(LaunchFailure{outcome.error(), std::nullopt});
@@ -249,20 +258,29 @@ LaunchResult<bool> launch_desktop_file(const fs::path& path, std::span<const fs:
     return false;
 }
 
-IoResult<> launch_executable(const fs::path& path, std::span<const fs::path> files, bool make_executable) {
-    if (make_executable) {
+LaunchResult<> launch_executable(const fs::path& path, std::span<const fs::path> files, bool make_executable,
+                                 std::optional<std::string_view> asked) {
+    const auto failed = [](IoError error) { return std::unexpected(LaunchFailure{std::move(error), std::nullopt}); };
+    auto text = read_regular_file(path);
+    if (!text) return failed(std::move(text.error()));
+    // The answer was given for the entry as shown; one changed since gets the usual check.
+    const bool changed = asked && *text != *asked;
+    if (make_executable && !changed) {
         struct stat st{};
-        if (::stat(path.c_str(), &st) != 0) return io_fail_errno(errno);
+        if (::stat(path.c_str(), &st) != 0) return failed(io_error_from_errno(errno));
         const mode_t mode = st.st_mode & 07777;
-        if (::chmod(path.c_str(), mode | ((mode >> 2) & 0111)) != 0) return io_fail_errno(errno);
+        if (::chmod(path.c_str(), mode | ((mode >> 2) & 0111)) != 0) return failed(io_error_from_errno(errno));
     }
-    auto outcome = launch_desktop_entry(path, files, true);
-    if (!outcome) return std::unexpected(outcome.error());
+    auto outcome = launch_entry_text(*text, path, files, !changed);
+    if (!outcome) return failed(std::move(outcome.error()));
     if (auto* launched = std::get_if<Launched>(&*outcome)) {
         reap_children(std::move(launched->children));
         return {};
     }
-    return io_fail(IoErrorKind::invalid_input, "kein Programmstarter");
+    if (auto* untrusted = std::get_if<Untrusted>(&*outcome)) {
+        return std::unexpected(boxed_launcher_error(std::move(untrusted->launcher)));
+    }
+    return failed(IoError{IoErrorKind::invalid_input, 0, "kein Programmstarter"});
 }
 
 }  // namespace kvn

@@ -23,6 +23,7 @@ struct UntrustedLauncher {
     std::filesystem::path path;  // as the caller passed it
     std::string name;            // display name, else the file name without its extension
     std::string command;         // the Exec value, unescaped, for showing
+    std::string text;            // the entry as it was read: an answer to the question holds for it alone
 
     std::string message() const;
 };
@@ -62,9 +63,12 @@ LaunchResult<bool> launch_desktop_file(const std::filesystem::path& path,
                                        std::span<const std::filesystem::path> files);
 
 // After the user trusted the launcher: optionally makes it executable, then starts it
-// without the trust check. "kein Programmstarter" when it is no launchable entry.
-IoResult<> launch_executable(const std::filesystem::path& path, std::span<const std::filesystem::path> files,
-                             bool make_executable);
+// without the trust check. "kein Programmstarter" when it is no launchable entry. Given the
+// entry's text the user was asked about (`asked`), an entry changed since is neither made
+// executable nor started unchecked: it starts only when trusted, else the failure carries its
+// new record to ask again.
+LaunchResult<> launch_executable(const std::filesystem::path& path, std::span<const std::filesystem::path> files,
+                                 bool make_executable, std::optional<std::string_view> asked = std::nullopt);
 
 // --- the steps, for the tests and the other desktop services ---
 
