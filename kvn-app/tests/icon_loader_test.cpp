@@ -94,15 +94,17 @@ TEST(IconLoader, OneBitPicturesKeepTheirColoursWhenScaled) {
     picture.fill(0);
     for (int y = 24; y < 48; ++y)
         for (int x = 0; x < 48; ++x) picture.setPixel(x, y, 1);
-    const fs::path file = dir / "zwei.png";
-    ASSERT_TRUE(picture.save(QString::fromStdString(file.native())));
-    std::string error;
-    const QImage icon = decode_icon_file(file, 20, error);
-    ASSERT_EQ(icon.size(), QSize(20, 20)) << error;
-    EXPECT_EQ(icon.format(), QImage::Format_ARGB32_Premultiplied);
-    for (const int x : {0, 10, 19}) {
-        EXPECT_EQ(icon.pixelColor(x, 4).name().toStdString(), "#ff0000") << "at " << x;
-        EXPECT_EQ(icon.pixelColor(x, 16).name().toStdString(), "#0000ff") << "at " << x;
+    for (const char* name : {"zwei.png", "zwei.bmp"}) {
+        const fs::path file = dir / name;
+        ASSERT_TRUE(picture.save(QString::fromStdString(file.native()))) << name;
+        std::string error;
+        const QImage icon = decode_icon_file(file, 20, error);
+        ASSERT_EQ(icon.size(), QSize(20, 20)) << name << ": " << error;
+        EXPECT_EQ(icon.format(), QImage::Format_ARGB32_Premultiplied) << name;
+        for (const int x : {0, 10, 19}) {
+            EXPECT_EQ(icon.pixelColor(x, 4).name().toStdString(), "#ff0000") << name << " at " << x;
+            EXPECT_EQ(icon.pixelColor(x, 16).name().toStdString(), "#0000ff") << name << " at " << x;
+        }
     }
 }
 
