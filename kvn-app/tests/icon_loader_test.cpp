@@ -86,24 +86,27 @@ TEST(IconLoader, DecodedIconsAreScaledDownNeverUp) {
     EXPECT_FALSE(error.empty());
 }
 
-// Scaled down, a picture of one bit a pixel keeps its own two colours.
+// Scaled down, a picture of one bit a pixel keeps its own two colours, also one far larger
+// than its icon (picked down to a few times the icon first, never held in full colour).
 TEST(IconLoader, OneBitPicturesKeepTheirColoursWhenScaled) {
     test::TempDir dir("kvn-icon-mono");
-    QImage picture(QSize(48, 48), QImage::Format_Mono);
-    picture.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
-    picture.fill(0);
-    for (int y = 24; y < 48; ++y)
-        for (int x = 0; x < 48; ++x) picture.setPixel(x, y, 1);
-    for (const char* name : {"zwei.png", "zwei.bmp"}) {
-        const fs::path file = dir / name;
-        ASSERT_TRUE(picture.save(QString::fromStdString(file.native()))) << name;
-        std::string error;
-        const QImage icon = decode_icon_file(file, 20, error);
-        ASSERT_EQ(icon.size(), QSize(20, 20)) << name << ": " << error;
-        EXPECT_EQ(icon.format(), QImage::Format_ARGB32_Premultiplied) << name;
-        for (const int x : {0, 10, 19}) {
-            EXPECT_EQ(icon.pixelColor(x, 4).name().toStdString(), "#ff0000") << name << " at " << x;
-            EXPECT_EQ(icon.pixelColor(x, 16).name().toStdString(), "#0000ff") << name << " at " << x;
+    for (const int side : {48, 4000}) {
+        QImage picture(QSize(side, side), QImage::Format_Mono);
+        picture.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+        picture.fill(0);
+        for (int y = side / 2; y < side; ++y)
+            for (int x = 0; x < side; ++x) picture.setPixel(x, y, 1);
+        for (const char* name : {"zwei.png", "zwei.bmp"}) {
+            const fs::path file = dir / name;
+            ASSERT_TRUE(picture.save(QString::fromStdString(file.native()))) << name;
+            std::string error;
+            const QImage icon = decode_icon_file(file, 20, error);
+            ASSERT_EQ(icon.size(), QSize(20, 20)) << side << " " << name << ": " << error;
+            EXPECT_EQ(icon.format(), QImage::Format_ARGB32_Premultiplied) << name;
+            for (const int x : {0, 10, 19}) {
+                EXPECT_EQ(icon.pixelColor(x, 4).name().toStdString(), "#ff0000") << side << " " << name << " at " << x;
+                EXPECT_EQ(icon.pixelColor(x, 16).name().toStdString(), "#0000ff") << side << " " << name << " at " << x;
+            }
         }
     }
 }

@@ -131,9 +131,13 @@ QImage icon_loader_read(QImageReader& reader, std::uint32_t edge) {
         // dithering: it is fitted in full colour.
         QImage image = reader.read();
         if (image.isNull()) return image;
+        const QSize fitted = size.scaled(static_cast<int>(edge), static_cast<int>(edge), Qt::KeepAspectRatio);
+        // Picked down first, still one bit, so the full colour copy stays small.
+        const QSize near = fitted * 4;
+        if (image.width() > near.width() || image.height() > near.height())
+            image = image.scaled(near, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
-        return image.scaled(size.scaled(static_cast<int>(edge), static_cast<int>(edge), Qt::KeepAspectRatio),
-                            Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     if (larger) {
         reader.setScaledSize(size.scaled(static_cast<int>(edge), static_cast<int>(edge), Qt::KeepAspectRatio));
