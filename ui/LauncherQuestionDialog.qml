@@ -63,6 +63,9 @@ ProgramWindow {
 
             component QuestionText: Text {
                 Layout.fillWidth: true
+                // The launcher's name and command are shown as written, markup and all: drawn
+                // as markup, a launcher could hide a part of its command.
+                textFormat: Text.PlainText
                 // A name of one long word breaks too instead of running past the edge.
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignLeft
