@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QImage>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 #include "fuse_drive.h"
 #include "icons/icon_loader.h"
@@ -207,6 +210,57 @@ TEST(IconLoader, AFailedPictureIsReadAgainAtTheNextShowingOnceItChanged) {
             EXPECT_EQ(icon_log_count(changed, c.logged_each_state), 1u) << "the changed file failed: logged again";
         }
     }
+}
+
+TEST(IconLoader, AThumbnailMadeAfterItsStandInIsLookedForOnceAShowing) {
+    test::UiLoop loop;
+    IconLoader loader;
+    std::atomic<bool> made = false;
+    std::atomic<int> checks = 0;
+    loader.load = [&](const IconRequest& request, std::string&, IconDecodeGate&) {
+        QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+        image.fill(made ? Qt::green : Qt::red);
+        if (request.thumbnail_only) {
+            ++checks;
+            if (made) return IconAnswer(image);
+            IconAnswer unchanged;
+            unchanged.unchanged = true;
+            return unchanged;
+        }
+        IconAnswer answer(image);
+        answer.thumbnail_missing = !made;
+        return answer;
+    };
+    std::vector<QRgb> arrived;
+    QObject::connect(&loader, &IconLoader::icon_arrived,
+                     [&](const std::string&, const QImage& image) { arrived.push_back(image.pixel(0, 0)); });
+    const IconRequest asked{.key = "thumb:1:/a/b/c.png", .load_path = "/a/b/c.png", .target_path = "/a/b/c.png",
+                            .edge = 16, .thumbnail = true};
+    const auto answered = [&] { return loop.run_until([&] { return loader.state().icons_in_flight.empty(); }); };
+    ASSERT_TRUE(loader.request(asked));
+    ASSERT_TRUE(answered());
+    ASSERT_TRUE(loop.run_until([&] { return arrived.size() == 1; }));
+    EXPECT_EQ(arrived.back(), QColor(Qt::red).rgb());
+    EXPECT_FALSE(loader.request(asked)) << "looked for again in the same showing";
+
+    // The next showing looks once; nothing new keeps the stand-in without a failure.
+    ++loader.state().showings;
+    ASSERT_TRUE(loader.request(asked));
+    ASSERT_TRUE(answered());
+    EXPECT_FALSE(loader.request(asked));
+    EXPECT_EQ(checks, 1);
+    EXPECT_TRUE(loader.state().icon_cache.contains(asked.key));
+    EXPECT_FALSE(loader.state().icon_failures.contains(asked.key));
+
+    made = true;
+    ++loader.state().showings;
+    ASSERT_TRUE(loader.request(asked));
+    ASSERT_TRUE(loop.run_until([&] { return arrived.size() == 2; }));
+    EXPECT_EQ(arrived.back(), QColor(Qt::green).rgb());
+    // A real thumbnail is kept for good.
+    ++loader.state().showings;
+    EXPECT_FALSE(loader.request(asked));
+    EXPECT_EQ(checks, 2);
 }
 
 TEST(IconLoader, AnAnswerForAnOldEdgeIsDroppedAndAskedForAgain) {

@@ -33,8 +33,11 @@ struct IconAnswer {
     bool waits_for_site_icon = false;
     // Without a picture: the file whose read failed, as it was before the read.
     std::optional<IconFileState> failed_file;
-    // A check found the picture of the last failed read unchanged and did not read it.
+    // A check found the picture of the last failed read unchanged and did not read it, or
+    // found no thumbnail made since the file type's icon stood in for it.
     bool unchanged = false;
+    // The file type's icon, standing in for a thumbnail the desktop's cache did not hold.
+    bool thumbnail_missing = false;
 };
 
 // Size and time of a picture file on a worker; both 0 when it cannot be asked (missing), so

@@ -225,7 +225,14 @@ IconAnswer load_entry_icon(const IconRequest& request, std::string& error, IconD
             if (!turn.open()) return {};
             if (auto thumbnail = thumbnail_path(request.load_path, request.edge)) return *thumbnail;
         }
-        return theme_icon_for(request, false, error, gate);
+        if (request.thumbnail_only) {
+            IconAnswer unchanged;
+            unchanged.unchanged = true;
+            return unchanged;
+        }
+        IconAnswer answer = theme_icon_for(request, false, error, gate);
+        answer.thumbnail_missing = !answer.image.isNull() || answer.svg_on_ui.has_value();
+        return answer;
     }
     if (request.bare_shortcut) return theme_icon_for(request, false, error, gate);
     const std::string extension = link_file_extension(request.load_path);
@@ -300,11 +307,23 @@ IconLoader::~IconLoader() {
 }
 
 bool IconLoader::cached_or_loading(const std::string& key) {
-    return icon_cache_touch(state_, key) || state_.icons_in_flight.contains(key);
+    const bool cached = icon_cache_touch(state_, key);
+    if (state_.icons_in_flight.contains(key)) return true;
+    return cached && !thumbnail_check_due(state_, key);
 }
 
 bool IconLoader::request(IconRequest request) {
     if (cached_or_loading(request.key)) return false;
+    if (state_.icon_cache.contains(request.key)) {
+        // A look that a dead drive held up waits out its back-off.
+        if (!icon_retry_due(state_, request.key, IconClock::now())) return false;
+        // The stand-in stays in the rows while the thumbnail cache is asked once this showing.
+        state_.thumbnail_stand_ins[request.key] = state_.showings;
+        request.thumbnail_only = true;
+        state_.icons_in_flight.insert(request.key);
+        queue_icon_request(state_, std::move(request));
+        return true;
+    }
     const auto now = IconClock::now();
     if (!icon_retry_due(state_, request.key, now)) {
         retry_pending_ = true;
@@ -334,6 +353,13 @@ void IconLoader::deliver(const std::string& location, std::uint64_t job, const s
         if (image.isNull()) error = "Bild nicht lesbar";
     }
     finish_icon_job(state_, location, job, key, image, error, answer.failed_file);
+    if (!image.isNull()) {
+        if (answer.thumbnail_missing) {
+            state_.thumbnail_stand_ins[key] = state_.showings;
+        } else {
+            state_.thumbnail_stand_ins.erase(key);
+        }
+    }
     if (answer.waits_for_site_icon) {
         site_waiting_keys_.insert(key);
         // The icon it waits for may have come while this load ran: ask again at once.
@@ -368,6 +394,7 @@ void IconLoader::site_icon_arrived() {
 
 void IconLoader::reset_cache() {
     state_.icon_cache.clear();
+    state_.thumbnail_stand_ins.clear();
     state_.icons_in_flight.clear();
     keys_to_apply_.clear();
 }

@@ -48,6 +48,7 @@ struct IconRequest {
     bool from_level = false;
     std::optional<IconFileState> failed_file{};  // the picture of the key's last failed read
     bool recheck = false;  // held back: read only when failed_file changed
+    bool thumbnail_only = false;  // its stand-in is cached: only a thumbnail made since is looked for
 };
 
 struct CachedIcon {
@@ -101,6 +102,9 @@ struct IconState {
     std::uint32_t overlay_edge = 0;  // the edge the link overlay was last made for
     std::uint32_t link_overlay_generation = 0;
     std::uint64_t showings = 0;  // the menu's closings: a held-back picture is checked once a showing
+    // Keys cached with the file type's icon for want of a thumbnail, and the showing their
+    // thumbnail was last looked for at: a file manager may make it any time after.
+    std::unordered_map<std::string, std::uint64_t> thumbnail_stand_ins;
     IconWorkerStarter& start_worker;
 };
 
@@ -116,6 +120,9 @@ bool icon_cache_touch(IconState& state, const std::string& key);
 void icon_cache_insert(IconState& state, const std::string& key, QImage image);
 // Keeps the `keep` most recently used icons.
 void trim_icon_cache(IconState& state, std::size_t keep);
+
+// Whether the key's cached icon stands in for a thumbnail not looked for at this showing yet.
+bool thumbnail_check_due(const IconState& state, const std::string& key);
 
 void queue_icon_request(IconState& state, IconRequest request);
 void start_icon_workers(IconState& state, const std::string& location);
