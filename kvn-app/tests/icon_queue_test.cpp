@@ -75,7 +75,8 @@ TEST(IconQueue, AThreadThatCannotStartIsLoggedAndGivenUpLater) {
     EXPECT_NE(log.find("Thread icons nicht gestartet: no threads"), std::string::npos) << log;
     ASSERT_EQ(f.state.icon_jobs["/x/y"].running.size(), 1u);
     const auto later = IconClock::now() + 11s;
-    test::logged([&] { EXPECT_FALSE(give_up_stuck_icon_jobs(f.state, later)); });
+    const std::string given_up = test::logged([&] { EXPECT_FALSE(give_up_stuck_icon_jobs(f.state, later)); });
+    EXPECT_NE(given_up.find("Kein Symbol für a: keine Antwort nach 10 s"), std::string::npos) << given_up;
     EXPECT_EQ(f.state.icon_jobs["/x/y"].stuck.size(), 1u);
     EXPECT_FALSE(f.state.icons_in_flight.contains("a"));
     // A given-up job waits 30 s before the key is asked for again.

@@ -179,7 +179,7 @@ bool give_up_stuck_icon_jobs(IconState& state, IconClock::time_point now) {
     }
     for (const auto& key : given_up) {
         state.icons_in_flight.erase(key);
-        record_icon_failure(state, key, "", true, now);
+        record_icon_failure(state, key, "keine Antwort nach 10 s", true, now);
     }
     for (const auto& location : locations) start_icon_workers(state, location);
     return any_running;
