@@ -212,6 +212,39 @@ TEST(IconLoader, AFailedPictureIsReadAgainAtTheNextShowingOnceItChanged) {
     }
 }
 
+TEST(IconLoader, AnOwnPictureSavedOverIsReadAgainAtTheNextShowing) {
+    test::UiLoop loop;
+    test::TempDir dir("kvn-icon-saved-over");
+    const fs::path file = dir / "bild.png";
+    const auto save = [&](Qt::GlobalColor colour) {
+        QImage picture(8, 8, QImage::Format_ARGB32);
+        picture.fill(colour);
+        ASSERT_TRUE(picture.save(QString::fromStdString(file.native())));
+    };
+    save(Qt::blue);
+    IconLoader loader;
+    const IconRequest asked{.key = "own:" + file.native(), .load_path = file, .target_path = file, .edge = 16,
+                            .custom = true};
+    const auto answered = [&] { return loop.run_until([&] { return loader.state().icons_in_flight.empty(); }); };
+    const auto shown = [&] { return icon_cache_get(loader.state(), asked.key).value_or(QImage()).pixelColor(0, 0); };
+    ASSERT_TRUE(loader.request(asked));
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(shown(), QColor(Qt::blue));
+    EXPECT_FALSE(loader.request(asked)) << "looked at again in the same showing";
+    ++loader.state().showings;
+    ASSERT_TRUE(loader.request(asked));
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(shown(), QColor(Qt::blue));
+
+    save(Qt::red);
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::hours(1));
+    EXPECT_FALSE(loader.request(asked)) << "looked at again in the same showing";
+    ++loader.state().showings;
+    ASSERT_TRUE(loader.request(asked));
+    ASSERT_TRUE(loop.run_until([&] { return shown() == QColor(Qt::red); }));
+    EXPECT_TRUE(loader.state().icon_failures.empty());
+}
+
 TEST(IconLoader, AThumbnailMadeAfterItsStandInIsLookedForOnceAShowing) {
     test::UiLoop loop;
     IconLoader loader;

@@ -177,7 +177,11 @@ namespace {
 IconAnswer load_icon_file_as(const std::filesystem::path& path, const IconFileState& state,
                              std::uint32_t edge, std::string& error, IconDecodeGate* gate) {
     IconAnswer answer = is_svg_path(path) ? load_svg_icon(path, edge, error, gate) : decode_icon_file(path, edge, error, gate);
-    if (answer.image.isNull() && !answer.svg_on_ui) answer.failed_file = state;
+    if (answer.image.isNull() && !answer.svg_on_ui) {
+        answer.failed_file = state;
+    } else {
+        answer.read_file = state;
+    }
     return answer;
 }
 
@@ -220,8 +224,11 @@ IconAnswer load_custom_icon(const std::filesystem::path& path, std::uint32_t edg
                 QImageReader reader(&buffer, "ico");
                 reader.setAllocationLimit(icon_files_decode_limit_mib);
                 if (*index == 0 || reader.jumpToImage(*index)) {
-                    QImage image = icon_files_fit(reader.read(), edge);
-                    if (!image.isNull()) return image;
+                    IconAnswer answer = icon_files_fit(reader.read(), edge);
+                    if (!answer.image.isNull()) {
+                        answer.read_file = state;
+                        return answer;
+                    }
                 }
             }
         }

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string_view>
 #include <utility>
+#include <variant>
 
 #include "weblink/link_file.h"
 #include "weblink/site_icon_store.h"
@@ -30,12 +31,17 @@ constexpr std::size_t icon_file_most_bytes = 64 * 1024 * 1024;
 constexpr std::chrono::milliseconds icon_worker_grace{2000};
 
 IconAnswer theme_icon_for(const IconRequest& request, bool as_folder, std::string& error, IconDecodeGate& gate) {
-    const auto file = find_icon_for_path(request.load_path, as_folder, request.edge);
+    IconCandidates candidates = icon_names_for_path(request.load_path, as_folder);
+    // A desktop entry's own picture is looked at again once a showing; the theme's are not.
+    const bool own_picture = std::holds_alternative<std::filesystem::path>(candidates);
+    const auto file = find_icon_file(std::move(candidates), request.edge);
     if (!file) {
         error = "kein Symbol im Symbolthema";
         return {};
     }
-    return load_icon_file(*file, request.edge, error, &gate);
+    IconAnswer answer = load_icon_file(*file, request.edge, error, &gate);
+    if (!own_picture) answer.read_file.reset();
+    return answer;
 }
 
 // A web link's site icon from the cache; a missing or stale one is fetched on a "site-icon"
@@ -50,12 +56,15 @@ IconAnswer web_link_icon(const IconRequest& request, std::string& error, IconDec
         *cache, menu ? std::optional(*menu / link_icon_folder_name / cache->filename()) : std::nullopt, *url);
     if (exists && !icon_is_stale(*cache)) {
         IconAnswer answer = load_icon_file(*cache, request.edge, error, &gate);
+        // A site icon that changes comes with its own news.
+        answer.read_file.reset();
         if (!answer.image.isNull() || answer.svg_on_ui) return answer;
         error.clear();
         return theme_icon_for(request, request.is_folder, error, gate);
     }
     if (site && claim_site_icon_fetch(*cache)) spawn_site_icon_thread(*url, request.load_path, exists, site);
     IconAnswer answer = exists ? load_icon_file(*cache, request.edge, error, &gate) : IconAnswer{};
+    answer.read_file.reset();
     if (answer.image.isNull()) {
         error.clear();
         answer = theme_icon_for(request, request.is_folder, error, gate);
@@ -201,7 +210,8 @@ QImage decode_icon_file(const std::filesystem::path& path, std::uint32_t edge, s
 
 IconAnswer load_entry_icon(const IconRequest& request, std::string& error, IconDecodeGate& gate,
                            const std::shared_ptr<const SiteIconWork>& site) {
-    if (request.recheck && request.failed_file && icon_file_state(request.failed_file->path) == request.failed_file) {
+    if ((request.recheck && request.failed_file && icon_file_state(request.failed_file->path) == request.failed_file) ||
+        (request.shown_file && icon_file_state(request.shown_file->path) == request.shown_file)) {
         IconAnswer unchanged;
         unchanged.unchanged = true;
         return unchanged;
@@ -241,6 +251,7 @@ IconAnswer load_entry_icon(const IconRequest& request, std::string& error, IconD
         if (const auto own = text ? url_file_icon_path(*text, request.load_path, site_icon_cache_folder()) : std::nullopt) {
             std::string why;
             IconAnswer answer = load_icon_file(*own, request.edge, why, &gate);
+            answer.read_file.reset();
             if (!answer.image.isNull() || answer.svg_on_ui) return answer;
         }
     }
@@ -309,7 +320,7 @@ IconLoader::~IconLoader() {
 bool IconLoader::cached_or_loading(const std::string& key) {
     const bool cached = icon_cache_touch(state_, key);
     if (state_.icons_in_flight.contains(key)) return true;
-    return cached && !thumbnail_check_due(state_, key);
+    return cached && !icon_recheck_due(state_, key);
 }
 
 bool IconLoader::request(IconRequest request) {
@@ -317,9 +328,11 @@ bool IconLoader::request(IconRequest request) {
     if (state_.icon_cache.contains(request.key)) {
         // A look that a dead drive held up waits out its back-off.
         if (!icon_retry_due(state_, request.key, IconClock::now())) return false;
-        // The stand-in stays in the rows while the thumbnail cache is asked once this showing.
-        state_.thumbnail_stand_ins[request.key] = state_.showings;
-        request.thumbnail_only = true;
+        // The cached icon stays in the rows while it is looked at again once this showing.
+        IconRecheck& recheck = state_.icon_rechecks[request.key];
+        recheck.showing = state_.showings;
+        request.shown_file = recheck.file;
+        request.thumbnail_only = !recheck.file;
         state_.icons_in_flight.insert(request.key);
         queue_icon_request(state_, std::move(request));
         return true;
@@ -354,10 +367,10 @@ void IconLoader::deliver(const std::string& location, std::uint64_t job, const s
     }
     finish_icon_job(state_, location, job, key, image, error, answer.failed_file);
     if (!image.isNull()) {
-        if (answer.thumbnail_missing) {
-            state_.thumbnail_stand_ins[key] = state_.showings;
+        if (answer.thumbnail_missing || answer.read_file) {
+            state_.icon_rechecks[key] = IconRecheck{state_.showings, answer.read_file};
         } else {
-            state_.thumbnail_stand_ins.erase(key);
+            state_.icon_rechecks.erase(key);
         }
     }
     if (answer.waits_for_site_icon) {
@@ -394,7 +407,7 @@ void IconLoader::site_icon_arrived() {
 
 void IconLoader::reset_cache() {
     state_.icon_cache.clear();
-    state_.thumbnail_stand_ins.clear();
+    state_.icon_rechecks.clear();
     state_.icons_in_flight.clear();
     keys_to_apply_.clear();
 }

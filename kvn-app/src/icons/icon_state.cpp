@@ -59,12 +59,12 @@ void trim_icon_cache(IconState& state, std::size_t keep) {
     for (const auto& [key, icon] : state.icon_cache) by_use.emplace_back(icon.last_use, key);
     std::ranges::sort(by_use);
     for (std::size_t i = 0; i + keep < by_use.size(); ++i) state.icon_cache.erase(by_use[i].second);
-    std::erase_if(state.thumbnail_stand_ins, [&](const auto& item) { return !state.icon_cache.contains(item.first); });
+    std::erase_if(state.icon_rechecks, [&](const auto& item) { return !state.icon_cache.contains(item.first); });
 }
 
-bool thumbnail_check_due(const IconState& state, const std::string& key) {
-    const auto it = state.thumbnail_stand_ins.find(key);
-    return it != state.thumbnail_stand_ins.end() && it->second != state.showings;
+bool icon_recheck_due(const IconState& state, const std::string& key) {
+    const auto it = state.icon_rechecks.find(key);
+    return it != state.icon_rechecks.end() && it->second.showing != state.showings;
 }
 
 void queue_icon_request(IconState& state, IconRequest request) {

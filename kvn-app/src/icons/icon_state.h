@@ -49,6 +49,12 @@ struct IconRequest {
     std::optional<IconFileState> failed_file{};  // the picture of the key's last failed read
     bool recheck = false;  // held back: read only when failed_file changed
     bool thumbnail_only = false;  // its stand-in is cached: only a thumbnail made since is looked for
+    std::optional<IconFileState> shown_file{};  // the cached icon's picture: read again only once it changed
+};
+
+struct IconRecheck {
+    std::uint64_t showing = 0;  // the showing it was last looked at
+    std::optional<IconFileState> file;  // the picture read; none: a stand-in for a thumbnail
 };
 
 struct CachedIcon {
@@ -102,9 +108,10 @@ struct IconState {
     std::uint32_t overlay_edge = 0;  // the edge the link overlay was last made for
     std::uint32_t link_overlay_generation = 0;
     std::uint64_t showings = 0;  // the menu's closings: a held-back picture is checked once a showing
-    // Keys cached with the file type's icon for want of a thumbnail, and the showing their
-    // thumbnail was last looked for at: a file manager may make it any time after.
-    std::unordered_map<std::string, std::uint64_t> thumbnail_stand_ins;
+    // Cached icons looked at again once a showing, as what they show may change any time: a
+    // stand-in for a thumbnail a file manager may make, or the entry's own picture an editor
+    // may save over.
+    std::unordered_map<std::string, IconRecheck> icon_rechecks;
     IconWorkerStarter& start_worker;
 };
 
@@ -121,8 +128,8 @@ void icon_cache_insert(IconState& state, const std::string& key, QImage image);
 // Keeps the `keep` most recently used icons.
 void trim_icon_cache(IconState& state, std::size_t keep);
 
-// Whether the key's cached icon stands in for a thumbnail not looked for at this showing yet.
-bool thumbnail_check_due(const IconState& state, const std::string& key);
+// Whether the key's cached icon is to be looked at again and was not at this showing yet.
+bool icon_recheck_due(const IconState& state, const std::string& key);
 
 void queue_icon_request(IconState& state, IconRequest request);
 void start_icon_workers(IconState& state, const std::string& location);
