@@ -162,6 +162,29 @@ TEST(Appearance, WindowLookFollowsTheSettings) {
     EXPECT_TRUE(window.look().reduce_motion);
 }
 
+// A dialog's own widgets draw with the desktop's palette: its look follows the desktop too,
+// whatever the menu is set to, and keeps the menu's accent and colours.
+TEST(Appearance, DialogsFollowTheDesktopScheme) {
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        Window window;
+        Config config = default_config();
+        config.appearance = appearance;
+        config.accent_color = "red";
+        config.color_background = "#123456";
+        for (const int desktop : {1, 2}) {
+            SCOPED_TRACE(::testing::Message() << static_cast<int>(appearance) << " on " << desktop);
+            window.context.set_colour_scheme(desktop);
+            apply_dialog_appearance(*window.globals, config);
+            EXPECT_EQ(window.look().colour_scheme_mode, 0);
+            EXPECT_EQ(window.look().dark(), desktop == 1);
+            EXPECT_EQ(window.theme().dark(), window.look().dark());
+            const Colour red = named_colour("red").light;
+            EXPECT_EQ(window.look().accent_light, QColor((red >> 16) & 0xff, (red >> 8) & 0xff, red & 0xff));
+            EXPECT_EQ(colour_at(window.theme().colour_overrides_light(), 0), QColor(0x12, 0x34, 0x56));
+        }
+    }
+}
+
 TEST(Palette, FollowsTheDesktopSchemeAndAccent) {
     Window window;
     Palette& palette = *window.globals->palette;

@@ -153,7 +153,7 @@ void FeedbackDialog::open() {
 
 void FeedbackDialog::open_made() {
     if (menu_.run().raw_config) {
-        apply_appearance(*root_.globals(), *menu_.run().raw_config, std::nullopt, false);
+        apply_dialog_appearance(*root_.globals(), *menu_.run().raw_config);
         model_.set_config(menu_.run().raw_config);
     }
     model_.prepare_opening();

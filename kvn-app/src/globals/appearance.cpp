@@ -168,4 +168,9 @@ void apply_appearance(UiGlobals& globals, const Config& config, const std::optio
     }
 }
 
+void apply_dialog_appearance(UiGlobals& globals, const Config& config) {
+    apply_look(*globals.theme, config);
+    apply_window_look(globals, config, Appearance::automatic, false);
+}
+
 }  // namespace kvn

@@ -36,6 +36,9 @@ void apply_window_look(UiGlobals& globals, const Config& config, Appearance appe
 // A whole window; with a contrast set the look of that set while the appearance is automatic.
 void apply_appearance(UiGlobals& globals, const Config& config, const std::optional<ColourSet>& contrast,
                       bool reduce_motion);
+// A dialog, notice or the feedback window: the menu's look, but light or dark as the desktop is,
+// whatever the menu is set to; their standard widgets follow the desktop too.
+void apply_dialog_appearance(UiGlobals& globals, const Config& config);
 
 // From now on the context follows the desktop's colour scheme and accent colour, as long as
 // `owner` lives; until the desktop answers (or when it never does) it keeps its defaults.

@@ -375,7 +375,7 @@ QQuickWindow* hold_menu_dialog(const Levels& menu, WindowRoot& root, WindowRoot 
 
 bool show_menu_dialog(const Levels& menu, QQuickWindow& dialog, UiGlobals& globals, std::string_view what,
                       const std::function<void()>& place) {
-    if (menu.run().raw_config) apply_appearance(globals, *menu.run().raw_config, std::nullopt, false);
+    if (menu.run().raw_config) apply_dialog_appearance(globals, *menu.run().raw_config);
     place();
     dialog.show();
     if (!dialog.isVisible()) {

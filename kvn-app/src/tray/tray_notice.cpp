@@ -79,7 +79,7 @@ void Tray::open_notice() {
             release_notice(false);
             return;
         }
-        if (run_.raw_config) apply_appearance(*notice_->globals(), *run_.raw_config, std::nullopt, false);
+        if (run_.raw_config) apply_dialog_appearance(*notice_->globals(), *run_.raw_config);
         (*window)->show();
     });
     TrayNoticeView& view = notice_->view();

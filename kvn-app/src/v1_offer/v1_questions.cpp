@@ -53,7 +53,7 @@ namespace {
 template <class Held>
 void dress_window(Held& held, const RunState& run) {
     held.window->setIcon(QIcon(QPixmap::fromImage(builtin_tray_picture())));
-    if (run.raw_config) apply_appearance(*held.root.globals(), *run.raw_config, std::nullopt, false);
+    if (run.raw_config) apply_dialog_appearance(*held.root.globals(), *run.raw_config);
 }
 
 // Builds a window of the module with its model at once.
