@@ -42,7 +42,8 @@ ProgramWindow {
             component NoticeText: Text {
                 width: blocks.width
                 wrapMode: Text.Wrap
-                color: Theme.text
+                // The page's own ink: the menu's colours may be set for a background it lacks.
+                color: Look.dark ? "#ffffff" : "#000000"
                 font.pixelSize: 13
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
