@@ -97,6 +97,22 @@ Item {
             compare(part(win, "preload_depth").description, AdvancedTexts.preload_off_hint)
         }
 
+        // As after restoring the defaults or its undo: the window writes the values anew.
+        function test_choices_follow_what_the_window_writes() {
+            const win = open(10, model => {
+                model.preload_depth = 2
+                model.preload_max_entries = 1
+                model.auto_update = 1
+            })
+            tall(win)
+            const shown = name => findChild(part(win, name), "dropdown").current_index
+            compare([shown("preload_depth"), shown("preload_max_entries"), shown("auto_update")], [2, 1, 1])
+            win.settings.preload_depth = 3
+            win.settings.preload_max_entries = 4
+            win.settings.auto_update = 0
+            compare([shown("preload_depth"), shown("preload_max_entries"), shown("auto_update")], [3, 4, 0])
+        }
+
         function test_updates_section_follows_the_mode_and_the_check() {
             const win = open(10, model => model.auto_update = 0)
             verify(part(win, "beta_updates"), "pre-releases offered while installing by itself")

@@ -47,7 +47,8 @@ Item {
                     description: page.settings.preload_depth === 0 ? AdvancedTexts.preload_off_hint
                                                                     : AdvancedTexts.folder_levels_hint
                     model: AdvancedTexts.level_choices
-                    selected_index: page.settings.preload_depth
+                    // The widget writes its index on a choice, which would end a plain binding.
+                    Binding on selected_index { value: page.settings.preload_depth }
                     onSelected: index => {
                         page.settings.preload_depth = index
                         page.settings.setting_changed()
@@ -66,7 +67,7 @@ Item {
                         label: AdvancedTexts.at_most
                         description: AdvancedTexts.preload_limit_hint
                         model: AdvancedTexts.limit_choices
-                        selected_index: page.settings.preload_max_entries
+                        Binding on selected_index { value: page.settings.preload_max_entries }
                         onSelected: index => {
                             page.settings.preload_max_entries = index
                             page.settings.setting_changed()

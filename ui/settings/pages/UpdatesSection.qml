@@ -26,7 +26,8 @@ CardSectionBlock {
         description: updates.mode === 0 ? AdvancedTexts.install_automatically_hint
                    : updates.mode === 1 ? AdvancedTexts.notify_only_hint : AdvancedTexts.manual_check_hint
         model: AdvancedTexts.update_choices
-        selected_index: updates.mode
+        // The widget writes its index on a choice, which would end a plain binding.
+        Binding on selected_index { value: updates.mode }
         onSelected: index => {
             updates.settings.auto_update = index
             updates.settings.setting_changed()
