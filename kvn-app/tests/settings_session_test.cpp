@@ -1229,6 +1229,35 @@ TEST(SettingsSession, TheLookChosenUnderTheSampleHoldsUntilTheAppearanceChanges)
     EXPECT_EQ(look.colour_scheme_mode, 0);
 }
 
+// The look of the defaults lasts while the pointer rests on the row that restores them; the
+// administrator's values stay in it, as "Restore" keeps them.
+TEST(SettingsSession, TheRowThatRestoresTheDefaultsShowsTheirLookWhileThePointerRestsOnIt) {
+    for (const bool pinned : {false, true}) {
+        SCOPED_TRACE(pinned ? "appearance pinned" : "nothing pinned");
+        Config file = SettingsStage::german();
+        file.appearance = Appearance::dark;
+        file.menu_style = MenuStyle::classic;
+        SettingsStage stage(file);
+        if (pinned) test::write_file(stage.dir / "policy.toml", "appearance = \"dark\"\n");
+        stage.open();
+        const auto& globals = stage.settings->session()->window.root().globals();
+        ASSERT_TRUE(globals && globals->look && globals->theme && globals->setting_notes_bus);
+        const std::size_t saved = stage.applied.size();
+        const int dark = static_cast<int>(Appearance::dark);
+        EXPECT_EQ(globals->look->colour_scheme_mode, dark);
+        EXPECT_TRUE(globals->theme->classic_style());
+
+        globals->setting_notes_bus->set_hovered_key(QStringLiteral("restore_defaults"));
+        EXPECT_EQ(globals->look->colour_scheme_mode, pinned ? dark : static_cast<int>(Appearance::automatic));
+        EXPECT_FALSE(globals->theme->classic_style()) << "the defaults' menu style";
+        globals->setting_notes_bus->set_hovered_key(QStringLiteral("backup"));
+        EXPECT_EQ(globals->look->colour_scheme_mode, dark);
+        EXPECT_TRUE(globals->theme->classic_style());
+        EXPECT_EQ(stage.applied.size(), saved) << "a preview stores nothing";
+        EXPECT_EQ(stage.on_disk().menu_style, MenuStyle::classic);
+    }
+}
+
 TEST(SettingsSession, TheAccentChooserOffersTheNamedAccents) {
     SettingsStage stage;
     SettingsWindowModel& m = stage.open();

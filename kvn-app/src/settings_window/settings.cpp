@@ -851,6 +851,7 @@ void Settings::connect_stage(SettingsSession& session) {
         if (key == "open_delay_ms") texts.delay_ms = static_cast<std::int64_t>(session_->edited.open_delay_ms);
         if (key == "close_delay_ms") texts.delay_ms = static_cast<std::int64_t>(session_->edited.close_delay_ms);
         stage->set_demo_texts(std::move(texts));
+        preview_defaults(key == "restore_defaults");
         stage->setting_hovered(key, false, session_->stage_follows);
     });
 }
@@ -1295,6 +1296,24 @@ bool Settings::motion_reduced() const { return !run_.test_mode && !run_.keys_mod
 void Settings::show_look(const Config& shown) {
     if (const auto& globals = session_->window.root().globals(); globals && globals->look)
         apply_window_look(*globals, shown, window_appearance(shown, *globals->look), motion_reduced());
+}
+
+void Settings::preview_defaults(bool previewed) {
+    SettingsSession& s = *session_;
+    if (s.defaults_previewed == previewed) return;
+    s.defaults_previewed = previewed;
+    Config shown = clone_config(s.edited);
+    if (previewed) {
+        // What "Restore" would give: the administrator's values stay.
+        shown = defaults_keeping_folders(s.edited);
+        apply_policy(s.policy, shown);
+    }
+    show_look(shown);
+    if (const auto& globals = s.window.root().globals(); globals && globals->theme) {
+        apply_look_settings(*globals->theme, shown);
+        // The defaults have no background picture.
+        globals->theme->set_background_image(previewed ? QImage() : s.model->background_picture());
+    }
 }
 
 Appearance Settings::window_appearance(const Config& shown, const Look& look) {

@@ -172,6 +172,9 @@ public:
     // The window's look as `shown` makes it (the colours of a preset under the pointer, say).
     void show_look(const Config& shown);
     Appearance window_appearance(const Config& shown, const Look& look);
+    // The look of the defaults while the pointer rests on the row that restores them, else the
+    // look of the edited settings; nothing is saved.
+    void preview_defaults(bool previewed);
     // Whether the window system is Wayland's (modifier-only hot keys are X11's).
     bool wayland() const { return setup_.wayland(); }
 

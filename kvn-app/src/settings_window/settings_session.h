@@ -115,6 +115,8 @@ struct SettingsSession {
     // The edited appearance the window's look last took; the light or dark look chosen under
     // the sample menu holds until the appearance itself changes.
     std::optional<Appearance> look_appearance;
+    // The pointer rests on the row that restores the defaults: the window shows their look.
+    bool defaults_previewed = false;
 
     bool hotkey_capture_active = false;
     // The modifiers the window system last reported, and those seen during a key capture.
