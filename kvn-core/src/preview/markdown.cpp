@@ -89,6 +89,18 @@ std::size_t md_char_length(std::string_view text, std::size_t pos) {
     return next - pos;
 }
 
+// A "[" after an unescaped "!" would open an image for the renderer; that "!" gets escaped.
+// The pair can come together only once a tag or an image between them is gone.
+void md_append_guarded(std::string& out, std::string_view next) {
+    if (next.starts_with('[') && out.ends_with('!')) {
+        const std::size_t bang = out.size() - 1;
+        std::size_t slashes = 0;
+        while (slashes < bang && out[bang - 1 - slashes] == '\\') ++slashes;
+        if (slashes % 2 == 0) out.insert(bang, 1, '\\');
+    }
+    out.append(next);
+}
+
 // Inline markup stays Markdown for the renderer; HTML goes, images become their alt text,
 // and whatever is left that a renderer could take for HTML or an image is escaped.
 std::string md_inline_pass(std::string_view text) {
@@ -120,7 +132,7 @@ std::string md_inline_pass(std::string_view text) {
                     // The alt text holds no "](", so this goes one level deep at most.
                     const std::string alt = md_inline_pass(text.substr(i + 2, middle - i - 2));
                     if (out.size() == span_end && out.ends_with('`') && alt.starts_with('`')) out.push_back(' ');
-                    out.append(alt);
+                    md_append_guarded(out, alt);
                     if (alt.ends_with('`')) span_end = out.size();
                     i = close + 1;
                     continue;
@@ -160,7 +172,7 @@ std::string md_inline_pass(std::string_view text) {
                 span_end = out.size();
             }
         } else {
-            out.push_back(c);
+            md_append_guarded(out, text.substr(i, 1));
             ++i;
         }
     }
