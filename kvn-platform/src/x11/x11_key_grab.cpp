@@ -43,6 +43,19 @@ std::vector<xcb_keycode_t> x11_keycodes_of_keysym(xcb_connection_t* connection, 
     return found;
 }
 
+bool KeyRepeatFilter::is_repeat(std::uint8_t keycode, std::uint32_t time, bool pressed) {
+    Key& key = keys_[keycode];
+    if (!pressed) {
+        key.released = true;
+        key.released_at = time;
+        return false;
+    }
+    // The server repeats a held key as a release and a press of the same time.
+    const bool repeat = key.released && key.released_at == time;
+    key.released = false;
+    return repeat;
+}
+
 struct X11HotkeyManager::Shared {
     std::mutex mutex;
     // (keycode, modifier mask) of every grab, to its id.
@@ -75,12 +88,15 @@ Result<std::unique_ptr<X11HotkeyManager>> X11HotkeyManager::create(PressHandler 
     manager->listener_.thread = start_named_thread(
         "hotkey-grab", [connection = *connection, helper = *helper, shared = manager->shared_] {
             xcb_connection_t* c = connection->get();
+            KeyRepeatFilter repeats;
             while (true) {
                 std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(xcb_wait_for_event(c), &std::free);
                 if (!event || is_x11_stop_message(*event, helper)) return;
                 const std::uint8_t type = event->response_type & 0x7f;
                 if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) continue;
                 const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event.get());
+                // A held key repeats: each repeat would toggle the menu again.
+                if (repeats.is_repeat(key->detail, key->time, type == XCB_KEY_PRESS)) continue;
                 std::int32_t id = 0;
                 {
                     std::lock_guard lock(shared->mutex);

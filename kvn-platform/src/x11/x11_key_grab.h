@@ -3,6 +3,7 @@
 // Global key combinations on X11: grabbed on the root window of a connection of their own,
 // with the Caps Lock and Num Lock variants, and reported from the thread "hotkey-grab" by id.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -28,6 +29,21 @@ struct GrabbedHotkey {
 
 // The keys that give the keysym, unshifted first; empty when the mapping cannot be read.
 std::vector<xcb_keycode_t> x11_keycodes_of_keysym(xcb_connection_t* connection, std::uint32_t keysym);
+
+// Tells the server's repeats of a held key from the presses of a user, from the key events
+// in the order they came.
+class KeyRepeatFilter {
+public:
+    // Whether this press repeats the key the server holds down; releases never are.
+    bool is_repeat(std::uint8_t keycode, std::uint32_t time, bool pressed);
+
+private:
+    struct Key {
+        bool released = false;
+        std::uint32_t released_at = 0;
+    };
+    std::array<Key, 256> keys_{};
+};
 
 // Modifier words first, then exactly one key (a key code name or a typed character).
 Result<GrabbedHotkey> parse_grab_hotkey(std::string_view text);
