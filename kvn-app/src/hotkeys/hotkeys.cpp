@@ -108,7 +108,11 @@ void Hotkeys::run_menu_action(const HotkeyAction& action, EventTime pressed) {
             return;
         }
         case HotkeyAction::Kind::link_from_clipboard:
-            if (!shown) menus_.open_main_menu(pressed);
+            // The dialog shows on the menu's desktop: a menu left on another one comes along.
+            if (shown)
+                menus_.bring_to_current_desktop();
+            else
+                menus_.open_main_menu(pressed);
             menus_.open_link_dialog_from_clipboard();
             return;
     }
