@@ -107,6 +107,24 @@ TEST(MenuLevelLayout, NameFittedWidths) {
     EXPECT_EQ(level_column_width(app.menu.levels(), 0, shorts), 300);
 }
 
+// A row shows a line break in a name as a blank: the name is measured as one line, not up to
+// the break, which left the level too narrow and the name cut.
+TEST(MenuLevelLayout, NamesWithLineBreaksAreMeasuredOnOneLine) {
+    App app;
+    plain_metrics(app);
+    app.menu.levels().set_name_measure(test::measure_names_by([](std::string_view name) {
+        return 7.0f * static_cast<float>(name.substr(0, name.find_first_of("\r\n")).size());
+    }));
+    Config config = plain_config();
+    config.width_fit_names = true;  // 150 to 300
+    test::set_menu_config(app, config);
+    for (const std::string& name : {std::string(10, 'x') + "\n" + std::string(19, 'x'),
+                                    std::string(10, 'x') + "\r\n" + std::string(18, 'x')}) {
+        auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", {"a", name}));
+        EXPECT_EQ(level.column_width, 210) << name;
+    }
+}
+
 // A deeper level is as wide as its header needs to show the title whole, within the same
 // limits as its names; level 0 keeps the menu's width, and a hidden title counts for nothing.
 TEST(MenuLevelLayout, DeeperLevelsAreAsWideAsTheirTitles) {

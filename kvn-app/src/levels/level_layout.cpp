@@ -109,12 +109,16 @@ float measure_shown_name(Levels& menu, std::string_view name, bool folder) {
     if (known) {
         if (const auto found = known->find(std::string(name)); found != known->end()) return found->second;
     }
+    // Measured as the row shows it: a line break there is a blank, not the end of the line.
+    const QString shown = entry_row_text(name);
     std::optional<float> measured;
     if (menu.name_measure()) {
-        measured = menu.name_measure()->name_width(name, folder);
+        const QByteArray shown_bytes = shown.toUtf8();
+        measured = menu.name_measure()->name_width(std::string_view(shown_bytes.constData(),
+                                                                    static_cast<std::size_t>(shown_bytes.size())),
+                                                   folder);
     } else if (measurer) {
-        if (const auto width = menu.menu_window()->model().measure_entry(
-                QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), folder))
+        if (const auto width = menu.menu_window()->model().measure_entry(shown, folder))
             measured = static_cast<float>(*width);
     }
     if (measured) {
