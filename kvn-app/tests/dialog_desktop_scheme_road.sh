@@ -12,15 +12,6 @@ own_display dialog-scheme
 window_manager --config-file /dev/null
 own_session_bus
 own_accessibility_bus
-scheme_is() {
-  printf '{"settings": {"org.freedesktop.appearance color-scheme": ["u", %s]}}\n' "$1" >"$portal_state"
-}
-# The desktop's scheme: 1 dark, 2 light, as the portal announces a change.
-desktop_scheme() {
-  scheme_is "$1"
-  dbus-send --session --dest=org.freedesktop.portal.Desktop --type=method_call /org/freedesktop/portal/desktop \
-    org.korvelin.Test.PortalMock.EmitSettingChanged string:org.freedesktop.appearance string:color-scheme
-}
 scheme_is 2
 start_portal_stand_in
 mkdir -p "$HOME/Menü"

@@ -406,6 +406,16 @@ start_portal_stand_in() {
   for _ in $(seq 1 200); do portal_up && return 0; sleep 0.05; done
   fail "the portal stand-in did not start: $(cat "$work/portal.out")"
 }
+# The portal stand-in's colour scheme of the desktop (1 dark, 2 light), as it answers a read.
+scheme_is() {
+  printf '{"settings": {"org.freedesktop.appearance color-scheme": ["u", %s]}}\n' "$1" >"$portal_state"
+}
+# The same, announced by the portal as a change.
+desktop_scheme() {
+  scheme_is "$1"
+  dbus-send --session --dest=org.freedesktop.portal.Desktop --type=method_call /org/freedesktop/portal/desktop \
+    org.korvelin.Test.PortalMock.EmitSettingChanged string:org.freedesktop.appearance string:color-scheme
+}
 # The stand-in's next file choice: this path.
 portal_answers() {
   local uri
