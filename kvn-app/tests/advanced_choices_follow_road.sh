@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The Advanced page's drop-downs follow the settings the window puts in place: after "Restore"
-# the folder levels and the update mode open on their defaults, and after "Undo" on the user's
-# values again, instead of standing on what they showed when the page was opened. Read as a
-# screen reader does: an opened drop-down's list hands the focus to its current option.
+# The settings window's drop-downs follow the settings the window puts in place: after "Restore"
+# on the Advanced page the folder levels and the update mode open on their defaults, after a
+# section's "Reset" on the Interaction page "Copy or move" does, and after "Undo" each opens on
+# the user's value again, instead of standing on what it showed when its page was opened. Read
+# as a screen reader does: an opened drop-down's list hands the focus to its current option.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -15,7 +16,7 @@ own_session_bus
 listen_to_focus
 
 mkdir -p "$HOME/Menu"
-printf 'language = "en"\nroot = "%s"\npreload_depth = 2\nauto_update = "notify"\n' "$HOME/Menu" >"$config"
+printf 'language = "en"\nroot = "%s"\npreload_depth = 2\nauto_update = "notify"\ndrop_action = "copy"\n' "$HOME/Menu" >"$config"
 printf 'v1_offer = false\nv1_look_done = true\n' >"$XDG_CONFIG_HOME/korvelin/position.toml"
 
 press() { wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "$1" "$2" || fail "nothing to press: $1 \"$2\""; }
@@ -46,6 +47,16 @@ press "push button" "Undo"
 wait_until config_setting_is preload_depth 2 || { fail "the undo did not bring the settings back: $(cat "$config")"; report; }
 opens_on "Folder levels" "2 levels" "after the undo"
 opens_on "New versions" "Notify only" "after the undo"
+
+click_on "page tab" "Interaction"
+xdotool mousemove 0 0
+opens_on "Copy or move" "Copy" "as opened"
+press "push button" "Drag: Reset"
+wait_until config_setting_is drop_action auto || { fail "the section was not reset: $(cat "$config")"; report; }
+opens_on "Copy or move" "Automatic" "after the section's reset"
+press "push button" "Drag: Undo"
+wait_until config_setting_is drop_action copy || { fail "the undo did not bring the section back: $(cat "$config")"; report; }
+opens_on "Copy or move" "Copy" "after the section's undo"
 
 kill -TERM "$pid"
 wait_for_end

@@ -97,20 +97,33 @@ Item {
             compare(part(win, "preload_depth").description, AdvancedTexts.preload_off_hint)
         }
 
-        // As after restoring the defaults or its undo: the window writes the values anew.
-        function test_choices_follow_what_the_window_writes() {
-            const win = open(10, model => {
+        // As after restoring the defaults or its undo: the window writes the values anew. Each
+        // drop-down is chosen on once first, as a user does, since its own write is what ended a
+        // plain binding.
+        function test_choices_follow_what_the_window_writes_data() {
+            return [
+                { tag: "folder levels", page: 10, name: "preload_depth", user: 2, chosen: 1, written: 3 },
+                { tag: "at most", page: 10, name: "preload_max_entries", user: 1, chosen: 2, written: 4 },
+                { tag: "new versions", page: 10, name: "auto_update", user: 1, chosen: 2, written: 0 },
+                { tag: "copy or move", page: 9, name: "drop_action", user: 1, chosen: 2, written: 0 },
+            ]
+        }
+        function test_choices_follow_what_the_window_writes(data) {
+            const win = open(data.page, model => {
+                model.drag_drop_items = true
                 model.preload_depth = 2
-                model.preload_max_entries = 1
-                model.auto_update = 1
+                model[data.name] = data.user
             })
             tall(win)
-            const shown = name => findChild(part(win, name), "dropdown").current_index
-            compare([shown("preload_depth"), shown("preload_max_entries"), shown("auto_update")], [2, 1, 1])
-            win.settings.preload_depth = 3
-            win.settings.preload_max_entries = 4
-            win.settings.auto_update = 0
-            compare([shown("preload_depth"), shown("preload_max_entries"), shown("auto_update")], [3, 4, 0])
+            const dropdown = () => findChild(part(win, data.name), "dropdown")
+            tryVerify(() => dropdown() !== null)
+            compare(dropdown().current_index, data.user)
+            dropdown().choose(data.chosen)
+            compare(win.settings[data.name], data.chosen)
+            win.settings[data.name] = data.written
+            compare(dropdown().current_index, data.written)
+            win.settings[data.name] = data.user
+            compare(dropdown().current_index, data.user)
         }
 
         function test_updates_section_follows_the_mode_and_the_check() {

@@ -161,7 +161,8 @@ Item {
                 label: InteractionTexts.copy_or_move
                 description: InteractionTexts.copy_or_move_hint
                 model: InteractionTexts.drop_action_choices
-                selected_index: page.settings.drop_action
+                // The widget writes its index on a choice, which would end a plain binding.
+                Binding on selected_index { value: page.settings.drop_action }
                 onSelected: index => {
                     page.settings.drop_action = index
                     page.settings.setting_changed()
