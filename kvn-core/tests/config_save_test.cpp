@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <optional>
@@ -214,6 +218,56 @@ TEST(SaveConfig, AWriteProtectedFileIsNeverReplaced) {
     EXPECT_TRUE(fs::is_symlink(dir / "config.toml"));
     EXPECT_EQ(write_protected_file(io_error_from_errno(EACCES)), std::nullopt);
     EXPECT_EQ(write_protected_file(IoError{IoErrorKind::other, 0, "schreibgeschützt: " + target.string()}), std::nullopt);
+}
+
+// Root passes over a folder's rights: while it lives, the thread gives up that power.
+class FolderRightsHold {
+public:
+    FolderRightsHold() {
+        if (::geteuid() != 0 || ::syscall(SYS_capget, &head_, saved_) != 0) return;
+        __user_cap_data_struct held[2] = {saved_[0], saved_[1]};
+        held[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        dropped_ = ::syscall(SYS_capset, &head_, held) == 0;
+    }
+    ~FolderRightsHold() {
+        if (dropped_) ::syscall(SYS_capset, &head_, saved_);
+    }
+    FolderRightsHold(const FolderRightsHold&) = delete;
+    FolderRightsHold& operator=(const FolderRightsHold&) = delete;
+
+private:
+    __user_cap_header_struct head_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool dropped_ = false;
+};
+
+// A settings file chosen in a folder the user may not write into: refused in the words of a
+// write-protected file and naming the folder, so a window can say it in its own language.
+TEST(SaveConfig, AFolderThatTakesNoNewFileIsNamedInTheRefusal) {
+    TempDir dir;
+    const fs::path folder = dir / "Gesperrt";
+    fs::create_directories(folder);
+    ::chmod(folder.c_str(), 0555);
+    std::optional<IoResult<>> saved;
+    bool held = false;
+    {
+        FolderRightsHold hold;
+        const fs::path probe = folder / "probe";
+        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(probe.c_str());
+        } else {
+            held = true;
+            saved = save_config(base_config(), folder / "Sicherung.toml");
+        }
+    }
+    ::chmod(folder.c_str(), 0755);
+    if (!held) GTEST_SKIP() << "a folder's rights hold nobody back here";
+    ASSERT_FALSE(saved->has_value());
+    EXPECT_EQ(saved->error().kind, IoErrorKind::permission_denied);
+    EXPECT_EQ(write_protected_file(saved->error()), folder);
+    EXPECT_TRUE(fs::is_empty(folder));
 }
 
 // A device or a pipe behind config.toml (or in its place) is refused as the reader refuses

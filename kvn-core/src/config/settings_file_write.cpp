@@ -64,7 +64,14 @@ IoResult<> write_config_file(const fs::path& path, std::string_view text) {
         fs::create_directories(folder, ec);
         if (ec) return std::unexpected(io_error_from_errno(ec.value()));
     }
-    return write_file_atomic(*target, text, true);
+    auto written = write_file_atomic(*target, text, true);
+    // A folder that takes no new file is refused in the same words, naming the folder, so that
+    // a window can say it in its own language.
+    if (!written && written.error().kind == IoErrorKind::permission_denied && !target->parent_path().empty()) {
+        return io_fail(IoErrorKind::permission_denied,
+                       std::string(write_protected_lead) + target->parent_path().string());
+    }
+    return written;
 }
 
 }  // namespace kvn
