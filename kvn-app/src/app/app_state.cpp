@@ -225,6 +225,7 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
         app->start_position = places->main_position;
         app->menu.placement().set_pending_menu_size(places->menu_size);
         app->menu.showing().take_saved_positions(places->main_position, std::move(places->menus));
+        app->menu.levels().restore_folded(std::move(places->folded));
     }
 
     app->run.raw_config = std::make_shared<const Config>(clone_config(config));

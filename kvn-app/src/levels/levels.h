@@ -154,6 +154,8 @@ public:
     void toggle_folded(const std::filesystem::path& separator) {
         if (!folded_.erase(separator)) folded_.insert(separator);
     }
+    // The folds kept from the last run, before any level is open.
+    void restore_folded(PathSet folded) { folded_ = std::move(folded); }
 
     const std::optional<std::filesystem::path>& pending_start() const { return pending_start_; }
     void set_pending_start(std::optional<std::filesystem::path> program) { pending_start_ = std::move(program); }
