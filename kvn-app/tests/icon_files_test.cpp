@@ -148,12 +148,10 @@ TEST(IconFiles, SvgImagesThatNameAFileAreNotDrawn) {
     }
 }
 
-// ICO data of PNG images of the given sides, each filled with its own colour.
-QByteArray icon_files_ico(const std::vector<std::pair<int, QColor>>& images) {
+// ICO data holding the given pictures as PNG images.
+QByteArray icon_files_ico(const std::vector<QImage>& images) {
     std::vector<QByteArray> pngs;
-    for (const auto& [side, colour] : images) {
-        QImage image(side, side, QImage::Format_ARGB32);
-        image.fill(colour);
+    for (const QImage& image : images) {
         QByteArray png;
         QBuffer out(&png);
         out.open(QIODevice::WriteOnly);
@@ -168,15 +166,54 @@ QByteArray icon_files_ico(const std::vector<std::pair<int, QColor>>& images) {
     put16(static_cast<int>(images.size()));
     qint64 offset = 6 + 16 * static_cast<qint64>(images.size());
     for (std::size_t i = 0; i < images.size(); ++i) {
-        const int side = images[i].first;
+        const int side = images[i].width();
         ico.append(char(side >= 256 ? 0 : side)).append(char(side >= 256 ? 0 : side)).append('\0').append('\0');
         put16(1);
-        put16(32);
+        put16(images[i].depth());
         put32(pngs[i].size());
         put32(offset);
         offset += pngs[i].size();
     }
     for (const auto& png : pngs) ico.append(png);
+    return ico;
+}
+
+// ICO data of PNG images of the given sides, each filled with its own colour.
+QByteArray icon_files_ico(const std::vector<std::pair<int, QColor>>& images) {
+    std::vector<QImage> pictures;
+    for (const auto& [side, colour] : images) {
+        QImage image(side, side, QImage::Format_ARGB32);
+        image.fill(colour);
+        pictures.push_back(image);
+    }
+    return icon_files_ico(pictures);
+}
+
+// ICO data of one bitmap image of one bit a pixel, `side` square: red above, blue below.
+QByteArray icon_files_two_colour_bitmap_ico(int side) {
+    QByteArray ico;
+    const auto put16 = [&](int v) { ico.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
+    const auto put32 = [&](qint64 v) { put16(int(v & 0xffff)); put16(int((v >> 16) & 0xffff)); };
+    const int stride = (side + 31) / 32 * 4;
+    const qint64 bitmap_bytes = 40 + 8 + 2 * qint64{stride} * side;
+    put16(0);
+    put16(1);
+    put16(1);
+    ico.append(char(side)).append(char(side)).append(char(2)).append('\0');
+    put16(1);
+    put16(1);
+    put32(bitmap_bytes);
+    put32(22);
+    put32(40);
+    put32(side);
+    put32(2 * side);  // the picture and its mask
+    put16(1);
+    put16(1);
+    for (int i = 0; i < 6; ++i) put32(i == 4 ? 2 : 0);
+    ico.append(QByteArray("\x00\x00\xff\x00\xff\x00\x00\x00", 8));  // red, blue
+    for (int row = 0; row < side; ++row)  // from the bottom up
+        ico.append(QByteArray(stride, row < side / 2 ? char(0xff) : '\0'));
+    ico.append(QByteArray(qsizetype{stride} * side, '\0'));  // all opaque
     return ico;
 }
 
@@ -233,6 +270,29 @@ TEST(IconFiles, IcoImagesByTheirHeaders) {
     green.fill(Qt::green);
     ASSERT_TRUE(green.save(QString::fromStdString((dir / "fake.ico").native()), "PNG"));
     EXPECT_EQ(load_custom_icon(dir / "fake.ico", 16, error).image.size(), QSize(16, 8));
+}
+
+// Fitted to a smaller edge, an ICO image of one bit a pixel keeps its own two colours, as a
+// bitmap and as a PNG inside the ICO.
+TEST(IconFiles, OneBitIcoImagesKeepTheirColoursWhenFitted) {
+    test::UiLoop loop;
+    test::TempDir dir("kvn-icon-ico-mono");
+    QImage two(48, 48, QImage::Format_Mono);
+    two.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+    two.fill(0);
+    for (int y = 24; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) two.setPixel(x, y, 1);
+    for (const auto& [name, ico] : {std::pair{"bitmap.ico", icon_files_two_colour_bitmap_ico(48)},
+                                    std::pair{"png.ico", icon_files_ico(std::vector<QImage>{two})}}) {
+        test::write_file(dir / name, std::string_view(ico.constData(), static_cast<std::size_t>(ico.size())));
+        std::string error;
+        const QImage icon = load_custom_icon(dir / name, 16, error).image;
+        ASSERT_EQ(icon.size(), QSize(16, 16)) << name << ": " << error;
+        for (const int x : {0, 7, 15}) {
+            EXPECT_EQ(icon.pixelColor(x, 3).name().toStdString(), "#ff0000") << name << " at " << x;
+            EXPECT_EQ(icon.pixelColor(x, 12).name().toStdString(), "#0000ff") << name << " at " << x;
+        }
+    }
 }
 
 TEST(IconFiles, TraySquare) {

@@ -16,6 +16,7 @@
 #include "level_ui/painted_picture.h"
 #include "io/whole_file.h"
 #include "log/log.h"
+#include "desktop/picture_scaling.h"
 #include "preview/preview_format.h"
 
 namespace kvn {
@@ -48,7 +49,7 @@ QImage icon_files_fit(QImage image, std::uint32_t edge) {
     if (image.isNull()) return image;
     if (edge > 0 && (static_cast<std::uint32_t>(image.width()) > edge || static_cast<std::uint32_t>(image.height()) > edge)) {
         const QSize fitted = image.size().scaled(static_cast<int>(edge), static_cast<int>(edge), Qt::KeepAspectRatio);
-        image = image.scaled(fitted.expandedTo({1, 1}), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image = scaled_in_colour(std::move(image), fitted.expandedTo({1, 1}));
     }
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }

@@ -18,6 +18,7 @@
 #include "io/whole_file.h"
 #include "lib/thread.h"
 #include "desktop/icon_lookup.h"
+#include "desktop/picture_scaling.h"
 #include "desktop/thumbnails.h"
 #include "icons/link_icon_roots.h"
 #include "log/log.h"
@@ -134,19 +135,11 @@ QImage icon_loader_read(QImageReader& reader, std::uint32_t edge) {
     const QSize size = reader.size();
     const bool larger = size.isValid() && edge > 0 &&
                         (static_cast<std::uint32_t>(size.width()) > edge || static_cast<std::uint32_t>(size.height()) > edge);
-    const QImage::Format stored = reader.imageFormat();
-    if (larger && (stored == QImage::Format_Mono || stored == QImage::Format_MonoLSB)) {
-        // Scaled by the reader, a one-bit picture stays one bit and loses its colours to
-        // dithering: it is fitted in full colour.
+    if (larger && !reader_scales_in_colour(reader)) {
         QImage image = reader.read();
         if (image.isNull()) return image;
         const QSize fitted = size.scaled(static_cast<int>(edge), static_cast<int>(edge), Qt::KeepAspectRatio);
-        // Picked down first, still one bit, so the full colour copy stays small.
-        const QSize near = fitted * 4;
-        if (image.width() > near.width() || image.height() > near.height())
-            image = image.scaled(near, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        image.convertTo(QImage::Format_ARGB32_Premultiplied);
-        return image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return scaled_in_colour(std::move(image), fitted);
     }
     if (larger) {
         reader.setScaledSize(size.scaled(static_cast<int>(edge), static_cast<int>(edge), Qt::KeepAspectRatio));

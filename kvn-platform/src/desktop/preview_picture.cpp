@@ -17,6 +17,7 @@
 
 #include "lib/unique_fd.h"
 #include "desktop/jpeg_bands.h"
+#include "desktop/picture_scaling.h"
 #include "desktop/svg_images.h"
 #include "desktop/thumbnails.h"
 #include "lib/thread_budget.h"
@@ -143,10 +144,8 @@ std::optional<PicturePixels> decode_picture_to_fit(const fs::path& path, std::ui
     pixels.width = static_cast<std::uint32_t>(shown.isValid() ? shown.width() : image.width());
     pixels.height = static_cast<std::uint32_t>(shown.isValid() ? shown.height() : image.height());
     if (image.width() > box_w || image.height() > box_h) {
-        // Scaled as it is, a one-bit picture stays one bit and loses its colours to dithering.
-        if (image.depth() == 1)
-            image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-        image = image.scaled(box_w, box_h, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const QSize fitted = image.size().scaled(box_w, box_h, Qt::KeepAspectRatio);
+        image = scaled_in_colour(std::move(image), fitted);
     }
     pixels.image = drawing_format(std::move(image));
     if (pixels.image.isNull()) return std::nullopt;
