@@ -186,6 +186,24 @@ TEST(BackgroundPicture, DecodesBoundedAndByContents) {
     EXPECT_FALSE(read_background_picture(dir.path() / "missing.png").has_value());
 }
 
+// Reduced to its largest side, a picture of one bit a pixel keeps its own two colours.
+TEST(BackgroundPicture, OneBitPicturesKeepTheirColoursWhenReduced) {
+    TempDir dir;
+    QImage two(4096, 1024, QImage::Format_Mono);
+    two.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+    two.fill(0);
+    for (int y = 512; y < 1024; ++y)
+        for (int x = 0; x < 4096; ++x) two.setPixel(x, y, 1);
+    ASSERT_TRUE(two.save(QString::fromStdString((dir.path() / "two.png").string())));
+    auto picture = read_background_picture(dir.path() / "two.png");
+    ASSERT_TRUE(picture.has_value());
+    ASSERT_EQ(picture->size(), QSize(2048, 512));
+    for (const int x : {0, 1, 1024, 2047}) {
+        EXPECT_EQ(picture->pixelColor(x, 10).name().toStdString(), "#ff0000") << x;
+        EXPECT_EQ(picture->pixelColor(x, 500).name().toStdString(), "#0000ff") << x;
+    }
+}
+
 TEST(BackgroundPicture, RequestsFollowTheSettingAndTheFile) {
     kvn::test::UiLoop loop;
     TempDir dir;

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "desktop/picture_scaling.h"
 #include "lib/main_thread.h"
 #include "lib/path_key.h"
 #include "lib/thread.h"
@@ -57,9 +58,10 @@ std::expected<QImage, std::string> read_background_picture(const fs::path& path)
         return std::unexpected(std::string("Bild zu groß zum Entpacken"));
     QImage image = reader.read();
     if (image.isNull()) return std::unexpected(reader.errorString().toStdString());
-    if (std::max(image.width(), image.height()) > background_side_limit)
-        image = image.scaled(background_side_limit, background_side_limit, Qt::KeepAspectRatio,
-                             Qt::SmoothTransformation);
+    if (std::max(image.width(), image.height()) > background_side_limit) {
+        const QSize fitted = image.size().scaled(background_side_limit, background_side_limit, Qt::KeepAspectRatio);
+        image = scaled_in_colour(std::move(image), fitted);
+    }
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
 }
 
