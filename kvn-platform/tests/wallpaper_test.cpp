@@ -279,6 +279,9 @@ TEST(WallpaperPictures, DecodingFitsThePictureUprightIntoTheBox) {
     save(halves(400, 200, true, red, blue), dir / "landscape.png");
     save(halves(200, 400, false, red, blue), dir / "portrait.png");
     save(halves(40, 20, true, red, blue), dir / "small.png");
+    // One bit a pixel, its two colours in a palette.
+    save(halves(400, 200, true, red, blue).convertToFormat(QImage::Format_Mono, {red.rgb(), blue.rgb()}, Qt::ThresholdDither),
+         dir / "two-colour.png");
     // Stored as a landscape picture, shown turned a quarter clockwise: its left half on top.
     write_file(dir / "turned.jpg", with_orientation(encoded(halves(400, 200, true, red, blue), "JPEG"), 6));
     struct Case {
@@ -288,7 +291,8 @@ TEST(WallpaperPictures, DecodingFitsThePictureUprightIntoTheBox) {
         bool split_across;  // the two colours side by side (else one above the other)
     };
     for (const Case& c : {Case{"landscape.png", {100, 100}, {100, 50}, true}, Case{"portrait.png", {100, 100}, {50, 100}, false},
-                          Case{"small.png", {100, 100}, {40, 20}, true}, Case{"turned.jpg", {100, 60}, {30, 60}, false},
+                          Case{"small.png", {100, 100}, {40, 20}, true}, Case{"two-colour.png", {100, 100}, {100, 50}, true},
+                          Case{"turned.jpg", {100, 60}, {30, 60}, false},
                           Case{"turned.jpg", {1000, 1000}, {200, 400}, false}}) {
         SCOPED_TRACE(std::string(c.file) + " in " + std::to_string(c.box.width()) + "×" + std::to_string(c.box.height()));
         const auto picture = decode_fitted_picture(dir / c.file, c.box);

@@ -18,6 +18,7 @@
 #include "text/utf8.h"
 #include "io/whole_file.h"
 #include "dbus/desktop_settings.h"
+#include "desktop/picture_scaling.h"
 #include "log/timed_step.h"
 
 namespace kvn {
@@ -128,11 +129,15 @@ std::optional<QImage> decode_fitted_picture(const fs::path& file, QSize box) {
     // The reader scales before it turns the picture upright: fit the stored orientation.
     const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
     const QSize stored_box = turned ? box.transposed() : box;
-    if (stored.width() > stored_box.width() || stored.height() > stored_box.height()) {
-        reader.setScaledSize(stored.scaled(stored_box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    }
-    const QImage picture = reader.read();
+    const bool larger = stored.width() > stored_box.width() || stored.height() > stored_box.height();
+    const bool by_reader = larger && reader_scales_in_colour(reader);
+    if (by_reader) reader.setScaledSize(stored.scaled(stored_box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    QImage picture = reader.read();
     if (picture.isNull()) return std::nullopt;
+    if (larger && !by_reader) {
+        const QSize fitted = picture.size().scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        picture = scaled_in_colour(std::move(picture), fitted);
+    }
     QImage rgba = picture.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     if (rgba.isNull()) return std::nullopt;
     return rgba;
