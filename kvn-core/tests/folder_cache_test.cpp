@@ -440,9 +440,12 @@ TEST(FolderCache, ApplicationFoldersFromTheEnvironment) {
     test::ScopedEnv data_home("XDG_DATA_HOME", std::nullopt);
     test::ScopedEnv dirs("XDG_DATA_DIRS", std::nullopt);
     test::ScopedEnv home("HOME", "/home/u");
-    EXPECT_EQ(application_folders_from_env(),
-              (std::vector<fs::path>{"/home/u/.local/share/applications", "/usr/local/share/applications",
-                                     "/usr/share/applications"}));
+    const std::vector<fs::path> from_home{"/home/u/.local/share/applications", "/usr/local/share/applications",
+                                          "/usr/share/applications"};
+    EXPECT_EQ(application_folders_from_env(), from_home);
+    // A relative data home would name a folder under wherever the program was started from.
+    test::ScopedEnv relative("XDG_DATA_HOME", "relative/data");
+    EXPECT_EQ(application_folders_from_env(), from_home);
 }
 
 }  // namespace

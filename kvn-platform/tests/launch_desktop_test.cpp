@@ -399,9 +399,11 @@ TEST_F(LaunchTest, InstalledLaunchersAreTrustedAlsoThroughLinks) {
     fs::copy_file(installed, not_inside);
     EXPECT_FALSE(launcher_trusted(not_inside));
 
-    {
+    // A relative data home counts as unset: it would name a folder under the working folder.
+    const std::optional<std::string> data_homes[] = {std::nullopt, "relative"};
+    for (const auto& data_home : data_homes) {
         ScopedEnv dirs("XDG_DATA_DIRS", (dir / "xdg/data").native() + ":relative");
-        ScopedEnv data("XDG_DATA_HOME", std::nullopt);
+        ScopedEnv data("XDG_DATA_HOME", data_home);
         const auto folders = applications_folders();
         ASSERT_EQ(folders.size(), 2u);
         EXPECT_EQ(folders[0], dir / "xdg/home/.local/share/applications");

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "cache/folder_cache.h"
 #include "config/hotkey.h"
 #include "filter/name_pattern.h"
 #include "key_input/hotkey_notice.h"
@@ -424,8 +425,7 @@ void FolderRulesPage::pick_rules_folder() {
 void FolderRulesPage::add_programs_menu() {
     auto step = open_timed_step();
     if (!session()) return;
-    std::vector<fs::path> candidates =
-        applications_folder_candidates(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), std::getenv("XDG_DATA_DIRS"));
+    std::vector<fs::path> candidates = application_folders_from_env();
     // Whether a folder exists is asked on a worker: a data folder on a dead drive holds it.
     const bool started = start_detached_thread(
         "settings-apps", [this, owner = QPointer<QObject>(&settings_), candidates = std::move(candidates)] {

@@ -13,6 +13,7 @@
 #include <limits>
 #include <utility>
 
+#include "cache/folder_cache.h"
 #include "config/locations.h"
 #include "levels/entry_rows.h"
 #include "lib/home_folder.h"
@@ -73,27 +74,6 @@ bool folder_already_listed(const Config& config, const fs::path& path) {
 }
 
 }  // namespace
-
-std::vector<fs::path> applications_folder_candidates(const char* data_home, const char* home, const char* data_dirs) {
-    std::vector<fs::path> found;
-    auto add = [&found](const fs::path& base) {
-        const fs::path candidate = base / "applications";
-        for (const fs::path& known : found)
-            if (same_folder_text(known, candidate)) return;
-        found.push_back(candidate);
-    };
-    if (data_home && *data_home) add(data_home);
-    else if (home && *home) add(fs::path(home) / ".local/share");
-    const std::string dirs = data_dirs && *data_dirs ? data_dirs : "/usr/local/share:/usr/share";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-        const std::string part = dirs.substr(start, end - start);
-        if (!part.empty() && part.front() == '/') add(part);
-        start = end + 1;
-    }
-    return found;
-}
 
 FoldersPage::FoldersPage(Settings& settings) : settings_(settings) {}
 
@@ -295,8 +275,7 @@ void FoldersPage::extra_folder_picked(const fs::path& chosen) {
 void FoldersPage::add_applications_folder() {
     auto step = open_timed_step();
     if (!editable("extra_paths")) return;
-    std::vector<fs::path> candidates =
-        applications_folder_candidates(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), std::getenv("XDG_DATA_DIRS"));
+    std::vector<fs::path> candidates = application_folders_from_env();
     // Whether a folder exists is asked on a worker: a data folder on a dead drive holds it.
     start_detached_thread("settings-apps", [this, owner = QPointer<QObject>(&settings_), candidates = std::move(candidates)] {
         std::vector<fs::path> existing;

@@ -23,11 +23,6 @@ namespace kvn {
 
 class Settings;
 
-// The applications folders of the desktop's data folders, in the order they are searched,
-// from the values of XDG_DATA_HOME, HOME and XDG_DATA_DIRS (null when unset).
-std::vector<std::filesystem::path> applications_folder_candidates(const char* data_home, const char* home,
-                                                                  const char* data_dirs);
-
 class FoldersPage : public FoldersActions {
 public:
     explicit FoldersPage(Settings& settings);

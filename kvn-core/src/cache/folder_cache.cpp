@@ -12,13 +12,13 @@
 #include "cache/folder_reload.h"
 #include "config/config.h"
 #include "filter/folder_rule.h"
-#include "lib/home_folder.h"
 #include "lib/parent_name.h"
 #include "probe/hang_guard.h"
 #include "probe/mount_table.h"
 #include "probe/probe_registry.h"
 #include "probe/probe_targets.h"
 #include "probe/read_guard.h"
+#include "xdg/xdg_paths.h"
 
 namespace kvn {
 
@@ -484,12 +484,7 @@ std::vector<fs::path> application_folders_from_env() {
         }
         folders.push_back(std::move(folder));
     };
-    const char* data_home = std::getenv("XDG_DATA_HOME");
-    if (data_home && *data_home) {
-        add(data_home);
-    } else if (auto home = home_from_environment()) {
-        add(*home / ".local/share");
-    }
+    if (auto data_home = xdg_dir("XDG_DATA_HOME", ".local/share")) add(*data_home);
     const char* dirs = std::getenv("XDG_DATA_DIRS");
     const std::string_view list = dirs && *dirs ? std::string_view(dirs) : "/usr/local/share:/usr/share";
     std::size_t start = 0;

@@ -10,8 +10,8 @@
 #include <cstdlib>
 
 #include "xdg/desktop_entry.h"
+#include "xdg/xdg_paths.h"
 #include "text/utf8.h"
-#include "lib/home_folder.h"
 #include "base/child_process.h"
 #include "desktop/exec_line.h"
 #include "log/log.h"
@@ -147,12 +147,7 @@ std::vector<fs::path> applications_folders() {
     const auto add = [&](fs::path folder) {
         if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(std::move(folder));
     };
-    const char* data_home = std::getenv("XDG_DATA_HOME");
-    if (data_home && *data_home) {
-        add(fs::path(data_home) / "applications");
-    } else if (auto home = home_from_environment()) {
-        add(*home / ".local/share/applications");
-    }
+    if (auto data_home = xdg_dir("XDG_DATA_HOME", ".local/share")) add(*data_home / "applications");
     const char* dirs = std::getenv("XDG_DATA_DIRS");
     std::string_view list = dirs && *dirs ? std::string_view(dirs) : std::string_view("/usr/local/share:/usr/share");
     while (!list.empty()) {
