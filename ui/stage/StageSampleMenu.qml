@@ -263,6 +263,8 @@ Item {
     implicitWidth: Math.max(widest.advanceWidth, background_image ? background_image.width : 0)
     width: stage_width
     height: stage_height
+    // A second level that does not fit runs out of the stage: it must not cover the pages.
+    clip: true
 
     TextMetrics {
         id: widest
