@@ -113,6 +113,8 @@ std::mutex stop_list_mutex;
 std::vector<Registered> stop_list;
 
 constexpr auto request_limit = 1000ms;
+// How often the server looks whether its socket is still where second starts look for it.
+constexpr auto socket_check_interval = 1000ms;
 constexpr auto hand_over_limit = 10s;
 constexpr int max_request_threads = 8;
 
@@ -437,13 +439,60 @@ void repair_instance_files(const ServingState& state) {
     if (rewrite) write_instance_files(state.key_path, own_pid, state.key);
 }
 
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool fd_is_file(int fd, const fs::path& path) {
+    struct stat held {}, named {};
+    return fd >= 0 && ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && same_file(held, named);
+}
+
+// A clean-up of the cache or runtime folder takes the socket's file, and with it the only way
+// a second start finds this instance: it would wait for the lock and run a second program
+// beside this one. Folder, lock, socket and files are made again; a socket or lock another
+// start made meanwhile is that start's.
+void listen_again_when_gone(ServingState& state) {
+    if (state.address.abstract || state.stop->load()) return;
+    struct stat named {};
+    if (::lstat(state.address.name.c_str(), &named) == 0 || (errno != ENOENT && errno != ENOTDIR)) return;
+    const fs::path folder = state.key_path.parent_path();
+    if (make_instance_folder(folder)) return;
+    const fs::path lock_path = folder / instance_lock_name;
+    UniqueFd lock;
+    if (!fd_is_file(state.lock.get(), lock_path)) {
+        // A lock that cannot be had at all is logged once, and serving goes on without, as at start.
+        auto taken = lock_instance_file(lock_path);
+        if (taken.state == LockState::held_elsewhere) return;
+        lock = std::move(taken.fd);
+    }
+    const LocalAddress address = instance_socket_address(folder, ::getuid());
+    auto listener = listen_instance_socket(address);
+    if (!listener) return;
+    state.listener = std::move(*listener);
+    if (lock) state.lock = std::move(lock);
+    state.address = address;
+    {
+        std::lock_guard guard(stop_list_mutex);
+        for (auto& entry : stop_list) {
+            if (entry.stop == state.stop) entry.address = address;
+        }
+    }
+    write_instance_files(state.key_path, static_cast<std::uint32_t>(::getpid()), state.key);
+    log_line("Socket der Einzelinstanz war entfernt, wieder eingerichtet: {}", socket_address_text(address));
+}
+
 void instance_server(const std::shared_ptr<ServingState>& state) {
     write_instance_files(state->key_path, static_cast<std::uint32_t>(::getpid()), state->key);
     for (;;) {
-        UniqueFd fd = accept_connection(state->listener.get());
+        UniqueFd fd = accept_connection(state->listener.get(), socket_check_interval);
         if (!fd) {
             if (errno == EINTR) continue;
             if (state->stop->load()) break;
+            if (errno == ETIMEDOUT) {
+                listen_again_when_gone(*state);
+                continue;
+            }
             std::this_thread::sleep_for(100ms);
             continue;
         }
@@ -490,10 +539,6 @@ std::shared_ptr<RequestDesk> start_serving(const InstanceContact& contact, Servi
         return nullptr;
     }
     return state->desk;
-}
-
-bool same_file(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 }  // namespace
