@@ -58,6 +58,26 @@ TEST(InstanceFiles, Greeting) {
     EXPECT_EQ(instance_greeting(), "Korvelin Bert");
 }
 
+TEST(InstanceFiles, FolderFromAbsoluteRuntimeFolderElseHome) {
+    struct Case {
+        std::optional<std::string> runtime, home;
+        std::optional<fs::path> expected;
+    };
+    const Case cases[] = {
+        {"/run/user/1000", "/home/anna", fs::path("/run/user/1000/Korvelin")},
+        {std::nullopt, "/home/anna", fs::path("/home/anna/.cache/Korvelin")},
+        {"", "/home/anna", fs::path("/home/anna/.cache/Korvelin")},
+        // Relative: a folder of its own for every working folder, so not one instance.
+        {"runtime", "/home/anna", fs::path("/home/anna/.cache/Korvelin")},
+        {"runtime", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        test::ScopedEnv runtime("XDG_RUNTIME_DIR", c.runtime);
+        test::ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(instance_folder(), c.expected) << c.runtime.value_or("(unset)");
+    }
+}
+
 TEST(InstanceFiles, SocketInTheFolderAlsoWhenItsPathIsTooLong) {
     const std::size_t max = local_address_max_length();
     const std::string tail = "/instanz.sock";

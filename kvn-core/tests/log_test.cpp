@@ -500,6 +500,12 @@ TEST(LogFile, Locations) {
         EXPECT_EQ(default_log_path(), fs::path("/home/anna/.local/state/Korvelin/Korvelin.log"));
     }
     {
+        // Relative: taken against a working folder the start leaves, so ignored.
+        kvn::test::ScopedEnv state("XDG_STATE_HOME", "state");
+        kvn::test::ScopedEnv home("HOME", "/home/anna");
+        EXPECT_EQ(default_log_path(), fs::path("/home/anna/.local/state/Korvelin/Korvelin.log"));
+    }
+    {
         kvn::test::ScopedEnv state("XDG_STATE_HOME", std::nullopt);
         kvn::test::ScopedEnv home("HOME", std::nullopt);
         EXPECT_EQ(default_log_path(), std::nullopt);

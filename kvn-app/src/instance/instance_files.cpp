@@ -68,7 +68,9 @@ std::optional<std::string> read_small_file(const fs::path& path) {
 }  // namespace
 
 std::optional<fs::path> instance_folder() {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+    // A relative path would name another folder for each start's working folder, and so
+    // another instance: it is ignored, as the base directory rules say.
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
         return fs::path(runtime) / "Korvelin";
     }
     if (auto home = home_from_environment()) return *home / ".cache" / "Korvelin";

@@ -15,7 +15,7 @@
 
 namespace kvn {
 
-// "Korvelin" in XDG_RUNTIME_DIR, else in HOME/.cache; none when neither is set.
+// "Korvelin" in XDG_RUNTIME_DIR, else in HOME/.cache; none when neither is set as an absolute path.
 std::optional<std::filesystem::path> instance_folder();
 inline constexpr std::string_view instance_key_name = "instanz.key";
 inline constexpr std::string_view instance_lock_name = "instanz.lock";

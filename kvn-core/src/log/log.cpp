@@ -390,7 +390,9 @@ std::string safe_host_name(std::string_view host) {
 std::optional<fs::path> default_log_path() {
     fs::path base;
     const char* state = std::getenv("XDG_STATE_HOME");
-    if (state && *state) {
+    // Relative, it would be taken against the start's working folder, which the start then
+    // leaves: ignored, as the base directory rules say.
+    if (state && state[0] == '/') {
         base = state;
     } else if (auto home = home_from_environment()) {
         base = *home / ".local" / "state";
