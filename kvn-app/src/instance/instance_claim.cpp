@@ -20,6 +20,7 @@
 #include "instance/instance_files.h"
 #include "instance/instance_protocol.h"
 #include "lib/thread.h"
+#include "run/run_end.h"
 #include "lib/unique_fd.h"
 #include "base/local_socket.h"
 #include "text/utf8.h"
@@ -327,7 +328,9 @@ struct RequestTask {
     // waiting.
     void run() {
         ran = true;
-        Instance* const instance = desk->closed.load() ? nullptr : desk->instance.data();
+        // Asked to end, the run would open what the request asks for only to end it: the second
+        // start hears that it did not run, and hands it to the next instance.
+        Instance* const instance = desk->closed.load() || event_loop_ending() ? nullptr : desk->instance.data();
         {
             std::lock_guard guard(hand_over->mutex);
             if (!hand_over->abandoned) {

@@ -1,6 +1,7 @@
 #include "run/run_end.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <utility>
 
@@ -17,15 +18,23 @@ namespace kvn {
 
 namespace {
 
-// Only the UI thread reads and writes it.
+// Only the UI thread reads and writes them.
 bool restart_wish = false;
+bool loop_ending = false;
 
 }  // namespace
 
 void end_event_loop(std::string_view reason) {
     log_line("Beendet: {}", reason);
     forget_captured_signals();
-    if (QCoreApplication::instance()) QCoreApplication::quit();
+    if (!QCoreApplication::instance()) return;
+    // Only a running loop ends; one not yet running goes on to run.
+    if (QThread::currentThread()->loopLevel() > 0) loop_ending = true;
+    QCoreApplication::quit();
+}
+
+bool event_loop_ending() {
+    return loop_ending;
 }
 
 void end_event_loop_for_restart() {

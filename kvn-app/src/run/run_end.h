@@ -16,6 +16,10 @@ struct RunState;
 // Logs "Beendet: <reason>" and asks the event loop to quit (before it runs, only logs).
 void end_event_loop(std::string_view reason);
 
+// Whether the running event loop was asked to end: what it has still to run in its last pass
+// is not done any more. UI thread only.
+bool event_loop_ending();
+
 // Ends the event loop for a restart; the end of the start takes the wish and starts anew.
 void end_event_loop_for_restart();
 
