@@ -28,14 +28,9 @@ TEST(LocalSocket, LinesBetweenBothEndsAndWhoIsThere) {
     // Taken: a second listener gets EADDRINUSE.
     EXPECT_EQ(local_socket_error(listen_local(address)), EADDRINUSE);
 
-    // A time-limited wait without a caller ends empty and says why.
-    errno = 0;
-    EXPECT_FALSE(accept_connection(listener->get(), 20ms));
-    EXPECT_EQ(errno, ETIMEDOUT);
-
     auto client = connect_local(address, 5s);
     ASSERT_TRUE(client) << client.error();
-    UniqueFd server = accept_connection(listener->get(), 5s);
+    UniqueFd server = accept_connection(listener->get());
     ASSERT_TRUE(server);
     EXPECT_EQ(peer_uid(server.get()), ::getuid());
     EXPECT_EQ(peer_uid(client->get()), ::getuid());

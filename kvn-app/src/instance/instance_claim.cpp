@@ -1,17 +1,22 @@
 #include "instance/instance_claim.h"
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -24,6 +29,7 @@
 #include "lib/unique_fd.h"
 #include "base/local_socket.h"
 #include "text/utf8.h"
+#include "watch/inotify_tree_watcher.h"
 #include "log/log.h"
 #include "log/timed_step.h"
 
@@ -97,7 +103,15 @@ struct ServingState {
     LocalAddress address;
     UniqueFd listener;
     UniqueFd lock;
+    // The kernel's word that the socket's file or its folder went; none for an abstract address,
+    // or where inotify cannot be had.
+    UniqueFd folder_watch;
+    int folder_wd = -1;
+    struct stat watched_folder {};
+    bool watch_failure_logged = false;
     std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
+    // Written on stop: the socket's address may be gone, and a connect would wake nobody.
+    std::shared_ptr<UniqueFd> wake = std::make_shared<UniqueFd>(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     std::mutex report_mutex;
     std::optional<clock_type::time_point> last_report;
     std::uint64_t rejected_since = 0;
@@ -105,7 +119,7 @@ struct ServingState {
 };
 
 struct Registered {
-    LocalAddress address;
+    std::shared_ptr<UniqueFd> wake;
     std::shared_ptr<std::atomic<bool>> stop;
     std::shared_ptr<RequestDesk> desk;
 };
@@ -114,8 +128,6 @@ std::mutex stop_list_mutex;
 std::vector<Registered> stop_list;
 
 constexpr auto request_limit = 1000ms;
-// How often the server looks whether its socket is still where second starts look for it.
-constexpr auto socket_check_interval = 1000ms;
 constexpr auto hand_over_limit = 10s;
 constexpr int max_request_threads = 8;
 
@@ -457,9 +469,10 @@ bool fd_is_file(int fd, const fs::path& path) {
 // start made meanwhile is that start's.
 void listen_again_when_gone(ServingState& state) {
     if (state.address.abstract || state.stop->load()) return;
-    struct stat named {};
-    if (::lstat(state.address.name.c_str(), &named) == 0 || (errno != ENOENT && errno != ENOTDIR)) return;
     const fs::path folder = state.key_path.parent_path();
+    // Looked for by its path, not through a held folder's descriptor, which follows a moved folder.
+    struct stat named {};
+    if (::lstat((folder / instance_socket_name).c_str(), &named) == 0 || (errno != ENOENT && errno != ENOTDIR)) return;
     if (make_instance_folder(folder)) return;
     const fs::path lock_path = folder / instance_lock_name;
     UniqueFd lock;
@@ -475,28 +488,126 @@ void listen_again_when_gone(ServingState& state) {
     state.listener = std::move(*listener);
     if (lock) state.lock = std::move(lock);
     state.address = address;
-    {
-        std::lock_guard guard(stop_list_mutex);
-        for (auto& entry : stop_list) {
-            if (entry.stop == state.stop) entry.address = address;
-        }
-    }
     write_instance_files(state.key_path, static_cast<std::uint32_t>(::getpid()), state.key);
     log_line("Socket der Einzelinstanz war entfernt, wieder eingerichtet: {}", socket_address_text(address));
 }
 
+constexpr std::uint32_t folder_watch_mask =
+    IN_DELETE | IN_MOVED_FROM | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
+// Without the kernel's word on the folder, the server looks this often whether its socket is there.
+constexpr auto unwatched_check_interval = 1000ms;
+// A clean-up takes one file after the other: the server waits until it has been quiet this
+// long, else a file made again meanwhile would keep it from removing the folder.
+constexpr auto clean_up_quiet = 100ms;
+constexpr auto clean_up_wait_limit = 1000ms;
+
+// Whether the watched folder is still the one at the folder's path. A removed folder's watch
+// may stay: a file in it held open (the lock) keeps the kernel from saying it went.
+bool watching_folder_at_path(const ServingState& state) {
+    struct stat now {};
+    return state.folder_wd >= 0 && ::lstat(state.key_path.parent_path().c_str(), &now) == 0 &&
+           same_file(now, state.watched_folder);
+}
+
+// Watches the instance folder as it is now (a folder made again is another one); false when
+// there is none to watch.
+bool watch_instance_folder(ServingState& state) {
+    if (state.folder_wd >= 0) ::inotify_rm_watch(state.folder_watch.get(), state.folder_wd);
+    const fs::path folder = state.key_path.parent_path();
+    struct stat before {};
+    const bool there = ::lstat(folder.c_str(), &before) == 0;
+    state.folder_wd = ::inotify_add_watch(state.folder_watch.get(), folder.c_str(), folder_watch_mask);
+    if (state.folder_wd >= 0) {
+        state.watched_folder = before;
+        if (there && watching_folder_at_path(state)) return true;
+        // Swapped meanwhile: looked at again shortly.
+        ::inotify_rm_watch(state.folder_watch.get(), state.folder_wd);
+        state.folder_wd = -1;
+        return false;
+    }
+    if (errno != ENOENT && !state.watch_failure_logged) {
+        log_line("Ordner der Einzelinstanz wird nicht überwacht ({}): {}", folder.string(), std::strerror(errno));
+        state.watch_failure_logged = true;
+    }
+    return false;
+}
+
+// Listens again when the socket is gone; with `rewatch`, watches the folder that is there then,
+// and looks once more for a socket taken before the watch was set.
+void look_again(ServingState& state, bool rewatch) {
+    listen_again_when_gone(state);
+    if (rewatch && state.folder_watch && watch_instance_folder(state)) listen_again_when_gone(state);
+}
+
+void start_folder_watch(ServingState& state) {
+    if (state.address.abstract) return;
+    state.folder_watch = UniqueFd(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
+    if (!state.folder_watch) {
+        log_line("Ordner der Einzelinstanz wird nicht überwacht: {}", std::strerror(errno));
+        state.watch_failure_logged = true;
+    }
+    look_again(state, true);
+}
+
+// What the watch has to say: whether the socket's file or the folder went (an overflow may
+// hide either), and whether the watched folder is no longer the one at the folder's path.
+void read_folder_watch(ServingState& state, bool& gone, bool& folder_changed) {
+    alignas(inotify_event) std::array<std::byte, 4096> buffer{};
+    for (;;) {
+        const ssize_t n = ::read(state.folder_watch.get(), buffer.data(), buffer.size());
+        if (n <= 0) return;
+        for (const auto& record : parse_inotify_records(std::span(buffer.data(), static_cast<std::size_t>(n)))) {
+            if (record.mask & IN_Q_OVERFLOW) gone = folder_changed = true;
+            if (record.wd != state.folder_wd) continue;
+            if ((record.mask & (IN_DELETE | IN_MOVED_FROM)) && record.name == instance_socket_name) gone = true;
+            if (record.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) gone = folder_changed = true;
+        }
+    }
+}
+
+void on_folder_change(ServingState& state) {
+    bool gone = false, folder_changed = false;
+    read_folder_watch(state, gone, folder_changed);
+    if (!gone) return;
+    const auto until = clock_type::now() + clean_up_wait_limit;
+    for (auto now = clock_type::now(); now < until; now = clock_type::now()) {
+        std::array<pollfd, 2> waits{{{state.folder_watch.get(), POLLIN, 0}, {state.wake->get(), POLLIN, 0}}};
+        const auto slice = std::min<clock_type::duration>(clean_up_quiet, until - now);
+        const int ready = ::poll(waits.data(), waits.size(),
+                                 static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(slice).count()));
+        if (state.stop->load()) return;
+        if (ready == 0) break;
+        if (ready < 0 && errno != EINTR) break;
+        if (waits[0].revents != 0) read_folder_watch(state, gone, folder_changed);
+    }
+    look_again(state, folder_changed || !watching_folder_at_path(state));
+}
+
 void instance_server(const std::shared_ptr<ServingState>& state) {
     write_instance_files(state->key_path, static_cast<std::uint32_t>(::getpid()), state->key);
+    start_folder_watch(*state);
     for (;;) {
-        UniqueFd fd = accept_connection(state->listener.get(), socket_check_interval);
+        std::array<pollfd, 3> waits{{{state->listener.get(), POLLIN, 0},
+                                     {state->wake->get(), POLLIN, 0},
+                                     {state->folder_watch.get(), POLLIN, 0}}};
+        const bool unwatched = !state->address.abstract && state->folder_wd < 0;
+        const int ready = ::poll(waits.data(), waits.size(),
+                                 unwatched ? static_cast<int>(unwatched_check_interval.count()) : -1);
+        if (state->stop->load()) break;
+        if (ready < 0) {
+            if (errno != EINTR) std::this_thread::sleep_for(100ms);
+            continue;
+        }
+        if (ready == 0) {
+            look_again(*state, true);
+            continue;
+        }
+        if (waits[2].revents != 0) on_folder_change(*state);
+        // A listener made again meanwhile is asked in the next round.
+        if (waits[0].revents == 0 || waits[0].fd != state->listener.get()) continue;
+        UniqueFd fd = accept_connection(state->listener.get());
         if (!fd) {
-            if (errno == EINTR) continue;
-            if (state->stop->load()) break;
-            if (errno == ETIMEDOUT) {
-                listen_again_when_gone(*state);
-                continue;
-            }
-            std::this_thread::sleep_for(100ms);
+            if (errno != EINTR) std::this_thread::sleep_for(100ms);
             continue;
         }
         if (state->stop->load()) break;
@@ -533,7 +644,7 @@ std::shared_ptr<RequestDesk> start_serving(const InstanceContact& contact, Servi
     state->address = contact.address;
     {
         std::lock_guard guard(stop_list_mutex);
-        stop_list.push_back({state->address, state->stop, state->desk});
+        stop_list.push_back({state->wake, state->stop, state->desk});
     }
     if (!start_detached_thread("single-serve", [state] { instance_server(state); })) {
         state->stop->store(true);
@@ -659,7 +770,8 @@ void stop_instance_server() {
     }
     for (auto& entry : entries) {
         entry.stop->store(true);
-        (void)connect_local(entry.address, 500ms);  // wakes the server's accept
+        const std::uint64_t one = 1;
+        if (*entry.wake) (void)!::write(entry.wake->get(), &one, sizeof one);
     }
 }
 

@@ -93,16 +93,7 @@ std::optional<pid_t> peer_pid(int fd) {
     return credentials->pid;
 }
 
-UniqueFd accept_connection(int listener, std::optional<std::chrono::milliseconds> limit) {
-    if (limit) {
-        pollfd wait{listener, POLLIN, 0};
-        const int ready = ::poll(&wait, 1, static_cast<int>(std::max<std::chrono::milliseconds::rep>(limit->count(), 0)));
-        if (ready < 0) return UniqueFd();
-        if (ready == 0) {
-            errno = ETIMEDOUT;
-            return UniqueFd();
-        }
-    }
+UniqueFd accept_connection(int listener) {
     return UniqueFd(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
 }
 

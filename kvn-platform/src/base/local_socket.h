@@ -40,9 +40,8 @@ std::optional<uid_t> peer_uid(int fd);
 // The pid of that process, recorded the same way.
 std::optional<pid_t> peer_pid(int fd);
 
-// The next connection on a listening socket; none on an error, which errno tells. With a
-// limit, none with ETIMEDOUT once it passes without a connection.
-UniqueFd accept_connection(int listener, std::optional<std::chrono::milliseconds> limit = std::nullopt);
+// The next connection on a listening socket; none on an error, which errno tells.
+UniqueFd accept_connection(int listener);
 
 // One line (without its newline) of at most `max_bytes` within `limit`. The end of the stream
 // ends a line; nothing read gives "". None on time-out, error or an over-long line.
