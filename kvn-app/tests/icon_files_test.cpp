@@ -399,13 +399,19 @@ TEST(IconWait, ProgramIconFromTheConfigurationFolder) {
     test::write_file(with_file / "app-symbol.svg", icon_files_svg(true));
     EXPECT_EQ(find_app_symbol(with_file.path()), with_file / "app-symbol.svg");
     int answers = 0;
+    int told_none = 0;
     QImage shown;
     ASSERT_TRUE(load_app_icon(config, dir.path(), &context, [&](const QImage&) { ++answers; }));
+    // The settings window must learn that there is none, to open the file dialog.
+    ASSERT_TRUE(load_app_icon(config, dir.path(), &context,
+                              [&](const QImage& picture) { told_none += picture.isNull() ? 1 : 100; },
+                              {.tell_none = true}));
     ASSERT_TRUE(load_app_icon(config, with_file.path(), &context, [&](const QImage& picture) { shown = picture; }));
     // Each load's receiver goes once its worker answered.
     ASSERT_TRUE(loop.run_until([&] { return context.children().isEmpty(); }));
     EXPECT_EQ(shown.size(), QSize(64, 64));
     EXPECT_EQ(answers, 0);  // no file: nothing replaces the built-in icon
+    EXPECT_EQ(told_none, 1);
 
     OtherRoot menu;
     menu.icon = MenuIcon::custom;

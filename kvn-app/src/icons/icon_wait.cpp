@@ -64,7 +64,7 @@ bool start_icon_wait(QObject* context, std::function<IconAnswer()> body, IconWai
                                           : answer.image;
         if (!picture.isNull() && options.square) picture = square_icon_64(picture);
         receiver->deleteLater();
-        if (!picture.isNull() && done) done(picture);
+        if ((!picture.isNull() || options.tell_none) && done) done(picture);
     };
     const bool started = start_detached_thread("icon-wait", [mailbox, body = std::move(body), deliver]() mutable {
         // The start loads several of these beside the first opening's preparation; the theme's
@@ -107,10 +107,11 @@ std::optional<std::filesystem::path> find_app_symbol(const std::filesystem::path
 }
 
 bool load_app_icon(const Config& config, const std::filesystem::path& config_folder, QObject* context,
-                   IconWaitDone done) {
+                   IconWaitDone done, IconWaitOptions options) {
     switch (config.app_icon) {
     case AppIcon::folder:
-        return start_icon_wait(context, [root = config.root] { return icon_wait_theme(root, 64); }, {}, std::move(done));
+        return start_icon_wait(context, [root = config.root] { return icon_wait_theme(root, 64); }, options,
+                               std::move(done));
     case AppIcon::custom:
         return start_icon_wait(
             context,
@@ -120,7 +121,7 @@ bool load_app_icon(const Config& config, const std::filesystem::path& config_fol
                 std::string error;
                 return load_custom_icon(*file, 64, error);
             },
-            {}, std::move(done));
+            options, std::move(done));
     case AppIcon::standard:
     case AppIcon::v1:
         break;

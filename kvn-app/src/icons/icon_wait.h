@@ -26,17 +26,18 @@ struct IconWaitOptions {
     std::uint32_t edge = 64;
     bool square = true;  // made a 64 × 64 straight RGBA square for the tray
     std::chrono::milliseconds patience{5000};
+    bool tell_none = false;  // `done` runs with an empty picture when the worker found none
 };
 
 // Runs `body` on an "icon-wait" thread; `done` runs on `context`'s thread with the picture
-// when there is one, never after `context` is gone. False (logged) when the thread could not
+// when there is one (or an empty one with `tell_none`), never after `context` is gone. False (logged) when the thread could not
 // start: nothing will come then.
 bool start_icon_wait(QObject* context, std::function<IconAnswer()> body, IconWaitOptions options, IconWaitDone done);
 
 // By `app_icon`: the menu folder's theme icon, or the "app-symbol" picture in `config_folder`;
 // false for the built-in icons, which need no load.
 bool load_app_icon(const Config& config, const std::filesystem::path& config_folder, QObject* context,
-                   IconWaitDone done);
+                   IconWaitDone done, IconWaitOptions options = {});
 
 // The tray icon of an additional menu by its `icon` setting; false when it uses the
 // program's icon or names no file.

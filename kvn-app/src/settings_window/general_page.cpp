@@ -116,7 +116,7 @@ void GeneralPage::apply_app_icon_choice(AppIconFollowUp follow_up) {
         if (!image.isNull() || !custom) return;
         if (follow_up == AppIconFollowUp::pick_when_missing) pick_app_icon_file();
         if (follow_up == AppIconFollowUp::report_unreadable) m.set_app_icon_error(2);
-    });
+    }, {.tell_none = true});
     if (!loading) {
         // The built-in pictures need no load.
         s.model->set_app_icon_image(custom ? QImage() : builtin_tray_picture());
