@@ -13,6 +13,7 @@
 #include <xcb/xcb.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -78,8 +79,8 @@ struct XcbFree {
 // hook, registered just after the toolkit's D-Bus data is made (so it runs before that goes),
 // waits for an ask in flight (one call's time limit at most) and lets no later one begin.
 struct TrayBusUse {
-    std::shared_mutex mutex;
-    bool closed = false;
+    std::shared_timed_mutex mutex;
+    std::atomic<bool> closed{false};
 };
 
 TrayBusUse& tray_bus_use() {
@@ -89,8 +90,11 @@ TrayBusUse& tray_bus_use() {
 
 void close_tray_bus_use() {
     TrayBusUse& use = tray_bus_use();
-    std::unique_lock lock(use.mutex);
     use.closed = true;
+    // An ask under way ends within its limit; one whose reply the ending process no longer
+    // delivers would hold the end for good, and is left to it.
+    std::unique_lock lock(use.mutex, std::defer_lock);
+    (void)lock.try_lock_for(std::chrono::seconds(2));
 }
 
 }  // namespace
