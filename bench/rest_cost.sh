@@ -3,18 +3,27 @@
 # switches, all threads) over SECONDS (default 60) with no menu shown, after one menu was shown
 # and closed; beside copyq (`copyq --start-server`, its server and helpers) at rest in the same
 # run on its own display, after the program's first automatic update check. Each under its own
-# Xvfb with openbox and a private session bus.
-# `bash bench/rest_cost.sh [SECONDS]`; KVN_EXE names another build of the program.
+# Xvfb with openbox and a private session bus, with a tray (the tests' watcher stand-in, where
+# the program's icon registers) as on a user's desktop; "notray" as second argument leaves it
+# out, so the program goes on checking for a tray that comes late.
+# `bash bench/rest_cost.sh [SECONDS [notray]]`; KVN_EXE names another build of the program.
 set -u
 cd "$(dirname "$0")/.."
 exe=${KVN_EXE:-$PWD/build/default/bin/korvelin}
 [[ -x $exe ]] || { echo "build it first: cmake --build --preset default --target korvelin" >&2; exit 1; }
 seconds=${1:-60}
+tray=${2:-tray}
 . kvn-app/tests/run_support.sh
 need_tools Xvfb openbox xdotool copyq
-own_display rest-cost
-window_manager
-own_session_bus
+if [ "$tray" = notray ]; then
+  own_display rest-cost
+  window_manager
+  own_session_bus
+else
+  . kvn-app/tests/tray_support.sh  # a display and a bus of its own, the watcher stand-in
+  window_manager
+  start_watcher
+fi
 
 # One line per thread of the given processes: "pid/tid processor-ns context-switches".
 threads_of() {
@@ -48,6 +57,7 @@ printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dir
 : >"$config"
 start_program
 started=$SECONDS
+[ "$tray" = notray ] || wait_for_items 1 || report
 show_menu_once
 # The first automatic update check runs a minute after the start (its network wait wakes its
 # thread some 30-40 times), then hourly: the rest is measured once it is over.
