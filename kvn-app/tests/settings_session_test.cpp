@@ -1081,14 +1081,14 @@ TEST(SettingsSession, ACustomAppIconIsCopiedIntoTheConfigurationFolder) {
     ASSERT_TRUE(picture.save(QString::fromStdString((stage.dir / "Logo.PNG").string())));
 
     stage.settings->general_page().app_icon_file_picked(stage.dir.path(), stage.dir / "Logo.PNG");
+    EXPECT_TRUE(stage.loop.run_until([&] { return m.app_icon_choice() == 2; }));
     EXPECT_TRUE(fs::exists(stage.dir / "app-symbol.png"));
-    EXPECT_EQ(m.app_icon_choice(), 2);
     EXPECT_EQ(stage.on_disk().app_icon, AppIcon::custom);
     EXPECT_TRUE(stage.loop.run_until([&] { return m.app_icon_loaded(); }));
     EXPECT_EQ(m.app_icon_error(), 0);
 
     stage.settings->general_page().app_icon_file_picked(stage.dir.path(), stage.dir / "gone.png");
-    EXPECT_EQ(m.app_icon_error(), 1);
+    EXPECT_TRUE(stage.loop.run_until([&] { return m.app_icon_error() == 1; }));
     EXPECT_TRUE(fs::exists(stage.dir / "app-symbol.png")) << "the old picture stays";
 
     // The first choice keeps the version-1 icon while it is set.

@@ -43,6 +43,13 @@ std::mutex& autostart_lock() {
     return *lock;
 }
 
+// The app icon's copies, one at a time; only the newest choice is copied and shown.
+std::atomic<std::uint64_t> app_icon_copy_tickets{0};
+std::mutex& app_icon_copy_lock() {
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+
 enum AutostartWish { autostart_off = 0, autostart_on = 1, autostart_check = 2 };
 
 }  // namespace
@@ -82,10 +89,28 @@ void GeneralPage::pick_app_icon_file() {
 }
 
 void GeneralPage::app_icon_file_picked(const fs::path& config_folder, const fs::path& chosen) {
-    // The picture is taken over even when the window was closed meanwhile.
-    auto copied = copy_image_into_config_folder(chosen, config_folder, app_icon_base_name);
-    if (!copied) log_line("App-Symbol nicht übernommen ({}): {}", chosen.string(), copied.error().message);
-    if (!session()) return;
+    // Off the UI thread: the source may be huge or on a drive that stopped answering. The
+    // picture is taken over even when the window was closed meanwhile.
+    const std::uint64_t ticket = ++app_icon_copy_tickets;
+    const bool started = start_detached_thread(
+        "app-icon-copy", [this, owner = QPointer<QObject>(&settings_), config_folder, chosen, ticket] {
+            const std::lock_guard lock(app_icon_copy_lock());
+            // A later choice copies over this one anyway; the two would share one temporary file.
+            if (ticket != app_icon_copy_tickets) return;
+            auto copied = copy_image_into_config_folder(chosen, config_folder, app_icon_base_name);
+            if (!copied) log_line("App-Symbol nicht übernommen ({}): {}", chosen.string(), copied.error().message);
+            const bool ok = copied.has_value();
+            post_to(owner, [this, ok, ticket] { app_icon_file_copied(ok, ticket); });
+        });
+    if (!started) {
+        log_line("App-Symbol nicht übernommen ({}): Thread app-icon-copy nicht gestartet", chosen.string());
+        if (session()) session()->model->set_app_icon_error(1);
+    }
+}
+
+void GeneralPage::app_icon_file_copied(bool copied, std::uint64_t ticket) {
+    auto step = open_timed_step();
+    if (!session() || ticket != app_icon_copy_tickets) return;
     SettingsSession& s = *session();
     if (!copied) {
         s.model->set_app_icon_error(1);

@@ -30,7 +30,9 @@ public:
     void autostart_toggled() override;
 
     // Result steps, on the UI thread.
+    // The chosen picture is copied on a worker; its outcome comes back to app_icon_file_copied.
     void app_icon_file_picked(const std::filesystem::path& config_folder, const std::filesystem::path& chosen);
+    void app_icon_file_copied(bool copied, std::uint64_t ticket);
     // The state of the autostart entry a check found, after a change that failed or not.
     void autostart_result(bool exists, bool change_failed, std::uint64_t pass);
 
