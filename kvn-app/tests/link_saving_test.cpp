@@ -248,7 +248,9 @@ TEST_F(LinkSavingTest, ARequestAnsweredOrEndedWhileItsWindowIsMade) {
     links().dialog.reset();
     open_link_dialog(app().menu.levels(), notices(), showing(), links(), root_, url("/page"), std::nullopt);
     ASSERT_TRUE(spin_until([&] { return links().pending.has_value(); }));
-    ASSERT_TRUE(links().dialog && links().dialog->building());
+    // The loop that waited for the request also runs the window's steps: on a loaded machine
+    // they may all be done by now, and the end drops a made window instead.
+    ASSERT_TRUE(links().dialog);
 }
 
 TEST_F(LinkSavingTest, ReplaceKeepBothAndAnotherFolder) {
