@@ -15,15 +15,6 @@ start_watcher
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LANGUAGE=de LANG=de_DE.UTF-8
 mkdir -p "$HOME/Desktop"
 
-# The program's shown windows titled Korvelin of a given size ("width height").
-shown_of_size() {
-  local id
-  for id in $(xdotool search --onlyvisible --name '^Korvelin$' 2>/dev/null); do
-    window_box "$id" | grep -q " $1\$" && echo "$id"
-  done
-}
-import_shown() { [ -n "$(shown_of_size "560 340")" ]; }
-notice_shown() { [ -n "$(shown_of_size "520 250")" ]; }
 # The notice's line on the hot key as a screen reader reads it.
 hotkey_line() { read_out | awk -F'\t' '$1 == "label" && $2 ~ /Win\+M/ {print $2}'; }
 hotkey_line_is() { [ "$(hotkey_line)" = "$1" ]; }

@@ -19,14 +19,6 @@ start_watcher
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LANGUAGE=de LANG=de_DE.UTF-8
 mkdir -p "$HOME/Desktop"
 
-shown_of_size() {
-  local id
-  for id in $(xdotool search --onlyvisible --name '^Korvelin$' 2>/dev/null); do
-    window_box "$id" | grep -q " $1\$" && echo "$id"
-  done
-}
-import_shown() { [ -n "$(shown_of_size "560 340")" ]; }
-notice_shown() { [ -n "$(shown_of_size "520 250")" ]; }
 # The words the headline's box shows apart from the page behind them.
 headline_words() {
   local wx wy x y w h

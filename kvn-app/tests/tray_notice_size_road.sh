@@ -16,15 +16,6 @@ start_watcher
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LANGUAGE=ru LANG=ru_RU.UTF-8
 mkdir -p "$HOME/Desktop"
 
-# The program's shown windows titled Korvelin of a given size ("width height").
-shown_of_size() {
-  local id
-  for id in $(xdotool search --onlyvisible --name '^Korvelin$' 2>/dev/null); do
-    window_box "$id" | grep -q " $1\$" && echo "$id"
-  done
-}
-import_shown() { [ -n "$(shown_of_size "560 340")" ]; }
-notice_shown() { [ -n "$(shown_of_size "520 250")" ]; }
 # The OK button's box, as a screen reader finds it in the active window.
 ok_box() { /usr/bin/python3 "$tests/atspi_boxes.py" Korvelin 2>/dev/null | awk -F'\t' '$1 == "push button" && $2 == "OK" {print $3; exit}'; }
 # The window's smallest size as it tells the window manager: "width height".

@@ -17,14 +17,6 @@ mkdir -p "$HOME/Desktop"
 started_pids+=("$!")
 wait_until grep -q grabbed "$work/grabber.out" || fail "the other program did not grab its key: $(cat "$work/grabber.out")"
 
-# The program's shown windows titled Korvelin of a given size ("width height").
-shown_of_size() {
-  local id
-  for id in $(xdotool search --onlyvisible --name '^Korvelin$' 2>/dev/null); do
-    window_box "$id" | grep -q " $1\$" && echo "$id"
-  done
-}
-import_shown() { [ -n "$(shown_of_size "560 340")" ]; }
 notice_read() { read_out_has $'label\tKorvelin läuft jetzt im Infobereich\t'; }
 
 start_program

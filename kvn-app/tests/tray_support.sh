@@ -53,3 +53,13 @@ docked_icon() {
   done
   printf '%s' "$icon"
 }
+# The program's shown windows titled Korvelin of a given size ("width height"): the first
+# start's version-1 import question and its tray notice.
+shown_of_size() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '^Korvelin$' 2>/dev/null); do
+    window_box "$id" | grep -q " $1\$" && echo "$id"
+  done
+}
+import_shown() { [ -n "$(shown_of_size "560 340")" ]; }
+notice_shown() { [ -n "$(shown_of_size "520 250")" ]; }
