@@ -168,6 +168,13 @@ bool newest_read(SettingsSession& s, std::uint64_t read_order) {
     return true;
 }
 
+// What "Restore" gives: the defaults with the folders kept, the administrator's values too.
+Config restored_defaults(const SettingsSession& s) {
+    Config restored = defaults_keeping_folders(s.edited);
+    apply_policy(s.policy, restored);
+    return restored;
+}
+
 }  // namespace
 
 SettingsSession::SettingsSession() = default;
@@ -1151,8 +1158,7 @@ void Settings::section_reset(int id) {
 void Settings::restore_defaults_now() {
     if (session_->edited_menu) select_menu_for_editing(std::nullopt);
     SettingsSession& s = *session_;
-    Config replaced = std::exchange(s.edited, defaults_keeping_folders(s.edited));
-    apply_policy(s.policy, s.edited);
+    Config replaced = std::exchange(s.edited, restored_defaults(s));
     apply_and_save(true);
     refresh_window();
     s.pending = std::move(replaced);
@@ -1302,12 +1308,7 @@ void Settings::preview_defaults(bool previewed) {
     SettingsSession& s = *session_;
     if (s.defaults_previewed == previewed) return;
     s.defaults_previewed = previewed;
-    Config shown = clone_config(s.edited);
-    if (previewed) {
-        // What "Restore" would give: the administrator's values stay.
-        shown = defaults_keeping_folders(s.edited);
-        apply_policy(s.policy, shown);
-    }
+    Config shown = previewed ? restored_defaults(s) : clone_config(s.edited);
     show_look(shown);
     if (const auto& globals = s.window.root().globals(); globals && globals->theme) {
         apply_look_settings(*globals->theme, shown);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <string_view>
 
@@ -180,14 +181,20 @@ struct ServedTarget {
     std::uint8_t format = 8;
 };
 
+// The targets that carry the content, as TARGETS lists them after itself.
+std::vector<std::uint32_t> content_targets(const ClipboardAtoms& atoms, bool cut) {
+    std::vector<std::uint32_t> targets{atoms.gnome_copied_files, atoms.uri_list, atoms.utf8_string, atoms.text_plain_utf8};
+    if (cut) targets.push_back(atoms.kde_cut_selection);
+    return targets;
+}
+
 // What `content` gives for one target; none for a target it refuses.
 std::optional<ServedTarget> served_target(const ClipboardAtoms& atoms, const ClipboardContent& content,
                                           std::uint32_t target) {
     std::optional<std::string> built;
     if (target == atoms.targets) {
-        std::vector<std::uint32_t> offered{atoms.targets, atoms.gnome_copied_files, atoms.uri_list, atoms.utf8_string,
-                                           atoms.text_plain_utf8};
-        if (content.cut) offered.push_back(atoms.kde_cut_selection);
+        std::vector<std::uint32_t> offered{atoms.targets};
+        std::ranges::copy(content_targets(atoms, content.cut), std::back_inserter(offered));
         return ServedTarget{std::string(reinterpret_cast<const char*>(offered.data()), offered.size() * 4),
                             XCB_ATOM_ATOM, 32};
     }
@@ -436,11 +443,11 @@ void hand_clipboard_to_manager(std::chrono::steady_clock::time_point deadline) {
     ClipboardService* service = clipboard_service();
     if (!service) return;
     const ClipboardAtoms& atoms = service->atoms;
-    std::vector<std::uint32_t> kept{atoms.gnome_copied_files, atoms.uri_list, atoms.utf8_string, atoms.text_plain_utf8};
+    std::vector<std::uint32_t> kept;
     {
         std::lock_guard lock(service->slot->mutex);
         if (!service->slot->content) return;
-        if (service->slot->content->cut) kept.push_back(atoms.kde_cut_selection);
+        kept = content_targets(atoms, service->slot->content->cut);
     }
     if (selection_owner_window() != service->helper_window) return;
     xcb_connection_t* c = service->connection->get();
