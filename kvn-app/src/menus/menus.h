@@ -189,6 +189,8 @@ public:
     // What the levels ask of the menu around them (level_calls.cpp, preview_calls.cpp).
     bool menu_is_shown() const override;
     bool preview_shown() const override;
+    // The built-in preview's window while it shows an entry; none otherwise.
+    QQuickWindow* shown_preview_window() const;
     bool drag_over_menu() const override { return drops_.drag_over; }
 
     // The window's shape for its levels: asked by the placement and the window's events.

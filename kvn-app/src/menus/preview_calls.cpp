@@ -174,6 +174,12 @@ bool Menus::preview_shown() const {
     return previews_ && previews_->preview_is_open();
 }
 
+QQuickWindow* Menus::shown_preview_window() const {
+    if (!previews_ || !previews_->builtin_open() || !previews_->window()) return nullptr;
+    QQuickWindow* window = previews_->window()->window();
+    return window && window->isVisible() ? window : nullptr;
+}
+
 void Menus::close_preview() {
     if (previews_) previews_->close_preview();
 }

@@ -12,9 +12,8 @@
 namespace kvn {
 
 QQuickWindow* snapshot_target(const App& app) {
-    if (QQuickWindow* window = app.app_menu.shown_window()) {
-        return window;
-    }
+    if (QQuickWindow* window = app.app_menu.shown_window()) return window;
+    if (QQuickWindow* window = app.menu.shown_preview_window()) return window;
     return app.menu.levels().menu_window() ? app.menu.levels().menu_window()->window() : nullptr;
 }
 
