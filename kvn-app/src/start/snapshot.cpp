@@ -4,12 +4,46 @@
 #include <QImageWriter>
 #include <QQuickWindow>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "app/app_state.h"
 #include "io/atomic_write.h"
+#include "lib/unique_fd.h"
 #include "menu_window/menu_window.h"
 #include "log/log.h"
 
 namespace kvn {
+
+namespace {
+
+// A link, a pipe or a device named for the picture is written through, as a shell's
+// redirection writes it: a replace would leave the linked file, or the pipe's reader, without
+// the picture, and put a file where the link or the device was. A pipe nobody reads fails at
+// once instead of holding the run.
+IoResult<> write_picture_file(const std::filesystem::path& path, std::string_view png) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return write_file_atomic(path, png, false);
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666));
+    if (!fd) return io_fail_errno(errno);
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return io_fail_errno(errno);
+    while (!png.empty()) {
+        const ssize_t written = ::write(fd.get(), png.data(), png.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return io_fail_errno(errno);
+        }
+        png.remove_prefix(static_cast<std::size_t>(written));
+    }
+    if (const int error = fd.close(); error != 0) return io_fail_errno(error);
+    return {};
+}
+
+}  // namespace
 
 QQuickWindow* snapshot_target(const App& app) {
     if (QQuickWindow* window = app.app_menu.shown_window()) return window;
@@ -46,7 +80,7 @@ void save_window_snapshot(const App& app, const std::filesystem::path& path) {
         log_line("Bild nicht gespeichert: {}", png.error());
         return;
     }
-    if (auto written = write_file_atomic(path, *png, false); !written) {
+    if (auto written = write_picture_file(path, *png); !written) {
         log_line("Bild nicht gespeichert: {}", written.error().message);
         return;
     }

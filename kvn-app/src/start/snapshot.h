@@ -26,7 +26,8 @@ QImage capture_window_picture(const App& app);
 // The PNG file of a picture (8-bit RGBA, not interlaced).
 Result<std::string> encode_png(const QImage& picture);
 
-// Captures and writes the PNG through an atomic replace; logs "Bild gespeichert: <path>" or
+// Captures and writes the PNG: a file through an atomic replace, a link, pipe or device
+// through itself; logs "Bild gespeichert: <path>" or
 // "Bild nicht gespeichert: <error>".
 void save_window_snapshot(const App& app, const std::filesystem::path& path);
 
