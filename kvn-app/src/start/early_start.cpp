@@ -330,9 +330,17 @@ std::expected<EarlyStartOutcome, StartError> early_start(std::vector<std::string
 
     Config config;
     if (info.keys_mode) {
-        // A scripted run reads the settings as they are and writes nothing back.
-        auto loaded = load_config(info.config_path);
-        config = loaded ? std::move(*loaded) : default_config();
+        // A scripted run reads the settings as they are and writes nothing back: a damaged
+        // file is not repaired, and "--path" must not save the defaults over it.
+        if (auto loaded = load_config(info.config_path)) {
+            config = std::move(*loaded);
+        } else {
+            config = default_config();
+            if (loaded.error().kind != IoErrorKind::not_found) {
+                log_line("config.toml nicht lesbar ({}), nutze Standardwerte", loaded.error().message);
+                info.config_defaulted = true;
+            }
+        }
     } else if (auto loaded = load_or_repair_config(info.config_path)) {
         config = std::move(loaded->config);
         info.config_damage = std::move(loaded->damage);
