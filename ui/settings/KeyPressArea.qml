@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Korvelin.App
 
 // The keyboard side of a settings control, laid over its clickable surface: it takes the focus,
@@ -25,8 +26,18 @@ KeyFocusItem {
         forceActiveFocus(Qt.OtherFocusReason)
     }
 
+    // Inside a popup: the page beneath is not where the focus is, so no setting of it claims the
+    // focus through the probe point.
+    function in_popup() {
+        const overlay = T.Overlay.overlay
+        for (let item = area.parent; item; item = item.parent) {
+            if (item === overlay) return true
+        }
+        return false
+    }
+
     onFocus_gained: reason => {
-        const centre = mapToItem(null, width * 0.5, height * 0.5)
+        const centre = in_popup() ? Qt.point(-1, -1) : mapToItem(null, width * 0.5, height * 0.5)
         HoverState.probe_x = centre.x
         HoverState.probe_y = centre.y
         if (reason === Qt.TabFocusReason || reason === Qt.BacktabFocusReason) focus_visible = true

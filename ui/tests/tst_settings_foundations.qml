@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import QtQuick.Templates as T
 import Korvelin
 import Korvelin.App
 
@@ -44,6 +45,22 @@ Item {
                     parent.others.push(event.key)
                     event.accepted = event.key === Qt.Key_Down
                 }
+            }
+        }
+    }
+
+    Component {
+        id: popup_area
+        T.Popup {
+            property alias keys: keys
+            x: 30
+            y: 50
+            width: 100
+            height: 40
+            KeyPressArea {
+                id: keys
+                width: 14
+                height: 14
             }
         }
     }
@@ -126,6 +143,19 @@ Item {
             const origin = item.keys.mapToItem(null, 0, 0)
             compare(HoverState.probe_x, origin.x + 7)
             compare(HoverState.probe_y, origin.y + 7)
+        }
+
+        // A popup lies over the page: the setting beneath it must not take its focus.
+        function test_focus_gain_in_a_popup_moves_the_probe_point_off_the_page() {
+            const item = createTemporaryObject(popup_area, stage)
+            item.open()
+            tryVerify(() => item.opened)
+            HoverState.probe_x = 60
+            HoverState.probe_y = 60
+            item.keys.take_focus()
+            verify(item.keys.activeFocus)
+            compare(HoverState.probe_x, -1)
+            compare(HoverState.probe_y, -1)
         }
 
         function test_tab_shows_the_halo_a_click_hides_it_space_shows_it_again() {
