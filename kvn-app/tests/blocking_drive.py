@@ -6,7 +6,9 @@
 # "gates" only reading blocks: the Nth opening of a file (from 1) reads its first 64 KiB, then
 # waits while DEADFILE and DEADFILE.N exist, and says so with the file DEADFILE.N.waits; nothing
 # read is cached, so each opening reads from the drive. With "slow" every call answers, after
-# 50 to 300 ms, as a network share does. It holds
+# 50 to 300 ms, as a network share does. With "fails" reading fails (EIO) while DEADFILE
+# exists, and from the first failed read on every look-up blocks too, as a share that went
+# away in the middle of a read does; nothing read is cached. It holds
 # the files NAME..., each holding the line "Inhalt von NAME" (given as NAME=FILE, FILE's bytes),
 # and ends with the process that started it.
 import os, random, stat, sys, threading, time
@@ -59,6 +61,7 @@ class BlockingDrive(Operations):
     def __init__(self):
         self.opened = 0
         self.lock = threading.Lock()
+        self.read_failed = False
 
     def open(self, path, flags):
         with self.lock:
@@ -68,6 +71,9 @@ class BlockingDrive(Operations):
     def getattr(self, path, fh=None):
         if mode in ("all", "slow") or (mode == "below" and path != "/"):
             wait()
+        if mode == "fails" and self.read_failed:
+            wait()
+            self.read_failed = os.path.exists(dead)
         now = time.time()
         if path == "/":
             return dict(st_mode=stat.S_IFDIR | 0o755, st_nlink=2, st_ctime=now, st_mtime=now, st_atime=now)
@@ -84,6 +90,9 @@ class BlockingDrive(Operations):
                 time.sleep(0.01)
         if mode == "slow":
             wait()
+        if mode == "fails" and os.path.exists(dead):
+            self.read_failed = True
+            raise OSError(5, "")
         return content(path)[offset:offset + size]
 
     def readdir(self, path, fh):
@@ -92,6 +101,6 @@ class BlockingDrive(Operations):
         return [".", ".."] + shown_names()
 
 
-options = dict(direct_io=True) if mode == "gates" else {}
+options = dict(direct_io=True) if mode in ("gates", "fails") else {}
 FUSE(BlockingDrive(), mount, foreground=True, nothreads=False, entry_timeout=0, attr_timeout=0, negative_timeout=0,
      **options)

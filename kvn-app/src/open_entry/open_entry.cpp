@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QPointer>
 #include <QString>
 
 #include "entry/menu_entry.h"
@@ -15,12 +16,16 @@
 #include "open_entry/entry_usage.h"
 #include "open_entry/open_path.h"
 #include "levels/levels.h"
+#include "lib/thread.h"
 #include "open_entry/opening.h"
 #include "open_entry/start_tracking.h"
+#include "run/post_to.h"
+#include "run/run_state.h"
 #include "search/entry_search.h"
 #include "text/lowercase.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
+#include "zip/zip_unpack.h"
 
 namespace kvn {
 
@@ -118,8 +123,20 @@ void Opening::open_unpacked_entry(std::size_t level, const MenuEntry& entry, con
         return;
     }
     log_line("Entpacken fehlgeschlagen ({}): {}", path.string(), unpacked.error().message);
-    if (const auto archive = split_zip_path(path); archive && !archive->second.empty())
-        open_path(archive->first, std::nullopt, path, click, OpenMode::default_route);
+    const auto open_archive = [this, path, click](const std::optional<fs::path>& archive) {
+        if (archive) open_path(*archive, std::nullopt, path, click, OpenMode::default_route);
+    };
+    if (menu_.run().test_mode) {
+        open_archive(zip_archive_of(path));
+        return;
+    }
+    // Finding the archive around the member looks at its drive, which may have just stopped
+    // answering: that is what made the unpack fail.
+    const bool started = start_detached_thread(
+        "probe", [owner = QPointer<QObject>(&menu_.post_target()), open_archive, path] {
+            post_to(owner, [open_archive, archive = zip_archive_of(path)] { open_archive(archive); });
+        });
+    if (!started) open_archive(zip_archive_of(path));
 }
 
 void Opening::on_row_double_click(std::int32_t level_number, std::int32_t row) {
