@@ -297,6 +297,35 @@ TEST(V1Offer, DecliningTheQuestionSettlesIt) {
     EXPECT_EQ(stage.restarts, 0);
 }
 
+// A read may wait long for its drive: the file chosen next is imported meanwhile, and "Nein"
+// still closes the window.
+TEST(V1Offer, AnImportUnderWayHoldsUpNeitherTheNextChoiceNorTheAnswer) {
+    Stage stage;
+    fs::create_directories(stage.dir / "Dropbox/Menü");
+    const fs::path noted = stage.dir / "noted.config";
+    const fs::path clean = stage.dir / "clean.config";
+    test::write_file(noted, v1_file({{"TimeUntilOpens", "bald"}}));
+    test::write_file(clean, v1_file({{"PathDirectory", "D:\\Dropbox\\Menü"}, {"SizeInPercent", "130"}}));
+    stage.questions->open_v1import_window({});
+    ASSERT_TRUE(stage.shown());
+    stage.questions->on_v1_file_picked(noted);
+    stage.questions->on_v1_file_picked(clean);
+    ASSERT_TRUE(stage.loop.run_until([&] { return stage.restarts == 1; })) << "the newer choice was dropped";
+    EXPECT_EQ(load_config(stage.run.config_path)->size_percent, 130u);
+
+    Stage declined;
+    fs::create_directories(declined.dir / "Dropbox/Menü");
+    const fs::path waiting = declined.dir / "clean.config";
+    test::write_file(waiting, v1_file({{"PathDirectory", "D:\\Dropbox\\Menü"}}));
+    declined.questions->open_v1import_window({});
+    ASSERT_TRUE(declined.shown());
+    declined.questions->on_v1_file_picked(waiting);
+    Q_EMIT declined.model().decline_clicked();
+    EXPECT_EQ(declined.questions->import_window(), nullptr);
+    EXPECT_EQ(declined.tray_notices, 1);
+    EXPECT_TRUE(declined.settled());
+}
+
 TEST(V1Look, AnswersKeepOrSetTheClassicLook) {
     Stage stage;
     stage.questions->open_v1look_window();

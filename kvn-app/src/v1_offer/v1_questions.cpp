@@ -242,22 +242,29 @@ void V1Questions::on_v1import_accept() {
 }
 
 void V1Questions::run_v1_import(const fs::path& path) {
-    if (importing_) return;
+    // The newest choice counts: a read that waits for a drive does not hold it up.
+    const std::uint64_t generation = ++import_generation_;
     importing_ = true;
     const QPointer<QObject> owner(this);
     V1Questions* self = this;
     // Reading the file and looking for its folders may take long on a slow drive.
-    if (!start_detached_thread("v1-import", [owner, self, path] {
+    if (!start_detached_thread("v1-import", [owner, self, path, generation] {
             IoResult<V1Import> result = import_v1_settings(path);
             auto shared = std::make_shared<IoResult<V1Import>>(std::move(result));
-            post_to(owner, [self, shared] { self->import_done(std::move(*shared)); });
+            post_to(owner, [self, shared, generation] { self->import_done(generation, std::move(*shared)); });
         })) {
         importing_ = false;
     }
 }
 
-void V1Questions::import_done(IoResult<V1Import> result) {
+void V1Questions::forsake_import() {
+    ++import_generation_;
+    importing_ = false;
+}
+
+void V1Questions::import_done(std::uint64_t generation, IoResult<V1Import> result) {
     auto timed = open_timed_step();
+    if (generation != import_generation_) return;
     importing_ = false;
     if (!result) {
         log_line("v1-Einstellungen nicht lesbar: {}", result.error().message);
@@ -324,7 +331,9 @@ void V1Questions::applied(const IoResult<>& saved) {
 }
 
 void V1Questions::on_v1import_decline() {
-    if (!import_ || busy()) return;
+    // A save under way may be written already; a read under way is given up.
+    if (!import_ || applying_) return;
+    forsake_import();
     V1ImportModel& model = import_->model;
     if (model.showing_result()) {
         import_->pending.reset();

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QQuickWindow>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -98,7 +99,9 @@ private:
     struct LookWindow;
 
     void show_built_import_window(Result<WindowRoot> made, const QWindow* opener);
-    void import_done(IoResult<V1Import> result);
+    void import_done(std::uint64_t generation, IoResult<V1Import> result);
+    // The running import's result will be dropped: the user chose another file or declined.
+    void forsake_import();
     void applied(const IoResult<>& saved);
     void look_saved(const IoResult<>& saved);
     void show_missing_file_chooser();
@@ -113,6 +116,7 @@ private:
     std::unique_ptr<LookWindow> look_;
     std::vector<std::shared_ptr<void>> retired_;  // windows let go, released on the next turn
     bool importing_ = false;
+    std::uint64_t import_generation_ = 0;  // of the newest import; an older one's result is dropped
     bool applying_ = false;
 };
 
