@@ -313,6 +313,19 @@ TEST(V1Offer, AnImportUnderWayHoldsUpNeitherTheNextChoiceNorTheAnswer) {
     ASSERT_TRUE(stage.loop.run_until([&] { return stage.restarts == 1; })) << "the newer choice was dropped";
     EXPECT_EQ(load_config(stage.run.config_path)->size_percent, 130u);
 
+    // So is another found file taken over with "Übernehmen".
+    Stage listed;
+    fs::create_directories(listed.dir / "Dropbox/Menü");
+    const FoundV1File first = listed.found("a/user.config", v1_file({{"TimeUntilOpens", "bald"}}));
+    const FoundV1File second = listed.found("b/user.config", v1_file({{"PathDirectory", "D:\\Dropbox\\Menü"}, {"SizeInPercent", "140"}}));
+    listed.questions->open_v1import_window({first, second});
+    ASSERT_TRUE(listed.shown());
+    Q_EMIT listed.model().accept_clicked();
+    listed.model().set_current_file(1);
+    Q_EMIT listed.model().accept_clicked();
+    ASSERT_TRUE(listed.loop.run_until([&] { return listed.restarts == 1; })) << "the file chosen next was dropped";
+    EXPECT_EQ(load_config(listed.run.config_path)->size_percent, 140u);
+
     Stage declined;
     fs::create_directories(declined.dir / "Dropbox/Menü");
     const fs::path waiting = declined.dir / "clean.config";

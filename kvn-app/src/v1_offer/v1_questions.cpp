@@ -227,7 +227,9 @@ void V1Questions::close_v1import_window() {
 }
 
 void V1Questions::on_v1import_accept() {
-    if (!import_ || busy()) return;
+    // A read under way does not hold up another found file; the result shown is not taken
+    // over while a newer file is being read.
+    if (!import_ || applying_ || (importing_ && import_->pending)) return;
     const int index = import_->model.current_file();
     std::optional<fs::path> chosen;
     if (index >= 0 && static_cast<std::size_t>(index) < import_->found_paths.size()) {
