@@ -48,6 +48,12 @@ TEST(StartFiles, StartHints) {
         EXPECT_EQ(hints.v1_offer, c.hints.v1_offer) << c.what;
         EXPECT_EQ(hints.folder_hint, c.hints.folder_hint) << c.what;
     }
+    // The policy pins the style: "Wie Version 1" could change nothing.
+    Places declined;
+    declined.v1_offer = false;
+    config.menu_style = MenuStyle::cards;
+    EXPECT_TRUE(start_hints(declined, config, false, false).look_question_due);
+    EXPECT_FALSE(start_hints(declined, config, false, true).look_question_due);
 }
 
 TEST(StartFiles, MissingPlacesAreEmptyAndSilent) {

@@ -313,7 +313,8 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
         }
     }
     for (const auto& line : info.ignored_args) log_line("{}", line);
-    const StartHints hints = start_hints(places, config, info.config_missing);
+    const StartHints hints =
+        start_hints(places, config, info.config_missing, !info.keys_mode && start_policy.policy().contains("menu_style"));
     places = Places{};
     mark_start_stage(stages, start_stage::log);
 

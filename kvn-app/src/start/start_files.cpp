@@ -74,11 +74,11 @@ void apply_policy_at_start(Config& config, StartPolicy& start_policy) {
     apply_policy(read->policy, config);
 }
 
-StartHints start_hints(const Places& places, const Config& config, bool config_missing) {
+StartHints start_hints(const Places& places, const Config& config, bool config_missing, bool style_pinned) {
     StartHints hints;
     hints.v1_offer = places.v1_offer;
-    hints.look_question_due =
-        places.v1_offer == false && !places.v1_look_done && config.menu_style == MenuStyle::cards;
+    hints.look_question_due = places.v1_offer == false && !places.v1_look_done &&
+                              config.menu_style == MenuStyle::cards && !style_pinned;
     if (places.v1_offer) {
         hints.folder_hint = *places.v1_offer ? 1 : 0;
     } else if (config_missing) {

@@ -64,7 +64,8 @@ struct StartHints {
     std::uint8_t folder_hint = 0;    // 1: offer the import; 2: the default menu folder is in use
 };
 
-StartHints start_hints(const Places& places, const Config& config, bool config_missing);
+// `style_pinned`: the policy pins the menu's style, which the look question would change.
+StartHints start_hints(const Places& places, const Config& config, bool config_missing, bool style_pinned = false);
 
 // The temporary files that writes of the configuration folder's own files left when their
 // process was killed: removed when written before this start by a process that is gone.
