@@ -136,8 +136,8 @@ TEST(MenuShowRules, AdditionalMenusToggleAndIgnoreIndicesPastTheEnd) {
 TEST(MenuShowRules, AReopeningDuringTheFadeOutFadesUpFromTheReachedOpacity) {
     EXPECT_EQ(show_fade_start(true, true, 0.4), ShowFade::from_current);
     EXPECT_EQ(show_fade_start(true, false, 1.0), ShowFade::from_zero);
-    EXPECT_EQ(show_fade_start(true, false, 0.0), ShowFade::none);  // hidden at 0 already: shown at 0, then faded
-    EXPECT_EQ(show_fade_start(true, true, 0.0), ShowFade::none);
+    EXPECT_EQ(show_fade_start(true, false, 0.0), ShowFade::from_zero);  // hidden at 0 already: faded in from there
+    EXPECT_EQ(show_fade_start(true, true, 0.0), ShowFade::from_zero);
     EXPECT_EQ(show_fade_start(false, false, 1.0), ShowFade::none);  // no X11 window
 }
 

@@ -42,7 +42,8 @@ FolderMenuStep folder_menu_step(const Config& config, std::size_t n,
 
 ShowFade show_fade_start(bool x11_window, bool fade_running, double opacity) {
     if (fade_running && opacity > 0) return ShowFade::from_current;
-    if (opacity > 0 && x11_window) return ShowFade::from_zero;
+    // A window hidden at opacity 0 is faded in from there as well.
+    if (x11_window) return ShowFade::from_zero;
     return ShowFade::none;
 }
 
