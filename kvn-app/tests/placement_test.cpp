@@ -244,6 +244,22 @@ TEST(PlacementMenu, CornerMenuKeepsItsLevelsInsideTheWorkarea) {
     EXPECT_GT(plan->layout.entries[1].x, 0);
 }
 
+TEST(PlacementMenu, AutomaticBarsFollowTheEdgeTheMenuHangsFrom) {
+    struct Case {
+        BarPosition position;
+        bool bottom_anchored;
+        bool at_bottom;
+    };
+    const Case cases[] = {
+        {BarPosition::top, true, false},        {BarPosition::top, false, false},
+        {BarPosition::bottom, true, true},      {BarPosition::bottom, false, true},
+        {BarPosition::automatic, true, true},   {BarPosition::automatic, false, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bar_at_bottom(c.position, c.bottom_anchored), c.at_bottom)
+            << static_cast<int>(c.position) << " " << c.bottom_anchored;
+}
+
 TEST(PlacementMenu, AnchoredEdgeAndHeight) {
     EXPECT_EQ(anchored_edge(false, AnchorKind::top, 100, 300, 400), 100);
     EXPECT_EQ(anchored_edge(false, AnchorKind::unset, 100, 300, 400), 300);

@@ -177,6 +177,10 @@ std::int32_t anchored_edge(bool bottom_anchored, AnchorKind previous_kind, std::
     return level_int(bottom_anchored ? std::ceil(y + height - 0.01) : std::floor(y + 0.01));
 }
 
+bool bar_at_bottom(BarPosition position, bool bottom_anchored) {
+    return position == BarPosition::bottom || (position == BarPosition::automatic && bottom_anchored);
+}
+
 float menu_available_height(bool bottom_anchored, std::int32_t edge, const WorkArea& work, double scale,
                             float heading_height) {
     const double min_h = heading_height * scale;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/config.h"
 #include "x11/x11_workarea.h"
 #include "placement/cascade.h"
 #include "placement/monitors.h"
@@ -71,6 +72,10 @@ MenuLayout layout_levels_at(double x, const std::vector<float>& widths, bool ope
 // The screen row the menu hangs from: kept while the anchor side stays, else taken from y.
 std::int32_t anchored_edge(bool bottom_anchored, AnchorKind previous_kind, std::int32_t previous_edge, double y,
                            double height);
+
+// Whether the search bar or the function keys (placed at `position`) stand at the bottom of a
+// menu that hangs from its bottom edge or from its top one: automatic follows that edge.
+bool bar_at_bottom(BarPosition position, bool bottom_anchored);
 
 // Room above a bottom edge or below a top edge, and the window's final height and place.
 struct MenuVertical {

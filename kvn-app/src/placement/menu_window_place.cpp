@@ -12,6 +12,7 @@
 
 #include "config/config.h"
 #include "globals/theme.h"
+#include "globals/window_globals.h"
 #include "menu_window/menu_window.h"
 #include "level_ui/level_arithmetic.h"
 #include "level_ui/level_models.h"
@@ -114,6 +115,23 @@ bool Placement::place_menu_window(int attempt) {
     const bool fb = plan->bottom_anchored;
     const std::int32_t edge =
         anchored_edge(fb, placement.anchor_edge_kind, placement.anchor_edge_y, plan->y, window_height * s);
+
+    // Automatic bars stand on the side the menu hangs from; where they move, the levels are
+    // laid out again with them, which places the window once more.
+    if (const auto& globals = menu_.menu_window() ? menu_.menu_window()->globals() : nullptr;
+        globals && globals->menu_globals) {
+        MenuGlobals& bars = *globals->menu_globals;
+        const bool search_bottom = bar_at_bottom(config.search_bar_position, fb);
+        const bool keys_bottom = bar_at_bottom(config.function_keys_position, fb);
+        if (bars.search_bar_at_bottom() != search_bottom || bars.function_keys_at_bottom() != keys_bottom) {
+            bars.set_search_bar_at_bottom(search_bottom);
+            bars.set_function_keys_at_bottom(keys_bottom);
+            if (!menu_.empty()) {
+                relayout_levels(menu_);
+                return false;
+            }
+        }
+    }
 
     // A position from before the placement confirmed it is written back once as its own.
     if (placement.menu_position && !placement.menu_position->points) {
