@@ -395,7 +395,13 @@ float level_footer_extra(const Levels& menu, bool is_root, bool notice_space, bo
     if (config.function_keys_position == BarPosition::bottom && header_button_count(config, is_root) > 0)
         return menu.metrics().heading_height + 4;
     if (config.show_count_of_elements_below || config.icon_only) return 20;
-    if (!notice_space) return bottom_search_bar_height(menu, search_row) > 0 ? 0 : menu.metrics().scroll_bar_width;
+    if (!notice_space) {
+        if (bottom_search_bar_height(menu, search_row) > 0) return 0;
+        // The feedback key stands 16 px above the level's foot, whatever the size: the room it
+        // has at the default size, where a footer narrowed with the size put it over the last row.
+        const float key_room = is_root && config.show_function_key_feedback ? 15.0f : 0.0f;
+        return std::max(menu.metrics().scroll_bar_width, key_room);
+    }
     return 20;
 }
 
