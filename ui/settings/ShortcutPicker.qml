@@ -34,12 +34,26 @@ Item {
         border.color: Look.accent
     }
 
+    FontMetrics {
+        id: metrics
+        font.pixelSize: picker.capturing ? 12 : 13
+        font.weight: picker.capturing ? Font.Normal : Font.Medium
+    }
+
     Text {
         objectName: "text"
         anchors.centerIn: parent
+        // A shortcut of many modifiers or a long prompt is made smaller, then cut in the middle, to
+        // stay in the box with its key: at its own size it ran over the button beside it.
+        readonly property real room: picker.width - 12
+        readonly property real full_width: metrics.advanceWidth(picker.shown_text)
+        width: room
+        horizontalAlignment: Text.AlignHCenter
+        elide: Text.ElideMiddle
         text: picker.shown_text
-        font.pixelSize: picker.capturing ? 12 : 13
-        font.weight: picker.capturing ? Font.Normal : Font.Medium
+        font.pixelSize: full_width <= room ? metrics.font.pixelSize
+            : Math.max(9, Math.floor(metrics.font.pixelSize * room / full_width))
+        font.weight: metrics.font.weight
         color: picker.capturing ? Look.accent : (Look.dark ? "#d9ffffff" : "#d9000000")
     }
 

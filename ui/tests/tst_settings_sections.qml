@@ -113,6 +113,20 @@ Item {
             compare(keys_of(item.picker).Accessible.name, "Tastenkürzel: Maustaste drücken …")
         }
 
+        function test_picker_keeps_a_long_shortcut_in_its_box() {
+            const item = createTemporaryObject(pickerComponent, stage)
+            const text = findChild(item.picker, "text")
+            const long_text = "Strg+Alt+Umschalt+Win+L"
+            item.picker.value_text = long_text
+            verify(text.font.pixelSize < 13 && text.font.pixelSize >= 9, "made smaller: " + text.font.pixelSize)
+            const left = text.mapToItem(item.picker, (text.width - text.contentWidth) / 2, 0).x
+            verify(left >= 0 && left + text.contentWidth <= item.picker.width,
+                   "inside the box: " + left + " + " + text.contentWidth)
+            compare(keys_of(item.picker).Accessible.name, "Tastenkürzel: " + long_text)
+            item.picker.value_text = "Strg+K"
+            compare(text.font.pixelSize, 13, "a short one keeps its size")
+        }
+
         function test_picker_activates_by_click_and_keys_and_hides_the_halo_while_capturing() {
             const item = createTemporaryObject(pickerComponent, stage)
             const keys = keys_of(item.picker)
