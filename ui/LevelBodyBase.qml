@@ -79,7 +79,7 @@ Item {
     // The header's content row, its separator line and a spacer.
     readonly property real header_cell_height: header_shown ? base_row_height + 4 + hairline + 4 : 0
     readonly property real notice_cell_height: entry_count === 0 ? base_row_height : 0
-    readonly property real search_cell_height: search_at_bottom ? base_row_height + 8 : 0
+    readonly property real search_cell_height: search_at_bottom ? base_row_height + 6 : 0
     readonly property real header_y: body_padding_top
     readonly property real notice_y: header_y + header_cell_height
     readonly property real list_y: notice_y + notice_cell_height
