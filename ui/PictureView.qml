@@ -11,8 +11,10 @@ Flickable {
 
     required property PreviewModel preview
     readonly property real scale_factor: Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
-    readonly property real display_width: display_length(width, preview.picture_width, picture.implicitWidth)
-    readonly property real display_height: display_length(height, preview.picture_height, picture.implicitHeight)
+    // The source size is the picture's own pixels: Qt gives pictures from an image provider an
+    // implicit size already divided by the screen's scale.
+    readonly property real display_width: display_length(width, preview.picture_width, picture.sourceSize.width)
+    readonly property real display_height: display_length(height, preview.picture_height, picture.sourceSize.height)
 
     function display_length(area: real, pixels: int, own_pixels: real): real {
         if (preview.page_zoom > 0)
