@@ -1396,6 +1396,14 @@ TEST(SettingsSession, TheFolderPageShowsAndEditsTheFoldersOfTheMainMenu) {
     m.set_selected_extra_recursive(false);
     m.extra_folder_options_changed();
     EXPECT_TRUE(stage.on_disk().extra_paths[2].search_only);
+    // While another menu is edited a flip is not stored and the switch shows the stored option.
+    m.menu_chosen(1);
+    m.set_selected_extra_folder(2);
+    m.set_selected_extra_only_files(true);
+    m.extra_folder_options_changed();
+    EXPECT_FALSE(m.selected_extra_only_files());
+    EXPECT_FALSE(stage.on_disk().extra_paths[2].only_files);
+    m.menu_chosen(0);
 
     // Removing past the end changes nothing but clears the selection; removing one keeps the order.
     stage.settings->folders_page().remove_extra_folder(7);

@@ -336,16 +336,20 @@ void FoldersPage::show_extra_folder_sample() {
 
 void FoldersPage::extra_folder_options_changed() {
     auto step = open_timed_step();
-    if (!session() || session()->edited_menu) return;
+    if (!session()) return;
     SettingsSession& s = *session();
     SettingsWindowModel& m = *s.model;
     const int index = m.selected_extra_folder();
     if (index < 0 || static_cast<std::size_t>(index) >= s.edited.extra_paths.size()) return;
-    if (s.policy.contains("extra_paths")) {
+    ExtraPath& extra = s.edited.extra_paths[static_cast<std::size_t>(index)];
+    // A flip that is not stored must not stay on the switches: they show the stored options.
+    if (s.edited_menu || s.policy.contains("extra_paths")) {
+        m.set_selected_extra_recursive(extra.recursive);
+        m.set_selected_extra_only_files(extra.only_files);
+        m.set_selected_extra_search_only(extra.search_only);
         fill();
         return;
     }
-    ExtraPath& extra = s.edited.extra_paths[static_cast<std::size_t>(index)];
     // Including the subfolders makes a folder search-only unless the user says otherwise.
     if (m.selected_extra_recursive() && !extra.recursive) m.set_selected_extra_search_only(true);
     extra.recursive = m.selected_extra_recursive();
