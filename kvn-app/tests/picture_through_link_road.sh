@@ -14,15 +14,6 @@ printf 'root = "%s"\nlanguage = "de"\n' "$HOME/Menü" >"$config"
 out="$work/out"
 mkdir -p "$out/pictures"
 
-picture_run() {
-  local name="$1"
-  shift
-  "$exe" "$@" 2>"$work/stderr.$name" &
-  pid=$!
-  started_pids+=("$pid")
-  wait_for_end
-  [ "$status" -eq 0 ] || fail "$name: exit status $status"
-}
 is_png() { [ "$(head -c 8 "$1" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ]; }
 
 # A link to a picture in another folder, the older picture there.

@@ -722,6 +722,18 @@ wait_for_end() {
   wait "$pid" || status=$?
 }
 
+# A scripted run of the program (picture or keys mode) waited for: its standard error in
+# $work/stderr.NAME; an exit status other than 0 fails.
+picture_run() {
+  local name="$1"
+  shift
+  "$exe" "$@" 2>"$work/stderr.$name" &
+  pid=$!
+  started_pids+=("$pid")
+  wait_for_end
+  [ "$status" -eq 0 ] || fail "$name: exit status $status"
+}
+
 # After a restart: waits (60 s at most) until an instance other than the one given holds the
 # instance's pid file and runs; its pid in $restarted, ended with the test.
 wait_for_restarted() {

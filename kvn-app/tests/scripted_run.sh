@@ -17,16 +17,10 @@ mkdir -p "$out"
 state_list() { (cd "$work" && find home config data cache state runtime -printf '%p %s %T@\n' | sort); }
 before=$(state_list)
 
-# Runs the program in picture mode and waits for it; its standard error in $work/stderr.$1.
-picture_run() {
-  local name="$1"
-  shift
-  "$exe" "$@" 2>"$work/stderr.$name" &
-  pid=$!
-  started_pids+=("$pid")
-  wait_for_end
-  [ "$status" -eq 0 ] || fail "$name: exit status $status"
-  grep -qx 'Beendet: Skriptlauf zu Ende' "$work/stderr.$name" || fail "$name: no end line"
+# A scripted run that must log its end.
+script_run() {
+  picture_run "$@"
+  grep -qx 'Beendet: Skriptlauf zu Ende' "$work/stderr.$1" || fail "$1: no end line"
 }
 
 check_picture() {
@@ -49,34 +43,34 @@ check_picture() {
 }
 
 # Keys, then the picture at the end; the same run again gives the same bytes.
-picture_run first --keys "Down Wait ^Down Enter" --key-gap 50 --snapshot "$out/m.png"
+script_run first --keys "Down Wait ^Down Enter" --key-gap 50 --snapshot "$out/m.png"
 grep -qx "Bild gespeichert: $out/m.png" "$work/stderr.first" || fail "no saved-picture line"
 check_picture "$out/m.png"
 cp "$out/m.png" "$out/first.png"
 echo stale >"$out/m.png"
-picture_run second --keys "Down Wait ^Down Enter" --key-gap 50 --snapshot "$out/m.png"
+script_run second --keys "Down Wait ^Down Enter" --key-gap 50 --snapshot "$out/m.png"
 cmp -s "$out/m.png" "$out/first.png" || fail "two runs drew different pictures (or the old file stayed)"
 
 # Shots at given times beside the picture; a relative picture path is taken from the
 # working folder of the start.
-(cd "$out" && picture_run shots --keys Down --key-gap 50 --shots "900,1000" --snapshot m2.png)
+(cd "$out" && script_run shots --keys Down --key-gap 50 --shots "900,1000" --snapshot m2.png)
 for file in "$out/m2-900.png" "$out/m2-1000.png" "$out/m2.png"; do
   [ -f "$file" ] && check_picture "$file" || fail "missing picture $file"
 done
 [ "$(ls "$out" | grep -c '^m2')" -eq 3 ] || fail "unexpected pictures: $(ls "$out")"
 
 # No key words: the picture is still taken and the run ends.
-picture_run empty --keys "" --snapshot "$out/e.png"
+script_run empty --keys "" --snapshot "$out/e.png"
 check_picture "$out/e.png"
 
 # A picture that cannot be written is logged; the run still ends.
-picture_run unwritable --keys "" --snapshot "$out/missing/x.png"
+script_run unwritable --keys "" --snapshot "$out/missing/x.png"
 grep -q '^Bild nicht gespeichert: ' "$work/stderr.unwritable" || fail "no line for the unwritable picture"
 [ -e "$out/missing" ] && fail "the picture's folder was created"
 
 # Keys with the display and no picture: the run ends by itself.
 if [ -n "${DISPLAY:-}" ]; then
-  picture_run display --keys "Down Down" --key-gap 20
+  script_run display --keys "Down Down" --key-gap 20
   grep -q '^Bild' "$work/stderr.display" && fail "a run without --snapshot took a picture"
 fi
 
