@@ -248,6 +248,7 @@ void apply_settings_change(App& app, const Config& saved) {
         Config raw = clone_config(*app.run.raw_config);
         take_hotkeys(raw, saved);
         hotkeys->change_hotkeys(*app.run.replace_raw_config(std::move(raw)));
+        app.tray.show_notice_hotkey();
     }
     // What the folder reads use is taken here, not only when the watcher reads the file back.
     Config pinned = clone_config(saved);

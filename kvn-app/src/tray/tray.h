@@ -81,6 +81,9 @@ public:
     void open_notice();
     // The open notice; none while it is closed.
     TrayNoticeWindow* notice() const { return notice_.get(); }
+    // The open notice names the hot key now in force: after the hot keys changed, or in the
+    // key names of a language just chosen.
+    void show_notice_hotkey();
 
 Q_SIGNALS:
     // Settings, reset, feedback or restart, asked for in an icon's menu.

@@ -93,13 +93,13 @@ void Tray::open_notice() {
         auto step = open_timed_step();
         release_notice(false);
     });
-    // The hot key is written in the key names of the language, so a language chosen while the
-    // notice shows writes it again.
-    const auto show_hotkey = [this, &view] {
-        if (run_.raw_config) view.set_hotkey_text(QString::fromStdString(notice_hotkey_text(*run_.raw_config, hotkeys_)));
-    };
-    show_hotkey();
-    connect(&ui_context(), &UiContext::language_changed, &view, show_hotkey);
+    show_notice_hotkey();
+    connect(&ui_context(), &UiContext::language_changed, &view, [this] { show_notice_hotkey(); });
+}
+
+void Tray::show_notice_hotkey() {
+    if (!notice_ || !run_.raw_config) return;
+    notice_->view().set_hotkey_text(QString::fromStdString(notice_hotkey_text(*run_.raw_config, hotkeys_)));
 }
 
 }  // namespace kvn
