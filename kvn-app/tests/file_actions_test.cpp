@@ -164,6 +164,24 @@ TEST_F(FileActions, NewFolderIsShownSelectedAndItsUndoTrashesItWhileEmpty) {
     EXPECT_EQ(test::read_file(root_ / "Neuer Ordner/kept"), "k");
 }
 
+// A plain divider is not selectable: the one just made is not selected, nor is an entry
+// renamed to a run of dashes.
+TEST_F(FileActions, APlainDividerMadeOrRenamedToIsNotSelected) {
+    open_with({"a.txt", "b.txt"});
+    Levels& levels = menu().levels();
+    levels.at(0).selected_row = row_of("a.txt");
+    create_new_divider(levels, menu().notices(), undo(), 0);
+    ASSERT_TRUE(spin_until([&] { return loaded_with("---") && !notice().empty(); })) << notice();
+    EXPECT_NE(level(0).selected_row, row_of("---"));
+
+    ASSERT_TRUE(rename_entry(levels.folder_cache().get(), root_ / "b.txt", root_ / "-----"));
+    select_when_listed(levels, root_ / "-----");
+    refresh_after_file_change(levels, {root_});
+    ASSERT_TRUE(spin_until([&] { return loaded_with("-----") && !levels.at(0).pending_select; }));
+    EXPECT_NE(level(0).selected_row, row_of("-----"));
+    EXPECT_NE(level(0).selected_row, row_of("---"));
+}
+
 // A name the level does not show (a hidden file) keeps its place beside the entry it followed.
 TEST_F(FileActions, DividerJoinsTheManualOrderAtItsEnd) {
     open_with({"b.txt", "a.txt"});

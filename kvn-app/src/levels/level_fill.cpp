@@ -124,6 +124,15 @@ std::int32_t level_fill_row_of(const MenuLevel& level, const std::optional<fs::p
     return -1;
 }
 
+// The row to select for the entry at `path`: a plain divider is never selected, also when a file
+// action just made it or renamed an entry to it.
+std::int32_t level_fill_selectable_row_of(const MenuLevel& level, const std::optional<fs::path>& path) {
+    const std::int32_t row = level_fill_row_of(level, path);
+    const MenuEntry* entry = row < 0 ? nullptr : level_entry_at(level, static_cast<std::size_t>(row));
+    const auto label = entry ? entry_separator_text(*entry) : std::nullopt;
+    return label && label->empty() ? -1 : row;
+}
+
 // Whether the row opens the folder that the next level shows (true without a next level).
 bool level_fill_row_opens_next(Levels& menu, std::size_t index, const MenuLevel& level, std::int32_t row) {
     if (index + 1 >= menu.count()) return true;
@@ -685,7 +694,7 @@ void level_fill_apply_listing(Levels& menu, std::size_t index, RememberedSelecti
     if (!level) return;
     // Measured on the rows it now shows: a level whose rows went shows its reason in their place.
     level->column_width = level_column_width(menu, index, *level);
-    level->selected_row = level_fill_row_of(*level, remembered.selected);
+    level->selected_row = level_fill_selectable_row_of(*level, remembered.selected);
     level->open_row = level_fill_row_of(*level, remembered.open);
     // A link launcher pointed elsewhere keeps its path, but its row no longer opens the
     // folder the next level shows.
@@ -1041,7 +1050,7 @@ bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<fs:
         level->open_row = level_fill_row_opening_next(menu, index, *level);
         if (level->open_row >= 0) open_row_removed = false;
     }
-    if (pending) level->selected_row = level_fill_row_of(*level, pending);
+    if (pending) level->selected_row = level_fill_selectable_row_of(*level, pending);
     // A changed entry comes as its removal and its insertion: the selection stays on it.
     else if (level->selected_row < 0 && remembered.selected)
         level->selected_row = level_fill_row_of(*level, remembered.selected);
