@@ -225,5 +225,21 @@ TEST(PreviewMailRows, FieldsAttachmentsSubjectAndQuotedBody) {
     EXPECT_EQ(only_body.copy_text, "\nText");
 }
 
+TEST(PreviewMailRows, EachRowStaysOneLineOfItsOwnText) {
+    const std::string nbsp = "\xC2\xA0";
+    MailContent mail;
+    mail.kind = MailKind::Undated;
+    mail.subject = "Zwei\r\n\r\n=== Zeilen ";
+    mail.body = "    eingerückt\n\tTabulator\nText  mit  Lücken";
+    const MailRows rows = mail_rows(mail, MailLabels{"Von", "An", "Kopie", "Datum", "Anhänge", "Betreff"}, "");
+    ASSERT_EQ(rows.lines.size(), 4u);
+    // Breaks would end the strong span, an end space keeps it from starting.
+    EXPECT_EQ(rows.lines[0].text, "Zwei \\=\\=\\= Zeilen");
+    // Leading spaces would turn the row into a code block.
+    EXPECT_EQ(rows.lines[1].text, nbsp + nbsp + nbsp + nbsp + "eingerückt");
+    EXPECT_EQ(rows.lines[2].text, nbsp + nbsp + nbsp + nbsp + "Tabulator");
+    EXPECT_EQ(rows.lines[3].text, "Text  mit  Lücken");
+}
+
 }  // namespace
 }  // namespace kvn

@@ -16,7 +16,26 @@ PreviewLine row(std::string marker, std::string_view text, std::int32_t kind, bo
 std::string literal_styled_text(std::string_view text) {
     std::string out;
     out.reserve(text.size());
+    bool leading = true;
+    bool in_break = false;
+    const auto space = [&] {
+        // Spaces before the first character would indent the row into a code block.
+        out += leading ? "\xC2\xA0" : " ";
+    };
     for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        // A row is one line: a break in a header value would end the strong span or start a block.
+        if (byte < 0x20 || byte == 0x7F) {
+            if (!in_break) space();
+            in_break = true;
+            continue;
+        }
+        in_break = false;
+        if (c == ' ') {
+            space();
+            continue;
+        }
+        leading = false;
         const bool punctuation = (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
                                  (c >= '{' && c <= '~');
         if (punctuation) out += '\\';
@@ -46,7 +65,8 @@ MailRows mail_rows(const MailContent& mail, const MailLabels& labels, const std:
     for (std::size_t i = 0; i < mail.attachments.size(); ++i)
         rows.lines.push_back(row(i == 0 ? labels.attachments : std::string(), mail.attachments[i], mail_header_line_kind, false));
     if (!mail.subject.empty()) {
-        PreviewLine subject = row({}, mail.subject, static_cast<std::int32_t>(MarkdownBlockKind::Heading), true);
+        // Space at either end would keep the stars that make it strong from taking effect.
+        PreviewLine subject = row({}, trim_unicode_space(mail.subject), static_cast<std::int32_t>(MarkdownBlockKind::Heading), true);
         subject.level = 2;
         subject.bold = true;
         rows.lines.push_back(std::move(subject));
