@@ -92,6 +92,13 @@ void preview_follows_row(Levels& menu, const MenuLevel& level, std::int32_t row)
         Q_EMIT menu.level_signals().follow_selection_preview(entry_path(*entry));
 }
 
+void move_keys_to_level(Levels& menu, std::size_t index) {
+    set_active_level(menu, index);
+    refresh_all_level_rows(menu);
+    // The level's selection is the row shown selected, and the preview shows the selected row.
+    if (const MenuLevel* level = row_select_level(menu, index)) preview_follows_row(menu, *level, level->selected_row);
+}
+
 void hover_row(Levels& menu, std::size_t index, std::int32_t row) {
     if (menu.questions().preview_shown() || menu.edit()) return;
     select_row(menu, index, row);

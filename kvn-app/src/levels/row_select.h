@@ -22,6 +22,8 @@ struct MenuLevel;
 void select_row(Levels& menu, std::size_t level, std::int32_t row);
 // An open preview follows the level's row, when the row holds an entry.
 void preview_follows_row(Levels& menu, const MenuLevel& level, std::int32_t row);
+// Makes the level the active one with the selection it shows; an open preview follows it.
+void move_keys_to_level(Levels& menu, std::size_t level);
 // The pointer (or a drag from outside) is over a row: selects it and starts the open delay,
 // unless a click keeps a sub-level open.
 void hover_row(Levels& menu, std::size_t level, std::int32_t row);

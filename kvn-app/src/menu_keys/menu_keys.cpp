@@ -364,8 +364,7 @@ bool Keys::run_key_command(std::string_view key_text, bool ctrl, bool shift) {
         if (!select_all_search_text(menu, index)) {
             const std::size_t count = menu.count();
             const bool backwards = key == menu_key::backtab || shift;
-            set_active_level(menu, backwards ? (index + count - 1) % count : (index + 1) % count);
-            refresh_all_level_rows(menu);
+            move_keys_to_level(menu, backwards ? (index + count - 1) % count : (index + 1) % count);
         }
         return true;
     }
@@ -416,8 +415,7 @@ void leave_level(Levels& menu, std::size_t index) {
     keys_stop_open_delay(menu);
     close_levels_after(menu, index, false);
     menu.at(index).selected_row = -1;
-    set_active_level(menu, index - 1);
-    refresh_all_level_rows(menu);
+    move_keys_to_level(menu, index - 1);
     keys_refit(menu);
 }
 

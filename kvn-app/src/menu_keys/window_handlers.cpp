@@ -137,8 +137,7 @@ bool Keys::on_key_pressed(const std::string& text, bool ctrl, bool shift) {
 void on_level_activated(Levels& menu, std::int32_t level) {
     const std::size_t index = handler_level(level);
     if (index >= menu.count() || menu.active_level() == index) return;
-    set_active_level(menu, index);
-    refresh_all_level_rows(menu);
+    move_keys_to_level(menu, index);
 }
 
 void Keys::on_input_method_allowed() {
