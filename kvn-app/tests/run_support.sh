@@ -760,14 +760,15 @@ a, b = bytes.fromhex(sys.argv[1]), bytes.fromhex(sys.argv[2])
 sys.exit(0 if all(abs(x - y) <= 4 for x, y in zip(a, b)) else 1)' "$1" "$2"
 }
 
-# A 16 × 16 PNG of one colour RRGGBB.
+# A square PNG of one colour RRGGBB, EDGE pixels a side (16 unless given).
 square_png() {
-  python3 - "$1" "$2" <<'PY'
+  python3 - "$1" "$2" "${3:-16}" <<'PY'
 import struct, sys, zlib
 def chunk(kind, body):
     return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-raw = b"".join(b"\x00" + (bytes.fromhex(sys.argv[2]) + b"\xff") * 16 for _ in range(16))
-png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 16, 16, 8, 6, 0, 0, 0))
+edge = int(sys.argv[3])
+raw = b"".join(b"\x00" + (bytes.fromhex(sys.argv[2]) + b"\xff") * edge for _ in range(edge))
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", edge, edge, 8, 6, 0, 0, 0))
 png += chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
 open(sys.argv[1], "wb").write(png)
 PY

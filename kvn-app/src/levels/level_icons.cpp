@@ -18,8 +18,6 @@ namespace kvn {
 
 namespace {
 
-constexpr double menu_icons_base_size = 16.0;  // logical pixels at 100 %
-
 bool menu_icons_thumbnails(const Levels& menu) { return menu.run().effective_config && menu.run().effective_config->show_thumbnails; }
 
 IconKeyResult menu_entry_icon_key(const Levels& menu, const MenuEntry& entry) {
@@ -31,12 +29,12 @@ IconKeyResult menu_entry_icon_key(const Levels& menu, const MenuEntry& entry) {
     return entry_icon_key(entry, override_icon, menu_icons_thumbnails(menu));
 }
 
+// The rows draw their icons at the menu's icon size: decoded for it, they are never enlarged.
 std::uint32_t menu_icons_edge(const Levels& menu) {
-    const double percent = menu.run().effective_config ? menu.run().effective_config->icon_size_percent : 100;
     // A run without a GUI application (tests, a core-only start) draws at scale 1.
     const auto* gui = qobject_cast<const QGuiApplication*>(QCoreApplication::instance());
     const double scale = gui ? gui->devicePixelRatio() : 1.0;
-    return icon_pixel_size(menu_icons_base_size * percent / 100.0, scale);
+    return icon_pixel_size(menu.metrics().icon_size, scale);
 }
 
 // Calls `visit` with each entry of the lines to load, nearest first.
