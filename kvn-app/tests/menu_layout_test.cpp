@@ -376,20 +376,21 @@ TEST(MenuLevelLayout, ContentHeightAndTheRootMinimum) {
     EXPECT_EQ(level_content_height(app.menu.levels(), 3, empty), 4 + 20 + 4 + 15);
 }
 
+// The header, the bottom search line and the footer keys follow the row height, not the heading.
 TEST(MenuLevelLayout, HeadingFooterAndSearchBarExtents) {
     App app;
     Config config = plain_config();
     config.show_directory_title = true;
     config.border_width_pixels = 2;  // one pixel at 100 %
     set_up_plain(app, config);
-    EXPECT_EQ(level_top_offset(app.menu.levels(), true, false), 28 + 17 + 1);
-    EXPECT_EQ(level_content_extent(app.menu.levels(), 3, 0, true, false, false), 28 + 15 + 2 + 60 + 4 + 20);
+    EXPECT_EQ(level_top_offset(app.menu.levels(), true, false), 20 + 17 + 1);
+    EXPECT_EQ(level_content_extent(app.menu.levels(), 3, 0, true, false, false), 20 + 15 + 2 + 60 + 4 + 20);
 
     config.show_directory_title = false;
     config.show_search_bar = true;
     config.search_bar_position = BarPosition::bottom;
     test::set_menu_config(app, config);
-    EXPECT_EQ(bottom_search_bar_height(app.menu.levels(), true), 28 + 6);
+    EXPECT_EQ(bottom_search_bar_height(app.menu.levels(), true), 20 + 6);
     EXPECT_EQ(bottom_search_bar_height(app.menu.levels(), false), 0);
     EXPECT_EQ(level_footer_extra(app.menu.levels(), false, false, true), 0);
     EXPECT_EQ(level_footer_extra(app.menu.levels(), false, false, false), 15);
@@ -399,7 +400,7 @@ TEST(MenuLevelLayout, HeadingFooterAndSearchBarExtents) {
     config.tray_menu_hidden = {"pin", "open_folder"};
     config.function_keys_position = BarPosition::bottom;
     test::set_menu_config(app, config);
-    EXPECT_EQ(level_footer_extra(app.menu.levels(), true, false, false), 28 + 4);
+    EXPECT_EQ(level_footer_extra(app.menu.levels(), true, false, false), 20 + 4);
     EXPECT_EQ(level_footer_extra(app.menu.levels(), false, true, false), 20);
 }
 

@@ -369,7 +369,9 @@ float level_content_extent(const Levels& menu, std::uint32_t lines, std::uint32_
                            bool is_root, bool search_row) {
     const Config& config = menu_config(menu);
     const auto& m = menu.metrics();
-    const float top = level_has_heading(config, is_root, search_row) ? m.heading_height + 15 : 4;
+    // The header, the bottom search line and the footer keys are a row tall, as the level draws
+    // them; a heading tall they agreed with it only at the default row height.
+    const float top = level_has_heading(config, is_root, search_row) ? m.row_height + 15 : 4;
     const auto full = static_cast<float>(lines >= separator_lines ? lines - separator_lines : 0);
     const float body = std::max(full * m.row_height + layout_half_row(m.row_height) * static_cast<float>(separator_lines),
                                 m.row_height);
@@ -379,21 +381,21 @@ float level_content_extent(const Levels& menu, std::uint32_t lines, std::uint32_
 
 float level_top_offset(const Levels& menu, bool is_root, bool search_row) {
     const Config& config = menu_config(menu);
-    const float top = level_has_heading(config, is_root, search_row) ? menu.metrics().heading_height + 17 : 6;
+    const float top = level_has_heading(config, is_root, search_row) ? menu.metrics().row_height + 17 : 6;
     return top + layout_border_width(config);
 }
 
 float bottom_search_bar_height(const Levels& menu, bool search_row) {
     const Config& config = menu_config(menu);
     if (search_row && config.show_search_bar && config.search_bar_position == BarPosition::bottom)
-        return menu.metrics().heading_height + 6;
+        return menu.metrics().row_height + 6;
     return 0;
 }
 
 float level_footer_extra(const Levels& menu, bool is_root, bool notice_space, bool search_row) {
     const Config& config = menu_config(menu);
     if (config.function_keys_position == BarPosition::bottom && header_button_count(config, is_root) > 0)
-        return menu.metrics().heading_height + 4;
+        return menu.metrics().row_height + 4;
     if (config.show_count_of_elements_below || config.icon_only) return 20;
     if (!notice_space) {
         if (bottom_search_bar_height(menu, search_row) > 0) return 0;
