@@ -21,11 +21,7 @@ hotkey_line_is() { [ "$(hotkey_line)" = "$1" ]; }
 hotkey_row() { read_out | awk -F'\t' -v shown=": $1" '$1 == "push button" && substr($2, length($2) - length(shown) + 1) == shown { print $2; exit }'; }
 start_program
 wait_for_log "$all_stages"
-wait_until import_shown || { fail "no version-1 question at a first start"; report; }
-question=$(shown_of_size "560 340")
-xdotool windowactivate --sync "$question" 2>/dev/null || xdotool windowfocus --sync "$question"
-xdotool key --window "$question" Escape
-wait_until notice_shown || { fail "no tray notice after the question closed"; report; }
+close_question_for_notice
 wait_until hotkey_line_is "Das Menü öffnet auch das Tastenkürzel Strg+Win+M." || fail "the notice's hot-key line reads: $(hotkey_line)"
 second_start --settings
 wait_settings_window

@@ -32,11 +32,7 @@ headline_readable() { [ "$(headline_words)" -ge 3 ]; }
 
 start_program
 wait_for_log "$all_stages"
-wait_until import_shown || { fail "no version-1 question at a first start"; report; }
-question=$(shown_of_size "560 340")
-xdotool windowactivate --sync "$question" 2>/dev/null || xdotool windowfocus --sync "$question"
-xdotool key --window "$question" Escape
-wait_until notice_shown || { fail "no tray notice after the question closed"; report; }
+close_question_for_notice
 notice=$(shown_of_size "520 250")
 wait_until headline_readable ||
   fail "the notice's headline shows $(headline_words) words on its page: its text is not readable"

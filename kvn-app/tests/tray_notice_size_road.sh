@@ -23,12 +23,8 @@ smallest() { xprop -id "$1" WM_NORMAL_HINTS | sed -n 's/.*minimum size: \([0-9]*
 
 start_program
 wait_for_log "$all_stages"
-wait_until import_shown || { fail "no version-1 question at a first start"; report; }
-question=$(shown_of_size "560 340")
-xdotool windowactivate --sync "$question" 2>/dev/null || xdotool windowfocus --sync "$question"
-xdotool key --window "$question" Escape
+close_question_for_notice
 wait_for_log '^v1-Einstellungen: Fenster ohne Antwort geschlossen$'
-wait_until notice_shown || { fail "no tray notice after the question closed"; report; }
 win=$(shown_of_size "520 250")
 read -r least_width least_height <<<"$(smallest "$win")"
 [ "${least_width:-0}" -eq 400 ] || fail "the notice's smallest width is ${least_width:-unknown}, not 400"

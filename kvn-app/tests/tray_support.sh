@@ -63,3 +63,13 @@ shown_of_size() {
 }
 import_shown() { [ -n "$(shown_of_size "560 340")" ]; }
 notice_shown() { [ -n "$(shown_of_size "520 250")" ]; }
+
+# At a first start the version-1 question comes first: closed with Escape, the tray notice
+# shows after it.
+close_question_for_notice() {
+  wait_until import_shown || { fail "no version-1 question at a first start"; report; }
+  question=$(shown_of_size "560 340")
+  xdotool windowactivate --sync "$question" 2>/dev/null || xdotool windowfocus --sync "$question"
+  xdotool key --window "$question" Escape
+  wait_until notice_shown || { fail "no tray notice after the question closed"; report; }
+}
