@@ -811,7 +811,10 @@ TEST(MenuShow, AnOpeningDuringThePreparedViewsMakingFinishesItAtOnce) {
     QQuickItem* content = app.menu.levels().menu_window()->window()->contentItem();
     // The level view's types in first (see below), then the first step and the level's own at
     // once, without the loop's turns between them: its view is begun, not made.
+    // The start's code pages count as given back, which the level step otherwise waits for on a
+    // thread of their own.
     ASSERT_TRUE(m.loop.run_until([&] { return !app.menu.levels().menu_window()->level_types_loading(); }));
+    show_state(app.menu.showing()).prewarm_pages_given = true;
     app.menu.showing().prewarm_first_open(0);
     app.menu.showing().prewarm_first_open(1);
     ASSERT_TRUE(model.levels_incubated());

@@ -16,6 +16,7 @@
 #include "menu_window/menu_window.h"
 #include "globals/window_globals.h"
 #include "lib/code_pages.h"
+#include "lib/thread.h"
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "levels/level_fill.h"
@@ -25,6 +26,7 @@
 #include "levels/level_row.h"
 #include "levels/menu_level.h"
 #include "menu_show/menu_show.h"
+#include "run/post_to.h"
 #include "run/run_state.h"
 #include "levels/levels.h"
 #include "placement/placement.h"
@@ -189,12 +191,24 @@ void Showing::prewarm_first_open(unsigned step) {
                 prewarm_queue(step);
             });
         if (show.prewarm_waits_for_types) return;
+        // With the level's types in, the start's one-time work is over: the pages it mapped in
+        // of the libraries (about 10 MB, the toolkit's loading of the window above all) go back,
+        // and the steps from here map in again what an opening runs. Off the UI thread: it takes
+        // some 8 ms of work and, beside the start's readers, waited up to 20 ms more in a turn.
+        if (show.prewarm_waits_for_pages) return;
+        if (!std::exchange(show.prewarm_pages_given, true)) {
+            const QPointer<QObject> owner = &levels_.post_target();
+            show.prewarm_waits_for_pages = start_detached_thread("give-back", [owner, step, this] {
+                (void)give_back_code_pages();
+                post_to(owner, [step, this] {
+                    show_.prewarm_waits_for_pages = false;
+                    prewarm_queue(step);
+                });
+            });
+            if (show.prewarm_waits_for_pages) return;
+        }
     }
     const Instant began = std::chrono::steady_clock::now();
-    // With the level's types in, the start's one-time work is over: the pages it mapped in of
-    // the libraries (about 10 MB, the toolkit's loading of the window above all) go back, and
-    // the steps from here map in again what an opening runs.
-    if (step == 1 && !std::exchange(show.prewarm_pages_given, true)) (void)give_back_code_pages();
     const PrewarmTurn turn = prewarm_run_step(step);
     const auto took = std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - began);
     // A step of several turns counts them all.

@@ -86,6 +86,8 @@ struct MenuShowState {
     bool prewarm_waits_for_types = false;
     // The start's pages of the libraries went back ahead of the level step.
     bool prewarm_pages_given = false;
+    // The level step waits for that give-back, which runs off the UI thread.
+    bool prewarm_waits_for_pages = false;
     // The start-up id a second start brought: the next show ends the launcher's busy cursor.
     std::optional<std::string> pending_startup_id;
     std::uint32_t activation_attempts = 0;
