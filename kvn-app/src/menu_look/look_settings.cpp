@@ -95,11 +95,15 @@ bool apply_menu_look_settings(MenuMetrics& metrics, MenuGlobals* globals, const 
         globals->set_show_directory_title(config.show_directory_title);
         globals->set_size_factor(look.size_factor);
         globals->set_show_search_bar(config.show_search_bar);
-        globals->set_search_bar_at_bottom(config.search_bar_position == BarPosition::bottom);
+        // Automatic bars follow the edge the menu hangs from: the placement decides them, and a
+        // look applied again does not turn them back for it to move them once more.
+        if (config.search_bar_position != BarPosition::automatic)
+            globals->set_search_bar_at_bottom(config.search_bar_position == BarPosition::bottom);
         globals->set_show_count_of_elements_below(config.show_count_of_elements_below);
         globals->set_open_folder_key_shown(config.show_function_key_open_folder && !open_folder_hidden);
         globals->set_show_function_key_feedback(config.show_function_key_feedback);
-        globals->set_function_keys_at_bottom(config.function_keys_position == BarPosition::bottom);
+        if (config.function_keys_position != BarPosition::automatic)
+            globals->set_function_keys_at_bottom(config.function_keys_position == BarPosition::bottom);
         globals->set_names_shown(!config.icon_only);
         globals->set_columns(int(std::min<std::uint32_t>(look.entries_per_line, 1u << 20)));
         globals->set_scroll_bar_width(look.scroll_gap);
