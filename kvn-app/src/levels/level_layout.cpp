@@ -11,6 +11,7 @@
 
 #include "config/config.h"
 #include "entry/name_estimate.h"
+#include "globals/window_globals.h"
 #include "level_ui/level_models.h"
 #include "level_ui/line_layout.h"
 #include "levels/entry_rows.h"
@@ -44,10 +45,28 @@ float layout_allowed_height(const Levels& menu, const Config& config) {
     return std::max(m.workarea_height * percent / 100.0f, 6 * m.row_height);
 }
 
-bool level_has_heading(const Config& config, bool is_root, bool search_row) {
+// Where the search line and the function keys stand as the level draws them: an automatic one
+// where the placement put it, by the edge the menu hangs from.
+struct BarsBelow {
+    bool search = false;
+    bool keys = false;
+};
+
+BarsBelow bars_below(const Levels& menu, const Config& config) {
+    const auto& window = menu.menu_window();
+    const MenuGlobals* shown = window && window->globals() ? window->globals()->menu_globals.get() : nullptr;
+    const auto below = [](BarPosition position, bool placed_below) {
+        return position == BarPosition::bottom || (position == BarPosition::automatic && placed_below);
+    };
+    return {below(config.search_bar_position, shown && shown->search_bar_at_bottom()),
+            below(config.function_keys_position, shown && shown->function_keys_at_bottom())};
+}
+
+bool level_has_heading(const Levels& menu, const Config& config, bool is_root, bool search_row) {
     if (config.show_directory_title) return true;
-    if (search_row && config.show_search_bar && config.search_bar_position != BarPosition::bottom) return true;
-    return config.function_keys_position != BarPosition::bottom && header_button_count(config, is_root) > 0;
+    const BarsBelow below = bars_below(menu, config);
+    if (search_row && config.show_search_bar && !below.search) return true;
+    return !below.keys && header_button_count(config, is_root) > 0;
 }
 
 float layout_half_row(float row_height) { return std::ceil(row_height / 2); }
@@ -268,10 +287,9 @@ float function_keys_width(std::size_t keys, float size_factor, float border, boo
 
 namespace {
 
-float level_keys_width(const Config& config, bool first_level) {
+float level_keys_width(const Levels& menu, const Config& config, bool first_level) {
     return function_keys_width(header_button_count(config, first_level), layout_size_factor(config),
-                               layout_border_width(config), config.function_keys_position == BarPosition::bottom,
-                               config.show_search_bar);
+                               layout_border_width(config), bars_below(menu, config).keys, config.show_search_bar);
 }
 
 }  // namespace
@@ -288,7 +306,7 @@ float level_column_width(Levels& menu, std::size_t index, const MenuLevel& level
         needed = std::max(needed, std::ceil(measure_level_line(menu, level.title, LevelText::title)) / columns);
     }
     // Never so narrow that the function keys lie over one another.
-    needed = std::max(needed, std::ceil(level_keys_width(config, index == 0)) / columns);
+    needed = std::max(needed, std::ceil(level_keys_width(menu, config, index == 0)) / columns);
     // A level without rows shows why ("Nicht lesbar: …") in their place.
     if (level.visible.empty())
         needed = std::max(needed, std::ceil(measure_level_line(menu, level.status_text, LevelText::status)));
@@ -371,7 +389,7 @@ float level_content_extent(const Levels& menu, std::uint32_t lines, std::uint32_
     const auto& m = menu.metrics();
     // The header, the bottom search line and the footer keys are a row tall, as the level draws
     // them; a heading tall they agreed with it only at the default row height.
-    const float top = level_has_heading(config, is_root, search_row) ? m.row_height + 15 : 4;
+    const float top = level_has_heading(menu, config, is_root, search_row) ? m.row_height + 15 : 4;
     const auto full = static_cast<float>(lines >= separator_lines ? lines - separator_lines : 0);
     const float body = std::max(full * m.row_height + layout_half_row(m.row_height) * static_cast<float>(separator_lines),
                                 m.row_height);
@@ -381,20 +399,20 @@ float level_content_extent(const Levels& menu, std::uint32_t lines, std::uint32_
 
 float level_top_offset(const Levels& menu, bool is_root, bool search_row) {
     const Config& config = menu_config(menu);
-    const float top = level_has_heading(config, is_root, search_row) ? menu.metrics().row_height + 17 : 6;
+    const float top = level_has_heading(menu, config, is_root, search_row) ? menu.metrics().row_height + 17 : 6;
     return top + layout_border_width(config);
 }
 
 float bottom_search_bar_height(const Levels& menu, bool search_row) {
     const Config& config = menu_config(menu);
-    if (search_row && config.show_search_bar && config.search_bar_position == BarPosition::bottom)
+    if (search_row && config.show_search_bar && bars_below(menu, config).search)
         return menu.metrics().row_height + 6;
     return 0;
 }
 
 float level_footer_extra(const Levels& menu, bool is_root, bool notice_space, bool search_row) {
     const Config& config = menu_config(menu);
-    if (config.function_keys_position == BarPosition::bottom && header_button_count(config, is_root) > 0)
+    if (bars_below(menu, config).keys && header_button_count(config, is_root) > 0)
         return menu.metrics().row_height + 4;
     if (config.show_count_of_elements_below || config.icon_only) return 20;
     if (!notice_space) {
