@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A picture smaller than the preview's area on a screen at twice the scale, with the real
 # program: shown at its own size, one picture pixel to one screen pixel, not at a quarter of it,
-# also when it comes back from the pictures the preview keeps.
+# and with no dark row around it, also when it comes back from the pictures the preview keeps.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -22,15 +22,14 @@ printf 'root = "%s"\nlanguage = "de"\nspace_preview = "builtin"\nhide_file_exten
 
 start_with_menu '^\[vorwärmen\] '
 press() { xdotool key --delay 80 "$@"; }
-shown_at() { [ "$(picture_edges "$1" | head -n1 | cut -d' ' -f3-)" = "$2" ]; }
 
 press Down
 for step in "space Breit.png 300 200" "Down Klein.png 100 50" "Up Breit.png 300 200"; do
   read -r key name size <<<"$step"
   press "$key"
   wait_until previewing "$name" || { fail "the preview did not show $name"; continue; }
-  wait_until shown_at "$name" "$size" \
-    || fail "$name after $key is not shown at its $size pixels: $(picture_edges "$name" | head -n1)"
+  wait_until shown_clean "$name" "$size" \
+    || fail "$name after $key is not shown clean at its $size pixels: $(picture_edges "$name" | tr '\n' ' ')"
 done
 
 kill -TERM "$pid"

@@ -73,7 +73,7 @@ std::optional<QImage> full_picture_job_main(const fs::path& path, const Generati
                                             std::uint32_t width, std::uint32_t height) {
     auto decoded = decode_picture_to_fit(path, width, height, [&] { return generation.current(); });
     if (!decoded) return std::nullopt;
-    return std::move(decoded->image);
+    return with_alpha_channel(std::move(decoded->image));
 }
 
 DetailsAnswer details_job_main(const fs::path&) {

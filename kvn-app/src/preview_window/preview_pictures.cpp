@@ -83,7 +83,13 @@ ShownPicture prepare_shown_picture(const PictureSource& source, std::uint32_t bo
             shown.image = std::move(answer.image);
         }
     }
+    shown.image = with_alpha_channel(std::move(shown.image));
     return shown;
+}
+
+QImage with_alpha_channel(QImage image) {
+    if (image.isNull() || image.hasAlphaChannel()) return image;
+    return std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 QImage shown_picture_image(const ShownPicture& picture) {

@@ -40,6 +40,11 @@ struct ShownPicture {
 // physical pixels (icons at their own size). Empty when there is none or it cannot be read.
 ShownPicture prepare_shown_picture(const PictureSource& source, std::uint32_t box_width, std::uint32_t box_height);
 
+// On a worker thread: `image` marked as having alpha, in place where it can be. The software
+// renderer takes an opaque picture placed between whole units to cover the whole units around
+// it: on a scaled screen the rows it does not draw stay black.
+QImage with_alpha_channel(QImage image);
+
 // The icon for `path` at `size` pixels, looked up and read on a worker thread.
 ShownPicture prepare_icon_picture(const std::filesystem::path& path, bool is_folder, std::uint32_t size);
 
