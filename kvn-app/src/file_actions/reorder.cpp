@@ -30,7 +30,7 @@ std::optional<std::vector<std::string>> reordered_names(std::vector<std::string>
 void move_entry_in_order(Levels& menu, Undo& undo, std::size_t index, std::int32_t row, std::int32_t position) {
     if (index >= menu.count() || !menu.folder_cache()) return;
     const MenuLevel& level = menu.at(index);
-    if (!level.search_text.empty() || !menu_config(menu).manual_order) return;
+    if (!level.search_text.empty() || !manual_order_applies(menu, level.path)) return;
     std::vector<std::string> names;
     const EntryList& entries = *level.listing.entries;
     names.reserve(entries.size());

@@ -10,6 +10,7 @@
 #include "levels/level_layout.h"
 #include "levels/menu_level.h"
 #include "levels/levels.h"
+#include "read/folder_read.h"
 #include "run/run_state.h"
 #include "search/entry_search.h"
 #include "sort/order_stores.h"
@@ -75,6 +76,13 @@ const Config& menu_config(const Levels& menu) {
     return menu.run().effective_config ? *menu.run().effective_config : defaults;
 }
 
+bool manual_order_applies(const Levels& menu, const std::filesystem::path& folder) {
+    if (menu.folder_cache()) {
+        if (const auto governing = config_for_path(*menu.folder_cache(), folder)) return governing->manual_order;
+    }
+    return menu_config(menu).manual_order;
+}
+
 LevelsModel& levels_model(Levels& menu) {
     if (!menu.levels_model()) menu.set_levels_model(std::make_shared<LevelsModel>());
     return *menu.levels_model();
@@ -107,8 +115,9 @@ LevelRow build_level_row(const Levels& menu, std::size_t index, const MenuLevel&
 
     const bool searching = !level.search_text.empty();
     row.filtered = rule_filters(find_folder_rule(config.folder_filter, level.path));
-    row.can_reorder = !searching && config.manual_order && level.columns == 1;
-    row.has_manual_order = !searching && config.manual_order && folder_has_manual_order(menu, level.path);
+    const bool ordered_by_hand = !searching && manual_order_applies(menu, level.path);
+    row.can_reorder = ordered_by_hand && level.columns == 1;
+    row.has_manual_order = ordered_by_hand && folder_has_manual_order(menu, level.path);
 
     row.content_height = level_content_height(menu, index, level);
     row.notice_extra = level_notice_extra(level);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 
 #include "level_ui/level_records.h"
@@ -18,6 +19,10 @@ class LevelsModel;
 
 // The configuration the open menu is laid out with (defaults before one is applied).
 const Config& menu_config(const Levels& menu);
+
+// Whether entries of `folder` keep a manual order: the menu whose folder holds it decides, so a
+// separate menu's folder shown inside the main menu follows its own setting.
+bool manual_order_applies(const Levels& menu, const std::filesystem::path& folder);
 
 // The window's model of the open levels, made on first use.
 LevelsModel& levels_model(Levels& menu);
