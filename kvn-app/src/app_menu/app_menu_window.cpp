@@ -285,10 +285,11 @@ void AppMenu::run_chosen(const AppMenuRequest& request, const std::optional<AppM
         menus_.showing().toggle_pin();
     } else if (item->kind == ItemKind::command) {
         if (item->request.kind == InstanceRequest::Kind::menu) {
-            if (shown) {
+            // The row is offered in an additional menu: it takes the main menu there.
+            if (shown && !current_other_root()) {
                 menus_.close_menu();
             } else {
-                menus_.open_main_menu(Clock::now());
+                menus_.showing().open_main_menu_instead(Clock::now());
             }
         } else {
             Q_EMIT request_made(item->request, RequestOrigin::app_menu);

@@ -391,19 +391,26 @@ void Showing::open_folder_menu(std::size_t n, std::optional<Instant> requested) 
         case FolderMenuStep::close_only:
             if (!bring_to_current_desktop()) close_menu();
             return;
-        case FolderMenuStep::close_and_open:
-            // The window stays mapped, so a menu left on another desktop would show the other
-            // menu there, unseen.
-            if (const auto window = menu_x11_window(levels_))
-                if (const auto link = qt_x11_link()) move_to_current_desktop(*link, *window);
-            // Hidden and shown again at once, the window can be withdrawn by a window manager
-            // still taking in its last map, with the menu shown on no screen: it stays mapped.
-            end_showing(true);
-            break;
+        case FolderMenuStep::close_and_open: end_shown_menu_for_another(); break;
         case FolderMenuStep::open: break;
     }
     const std::filesystem::path path = config.other_roots[n].path;
     show_menu(path, requested);
+}
+
+void Showing::open_main_menu_instead(std::optional<Instant> requested) {
+    if (menu_shown()) end_shown_menu_for_another();
+    open_main_menu(requested);
+}
+
+void Showing::end_shown_menu_for_another() {
+    // The window stays mapped, so a menu left on another desktop would show the other menu
+    // there, unseen.
+    if (const auto window = menu_x11_window(levels_))
+        if (const auto link = qt_x11_link()) move_to_current_desktop(*link, *window);
+    // Hidden and shown again at once, the window can be withdrawn by a window manager still
+    // taking in its last map, with the menu shown on no screen: it stays mapped.
+    end_showing(true);
 }
 
 void create_menu_native_window(QQuickWindow& window, bool transparent) {

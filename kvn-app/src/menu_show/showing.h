@@ -66,6 +66,8 @@ public:
     // Additional menu n. A shown menu is closed first; when it was menu n, that is all (a second
     // request closes it). An index past the end does nothing.
     void open_folder_menu(std::size_t n, std::optional<Instant> requested = std::nullopt);
+    // The main menu, in place of the menu shown as one additional menu takes another's place.
+    void open_main_menu_instead(std::optional<Instant> requested = std::nullopt);
     // Shows the menu of `path` from level 0; while shown, rebuilds it in place.
     void show_menu(const std::filesystem::path& path, std::optional<Instant> requested = std::nullopt);
     // Hides the menu (fading out where the window system can) and ends the opening. Safe to
@@ -164,6 +166,8 @@ private:
     void mark(std::size_t k);
     // close_menu; with `window_stays` the window is left mapped for the menu shown next.
     void end_showing(bool window_stays);
+    // Ends the shown menu for another one shown at once, on the desktop in view.
+    void end_shown_menu_for_another();
     void switch_menu_key(const std::optional<std::filesystem::path>& key);
     void follow_hidden_files(const Config& cfg);
     void activation_tick();
