@@ -759,8 +759,9 @@ void Settings::fill_menu_chooser() {
     SettingsSession& s = *session_;
     const Config& source = s.edited_menu ? s.edited_menu->complete : s.edited;
     QStringList choices;
+    // One line each, as the tray and the app menu name them.
     for (const std::string& name : menu_choice_names(source, text(txt::main_menu).toStdString()))
-        choices.push_back(QString::fromStdString(name));
+        choices.push_back(entry_row_text(name));
     s.model->set_menu_choices(choices);
     s.model->set_edited_menu(s.edited_menu ? static_cast<int>(s.edited_menu->index) + 1 : 0);
     QString name;
