@@ -88,32 +88,6 @@ wait_until no_preview || fail "Escape did not close the preview"
 
 # The previewed file rewritten from outside, in place and as editors do (a new file renamed
 # over it): the preview shows what it holds now, at the line the user scrolled to.
-# The first line of the preview's text that shows, for lines "WORD N".
-first_shown() {
-  /usr/bin/python3 - "$1" <<'PY'
-import re, sys
-import pyatspi
-word = re.compile(re.escape(sys.argv[1]) + r" (\d+)$")
-found = []
-def walk(node):
-    try:
-        if node.getRoleName() == "label" and node.getState().contains(pyatspi.STATE_SHOWING):
-            hit = word.match(node.name or "")
-            if hit: found.append(int(hit.group(1)))
-        for i in range(node.childCount):
-            child = node.getChildAtIndex(i)
-            if child is not None: walk(child)
-    except Exception:
-        pass
-desktop = pyatspi.Registry.getDesktop(0)
-for i in range(desktop.childCount):
-    application = desktop.getChildAtIndex(i)
-    if application is not None and application.name == "Korvelin": walk(application)
-if not found: sys.exit(1)
-print(min(found))
-PY
-}
-shows_from() { [ "$(first_shown "$1")" = "$2" ]; }
 seq -f 'Zeile %g' 1 400 >"$m/Emil.txt"
 wait_until listed Emil.txt || fail "Emil.txt did not show"
 press End

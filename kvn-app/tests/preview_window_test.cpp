@@ -222,6 +222,64 @@ TEST_F(PreviewWindowRun, LongRowSetsComeInByTurns) {
     EXPECT_EQ(rows.strings(), (QStringList{QStringLiteral("d0"), QStringLiteral("d1")}));
 }
 
+// The rows of an entry read again, longer, shorter or changed here and there, go in without a
+// reset: each run of changed rows is told once and the end grows or shrinks, so the view keeps
+// its place. Rows still waiting to come in from the first set arrive with the new set; with
+// none shown yet, the set comes in by steps as any new one.
+TEST_F(PreviewWindowRun, RowsReadAgainGoInPlace) {
+    const auto numbered = [](int count, int changed_from = -1, int changed_to = -1) {
+        std::vector<QVariantList> rows;
+        for (int i = 0; i < count; ++i)
+            rows.push_back(QVariantList{(i >= changed_from && i < changed_to ? QStringLiteral("b") : QStringLiteral("a")) +
+                                        QString::number(i)});
+        return rows;
+    };
+    struct Case {
+        const char* name;
+        std::vector<QVariantList> again;
+        int changes, inserted, removed;
+    };
+    for (Case& c : std::vector<Case>{{"grown", numbered(30), 0, 10, 0},
+                                     {"shrunk", numbered(12), 0, 0, 8},
+                                     {"a run changed", numbered(20, 3, 6), 1, 0, 0},
+                                     {"changed and grown", numbered(25, 0, 20), 1, 5, 0}}) {
+        PreviewRows rows({"text"}, 3, 9);
+        rows.set_rows(numbered(20));
+        ASSERT_TRUE(loop_.run_until([&] { return rows.waiting() == 0; }));
+        int resets = 0, changes = 0, inserted = 0, removed = 0;
+        QObject::connect(&rows, &QAbstractItemModel::modelReset, [&] { ++resets; });
+        QObject::connect(&rows, &QAbstractItemModel::dataChanged, [&] { ++changes; });
+        QObject::connect(&rows, &QAbstractItemModel::rowsInserted,
+                         [&](const QModelIndex&, int first, int last) { inserted += last - first + 1; });
+        QObject::connect(&rows, &QAbstractItemModel::rowsRemoved,
+                         [&](const QModelIndex&, int first, int last) { removed += last - first + 1; });
+        QStringList expected;
+        for (const QVariantList& row : c.again) expected.push_back(row.value(0).toString());
+        rows.update_rows(std::move(c.again));
+        EXPECT_EQ(resets, 0) << c.name;
+        EXPECT_EQ(changes, c.changes) << c.name;
+        EXPECT_EQ(inserted, c.inserted) << c.name;
+        EXPECT_EQ(removed, c.removed) << c.name;
+        EXPECT_EQ(rows.strings(), expected) << c.name;
+        EXPECT_EQ(rows.rowCount(), expected.size()) << c.name;
+    }
+
+    PreviewRows coming({"text"}, 3, 9);
+    coming.set_rows(numbered(20));
+    ASSERT_TRUE(loop_.run_until([&] { return coming.rowCount() > 0; }));
+    ASSERT_GT(coming.waiting(), 0u);
+    coming.update_rows(numbered(22));
+    EXPECT_EQ(coming.waiting(), 0u);
+    EXPECT_EQ(coming.rowCount(), 22);
+    EXPECT_EQ(coming.strings().back(), QStringLiteral("a21"));
+
+    // With nothing shown yet, the rows come in by steps as a new set.
+    PreviewRows empty({"text"}, 3, 9);
+    empty.update_rows(numbered(20));
+    EXPECT_EQ(empty.rowCount(), 0);
+    EXPECT_EQ(empty.waiting(), 20u);
+}
+
 // With the view's layout, a step lays it out after each row it takes, and ends once its time
 // is spent: at least one row a step, up to the stepped rows, then the rest at once.
 TEST_F(PreviewWindowRun, AStepWithTheViewsLayoutEndsWhenItsTimeIsSpent) {

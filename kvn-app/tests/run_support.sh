@@ -232,6 +232,33 @@ read_out() { /usr/bin/python3 "$tests/atspi_texts.py" Korvelin 2>/dev/null; }
 # Whether a screen reader reads this line (role, name, description, tab-separated).
 read_out_has() { read_out | grep -qxF -- "$1"; }
 
+# The first line of the preview's text that shows, for lines "WORD N"; and whether it is line N.
+first_shown() {
+  /usr/bin/python3 - "$1" <<'PY'
+import re, sys
+import pyatspi
+word = re.compile(re.escape(sys.argv[1]) + r" (\d+)$")
+found = []
+def walk(node):
+    try:
+        if node.getRoleName() == "label" and node.getState().contains(pyatspi.STATE_SHOWING):
+            hit = word.match(node.name or "")
+            if hit: found.append(int(hit.group(1)))
+        for i in range(node.childCount):
+            child = node.getChildAtIndex(i)
+            if child is not None: walk(child)
+    except Exception:
+        pass
+desktop = pyatspi.Registry.getDesktop(0)
+for i in range(desktop.childCount):
+    application = desktop.getChildAtIndex(i)
+    if application is not None and application.name == "Korvelin": walk(application)
+if not found: sys.exit(1)
+print(min(found))
+PY
+}
+shows_from() { [ "$(first_shown "$1")" = "$2" ]; }
+
 # The middle line of each text row in level 0, under its header and above its footer (the
 # caller sets $tests, $win and $level_width).
 row_lines() {

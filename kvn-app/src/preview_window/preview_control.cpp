@@ -737,7 +737,7 @@ void PreviewControl::apply_content(std::uint64_t generation, ContentResult& resu
         m.set_cut_line_limit(text.table_cut ? static_cast<int>(preview_table_max_rows) : 0);
         m.set_view_mode(static_cast<int>(text.mode));
         if (again) Q_EMIT m.text_place_kept();
-        m.set_text_row_list(std::move(made.text_rows));
+        m.set_text_row_list(std::move(made.text_rows), again);
         copy_text_ = std::move(result.content.text->copy_text);
         if (content.mail && content.mail->kind != MailKind::NotMail) {
             const MailContent& mail = *content.mail;
@@ -747,7 +747,7 @@ void PreviewControl::apply_content(std::uint64_t generation, ContentResult& resu
             made.lines = preview_line_rows(mail_layout.lines);
             copy_text_ = std::move(mail_layout.copy_text);
         }
-        m.set_line_rows(std::move(made.lines));
+        m.set_line_rows(std::move(made.lines), again);
         if (again) Q_EMIT m.text_place_restored();
     } else {
         // A file read again may have been a text: its lines would still be read out.

@@ -110,13 +110,19 @@ void PreviewModel::set_lines(const QVariantList& value) {
     set_lines_model(&own_lines_);
 }
 
-void PreviewModel::set_text_row_list(std::vector<QVariantList> rows) {
-    own_text_rows_.set_rows(std::move(rows));
+void PreviewModel::set_text_row_list(std::vector<QVariantList> rows, bool read_again) {
+    if (read_again && text_rows_ == &own_text_rows_)
+        own_text_rows_.update_rows(std::move(rows));
+    else
+        own_text_rows_.set_rows(std::move(rows));
     set_text_rows_model(&own_text_rows_);
 }
 
-void PreviewModel::set_line_rows(std::vector<QVariantList> rows) {
-    own_lines_.set_rows(std::move(rows));
+void PreviewModel::set_line_rows(std::vector<QVariantList> rows, bool read_again) {
+    if (read_again && lines_ == &own_lines_)
+        own_lines_.update_rows(std::move(rows));
+    else
+        own_lines_.set_rows(std::move(rows));
     set_lines_model(&own_lines_);
 }
 

@@ -126,9 +126,10 @@ public:
     // Fields: marker, text, kind, level, gap_before, bold, plain.
     QVariantList lines() const { return own_lines_.maps(); }
     void set_lines(const QVariantList& value);
-    // Rows made on the content worker: the UI thread only swaps them in.
-    void set_text_row_list(std::vector<QVariantList> rows);
-    void set_line_rows(std::vector<QVariantList> rows);
+    // Rows made on the content worker: the UI thread only swaps them in. Rows of the shown
+    // entry read again go in place, so the view stays where the user scrolled to.
+    void set_text_row_list(std::vector<QVariantList> rows, bool read_again = false);
+    void set_line_rows(std::vector<QVariantList> rows, bool read_again = false);
     void set_listing_rows(std::vector<QVariantList> rows);
     // The layouts of the text, line and listing views, which their rows' steps run at once.
     void lay_out_steps_with(std::function<void()> text_rows, std::function<void()> lines,

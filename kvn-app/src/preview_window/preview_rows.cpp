@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QVariantMap>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace kvn {
@@ -36,6 +38,43 @@ void PreviewRows::set_rows(std::vector<QVariantList> rows) {
     take_rows({});
     waiting_ = std::move(rows);
     step_timer_.start(step_interval);
+}
+
+void PreviewRows::update_rows(std::vector<QVariantList> rows) {
+    // Nothing shown yet, so no place to keep: the rows come in as a new set does.
+    if (rows_.empty()) {
+        set_rows(std::move(rows));
+        return;
+    }
+    step_timer_.stop();
+    release_rows(std::exchange(waiting_, {}));
+    next_waiting_ = 0;
+    const std::size_t common = std::min(rows.size(), rows_.size());
+    for (std::size_t i = 0; i < common;) {
+        if (rows[i] == rows_[i]) {
+            ++i;
+            continue;
+        }
+        // One signal for each run of changed rows: a text rewritten throughout tells it once.
+        const std::size_t first = i;
+        for (; i < common && !(rows[i] == rows_[i]); ++i) rows_[i] = std::move(rows[i]);
+        Q_EMIT dataChanged(index(static_cast<int>(first)), index(static_cast<int>(i - 1)));
+    }
+    if (rows.size() > rows_.size()) {
+        beginInsertRows({}, static_cast<int>(rows_.size()), static_cast<int>(rows.size()) - 1);
+        rows_.insert(rows_.end(), std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(common)),
+                     std::make_move_iterator(rows.end()));
+        endInsertRows();
+    } else if (rows.size() < rows_.size()) {
+        beginRemoveRows({}, static_cast<int>(common), static_cast<int>(rows_.size()) - 1);
+        std::vector<QVariantList> gone(std::make_move_iterator(rows_.begin() + static_cast<std::ptrdiff_t>(common)),
+                                       std::make_move_iterator(rows_.end()));
+        rows_.resize(common);
+        endRemoveRows();
+        release_rows(std::move(gone));
+    }
+    // The unchanged rows of the new set are still whole.
+    release_rows(std::move(rows));
 }
 
 void PreviewRows::take_rows(std::vector<QVariantList> rows) {

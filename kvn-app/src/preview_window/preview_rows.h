@@ -61,6 +61,10 @@ public:
     void set_strings(const QStringList& strings);
     // Rows made ready off the UI thread, in the order of the fields.
     void set_rows(std::vector<QVariantList> rows);
+    // The same list read again, perhaps longer or shorter: the rows that differ are told in
+    // place and the end grows or shrinks, with no reset, so the view keeps its delegates and
+    // its place. Rows still waiting to come in arrive with it; with none shown yet it is a new set.
+    void update_rows(std::vector<QVariantList> rows);
     // Every row set, including those still to come in.
     QStringList strings() const;
     std::size_t size() const { return rows_.size() + waiting(); }
