@@ -34,11 +34,6 @@ std::optional<FileStamp> stamp_of(const struct timespec& time) {
     return FileStamp{time.tv_sec, static_cast<std::uint32_t>(time.tv_nsec)};
 }
 
-std::size_t scalar_count(std::string_view text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 std::optional<std::string> read_link_text(const fs::path& path) {
     std::array<char, 4096> buffer{};
     const ssize_t got = ::readlink(path.c_str(), buffer.data(), buffer.size());
@@ -125,8 +120,10 @@ void fill_text(const fs::path& path, const std::string& extension, std::uint64_t
         text.mode = TextMode::Code;
     }
     if (lines_mode) {
+        // In columns, not characters: the view's rows are as wide as this many digits, and a
+        // line of wide characters must be reached to its end by scrolling sideways.
         for (const std::string& line : lines)
-            text.longest_line = std::max<std::uint64_t>(text.longest_line, scalar_count(line));
+            text.longest_line = std::max<std::uint64_t>(text.longest_line, preview_line_columns(line));
         text.text_lines = std::move(lines);
     }
     text.copy_text = std::move(*decoded);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <initializer_list>
+#include <iterator>
 
 #include "lib/unique_fd.h"
 #include "text/utf8.h"
@@ -76,7 +77,46 @@ std::uint16_t utf16_unit_at(std::string_view s, std::size_t i, Utf16ByteOrder or
 bool is_utf16_lead(std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool is_utf16_trail(std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
+// The East Asian Wide and Fullwidth blocks, and the emoji ranges shown wide.
+bool is_wide_char(char32_t c) {
+    struct Range {
+        char32_t first, last;
+    };
+    static constexpr Range wide[] = {
+        {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x23E9, 0x23EC},   {0x23F0, 0x23F0},
+        {0x23F3, 0x23F3},   {0x25FD, 0x25FE},   {0x2614, 0x2615},   {0x2648, 0x2653},   {0x267F, 0x267F},
+        {0x2693, 0x2693},   {0x26A1, 0x26A1},   {0x26AA, 0x26AB},   {0x26BD, 0x26BE},   {0x26C4, 0x26C5},
+        {0x26CE, 0x26CE},   {0x26D4, 0x26D4},   {0x26EA, 0x26EA},   {0x26F2, 0x26F3},   {0x26F5, 0x26F5},
+        {0x26FA, 0x26FA},   {0x26FD, 0x26FD},   {0x2705, 0x2705},   {0x270A, 0x270B},   {0x2728, 0x2728},
+        {0x274C, 0x274C},   {0x274E, 0x274E},   {0x2753, 0x2755},   {0x2757, 0x2757},   {0x2795, 0x2797},
+        {0x27B0, 0x27B0},   {0x27BF, 0x27BF},   {0x2B1B, 0x2B1C},   {0x2B50, 0x2B50},   {0x2B55, 0x2B55},
+        {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},
+        {0xA960, 0xA97F},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE10, 0xFE19},   {0xFE30, 0xFE6F},
+        {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x16FE0, 0x16FE4}, {0x17000, 0x18CFF}, {0x1B000, 0x1B2FF},
+        {0x1F004, 0x1F004}, {0x1F0CF, 0x1F0CF}, {0x1F18E, 0x1F18E}, {0x1F191, 0x1F19A}, {0x1F200, 0x1F2FF},
+        {0x1F300, 0x1F64F}, {0x1F680, 0x1F6FF}, {0x1F7E0, 0x1F7EB}, {0x1F90C, 0x1F9FF}, {0x1FA70, 0x1FAFF},
+        {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
+    };
+    if (c < wide[0].first) return false;
+    const Range* end = std::end(wide);
+    const Range* at = std::upper_bound(std::begin(wide), end, c, [](char32_t v, const Range& r) { return v < r.first; });
+    return at != std::begin(wide) && c <= (at - 1)->last;
+}
+
 }  // namespace
+
+std::size_t preview_line_columns(std::string_view line) {
+    std::size_t columns = 0;
+    for (std::size_t i = 0; i < line.size();) {
+        if (static_cast<unsigned char>(line[i]) < 0x80) {
+            ++columns;
+            ++i;
+            continue;
+        }
+        columns += is_wide_char(decode_utf8(line, i)) ? 2 : 1;
+    }
+    return columns;
+}
 
 std::optional<TextHead> read_preview_head(const std::filesystem::path& path, std::size_t limit) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));

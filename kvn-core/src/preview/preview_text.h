@@ -54,6 +54,9 @@ std::string decode_utf16_lossy(std::string_view bytes, bool cut, Utf16ByteOrder 
 // Display lines: breaks split, tabs expanded, control characters dropped, long lines cut
 // with "…".
 std::vector<std::string> preview_text_lines(std::string_view text, std::size_t max_columns);
+// The columns a display line takes in a monospace font: a wide or fullwidth character (CJK,
+// most emoji) takes two, every other character one.
+std::size_t preview_line_columns(std::string_view line);
 
 struct PreviewTable {
     std::vector<std::string> lines;

@@ -300,6 +300,24 @@ TEST(PreviewLines, BreaksTabsControlsAndCuts) {
     EXPECT_EQ(cut[0], std::string(10000, 'x') + "…");
 }
 
+// What a line takes in a monospace font: wide and fullwidth characters two columns, the rest
+// one (combining marks and ill-formed bytes included).
+TEST(PreviewLines, ColumnsCountWideCharactersTwice) {
+    const std::vector<std::pair<std::string, std::size_t>> cases = {
+        {"", 0},
+        {"abc", 3},
+        {"äöü…", 4},
+        {"日本語", 6},
+        {"한글 abc", 8},
+        {"ＡＢ", 4},
+        {"\U0001F600x", 3},
+        {"e\u0301", 2},
+        {"\xff\xfe", 2},
+        {"\U00020000", 2},
+    };
+    for (const auto& [line, columns] : cases) EXPECT_EQ(preview_line_columns(line), columns) << line;
+}
+
 TEST(PreviewTableRead, SeparatorAndQuotes) {
     struct Case {
         std::string text;
