@@ -35,15 +35,25 @@ Item {
     height: row_height
 
     // The text element reads its text anew only when the text changes, not its format: both
-    // are set here, in this order.
+    // are set here, in this order. Styled text goes into its document in one edit, once the
+    // element is complete (its completion would put its own text in again).
+    property bool complete: false
     function show_text() {
+        if (!complete)
+            return
         line_text.text = ""
         line_text.textFormat = plain ? TextEdit.PlainText : TextEdit.MarkdownText
-        line_text.text = text
+        if (plain)
+            line_text.text = text
+        else
+            styled_fill.show(text)
     }
     onTextChanged: show_text()
     onPlainChanged: show_text()
-    Component.onCompleted: show_text()
+    Component.onCompleted: {
+        complete = true
+        show_text()
+    }
 
     Rectangle {
         objectName: "codeBox"
@@ -148,6 +158,10 @@ Item {
         Accessible.role: Accessible.StaticText
         Accessible.name: getText(0, length)
 
+        StyledTextFill {
+            id: styled_fill
+            document: line_text.textDocument
+        }
         StyledTextLinks {
             document: line_text.textDocument
             colour: Look.accent

@@ -42,12 +42,16 @@ void StyledTextLinks::recolour() {
     recolouring_ = true;
     QTextCharFormat format;
     format.setForeground(colour_);
+    // One edit for all links: the document is laid out once, not again after each link.
+    QTextCursor edit(text_);
+    edit.beginEditBlock();
     for (const auto& [from, to] : links) {
         QTextCursor cursor(text_);
         cursor.setPosition(from);
         cursor.setPosition(to, QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(format);
     }
+    edit.endEditBlock();
     recolouring_ = false;
 }
 
