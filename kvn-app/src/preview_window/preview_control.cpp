@@ -748,7 +748,11 @@ void PreviewControl::apply_content(std::uint64_t generation, ContentResult& resu
             copy_text_ = std::move(mail_layout.copy_text);
         }
         m.set_line_rows(std::move(made.lines), again);
-        if (again) Q_EMIT m.text_place_restored();
+        // A new entry's text starts at its top left, not where the last one was scrolled to.
+        if (again)
+            Q_EMIT m.text_place_restored();
+        else
+            Q_EMIT m.scroll_pages_requested(-2);
     } else {
         // A file read again may have been a text: its lines would still be read out.
         if (again) clear_text_rows();
