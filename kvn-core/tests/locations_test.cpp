@@ -250,6 +250,7 @@ TEST(RelocateConfigPaths, MovesEveryGroupAndReportsIt) {
                                        "/home/u/Menüs/Neu");
     EXPECT_TRUE(moved.others_moved);
     EXPECT_TRUE(moved.overrides_moved);
+    EXPECT_TRUE(moved.rules_moved);
     EXPECT_EQ(config.root.native(), "~/Menüs/Neu");
     EXPECT_EQ(config.extra_paths[0].path.native(), "Menüs/Alt/extra");  // relative to /home/u/.config/korvelin
     EXPECT_EQ(config.other_roots[0].path.native(), "/home/u/Menüs/Neu/menu");
@@ -270,6 +271,7 @@ TEST(RelocateConfigPaths, OutsideTheOldFolderNothingChanges) {
     auto moved = relocate_config_paths(config, "/cfg", "/woanders/Alt", "/woanders/Neu");
     EXPECT_FALSE(moved.others_moved);
     EXPECT_FALSE(moved.overrides_moved);
+    EXPECT_FALSE(moved.rules_moved);
     EXPECT_TRUE(config_eq(config, config_with_every_path()));
 
     // Only entry overrides below the old folder: only their flag.
@@ -279,6 +281,16 @@ TEST(RelocateConfigPaths, OutsideTheOldFolderNothingChanges) {
     moved = relocate_config_paths(only_entry, "/cfg", "/home/u/Menüs/Alt", "/home/u/Menüs/Neu");
     EXPECT_TRUE(moved.overrides_moved);
     EXPECT_FALSE(moved.others_moved);
+    EXPECT_FALSE(moved.rules_moved);
+
+    // A folder rule below it moves with the other paths and says so.
+    Config only_rule;
+    only_rule.root = "/elsewhere";
+    only_rule.folder_filter.emplace_back().path = "/home/u/Menüs/Alt/Akten";
+    moved = relocate_config_paths(only_rule, "/cfg", "/home/u/Menüs/Alt", "/home/u/Menüs/Neu");
+    EXPECT_TRUE(moved.rules_moved);
+    EXPECT_TRUE(moved.others_moved);
+    EXPECT_FALSE(moved.overrides_moved);
 }
 
 TEST(ResolveConfigPaths, ExpandsAndAnchors) {

@@ -228,6 +228,18 @@ void reread_listings(App& app) {
 
 }  // namespace
 
+void reread_listings_below(App& app, std::vector<std::filesystem::path> folders) {
+    const std::shared_ptr<FolderCache> cache = app.menu.levels().folder_cache();
+    if (!cache || folders.empty()) return;
+    start_detached_thread("reload", [cache, folders = std::move(folders), menus = QPointer<Menus>(&app.menu)] {
+        auto changed = reload_cached_below(cache, folders);
+        if (changed.empty()) return;
+        post_timed_to_main_thread([changed = std::move(changed), menus] {
+            if (menus) reload_levels_under(menus->levels(), changed);
+        });
+    });
+}
+
 void apply_settings_change(App& app, const Config& saved) {
     Hotkeys* hotkeys = app.hotkeys.get();
     if (hotkeys && hotkeys->changes_live() && app.run.raw_config && hotkeys_differ(*app.run.raw_config, saved)) {

@@ -4,6 +4,7 @@
 // the policy; per menu: derived for other menus with their own settings; effective: of the
 // menu shown now), and what a changed configuration does to the open windows and menus.
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,10 @@ void apply_config_change(App& app, const Config& changed, const Policy& policy);
 // lets them change while the program runs, its folder-read settings taken (the open levels read
 // again when they changed), then the re-apply of apply_config_change.
 void apply_settings_change(App& app, const Config& saved);
+
+// Every cached folder at or below one of `folders` is read again off the UI thread with the
+// configuration the cache holds now; the open levels whose listing changed follow.
+void reread_listings_below(App& app, std::vector<std::filesystem::path> folders);
 
 // A configuration the "config-watch" thread published, on the UI thread: applied when it is
 // newer than the last one taken. Besides the presentation settings it takes those of the

@@ -36,6 +36,8 @@ void rules_follow_renamed_path(App& app, const fs::path& from, const fs::path& t
         for (MenuRootConfig& menu : *cache->menu_configs.write()) menu.config = config_for_menu(app.run, menu.root);
         *cache->config.write() = app.run.raw_config;
     }
+    // The folder's listing at its new place was read before its rules moved there.
+    if (groups.rules_moved) reread_listings_below(app, {to});
     if (groups.overrides_moved)
         for (std::size_t i = 0; i < app.menu.levels().count(); ++i) load_level(app.menu.levels(), i);
 }

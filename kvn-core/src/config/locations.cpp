@@ -250,14 +250,16 @@ RelocatedGroups relocate_config_paths(Config& config, const fs::path& config_fol
         others |= relocate_path(a, b, c, other.path, true);
         others |= relocate_optional(a, b, c, other.icon_file, true);
     }
-    for (auto& rule : config.folder_filter) others |= relocate_path(a, b, c, rule.path, true);
+    bool rules = false;
+    for (auto& rule : config.folder_filter) rules |= relocate_path(a, b, c, rule.path, true);
+    others |= rules;
     others |= relocate_optional(a, b, c, config.background_image, true);
     bool overrides = false;
     for (auto& entry : config.entry_override) {
         overrides |= relocate_path(a, b, c, entry.path, false);
         overrides |= relocate_optional(a, b, c, entry.icon, false);
     }
-    return RelocatedGroups{overrides, others};
+    return RelocatedGroups{overrides, others, rules};
 }
 
 std::optional<fs::path> find_file_by_stem(const fs::path& folder, std::string_view stem) {

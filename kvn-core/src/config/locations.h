@@ -39,6 +39,7 @@ Config resolve_config_paths(Config config, const std::filesystem::path& config_f
 struct RelocatedGroups {
     bool overrides_moved = false;  // an entry_override path or icon changed
     bool others_moved = false;     // any other configured path changed
+    bool rules_moved = false;      // a folder_filter path changed (also counted in others_moved)
 };
 
 // Rewrites every stored path at or under `old_folder` so that it names the same place under
