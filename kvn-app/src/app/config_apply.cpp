@@ -211,14 +211,15 @@ void take_listing_settings(App& app, const Config& edited) {
     *cache->config.write() = installed;
 }
 
-// Every cached folder is read again off the UI thread; the open levels whose listing changed
-// follow.
-void reread_listings(App& app) {
+// The cached folders that `reload` reads again, off the UI thread; the open levels whose
+// listing changed follow.
+template <typename Reload>
+void reread_in_background(App& app, Reload reload) {
     const std::shared_ptr<FolderCache> cache = app.menu.levels().folder_cache();
     if (!cache) return;
     // The hand-back reaches the menus only while they live.
-    start_detached_thread("reload", [cache, menus = QPointer<Menus>(&app.menu)] {
-        auto changed = reload_all_cached(cache);
+    start_detached_thread("reload", [cache, reload = std::move(reload), menus = QPointer<Menus>(&app.menu)] {
+        auto changed = reload(cache);
         if (changed.empty()) return;
         post_timed_to_main_thread([changed = std::move(changed), menus] {
             if (menus) reload_levels_under(menus->levels(), changed);
@@ -226,17 +227,16 @@ void reread_listings(App& app) {
     });
 }
 
+void reread_listings(App& app) {
+    reread_in_background(app, [](const std::shared_ptr<FolderCache>& cache) { return reload_all_cached(cache); });
+}
+
 }  // namespace
 
 void reread_listings_below(App& app, std::vector<std::filesystem::path> folders) {
-    const std::shared_ptr<FolderCache> cache = app.menu.levels().folder_cache();
-    if (!cache || folders.empty()) return;
-    start_detached_thread("reload", [cache, folders = std::move(folders), menus = QPointer<Menus>(&app.menu)] {
-        auto changed = reload_cached_below(cache, folders);
-        if (changed.empty()) return;
-        post_timed_to_main_thread([changed = std::move(changed), menus] {
-            if (menus) reload_levels_under(menus->levels(), changed);
-        });
+    if (folders.empty()) return;
+    reread_in_background(app, [folders = std::move(folders)](const std::shared_ptr<FolderCache>& cache) {
+        return reload_cached_below(cache, folders);
     });
 }
 
