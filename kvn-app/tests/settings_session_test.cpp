@@ -1916,6 +1916,18 @@ TEST(SettingsSession, OutsideChangesAndRenamedFoldersReachTheWindowsRecords) {
     EXPECT_EQ(*stage.on_disk().background_image, fs::path("/data/Menü/bild.png"));
 }
 
+TEST(SettingsSession, ARenamedFolderLeavesTheRulesThePolicyPinsWhereItNamesThem) {
+    Config file = default_config();
+    file.root = "/data/Menu";
+    SettingsStage stage(file);
+    test::write_file(stage.dir / "policy.toml", "[[folder_filter]]\npath = \"/data/Menu/Akten\"\nhide = [\"Geheim.pdf\"]\n");
+    stage.open();
+    stage.settings->follow_renamed_path(stage.dir.path(), "/data/Menu/Akten", "/data/Menu/Ablage");
+    const SettingsSession& s = *stage.settings->session();
+    ASSERT_EQ(s.edited.folder_filter.size(), 1u);
+    EXPECT_EQ(s.edited.folder_filter[0].path, fs::path("/data/Menu/Akten"));
+}
+
 TEST(SettingsIcons, EachIconIsLoadedOncePerKeyAndWindowOpening) {
     test::UiLoop loop;
     SettingsIcons icons;

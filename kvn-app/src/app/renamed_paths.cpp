@@ -8,6 +8,7 @@
 #include "windows/windows.h"
 #include "cache/folder_cache.h"
 #include "config/locations.h"
+#include "config/policy.h"
 #include "levels/level_fill.h"
 #include "run/menu_config.h"
 #include "run/own_config_save.h"
@@ -23,6 +24,8 @@ void rules_follow_renamed_path(App& app, const fs::path& from, const fs::path& t
     if (app.windows) app.windows->settings().follow_renamed_path(config_folder, from, to);
     Config moved = clone_config(*app.run.raw_config);
     const RelocatedGroups groups = relocate_config_paths(moved, config_folder, from, to);
+    // What the policy pins names the places the policy names, wherever the folder went.
+    apply_policy(*app.run.policy, moved);
     if (!groups.overrides_moved && !groups.others_moved) return;
     save_own_config_change(app.run,
                            [config_folder, from, to](Config& c) { relocate_config_paths(c, config_folder, from, to); });

@@ -1458,6 +1458,8 @@ void Settings::follow_renamed_path(const fs::path& config_folder, const fs::path
     if (!session_) return;
     SettingsSession& s = *session_;
     relocate_config_paths(s.edited, config_folder, from, to);
+    // The window shows what the policy pins where the policy names it.
+    apply_policy(s.policy, s.edited);
     relocate_config_paths(s.on_disk, config_folder, from, to);
     if (s.edited_menu) relocate_config_paths(s.edited_menu->complete, config_folder, from, to);
     if (s.pending) relocate_config_paths(*s.pending, config_folder, from, to);
