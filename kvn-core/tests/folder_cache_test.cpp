@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
 #include <thread>
 
 #include "cache/folder_reload.h"
@@ -234,6 +235,63 @@ TEST(FolderCache, FolderForgottenDuringReadsIsNotStored) {
     EXPECT_EQ(*f.archive_reads, 2);
     EXPECT_TRUE(f.cache->lookup_cached_folder(f.box()));
     EXPECT_FALSE(f.cache->invalidate_cached_folder(f.dir / "never"));
+}
+
+std::vector<std::string> names_of(const EntryList& entries) {
+    std::vector<std::string> names;
+    for (const MenuEntry& entry : entries) names.emplace_back(entry.name.view());
+    return names;
+}
+
+TEST(FolderCache, AReadBegunUnderOldRulesStoresNothingAndTheReReadWins) {
+    const auto hiding = [](const char* name) {
+        return [name](Config& c) {
+            FolderFilter rule;
+            rule.path = c.root.parent_path() / "box.zip";
+            rule.hide = {name};
+            c.folder_filter.push_back(std::move(rule));
+        };
+    };
+    CacheFixture f(nullptr, hiding("b.txt"));
+    // Only the first read of the box waits, like the read a watcher began before the change.
+    Gate gate;
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    f.cache->list_archive_folder = [&gate, calls](const fs::path&, std::string_view, const DesktopPlatform&)
+        -> std::expected<std::vector<ArchiveRow>, FolderReadError> {
+        if (calls->fetch_add(1) == 0) gate.wait();
+        std::vector<ArchiveRow> rows;
+        for (const char* name : {"a.txt", "b.txt", "c.txt"}) rows.push_back(ArchiveRow{name, false, false, FileTime{}});
+        return rows;
+    };
+    std::vector<std::string> stale;
+    const auto read_box = [&] {
+        return names_of(*f.cache->read_folder_cached(f.box(), foreground_time_limit, false)->entries);
+    };
+    std::thread old_read([&] { stale = read_box(); });
+    ASSERT_TRUE(gate.wait_for_blocked(1));
+
+    *f.cache->config.write() = config_with([&](Config& c) {
+        c.root = f.dir / "root";
+        hiding("c.txt")(c);
+    });
+    // The folder was only being read: it is read again all the same.
+    EXPECT_EQ(reload_for_rules_below(f.cache, {f.dir.path()}), std::vector<fs::path>{f.box()});
+    const std::vector<std::string> wanted{"a.txt", "b.txt"};
+    EXPECT_EQ(names_of(**f.cache->lookup_cached_folder(f.box())), wanted);
+    // A reader that comes now does not wait for the old read.
+    auto user = std::async(std::launch::async, read_box);
+    const bool user_done = user.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    gate.release();
+    old_read.join();
+    EXPECT_TRUE(user_done) << "the new reader waited for the read begun under the old rules";
+    EXPECT_EQ(user.get(), wanted);
+
+    EXPECT_EQ(stale, (std::vector<std::string>{"a.txt", "c.txt"}));  // its own caller still gets it
+    EXPECT_EQ(names_of(**f.cache->lookup_cached_folder(f.box())), wanted);
+    const MapsReader locked = FolderCacheState::maps(*f.cache).read();
+    EXPECT_TRUE(locked->in_flight.empty());
+    EXPECT_TRUE(locked->rules_changed.empty());
+    EXPECT_TRUE(locked->shared_reads.empty());
 }
 
 // A folder with a link whose target lies on a drive that does not answer until released.

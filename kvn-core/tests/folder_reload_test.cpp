@@ -66,6 +66,7 @@ TEST(FolderReload, OperationsChooseTheCachedFoldersTheyNameAndReportWhatChanged)
         {"below two", [](ReloadFixture& f) { return reload_cached_below(f.cache, {f.at("ab"), f.at("c/")}); },
          {"ab", "c"}},
         {"below nothing cached", [](ReloadFixture& f) { return reload_cached_below(f.cache, {f.at("zz")}); }, {}},
+        {"rules below", [](ReloadFixture& f) { return reload_for_rules_below(f.cache, {f.at("a")}); }, {"a", "a/b"}},
         // lost events: everything cached
         {"all", [](ReloadFixture& f) { return reload_all_cached(f.cache); }, {"a", "a/b", "ab", "c"}},
         // the folders whose read left the path unanswered

@@ -228,7 +228,9 @@ void reread_in_background(App& app, Reload reload) {
 }
 
 void reread_listings(App& app) {
-    reread_in_background(app, [](const std::shared_ptr<FolderCache>& cache) { return reload_all_cached(cache); });
+    reread_in_background(app, [](const std::shared_ptr<FolderCache>& cache) {
+        return reload_for_rules_below(cache, {std::filesystem::path("/")});
+    });
 }
 
 }  // namespace
@@ -236,7 +238,7 @@ void reread_listings(App& app) {
 void reread_listings_below(App& app, std::vector<std::filesystem::path> folders) {
     if (folders.empty()) return;
     reread_in_background(app, [folders = std::move(folders)](const std::shared_ptr<FolderCache>& cache) {
-        return reload_cached_below(cache, folders);
+        return reload_for_rules_below(cache, folders);
     });
 }
 

@@ -40,8 +40,9 @@ void apply_config_change(App& app, const Config& changed, const Policy& policy);
 // again when they changed), then the re-apply of apply_config_change.
 void apply_settings_change(App& app, const Config& saved);
 
-// Every cached folder at or below one of `folders` is read again off the UI thread with the
-// configuration the cache holds now; the open levels whose listing changed follow.
+// The folder rules at or below `folders` changed: every folder cached or being read there is
+// read again off the UI thread with the configuration the cache holds now, and a read begun
+// before stores nothing; the open levels whose listing changed follow.
 void reread_listings_below(App& app, std::vector<std::filesystem::path> folders);
 
 // A configuration the "config-watch" thread published, on the UI thread: applied when it is

@@ -183,7 +183,7 @@ std::expected<FolderListing, FolderReadError> FolderCache::read_folder_cached(co
                 // A less patient read under way is replaced: its own kind of reader joins this one.
                 locked->shared_reads.insert_or_assign(key, shared);
                 ++locked->in_flight[key];
-                token.emplace(*this, path);
+                token.emplace(*this, path, locked->rules_generation);
             }
         }
         if (!joined) break;
@@ -263,33 +263,40 @@ std::optional<FolderCache::ChangesSince> FolderCache::changes_since(const fs::pa
 
 FolderCache::ReadToken FolderCache::begin_folder_read(const fs::path& path) {
     const PathKey key(path);
-    ++maps_.write()->in_flight[key];
-    return ReadToken(*this, path);
+    MapsWriter locked = maps_.write();
+    ++locked->in_flight[key];
+    return ReadToken(*this, path, locked->rules_generation);
 }
 
 FolderCache::ReadToken::ReadToken(ReadToken&& other) noexcept
-    : cache_(std::exchange(other.cache_, nullptr)), path_(std::move(other.path_)) {}
+    : cache_(std::exchange(other.cache_, nullptr)),
+      path_(std::move(other.path_)),
+      rules_generation_(other.rules_generation_) {}
 
 FolderCache::ReadToken::~ReadToken() {
     if (!cache_) return;
     MapsWriter locked = cache_->maps_.write();
-    end_folder_read(locked, path_);
+    end_folder_read(locked, path_, rules_generation_);
 }
 
 bool FolderCache::ReadToken::end(MapsWriter& locked) {
     if (!cache_) return false;
     cache_ = nullptr;
-    return end_folder_read(locked, path_);
+    return end_folder_read(locked, path_, rules_generation_);
 }
 
-bool end_folder_read(MapsWriter& locked, const fs::path& path) {
+bool end_folder_read(MapsWriter& locked, const fs::path& path, std::uint64_t rules_generation) {
     CacheMaps& maps = *locked;
     const PathKey key(path);
     auto it = maps.in_flight.find(key);
     if (it == maps.in_flight.end()) return true;
-    if (--it->second > 0) return !maps.changed.contains(key);
+    const auto rules = maps.rules_changed.find(key);
+    const bool same_rules = rules == maps.rules_changed.end() || rules->second <= rules_generation;
+    if (--it->second > 0) return same_rules && !maps.changed.contains(key);
     maps.in_flight.erase(it);
-    return maps.changed.erase(key) == 0;
+    if (rules != maps.rules_changed.end()) maps.rules_changed.erase(rules);
+    const bool forgotten = maps.changed.erase(key) > 0;
+    return same_rules && !forgotten;
 }
 
 bool FolderCache::timed_out_still_pending(const std::vector<fs::path>& timed_out) const {
@@ -384,6 +391,25 @@ bool forget_cached_folder(MapsWriter& locked, const fs::path& path) {
 bool FolderCache::invalidate_cached_folder(const fs::path& path) {
     MapsWriter locked = maps_.write();
     return forget_cached_folder(locked, path);
+}
+
+std::vector<fs::path> FolderCache::rules_changed_below(const std::vector<fs::path>& folders) {
+    std::vector<PathKey> tops;
+    tops.reserve(folders.size());
+    for (const fs::path& folder : folders) tops.emplace_back(folder);
+    std::vector<fs::path> reading;
+    MapsWriter locked = maps_.write();
+    CacheMaps& maps = *locked;
+    const std::uint64_t generation = ++maps.rules_generation;
+    for (const auto& [key, count] : maps.in_flight) {
+        if (!std::any_of(tops.begin(), tops.end(), [&key](const PathKey& top) { return key.is_at_or_below(top); }))
+            continue;
+        maps.rules_changed.insert_or_assign(key, generation);
+        // Its waiters read afresh, as after a forgetting.
+        maps.shared_reads.erase(key);
+        reading.push_back(key.path());
+    }
+    return reading;
 }
 
 void FolderCache::forget_folder_tree(const fs::path& folder) {

@@ -79,6 +79,10 @@ struct CacheMaps {
     std::unordered_map<PathKey, std::uint64_t> in_flight;  // reads under way; no zero counts
     std::unordered_set<PathKey> changed;                    // forgotten during a read
     std::unordered_map<PathKey, std::shared_ptr<SharedRead>> shared_reads;  // joinable reads
+    // Raised by every change of the rules the reads apply; a read takes it when it begins.
+    std::uint64_t rules_generation = 0;
+    // Folders being read when their rules changed: the generation of the latest such change.
+    std::unordered_map<PathKey, std::uint64_t> rules_changed;
     std::uint64_t total_entries = 0;
     std::uint64_t change_counter = 0;
 };
@@ -179,6 +183,10 @@ public:
     void forget_folder_tree(const std::filesystem::path& folder);
     // forget_cached_folder with the maps locked for it.
     bool invalidate_cached_folder(const std::filesystem::path& path);
+    // The rules the reads apply (folder rules, filters, sorting) changed at or below the
+    // folders, after the new configuration was installed: a read under way there took the old
+    // ones and stores nothing, and no reader joins it any more. Gives the folders being read.
+    std::vector<std::filesystem::path> rules_changed_below(const std::vector<std::filesystem::path>& folders);
 
 private:
     friend struct FolderCacheState;  // cache/folder_cache_state.h
@@ -194,7 +202,8 @@ private:
 // its result; a token that was never ended ends itself (the answer is dropped).
 class FolderCache::ReadToken {
 public:
-    ReadToken(FolderCache& cache, std::filesystem::path path) : cache_(&cache), path_(std::move(path)) {}
+    ReadToken(FolderCache& cache, std::filesystem::path path, std::uint64_t rules_generation)
+        : cache_(&cache), path_(std::move(path)), rules_generation_(rules_generation) {}
     ReadToken(ReadToken&& other) noexcept;
     ReadToken& operator=(ReadToken&&) = delete;
     ~ReadToken();
@@ -206,11 +215,12 @@ public:
 private:
     FolderCache* cache_;
     std::filesystem::path path_;
+    std::uint64_t rules_generation_;  // when the read began
 };
 
-// Bookkeeping of the end of one read: true when the result may be stored, false when the
-// folder was forgotten while a read of it was under way.
-bool end_folder_read(MapsWriter& maps, const std::filesystem::path& path);
+// Bookkeeping of the end of one read begun at `rules_generation`: true when the result may be
+// stored, false when the folder was forgotten, or its rules changed, while it was read.
+bool end_folder_read(MapsWriter& maps, const std::filesystem::path& path, std::uint64_t rules_generation);
 
 // Drops every slot at or below the folder and marks the reads under way there as
 // overtaken.

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <mutex>
 #include <shared_mutex>
+#include <unordered_set>
 
 #include "cache/folder_cache.h"
 #include "cache/folder_cache_state.h"
@@ -127,6 +128,27 @@ std::vector<fs::path> reload_cached_matching(const std::shared_ptr<FolderCache>&
 
 std::vector<fs::path> reload_all_cached(const std::shared_ptr<FolderCache>& cache) {
     return reload_jobs(cache, choose_cached(*cache, [](const PathKey&, const CacheSlot&) { return true; }));
+}
+
+std::vector<fs::path> reload_for_rules_below(const std::shared_ptr<FolderCache>& cache,
+                                            const std::vector<fs::path>& paths) {
+    // Marked before the cached folders are chosen: a read that begins in between takes the
+    // new rules, and one that began before is read again below.
+    std::vector<fs::path> reading = cache->rules_changed_below(paths);
+    std::vector<PathKey> tops;
+    tops.reserve(paths.size());
+    for (const fs::path& path : paths) tops.emplace_back(path);
+    std::vector<PoolJob> jobs = choose_cached(*cache, [&tops](const PathKey& key, const CacheSlot&) {
+        return std::any_of(tops.begin(), tops.end(), [&key](const PathKey& top) { return key.is_at_or_below(top); });
+    });
+    if (!reading.empty()) {
+        std::unordered_set<PathKey> chosen;
+        for (const PoolJob& job : jobs) chosen.emplace(job.path);
+        for (fs::path& path : reading) {
+            if (chosen.emplace(path).second) jobs.push_back(PoolJob{std::move(path), 0});
+        }
+    }
+    return reload_jobs(cache, std::move(jobs));
 }
 
 void reload_cached_job(const ReloadJob& job) {

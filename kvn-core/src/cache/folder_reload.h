@@ -32,6 +32,11 @@ std::vector<std::filesystem::path> reload_cached_matching(const std::shared_ptr<
                                                           const std::filesystem::path& path);
 // Every cached folder.
 std::vector<std::filesystem::path> reload_all_cached(const std::shared_ptr<FolderCache>& cache);
+// Once the cache holds new rules for the folders at or below the paths: the reads under way
+// there, begun with the old rules, store nothing (FolderCache::rules_changed_below), and every
+// folder there that is cached or was being read is read again.
+std::vector<std::filesystem::path> reload_for_rules_below(const std::shared_ptr<FolderCache>& cache,
+                                                          const std::vector<std::filesystem::path>& paths);
 
 // Who hears of the folders a reload changed; called only with a non-empty list.
 using ReloadNotifier = std::function<void(std::vector<std::filesystem::path> changed)>;
