@@ -16,6 +16,9 @@ m="$work/menu"
 mkdir -p "$m/Akten"
 printf 'a\n' >"$m/Haupt.txt"
 for name in Beleg.pdf Geheim.pdf Notiz.txt; do printf 'x\n' >"$m/Akten/$name"; done
+# Thousands of files the show filter keeps out: a read of the folder begun with the old rules
+# takes long enough to land after the one that follows the rules' move.
+(cd "$m/Akten" && seq -f 'Zettel%04g.txt' 1 4000 | xargs touch)
 cat >"$config" <<TOML
 root = "$m"
 language = "de"
