@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # F2 on a folder that has rules of its own: config.toml names the new path, and the menu keeps
 # applying the rules there at once (its hidden item stays hidden, its show filter holds), in
-# the level opened after the rename and after the rename is undone, not only after a restart.
+# the level left open that follows the rename, in the level opened after it and after the
+# rename is undone, not only after a restart.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -57,6 +58,8 @@ press Return
 wait_until test -d "$m/Ablage" || { fail "F2 did not rename Akten: $(ls "$m" | tr '\n' ' ')"; report; }
 wait_until rule_at "$m/Ablage" || fail "config.toml names the rule at $(rule_path)"
 wait_until row_selected Ablage || { fail "the renamed folder is not selected: $(rows)"; report; }
+# The folder's level stayed open beside it and followed the rename.
+wait_until level_holds || fail "the open level that followed the rename ignores its rules: $(rows)"
 press Right
 wait_until row_selected Beleg.pdf || { fail "Right did not open Ablage: $(rows)"; report; }
 wait_until level_holds || fail "the renamed folder's level ignores its rules: $(rows)"
@@ -67,6 +70,7 @@ press ctrl+z
 wait_until test -d "$m/Akten" || { fail "Ctrl+Z did not rename Ablage back: $(ls "$m" | tr '\n' ' ')"; report; }
 wait_until rule_at "$m/Akten" || fail "after the undo config.toml names the rule at $(rule_path)"
 wait_until row_selected Akten || { fail "the folder is not selected after the undo: $(rows)"; report; }
+wait_until level_holds || fail "after the undo the open level ignores its rules: $(rows)"
 press Right
 wait_until row_selected Beleg.pdf || { fail "Right did not open Akten after the undo: $(rows)"; report; }
 wait_until level_holds || fail "after the undo the folder's level ignores its rules: $(rows)"
