@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include "config/config_load.h"
 #include "config/config_save.h"
@@ -28,6 +29,7 @@
 #include "log/timed_step.h"
 #include "menu_show/menu_show.h"
 #include "menus/menus.h"
+#include "probe/hang_guard.h"
 #include "report/report_event.h"
 #include "run/post_to.h"
 #include "run/run_state.h"
@@ -79,11 +81,13 @@ fs::path advanced_export_path(fs::path path) {
 }
 
 // The folder both backup dialogs start in: the one last used while it exists, else home.
+// It is asked with a deadline: a remembered folder on a silent drive would hold the dialog
+// back for as long as the drive stays silent.
 std::string advanced_backup_start_folder(const fs::path& places_path) {
     if (!places_path.empty()) {
         if (auto places = load_places(places_path); places && places->backup_folder) {
-            std::error_code error;
-            if (fs::is_directory(*places->backup_folder, error)) return places->backup_folder->string();
+            const std::vector<ProbeAnswer> answer = probe_paths_parallel({*places->backup_folder});
+            if (!answer.empty() && answer.front().is_dir()) return places->backup_folder->string();
         }
     }
     if (const char* home = std::getenv("HOME")) return home;
