@@ -295,6 +295,9 @@ void Settings::import_file_read(const fs::path& path, IoResult<Config> read, boo
         IoError shown = read.error();
         shown.message = shown.message.substr(0, shown.message.find('\n'));
         if (!shown.message.empty() && shown.message.back() == '\r') shown.message.pop_back();
+        // An earlier file's offer goes with it: the refusal is the answer to the file chosen last.
+        s.import_pending.reset();
+        s.model->set_import_changes({});
         tell_backup_result(ToldLine{txt::invalid_settings_file, {}, std::move(shown)});
         return;
     }
