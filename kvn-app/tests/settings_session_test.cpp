@@ -875,7 +875,7 @@ TEST(SettingsSession, AnImportShowsWhatItChangesAndTakesEffectOnlyWhenTaken) {
     // a key the policy pins keeps the pinned value.
     test::write_file(import, "language = \"de\"\nsize_percent = 100000\nfile_manager = \"/tmp/fm\"\n"
                              "show_tray_icon = false\n");
-    stage.settings->import_file_read(import, load_config(import), false);
+    stage.settings->import_file_read(import, load_config(import), false, 0);
     const QStringList lines = m.import_changes().split(QLatin1Char('\n'));
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines.at(0), QStringLiteral("file_manager = '/tmp/fm'")) << "the program comes first";
@@ -888,7 +888,7 @@ TEST(SettingsSession, AnImportShowsWhatItChangesAndTakesEffectOnlyWhenTaken) {
     m.import_confirmed();
     EXPECT_EQ(stage.on_disk().file_manager, "/usr/bin/nautilus");
 
-    stage.settings->import_file_read(import, load_config(import), false);
+    stage.settings->import_file_read(import, load_config(import), false, 0);
     m.import_confirmed();
     EXPECT_TRUE(m.import_changes().isEmpty());
     ASSERT_TRUE(stage.loop.run_until([&] { return !m.config_file_result().isEmpty(); }));
@@ -900,7 +900,7 @@ TEST(SettingsSession, AnImportShowsWhatItChangesAndTakesEffectOnlyWhenTaken) {
 
     // A file that is no settings file changes nothing and says why in one line.
     test::write_file(import, "[kaputt\n");
-    stage.settings->import_file_read(import, load_config(import), false);
+    stage.settings->import_file_read(import, load_config(import), false, 0);
     EXPECT_TRUE(m.import_changes().isEmpty());
     EXPECT_TRUE(m.config_file_result().startsWith(text(txt::invalid_settings_file, {QString()})));
     EXPECT_FALSE(m.config_file_result().contains(QLatin1Char('\n')));
@@ -913,7 +913,7 @@ TEST(SettingsSession, TheResultLinesFollowALanguageChosenWhileTheyShow) {
     m.check_updates();
     const fs::path import = stage.dir / "kaputt.toml";
     test::write_file(import, "[kaputt\n");
-    stage.settings->import_file_read(import, load_config(import), false);
+    stage.settings->import_file_read(import, load_config(import), false, 0);
     m.restore_defaults();
     ASSERT_TRUE(stage.loop.run_until([&] { return m.defaults_restored(); }));
     // The restore took the language back to the environment's; German again, then English.

@@ -228,7 +228,8 @@ void Settings::pick_backup_file(bool export_file) {
                     if (!self->session_) return;
                     const QPointer<QObject> back(self);
                     if (!export_file) {
-                        start_detached_thread("settings-import", [back, path] {
+                        const std::uint64_t asked = ++self->session_->import_requests;
+                        start_detached_thread("settings-import", [back, path, asked] {
                             // A version-1 file goes through its own mapping; a settings file
                             // through the configuration's reader, as config.toml itself.
                             auto taken = import_v1_settings(path);
@@ -242,9 +243,10 @@ void Settings::pick_backup_file(bool export_file) {
                             } else {
                                 read = load_config(path);
                             }
-                            post_to(back, [back, path, read = std::move(read), from_v1]() mutable {
+                            post_to(back, [back, path, read = std::move(read), from_v1, asked]() mutable {
                                 auto read_step = open_timed_step();
-                                static_cast<Settings*>(back.data())->import_file_read(path, std::move(read), from_v1);
+                                static_cast<Settings*>(back.data())->import_file_read(path, std::move(read), from_v1,
+                                                                                      asked);
                             });
                         });
                         return;
@@ -287,8 +289,9 @@ void Settings::settings_exported(const fs::path& path, const IoResult<>& written
                 : ToldLine{txt::export_failed, {}, written.error()});
 }
 
-void Settings::import_file_read(const fs::path& path, IoResult<Config> read, bool from_v1) {
-    if (!session_) return;
+void Settings::import_file_read(const fs::path& path, IoResult<Config> read, bool from_v1, std::uint64_t asked) {
+    // A file chosen later has the say: a reading that was slow to come is dropped.
+    if (!session_ || session_->import_requests != asked) return;
     SettingsSession& s = *session_;
     if (!read) {
         log_line("Einstellungen nicht importiert ({}): {}", path.string(), read.error().message);

@@ -219,7 +219,7 @@ public:
     void settings_exported(const std::filesystem::path& path, const IoResult<>& written);
     // The settings an import file holds, read by the configuration's own reader: shown as
     // the changes they would make, taken over only once the user says so.
-    void import_file_read(const std::filesystem::path& path, IoResult<Config> read, bool from_v1);
+    void import_file_read(const std::filesystem::path& path, IoResult<Config> read, bool from_v1, std::uint64_t asked);
     // config.toml as it was, copied aside before the defaults replace it.
     void defaults_backup_written(const IoResult<>& written);
 
