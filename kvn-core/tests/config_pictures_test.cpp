@@ -71,6 +71,17 @@ TEST(ConfigPictures, AFailedCopyLeavesTheOldPictureAndNoTemporaryFile) {
     EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"hintergrund.png"}));
 }
 
+TEST(ConfigPictures, ACopyNoLongerWantedLeavesThePicturesAsTheyWere) {
+    test::TempDir dir;
+    test::write_file(dir / "hintergrund.png", "chosen later");
+    test::write_file(dir / "Alt.jpg", "chosen first");
+    const auto name = copy_image_into_config_folder(dir / "Alt.jpg", dir.path(), background_base_name, {},
+                                                    [] { return false; });
+    ASSERT_FALSE(name);
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"Alt.jpg", "hintergrund.png"}));
+    EXPECT_EQ(test::read_file(dir / "hintergrund.png"), "chosen later");
+}
+
 TEST(ConfigPictures, EachMenusPictureKeepsItsNameAndIsRemovedOnlyWhenNoMenuNamesIt) {
     test::TempDir dir;
     test::write_file(dir / "a.png", "main");

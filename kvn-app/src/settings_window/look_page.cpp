@@ -128,18 +128,24 @@ void LookPage::pick_background_image() {
 
 void LookPage::background_image_picked(const fs::path& config_folder, const fs::path& chosen) {
     if (!session()) return;
+    const std::uint64_t asked = ++*picture_choices_;
     const bool started = start_detached_thread(
-        "background-copy", [this, owner = QPointer<QObject>(&settings_), config_folder, chosen, in_use = background_pictures_in_use()] {
-            auto copied = copy_image_into_config_folder(chosen, config_folder, background_base_name, in_use);
-            post_to(owner, [this, chosen, copied = std::move(copied)]() mutable {
-                background_image_copied(chosen, std::move(copied));
+        "background-copy", [this, owner = QPointer<QObject>(&settings_), config_folder, chosen, in_use = background_pictures_in_use(),
+                            choices = picture_choices_, asked] {
+            auto copied = copy_image_into_config_folder(chosen, config_folder, background_base_name, in_use,
+                                                        [&choices, asked] { return choices->load() == asked; });
+            post_to(owner, [this, chosen, copied = std::move(copied), asked]() mutable {
+                background_image_copied(chosen, std::move(copied), asked);
             });
         });
     if (!started) log_line("Hintergrundbild nicht übernommen ({}): Thread background-copy nicht gestartet", chosen.string());
 }
 
-void LookPage::background_image_copied(const fs::path& chosen, IoResult<std::string> copied) {
+void LookPage::drop_picture_choice() { ++*picture_choices_; }
+
+void LookPage::background_image_copied(const fs::path& chosen, IoResult<std::string> copied, std::uint64_t asked) {
     auto step = open_timed_step();
+    if (picture_choices_->load() != asked) return;
     if (!copied) {
         log_line("Hintergrundbild nicht übernommen ({}): {}", chosen.string(), copied.error().message);
         return;

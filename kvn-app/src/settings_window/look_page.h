@@ -8,7 +8,10 @@
 #include <QImage>
 #include <QString>
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,7 +51,9 @@ public:
     // then set.
     void background_image_picked(const std::filesystem::path& config_folder, const std::filesystem::path& chosen);
     // The copy made (its file name) or the copy's error.
-    void background_image_copied(const std::filesystem::path& chosen, IoResult<std::string> copied);
+    void background_image_copied(const std::filesystem::path& chosen, IoResult<std::string> copied, std::uint64_t asked);
+    // The window ends: a copy still under way is not wanted any more.
+    void drop_picture_choice();
 
 private:
     SettingsSession* session() const;
@@ -58,6 +63,9 @@ private:
 
     Settings& settings_;
     const RunState& run_;
+    // Bumped with every picture chosen and with the window's end: a copy that was slow to come
+    // neither replaces the picture chosen after it nor lands once the window is gone.
+    std::shared_ptr<std::atomic<std::uint64_t>> picture_choices_ = std::make_shared<std::atomic<std::uint64_t>>(0);
 };
 
 }  // namespace kvn

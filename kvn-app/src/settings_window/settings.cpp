@@ -1369,6 +1369,7 @@ void Settings::close_requested() {
     ++closes_;
     menus_.set_settings_window_shown(false);
     hotkeys_page_->end_captures();
+    look_page_->drop_picture_choice();
     s.stage_timer.stop();
     if (s.stage) s.stage->stop();
     last_page_ = s.page_to_build.value_or(s.model->current_page());

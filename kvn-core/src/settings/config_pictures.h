@@ -7,6 +7,7 @@
 #include "io/io_error.h"
 
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,14 +26,17 @@ std::string picture_extension(const std::filesystem::path& source);
 bool is_picture_of_base(std::string_view name, std::string_view base);
 
 // Copies `source` into `folder` as the picture of `base` and returns its file name. The copy
-// is made under the temporary name "base.neu.ext" and then moved into place, so a failed copy
-// leaves the pictures there as they were; only then are the other pictures of the base removed,
-// except those named in `in_use` (the pictures other menus show), whose names the new picture
-// never takes ("base-2.ext" and on instead). A picture that cannot be removed is logged and
-// stays; the new one is in place all the same.
+// is made under a temporary name of its own ("base.neu.ext", "base.neu-2.ext" while another
+// copy is under way) and then moved into place, so a failed copy leaves the pictures there as
+// they were; only then are the other pictures of the base removed, except those named in
+// `in_use` (the pictures other menus show), whose names the new picture never takes
+// ("base-2.ext" and on instead). A picture that cannot be removed is logged and stays; the new
+// one is in place all the same. When `still_wanted` is given and says no once the copy is
+// made, the copy is dropped and the pictures stay as they are (a later choice has the say).
 IoResult<std::string> copy_image_into_config_folder(const std::filesystem::path& source,
                                                     const std::filesystem::path& folder, std::string_view base,
-                                                    std::span<const std::string> in_use = {});
+                                                    std::span<const std::string> in_use = {},
+                                                    const std::function<bool()>& still_wanted = {});
 
 // Removes the pictures of `base` in `folder` that `in_use` does not name; a failure is logged.
 void remove_unused_pictures(const std::filesystem::path& folder, std::string_view base,
