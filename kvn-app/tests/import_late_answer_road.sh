@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Import … of a backup on a drive that has stopped answering, then of another backup: the
 # window offers the second file's settings, and when the silent drive answers at last, the
-# first file's late reading does not take the place of that offer. Übernehmen takes the file
-# chosen last.
+# first file's late reading does not take the place of that offer, also when the window was
+# closed and opened again in between. Übernehmen takes the file chosen last.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -49,8 +49,30 @@ wait_until offers 150 || { rm -f "$dead"; fail "the second backup's changes are 
 rm -f "$dead"
 wait_until sh -c "! grep -qx settings-import /proc/$pid/task/*/comm 2>/dev/null" || fail "the late reading did not end"
 holds_for 2 offers 150 || fail "the late reading of the first backup took the place of the second's offer: $(read_out | grep -F 'size_percent')"
+
+# The same with the window closed and opened again between the two choices.
+printf 'language = "de"\nroot = "%s"\nsize_percent = 160\n' "$HOME/Menü" >"$work/Neu.toml"
+touch "$dead"
+import_file "$drive/Alt.toml"
+wait_until reading || fail "the silent drive's file is not being read again"
+reopen_settings_in_same_program
+press "page tab" "Erweitert"
+# The new window's third choice: the closed one's late reading was its third too.
+for _ in 1 2; do
+  import_file "$work/Neu.toml"
+  wait_until offers 160 || { rm -f "$dead"; fail "the reopened window does not offer the second backup"; report; }
+  press "push button" "Abbrechen"
+  wait_until sh -c "! /usr/bin/python3 '$tests/atspi_texts.py' Korvelin 2>/dev/null | grep -q '^push button	Übernehmen'" ||
+    fail "Abbrechen did not withdraw the offer"
+done
+import_file "$work/Neu.toml"
+wait_until offers 160 || { rm -f "$dead"; fail "the reopened window does not offer the second backup"; report; }
+rm -f "$dead"
+wait_until sh -c "! grep -qx settings-import /proc/$pid/task/*/comm 2>/dev/null" || fail "the late reading did not end"
+holds_for 2 offers 160 ||
+  fail "the late reading from the closed window took the place of the reopened window's offer: $(read_out | grep -F 'size_percent')"
 press "push button" "Übernehmen"
-wait_until config_setting_is size_percent 150 || fail "Übernehmen did not take the file chosen last: $(config_setting size_percent)"
+wait_until config_setting_is size_percent 160 || fail "Übernehmen did not take the file chosen last: $(config_setting size_percent)"
 
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 report

@@ -228,7 +228,7 @@ void Settings::pick_backup_file(bool export_file) {
                     if (!self->session_) return;
                     const QPointer<QObject> back(self);
                     if (!export_file) {
-                        const std::uint64_t asked = ++self->session_->import_requests;
+                        const std::uint64_t asked = ++self->import_requests_;
                         start_detached_thread("settings-import", [back, path, asked] {
                             // A version-1 file goes through its own mapping; a settings file
                             // through the configuration's reader, as config.toml itself.
@@ -291,7 +291,7 @@ void Settings::settings_exported(const fs::path& path, const IoResult<>& written
 
 void Settings::import_file_read(const fs::path& path, IoResult<Config> read, bool from_v1, std::uint64_t asked) {
     // A file chosen later has the say: a reading that was slow to come is dropped.
-    if (!session_ || session_->import_requests != asked) return;
+    if (!session_ || import_requests_ != asked) return;
     SettingsSession& s = *session_;
     if (!read) {
         log_line("Einstellungen nicht importiert ({}): {}", path.string(), read.error().message);

@@ -1370,6 +1370,7 @@ void Settings::close_requested() {
     menus_.set_settings_window_shown(false);
     hotkeys_page_->end_captures();
     look_page_->drop_picture_choice();
+    ++import_requests_;
     s.stage_timer.stop();
     if (s.stage) s.stage->stop();
     last_page_ = s.page_to_build.value_or(s.model->current_page());

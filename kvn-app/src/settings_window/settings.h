@@ -355,6 +355,9 @@ private:
     std::optional<std::int32_t> last_page_;
     // Counts the window's closes: an opening whose files come in after a close shows nothing.
     std::uint64_t closes_ = 0;
+    // Bumped with every file chosen for an import and with the window's end: only the reading of
+    // the file chosen last, in the window it was chosen in, is shown.
+    std::uint64_t import_requests_ = 0;
     // Counts the asks to open it: a closed window asked for again before it is dropped stays.
     std::uint64_t openings_asked_ = 0;
 };

@@ -106,8 +106,6 @@ struct SettingsSession {
     std::optional<Config> import_pending;
     std::filesystem::path import_path;
     bool import_from_v1 = false;
-    // Bumped with every file chosen for an import: only the last one's reading is shown.
-    std::uint64_t import_requests = 0;
     // The version-1 settings files found on this computer for the import window.
     std::vector<FoundV1File> v1_imports;
     std::optional<PendingSectionReset> pending_reset;
