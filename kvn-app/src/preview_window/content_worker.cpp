@@ -94,7 +94,7 @@ ContentResult zip_member_content(const fs::path& path, const fs::path& archive, 
         content.entry_count_complete = static_cast<bool>(inner_listing);
     } else {
         content.size = row->size;
-        content.default_app_extension = extension;
+        if (opens_with_default_app(extension)) content.default_app_extension = extension;
     }
     if (row->modified.known()) content.modified = FileStamp{row->modified.seconds, row->modified.nanos};
     content.mime_description = mime_description_in(path, row->is_folder, kind_locale);

@@ -148,6 +148,8 @@ std::string preview_extension(const fs::path& path) {
     return lower_ascii(std::move(extension));
 }
 
+bool opens_with_default_app(std::string_view extension) { return extension != "desktop"; }
+
 void PathRegistration::release() {
     std::optional<PathJobGuard> taken;
     {
@@ -250,7 +252,7 @@ PreviewContent build_preview_content(const fs::path& path, const ContentHandles&
         (content.kind == PreviewKind::Picture || content.kind == PreviewKind::Audio ||
          content.kind == PreviewKind::Video || extension == "msi"))
         content.details_path = path;
-    if (content.kind != PreviewKind::Program && !is_folder && !content.link_target)
+    if (content.kind != PreviewKind::Program && !is_folder && !content.link_target && opens_with_default_app(extension))
         content.default_app_extension = extension;
 
     if (target_gone)

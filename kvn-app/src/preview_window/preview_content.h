@@ -150,6 +150,10 @@ struct KnownModified {
 // leads, for ".." and for an extension that is not UTF-8.
 std::string preview_extension(const std::filesystem::path& path);
 
+// Whether an entry of this extension (preview_extension) opens with the default application
+// of its type: a launcher starts its own program, or opens its link, never that application.
+bool opens_with_default_app(std::string_view extension);
+
 // The kind is named in the language of `kind_locale` (ui_locale).
 PreviewContent build_preview_content(const std::filesystem::path& path, const ContentHandles& handles,
                                      const ContentSizes& sizes, KnownModified known_modified, bool quick_switch,
