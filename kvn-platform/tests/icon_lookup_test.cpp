@@ -77,6 +77,10 @@ TEST_F(IconLookup, NamesForPaths) {
          Names{"/nonexistent/kvn.png", "application-x-executable"}},
         {make_file("themed.desktop", "[Desktop Entry]\nIcon=accessories-text-editor\n"), false,
          Names{"accessories-text-editor", "application-x-executable"}},
+        {make_file("suffixed.desktop", "[Desktop Entry]\nIcon=kvn-sized.png\n"), false,
+         Names{"kvn-sized.png", "kvn-sized", "application-x-executable"}},
+        {make_file("dotted.desktop", "[Desktop Entry]\nIcon=org.example.Tool\n"), false,
+         Names{"org.example.Tool", "application-x-executable"}},
         {make_file("plain.desktop", "[Desktop Entry]\nName=No icon\n"), false, Names{"application-x-executable"}},
         {root_ / "files/unreadable.desktop", false, Names{"application-x-executable"}},
         // A device or a pipe named by a stranger's entry never reaches the picture decoder.

@@ -29,7 +29,16 @@ IconCandidates desktop_entry_icon(const fs::path& path) {
         struct stat info {};
         if (::stat(icon->c_str(), &info) == 0 && S_ISREG(info.st_mode)) return fs::path(*icon);
     }
-    return std::vector<std::string>{std::move(*icon), std::string(generic_program_icon)};
+    std::vector<std::string> names{*icon};
+    // A common slip in launchers, which the desktops forgive: a theme icon named with its
+    // file's extension.
+    for (const std::string_view extension : {".png", ".svg", ".xpm"}) {
+        if (icon->size() > extension.size() && !icon->starts_with('/') && icon->ends_with(extension)) {
+            names.push_back(icon->substr(0, icon->size() - extension.size()));
+        }
+    }
+    names.emplace_back(generic_program_icon);
+    return names;
 }
 
 // The first name that the user theme or hicolor serves.
