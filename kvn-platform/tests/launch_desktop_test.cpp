@@ -288,6 +288,7 @@ TEST_F(LaunchTest, StartFailureIsReturned) {
     auto outcome = launch_desktop_entry(write_entry("gone.desktop", "Type=Application\nExec=/no/such/program\n"), {}, false);
     ASSERT_FALSE(outcome.has_value());
     EXPECT_EQ(outcome.error().kind, IoErrorKind::not_found);
+    EXPECT_TRUE(outcome.error().message.starts_with("Programm /no/such/program nicht gestartet: ")) << outcome.error().message;
 }
 
 TEST_F(LaunchTest, TerminalListOrderWinsOverPathOrder) {

@@ -224,7 +224,10 @@ IoResult<LaunchOutcome> launch_entry_text(std::string_view text, const fs::path&
         auto pid = spawn_child(command);
         if (!pid) {
             reap_children(std::move(launched.children));
-            return std::unexpected(pid.error());
+            // The launcher itself is there: say which of its programs is not.
+            IoError error = std::move(pid.error());
+            error.message = "Programm " + lossy_utf8(command.program) + " nicht gestartet: " + error.message;
+            return std::unexpected(std::move(error));
         }
         launched.children.push_back(*pid);
     }
