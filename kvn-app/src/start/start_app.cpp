@@ -318,8 +318,8 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     places = Places{};
     mark_start_stage(stages, start_stage::log);
 
-    // Before any entry is read: its translated names are the program's language.
-    set_desktop_entry_locale(ui_locale(config.language));
+    // Before any entry is read: its translated names follow the program's language.
+    set_desktop_entry_locale(desktop_entry_locale(config.language));
     const auto platform = make_desktop_hooks();
     Config effective_value = probe_menu_folders(resolve_config_paths(clone_config(config), config_folder), platform);
     log_line("Einstellungen: {}", info.config_path.string());

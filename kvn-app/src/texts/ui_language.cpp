@@ -54,6 +54,14 @@ std::string ui_locale(const std::string& setting) {
     return code == "zh" ? "zh_CN" : code;
 }
 
+std::string desktop_entry_locale(const std::string& setting) {
+    const std::string code = language_code(setting);
+    const bool untranslated = setting.empty() && !code.empty() && code != "C" && code != "POSIX" &&
+                              supported_language(setting) != code;
+    // Every other program there shows a launcher in the desktop's language, not in English.
+    return untranslated ? message_locale() : ui_locale(setting);
+}
+
 void set_ui_language(const std::string& setting) {
     const std::string code = supported_language(setting);
     const QString name = code == "de" ? QString() : QString::fromStdString(code);

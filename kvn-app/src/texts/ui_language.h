@@ -12,6 +12,9 @@ std::string supported_language(const std::string& setting);
 // The locale that speaks the UI's language, for the desktop's own translations: the
 // environment's messages locale while it speaks it (its territory kept), else the code.
 std::string ui_locale(const std::string& setting);
+// The locale of the launchers' own translated names: the UI's (ui_locale), except that a
+// language of the desktop the UI does not speak keeps the desktop's locale.
+std::string desktop_entry_locale(const std::string& setting);
 // Switches the UI context to that language; every bound text follows.
 void set_ui_language(const std::string& setting);
 
