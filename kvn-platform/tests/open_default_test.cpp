@@ -124,6 +124,15 @@ TEST_F(OpenTest, DesktopEntriesLaunchOrAreReportedNeverHandedToXdgOpen) {
     // Launched, whatever the case of its extension.
     ASSERT_TRUE(open_with_default_app(write("Tool.DESKTOP", "[Desktop Entry]\nType=Application\nExec=rec\n", 0755)));
     EXPECT_EQ(only_start().program, (rec.bin() / "rec").native());
+    // So is a link named without an extension that leads to one; a link to a file is the file's.
+    rec.clear();
+    fs::create_symlink(files / "Tool.DESKTOP", files / "Werkzeug");
+    ASSERT_TRUE(open_with_default_app(files / "Werkzeug"));
+    EXPECT_EQ(only_start().program, (rec.bin() / "rec").native());
+    rec.clear();
+    fs::create_symlink(write("notes.txt", "x"), files / "Notizen");
+    ASSERT_TRUE(open_with_default_app(files / "Notizen"));
+    EXPECT_EQ(only_start().args, Args{(files / "Notizen").native()});
 
     for (const std::string body : {"Type=Directory\n", "Type=Application\n", "Type=Link\n",
                                    "Type=Link\nURL=file:///x/other.desktop\n"}) {
@@ -134,7 +143,7 @@ TEST_F(OpenTest, DesktopEntriesLaunchOrAreReportedNeverHandedToXdgOpen) {
     const auto ftp = write("ftp.desktop", "[Desktop Entry]\nType=Link\nURL=ftp://x/y\n");
     const auto log = test::logged([&] { EXPECT_FALSE(open_with_default_app(ftp).has_value()); });
     EXPECT_NE(log.find("Schema \"ftp\" nicht erlaubt"), std::string::npos) << log;
-    EXPECT_TRUE(rec.wait_for(1).size() == 1);  // only the launch above
+    EXPECT_TRUE(rec.wait_for(1).size() == 1);  // only the start above
 
     // A link entry opens its address, or its local target in the entry's folder.
     rec.clear();

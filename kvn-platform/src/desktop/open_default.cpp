@@ -49,6 +49,15 @@ std::string shown_path(const fs::path& path) {
     return lossy_utf8(path.native());
 }
 
+// The extension of the file a symbolic link leads to; none for anything else.
+std::optional<std::string> linked_extension(const fs::path& path) {
+    std::error_code error;
+    if (!fs::is_symlink(path, error)) return std::nullopt;
+    const fs::path target = fs::canonical(path, error);
+    if (error) return std::nullopt;
+    return extension_after_dot(target);
+}
+
 bool names_folder(const fs::path& path) {
     struct stat st{};
     return path.is_absolute() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -137,7 +146,9 @@ std::string extension_tag(const fs::path& path) {
 LaunchResult<> open_with_default_app(const fs::path& path, const std::optional<fs::path>& origin_path,
                                      std::optional<std::chrono::steady_clock::time_point> start_instant) {
     using Clock = std::chrono::steady_clock;
-    const auto extension = extension_after_dot(path);
+    auto extension = extension_after_dot(path);
+    // A link named without an extension (Editor → tool.desktop) opens as what it stands for.
+    if (!extension && !names_folder(path)) extension = linked_extension(path);
     // A folder named like a link or a launcher (Werkzeug.desktop) is still a folder to open.
     const std::string kind = extension && !names_folder(path) ? ascii_lowercase_copy(*extension) : std::string();
 
