@@ -131,6 +131,38 @@ Config probe_menu_folders(Config resolved, const std::shared_ptr<const DesktopPl
     return resolved;
 }
 
+namespace {
+
+constexpr auto application_folder_wait = std::chrono::seconds(2);
+
+// Those of the folders that are folders, each asked on a "probe" thread of its own: one on a
+// drive that does not answer within the wait is left out, it does not hold the start.
+std::vector<fs::path> answering_folders(std::vector<fs::path> candidates, std::chrono::nanoseconds wait) {
+    auto [sender, receiver] = make_channel<std::pair<std::size_t, bool>>();
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        start_detached_thread("probe", [i, folder = candidates[i], sender] {
+            std::error_code error;
+            (void)sender.send({i, fs::is_directory(folder, error)});
+        });
+    }
+    sender = {};
+    std::vector<std::optional<bool>> answers(candidates.size());
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (std::size_t open = candidates.size(); open > 0; --open) {
+        auto next = receiver.recv_until(deadline);
+        if (next.status != RecvStatus::ok) break;
+        answers[next.value->first] = next.value->second;
+    }
+    std::vector<fs::path> folders;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (!answers[i]) log_line("Laufwerk antwortet nicht: {}", candidates[i].string());
+        else if (*answers[i]) folders.push_back(std::move(candidates[i]));
+    }
+    return folders;
+}
+
+}  // namespace
+
 std::shared_ptr<FolderCache> build_folder_cache(const std::shared_ptr<const Config>& effective,
                                                 const std::shared_ptr<const DesktopPlatform>& platform,
                                                 const Policy& policy) {
@@ -140,11 +172,12 @@ std::shared_ptr<FolderCache> build_folder_cache(const std::shared_ptr<const Conf
                                        [](const OtherRoot& other) { return other.apps; });
     if (app_menu != config.other_roots.end()) {
         setup.merged_folders.push_back(app_menu->path);
+        std::vector<fs::path> others;
         for (auto& folder : application_folders_from_env()) {
-            std::error_code error;
-            if (!same_path(folder, app_menu->path) && fs::is_directory(folder, error)) {
-                setup.merged_folders.push_back(std::move(folder));
-            }
+            if (!same_path(folder, app_menu->path)) others.push_back(std::move(folder));
+        }
+        for (auto& folder : answering_folders(std::move(others), application_folder_wait)) {
+            setup.merged_folders.push_back(std::move(folder));
         }
     }
     const bool own_settings = std::any_of(config.other_roots.begin(), config.other_roots.end(),
