@@ -37,7 +37,15 @@ rows() { read_out | awk -F'\t' '$1 == "list item" {print $2}' | sort | paste -sd
 rows_are() { [ "$(rows)" = "$1" ]; }
 
 start_with_menu
-grep -qxF "Laufwerk antwortet nicht: $drive" "$log" || fail "the drive that does not answer is not logged"
+# The hang guard names the drive by the start of the folder's path.
+logged_drive() {
+  local line
+  while IFS= read -r line; do
+    [[ "$drive/" == "${line#Laufwerk antwortet nicht: }/"* ]] && return 0
+  done < <(grep -a '^Laufwerk antwortet nicht: ' "$log")
+  return 1
+}
+logged_drive || fail "the drive that does not answer is not logged"
 xdotool key Escape
 wait_menu hidden "after Escape"
 second_start --task menu:0

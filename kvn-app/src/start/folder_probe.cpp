@@ -12,6 +12,7 @@
 #include "lib/channel.h"
 #include "lib/thread.h"
 #include "log/log.h"
+#include "probe/hang_guard.h"
 #include "probe/probe_registry.h"
 #include "probe/probe_targets.h"
 
@@ -133,31 +134,13 @@ Config probe_menu_folders(Config resolved, const std::shared_ptr<const DesktopPl
 
 namespace {
 
-constexpr auto application_folder_wait = std::chrono::seconds(2);
-
-// Those of the folders that are folders, each asked on a "probe" thread of its own: one on a
-// drive that does not answer within the wait is left out, it does not hold the start.
-std::vector<fs::path> answering_folders(std::vector<fs::path> candidates, std::chrono::nanoseconds wait) {
-    auto [sender, receiver] = make_channel<std::pair<std::size_t, bool>>();
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        start_detached_thread("probe", [i, folder = candidates[i], sender] {
-            std::error_code error;
-            (void)sender.send({i, fs::is_directory(folder, error)});
-        });
-    }
-    sender = {};
-    std::vector<std::optional<bool>> answers(candidates.size());
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    for (std::size_t open = candidates.size(); open > 0; --open) {
-        auto next = receiver.recv_until(deadline);
-        if (next.status != RecvStatus::ok) break;
-        answers[next.value->first] = next.value->second;
-    }
+// Those of the folders that are folders, asked within the hang guard's wait: one on a drive
+// that does not answer is logged and left out, it does not hold the start.
+std::vector<fs::path> answering_folders(std::vector<fs::path> candidates) {
+    const std::vector<ProbeAnswer> answers = probe_paths_parallel(candidates);
     std::vector<fs::path> folders;
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        if (!answers[i]) log_line("Laufwerk antwortet nicht: {}", candidates[i].string());
-        else if (*answers[i]) folders.push_back(std::move(candidates[i]));
-    }
+    for (std::size_t i = 0; i < candidates.size() && i < answers.size(); ++i)
+        if (answers[i].is_dir()) folders.push_back(std::move(candidates[i]));
     return folders;
 }
 
@@ -176,7 +159,7 @@ std::shared_ptr<FolderCache> build_folder_cache(const std::shared_ptr<const Conf
         for (auto& folder : application_folders_from_env()) {
             if (!same_path(folder, app_menu->path)) others.push_back(std::move(folder));
         }
-        for (auto& folder : answering_folders(std::move(others), application_folder_wait)) {
+        for (auto& folder : answering_folders(std::move(others))) {
             setup.merged_folders.push_back(std::move(folder));
         }
     }
