@@ -371,6 +371,30 @@ TEST_F(MenuKeys, EscapeClearsTheSearchThenClosesTheMenu) {
     EXPECT_TRUE(done().empty());
 }
 
+
+// The search bar's field shows only while a level is searched: Ctrl+S and Ctrl+F open it empty
+// for typing, Escape closes it again. Without the bar there is no field to open.
+TEST_F(MenuKeys, SearchCommandOpensTheEmptySearchField) {
+    for (const bool bar : {true, false}) {
+        Config config;
+        config.show_search_bar = bar;
+        app_ = make_app(std::move(config));
+        open_names({"abc", "abd"});
+        for (const char* command : {"s", "\x06"}) {
+            EXPECT_TRUE(key_text(command, true)) << command;
+            EXPECT_EQ(level(0).search_open, bar) << "bar " << bar << " command " << int(command[0]);
+            EXPECT_EQ(level_shows_search_row(level(0)), bar);
+            key(menu_key::escape);
+            EXPECT_FALSE(level(0).search_open);
+            EXPECT_EQ(app().menu.showing().menu_shown(), bar) << "the first Escape closes only the field";
+            show_state(app().menu.showing()).menu_shown = true;
+        }
+        type("ab");
+        key_text("f", true);
+        EXPECT_TRUE(level(0).search_selected) << "a typed text is selected for replacing";
+        EXPECT_EQ(level(0).search_text, "ab");
+    }
+}
 TEST_F(MenuKeys, SpaceTogglesThePreviewOfAKeyboardRow) {
     open_names({"a b", "c"});
     app().run.test_mode = true;

@@ -485,7 +485,9 @@ void focus_level_search(Levels& menu, std::size_t index) {
     if (!keys_level(menu, index)) return;
     const bool had_search = level_shows_search_row(menu.at(index));
     if (menu.active_level() != index) set_active_level(menu, index);
-    const bool on_demand = !menu_config(menu).show_search_bar;
+    // With the search bar on, its field shows only while the level is searched: the search
+    // command opens it empty. Without the bar there is no field to open.
+    const bool on_demand = menu_config(menu).show_search_bar;
     if (on_demand) {
         if (!had_search && search_box_changes_header(menu, index)) close_levels_after(menu, index, false);
         menu.at(index).search_open = true;
