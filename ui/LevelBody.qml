@@ -22,11 +22,17 @@ LevelBodyBase {
     }
 
     onSelected_rowChanged: {
+        context_pending_row = -1
         if (selected_row === ensure_skip_row) { ensure_skip_row = -1; return }
         if (selected_row < 0) return
-        const line = geometry.row_line(selected_row)
-        if (viewport_y + line.y < 0) viewport_y = -line.y
-        else if (viewport_y + line.y + line.height > visible_height) viewport_y = visible_height - line.y - line.height
+        scroll_row_into_view(selected_row)
+    }
+    // A wheel may have scrolled the keys' row away: it comes back into view for its menu. Marked
+    // first: the scroll makes the row's part, which must not open it before the list is laid out.
+    onContext_menu_rowChanged: {
+        if (context_menu_row === 0 || selected_row < 0 || row_in_view(selected_row)) return
+        context_pending_row = selected_row
+        scroll_row_into_view(selected_row)
     }
     onMin_viewport_yChanged: if (viewport_y < min_viewport_y) viewport_y = min_viewport_y
     onScrollableChanged: arrow_press_mode = 0

@@ -112,6 +112,9 @@ Item {
     readonly property int first_visible_row: geometry.first_visible_row
     readonly property int rendered_row_count: geometry.rendered_row_count
     property int ensure_skip_row: -1
+    // The keys asked for the context menu of this selected row while it lay out of view: the
+    // row opens it once the scroll has brought it in.
+    property int context_pending_row: -1
     property int arrow_press_mode: 0
     property int arrow_repeat_count: 0
     property real arrow_pointer_y: 0
@@ -230,10 +233,21 @@ Item {
         tooltip_row = row
     }
 
+    function row_in_view(row) {
+        const line = geometry.row_line(row)
+        return viewport_y + line.y >= 0 && viewport_y + line.y + line.height <= visible_height
+    }
+    function scroll_row_into_view(row) {
+        const line = geometry.row_line(row)
+        if (viewport_y + line.y < 0) viewport_y = -line.y
+        else if (viewport_y + line.y + line.height > visible_height) viewport_y = visible_height - line.y - line.height
+    }
+
     // --- notifications ---
     function entries_replaced() {
         viewport_y = 0
         ensure_skip_row = -1
+        context_pending_row = -1
         hide_tooltip()
         level.anchor_changed(level.level_index, anchor_x, anchor_y)
         level.list_origin_changed(level.level_index, list_origin_y)

@@ -82,7 +82,18 @@ MenuItemRowBase {
     }
 
     // 0 is the request passing to another level: the key asked there, not here.
-    onContext_menu_rowChanged: if (context_menu_row !== 0 && selected && row_context_menu) open_item_context_menu_beside()
+    // A row out of view is brought in first and opens it as a pending row, once laid out.
+    onContext_menu_rowChanged: if (context_menu_row !== 0 && selected && row_context_menu
+                                   && (!body || (body.row_in_view(row) && body.context_pending_row !== row)))
+        open_item_context_menu_beside()
+    readonly property bool context_pending: live && selected && body.context_pending_row === row
+    // Once the list has laid the scrolled lines out, so that the menu stands beside the row.
+    onContext_pendingChanged: if (context_pending) Qt.callLater(open_pending_context_menu)
+    function open_pending_context_menu() {
+        if (!context_pending) return
+        body.context_pending_row = -1
+        if (row_context_menu) open_item_context_menu_beside()
+    }
     onSpinner_runningChanged: spin_clock = 0
     onHover_lookChanged: {
         if (!hover_look && tip_shown) {

@@ -208,6 +208,27 @@ Item {
             compare(body.viewport_y, -48)
         }
 
+        // The keys' context menu of a selected row the wheel took out of view: the row comes
+        // back into view, marked for its menu; a row in view is not marked, a new selection
+        // drops the mark.
+        function test_context_menu_brings_its_row_back_into_view() {
+            const level = make_level(LevelFixture.level(100, 24), { content_height: 400 })
+            const body = level.body
+            level.selected_row = 2
+            body.level_scroll_by(24 * 40)
+            verify(!body.row_in_view(2))
+            level.context_menu_level = level.level_index
+            level.context_menu_request = 1
+            compare(body.viewport_y, -48)
+            verify(body.row_in_view(2))
+            compare(body.context_pending_row, 2)
+            level.selected_row = 3
+            compare(body.context_pending_row, -1)
+            level.context_menu_request = 2
+            compare(body.context_pending_row, -1)
+            compare(body.viewport_y, -48)
+        }
+
         function test_reorder_drag_reports_what_the_drop_asks() {
             const level = make_level(LevelFixture.level(8, 24, [4]), { content_height: 400 })
             const body = level.body
