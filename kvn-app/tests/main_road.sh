@@ -3,8 +3,8 @@
 # whose desktop holds a few files and a folder; a click on the tray icon shows the menu with
 # the desktop's entries; the pointer on the folder opens the next level, and its own menu opens
 # and closes there; the menu key opens the selected row's menu, and Escape closes it alone and
-# leaves the keys with the menu, twice; two typed letters filter the rows; Escape closes the
-# menu.
+# leaves the keys with the menu, twice; two typed letters filter the rows; Escape clears them,
+# Ctrl+S opens the empty search field and Escape closes it; Escape closes the menu.
 # Then the tray's settings entry opens the settings window: every page of its list is reached
 # by a click and by the keys, a second request raises the same window, and closing it keeps
 # its size and page for the next opening. The pages and the stage's help line are read as a
@@ -112,6 +112,15 @@ wait_level0_rows 2 filtered
 xdotool key Escape
 wait_level0_rows 5 cleared
 [ -n "$(menu_window)" ] || fail "the Escape that cleared the search closed the menu"
+# Ctrl+S, as the header's search key names it, opens the empty search field; Escape closes it
+# alone.
+search_field_open() { /usr/bin/python3 "$tests/atspi_element.py" Korvelin "push button" "Suche leeren" >/dev/null; }
+search_field_closed() { ! search_field_open; }
+xdotool key ctrl+s
+wait_until search_field_open || fail "Ctrl+S opened no search field"
+xdotool key Escape
+wait_until search_field_closed || fail "Escape left the search field of Ctrl+S open"
+[ -n "$(menu_window)" ] || fail "the Escape that closed the search field closed the menu"
 xdotool key Escape
 wait_menu hidden "after the second Escape"
 
