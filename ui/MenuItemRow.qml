@@ -88,7 +88,10 @@ MenuItemRowBase {
         open_item_context_menu_beside()
     readonly property bool context_pending: live && selected && body.context_pending_row === row
     // Once the list has laid the scrolled lines out, so that the menu stands beside the row.
+    // The linter of this toolkit takes Qt.callLater for a property of unknown type.
+    // qmllint disable type
     onContext_pendingChanged: if (context_pending) Qt.callLater(open_pending_context_menu)
+    // qmllint enable type
     function open_pending_context_menu() {
         if (!context_pending) return
         body.context_pending_row = -1

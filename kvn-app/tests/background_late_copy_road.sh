@@ -15,7 +15,7 @@ window_manager --config-file /dev/null
 own_session_bus
 own_accessibility_bus
 
-mkdir -p "$work/bin" "$HOME/Menü"
+mkdir -p "$HOME/Menü"
 printf 'language = "de"\nroot = "%s"\n' "$HOME/Menü" >"$config"
 magenta_png "$work/Alt.png" 64 64
 square_png "$HOME/Neu.png" 20c040 32
@@ -25,10 +25,7 @@ dead="$work/dead"
 mkdir -p "$drive"
 start_blocking_drive "$drive" "$dead" below "Alt.png=$work/Alt.png"
 
-# The dialog program the file choosers fall back to: answers the file named in zenity.answer.
-printf '#!/bin/sh\ncat "%s"\n' "$work/zenity.answer" >"$work/bin/zenity"
-chmod +x "$work/bin/zenity"
-export PATH="$work/bin:$PATH"
+zenity_stand_in
 
 press() { wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "$1" "$2" || fail "nothing to press: $1 \"$2\""; }
 choose_picture() {

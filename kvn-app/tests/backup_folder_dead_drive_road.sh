@@ -21,12 +21,8 @@ mkdir -p "$drive"
 start_blocking_drive "$drive" "$dead" all Sicherung.toml
 printf 'backup_folder = "%s"\n' "$drive" >"$XDG_CONFIG_HOME/korvelin/position.toml"
 
-# The dialog program the file choosers fall back to: each call is noted, the answer is the
-# file named in zenity.answer.
-mkdir -p "$work/bin" "$HOME/Menü"
-printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\ncat "%s"\n' "$work/zenity.calls" "$work/zenity.answer" >"$work/bin/zenity"
-chmod +x "$work/bin/zenity"
-export PATH="$work/bin:$PATH"
+mkdir -p "$HOME/Menü"
+zenity_stand_in
 printf 'language = "de"\nroot = "%s"\n' "$HOME/Menü" >"$config"
 
 press() { wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "$1" "$2" || fail "nothing to press: $1 \"$2\""; }

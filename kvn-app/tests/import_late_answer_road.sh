@@ -15,7 +15,7 @@ window_manager --config-file /dev/null
 own_session_bus
 own_accessibility_bus
 
-mkdir -p "$work/bin" "$HOME/Menü"
+mkdir -p "$HOME/Menü"
 printf 'language = "de"\nroot = "%s"\nsize_percent = 130\n' "$HOME/Menü" >"$config"
 printf 'language = "de"\nroot = "%s"\nsize_percent = 110\n' "$HOME/Menü" >"$work/Alt.toml"
 printf 'language = "de"\nroot = "%s"\nsize_percent = 150\n' "$HOME/Menü" >"$work/Neu.toml"
@@ -25,10 +25,7 @@ dead="$work/dead"
 mkdir -p "$drive"
 start_blocking_drive "$drive" "$dead" below "Alt.toml=$work/Alt.toml"
 
-# The dialog program the file choosers fall back to: answers the file named in zenity.answer.
-printf '#!/bin/sh\ncat "%s"\n' "$work/zenity.answer" >"$work/bin/zenity"
-chmod +x "$work/bin/zenity"
-export PATH="$work/bin:$PATH"
+zenity_stand_in
 
 press() { wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "$1" "$2" || fail "nothing to press: $1 \"$2\""; }
 import_file() {

@@ -13,11 +13,8 @@ window_manager --config-file /dev/null
 own_session_bus
 own_accessibility_bus
 
-# The dialog program the file choosers fall back to: answers the file named in zenity.answer.
-mkdir -p "$work/bin" "$HOME/Menü"
-printf '#!/bin/sh\ncat "%s"\n' "$work/zenity.answer" >"$work/bin/zenity"
-chmod +x "$work/bin/zenity"
-export PATH="$work/bin:$PATH"
+mkdir -p "$HOME/Menü"
+zenity_stand_in
 printf 'language = "de"\nroot = "%s"\nsize_percent = 130\n' "$HOME/Menü" >"$config"
 printf 'language = "de"\nroot = "%s"\nsize_percent = 180\n' "$HOME/Menü" >"$work/Sicherung.toml"
 printf 'size_percent = [\n' >"$work/Kaputt.toml"

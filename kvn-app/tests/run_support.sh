@@ -856,6 +856,15 @@ wait_settings_window() {
   fail "the settings window did not show"
   report
 }
+# A stand-in on PATH for the dialog program the file choosers fall back to: each call's
+# arguments are a line of $work/zenity.calls, and it answers the file named in
+# $work/zenity.answer.
+zenity_stand_in() {
+  mkdir -p "$work/bin"
+  printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\ncat "%s"\n' "$work/zenity.calls" "$work/zenity.answer" >"$work/bin/zenity"
+  chmod +x "$work/bin/zenity"
+  export PATH="$work/bin:$PATH"
+}
 # The Desktop folder the sample menu shows: three files and the sub-folders named, known to the
 # desktop's user-dirs.
 sample_desktop() {
