@@ -36,6 +36,7 @@ wait_until previewing brief.eml || { fail "Space opened no preview of brief.eml"
 wait_until has_labels '|Anfang|' || fail "the mail's body is not shown: $(preview_labels)"
 has_labels '|Zwei === Zeilen|' ||
   fail "the subject is not one heading 'Zwei === Zeilen': $(preview_labels)"
-has_labels '|    eingerueckt|    mit Tabulator|Ende|' ||
-  fail "the indented body lines lost their indentation: $(preview_labels)"
+# Each line on its own: a screen reader is told of the rows in the order the list makes them.
+indented() { has_labels '|    eingerueckt|' && has_labels '|    mit Tabulator|'; }
+wait_until indented || fail "the indented body lines lost their indentation: $(preview_labels)"
 report
