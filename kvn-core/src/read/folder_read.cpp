@@ -87,8 +87,8 @@ std::expected<CompletedEntries, FolderReadError> read_disk_folder(FolderReadHost
     const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd) return std::unexpected(system_error(errno));
     // Without search permission the names list but none of them can be looked at: the folder
-    // would show as empty although it holds items.
-    if (::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) != 0 && errno == EACCES)
+    // would show as empty although it holds items. Asked of the open folder, not its path again.
+    if (::faccessat(fd.get(), ".", X_OK, AT_EACCESS) != 0 && errno == EACCES)
         return std::unexpected(system_error(EACCES));
     FolderScan scan;
     if (answered) {

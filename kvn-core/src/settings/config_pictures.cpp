@@ -7,8 +7,9 @@
 #include "text/utf8.h"
 
 #include <algorithm>
-#include <mutex>
-#include <set>
+#include <atomic>
+#include <cstdint>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -41,37 +42,8 @@ std::pair<std::string, std::string> split_name(const fs::path& source) {
     return {name.substr(0, dot), name.substr(dot + 1)};
 }
 
-// A temporary file name no other copy of this process holds while this one lives.
-struct TemporaryName {
-    TemporaryName(const fs::path& folder, const std::string& stem, const std::string& extension) {
-        std::lock_guard lock(held_mutex());
-        for (unsigned n = 1;; ++n) {
-            const std::string name = stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + "." + extension;
-            if (held().insert(folder / name).second) {
-                path = folder / name;
-                return;
-            }
-        }
-    }
-    ~TemporaryName() {
-        std::lock_guard lock(held_mutex());
-        held().erase(path);
-    }
-    TemporaryName(const TemporaryName&) = delete;
-    TemporaryName& operator=(const TemporaryName&) = delete;
-
-    fs::path path;
-
-private:
-    static std::mutex& held_mutex() {
-        static std::mutex mutex;
-        return mutex;
-    }
-    static std::set<fs::path>& held() {
-        static std::set<fs::path> names;
-        return names;
-    }
-};
+// Numbers the copies' temporary files: copies under way at once never write into one.
+std::atomic<std::uint64_t> temporary_copies{0};
 
 }  // namespace
 
@@ -116,9 +88,8 @@ IoResult<std::string> copy_image_into_config_folder(const fs::path& source, cons
                                                     std::string_view base, std::span<const std::string> in_use,
                                                     const std::function<bool()>& still_wanted) {
     const std::string extension = picture_extension(source);
-    // Copies under way at once never write into one temporary file.
-    const TemporaryName claimed(folder, std::string(base) + ".neu", extension);
-    const fs::path& temporary = claimed.path;
+    const fs::path temporary =
+        folder / (std::string(base) + ".neu-" + std::to_string(++temporary_copies) + "." + extension);
     std::error_code error;
     fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error);
     if (error) {

@@ -26,8 +26,8 @@ std::string picture_extension(const std::filesystem::path& source);
 bool is_picture_of_base(std::string_view name, std::string_view base);
 
 // Copies `source` into `folder` as the picture of `base` and returns its file name. The copy
-// is made under a temporary name of its own ("base.neu.ext", "base.neu-2.ext" while another
-// copy is under way) and then moved into place, so a failed copy leaves the pictures there as
+// is made under a temporary name of its own ("base.neu-N.ext", numbered by the process's
+// copies) and then moved into place, so a failed copy leaves the pictures there as
 // they were; only then are the other pictures of the base removed, except those named in
 // `in_use` (the pictures other menus show), whose names the new picture never takes
 // ("base-2.ext" and on instead). A picture that cannot be removed is logged and stays; the new

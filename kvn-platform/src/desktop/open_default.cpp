@@ -147,10 +147,11 @@ LaunchResult<> open_with_default_app(const fs::path& path, const std::optional<f
                                      std::optional<std::chrono::steady_clock::time_point> start_instant) {
     using Clock = std::chrono::steady_clock;
     auto extension = extension_after_dot(path);
+    const bool folder = names_folder(path);
     // A link named without an extension (Editor → tool.desktop) opens as what it stands for.
-    if (!extension && !names_folder(path)) extension = linked_extension(path);
+    if (!extension && !folder) extension = linked_extension(path);
     // A folder named like a link or a launcher (Werkzeug.desktop) is still a folder to open.
-    const std::string kind = extension && !names_folder(path) ? ascii_lowercase_copy(*extension) : std::string();
+    const std::string kind = extension && !folder ? ascii_lowercase_copy(*extension) : std::string();
 
     std::string target = path.native();
     std::optional<fs::path> origin = origin_path;
