@@ -140,6 +140,12 @@ TEST_F(PreviewerWorkerTest, InterfaceFallbackAndFailures) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
+        std::mutex mutex;
+        std::vector<std::uint64_t> refused;
+        shared_->set_refusal_hook([&](std::uint64_t seq) {
+            std::lock_guard lock(mutex);
+            refused.push_back(seq);
+        });
         std::string log = test::logged([&] {
             start(c.mode);
             send(show("file:///a", "x11:1f", 1));
@@ -153,6 +159,9 @@ TEST_F(PreviewerWorkerTest, InterfaceFallbackAndFailures) {
         for (std::size_t at = 0; (at = log.find("Vorschau über GNOME Sushi: ", at)) != std::string::npos; ++at) ++logged;
         EXPECT_EQ(logged, c.failures) << log;
         EXPECT_EQ(shared_->previewer_closed_seq, c.failures ? 2u : 0u);
+        // The preview logic hears of each refused show, so it can show the file itself.
+        const std::vector<std::uint64_t> told = c.failures ? std::vector<std::uint64_t>{1, 2} : std::vector<std::uint64_t>{};
+        EXPECT_EQ(refused, told);
         if (std::string(c.mode) == "refuse") {
             EXPECT_NE(log.find("Vorschau über GNOME Sushi: org.freedesktop.DBus.Error.ServiceUnknown: "),
                       std::string::npos);

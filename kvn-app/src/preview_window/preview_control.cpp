@@ -203,9 +203,16 @@ PreviewControl::PreviewControl(RunState& run, PreviewHost& host, std::shared_ptr
         finish_drag();
     });
     connect(&ui_context(), &UiContext::language_changed, this, [this] { read_in_new_language(); });
+    if (link_) {
+        link_->shared().set_refusal_hook([owner = QPointer<QObject>(this), this](std::uint64_t seq) {
+            post_to(owner, [this, seq] { desktop_show_refused(seq); });
+        });
+    }
 }
 
-PreviewControl::~PreviewControl() = default;
+PreviewControl::~PreviewControl() {
+    if (link_) link_->shared().set_refusal_hook({});
+}
 
 void PreviewControl::loading_visible() {
     if (model_) model_->set_show_loading_notice(true);
@@ -305,7 +312,10 @@ void PreviewControl::show_preview_for_path(std::size_t level, const fs::path& pa
         } else {
             const std::uint32_t window = host_.menu_window_id();
             // The previewer takes the file, or the built-in preview shows it.
-            if (window != 0 && link_ && link_->show_file(preview_file_uri(path), window)) return;
+            if (window != 0 && link_ && link_->show_file(preview_file_uri(path), window)) {
+                desktop_shown_ = DesktopShown{link_->shared().previewer_shown_seq.load(), level, path};
+                return;
+            }
         }
     }
     if ((!c || c->log_timing) && !request_) start_trace(open_trace, asked);
@@ -325,7 +335,18 @@ void PreviewControl::follow_selection(std::size_t level, const fs::path& path) {
         show_preview(level, path);
         return;
     }
-    link_->follow_selection(preview_file_uri(path));
+    if (link_->follow_selection(preview_file_uri(path)) && desktop_shown_) {
+        desktop_shown_->level = level;
+        desktop_shown_->path = path;
+    }
+}
+
+void PreviewControl::desktop_show_refused(std::uint64_t seq) {
+    const TimedStep step = open_timed_step();
+    if (!desktop_shown_ || desktop_shown_->seq != seq || request_) return;
+    const DesktopShown refused = std::move(*desktop_shown_);
+    desktop_shown_.reset();
+    show_preview(refused.level, refused.path);
 }
 
 void PreviewControl::entry_gone(const fs::path& path) {
@@ -987,6 +1008,7 @@ void PreviewControl::apply_full_picture(std::uint64_t generation, const QImage& 
 }
 
 void PreviewControl::close_preview() {
+    desktop_shown_.reset();
     if (desktop_preview_active()) {
         if (test_mode()) {
             record_test("würde Vorschau schließen");

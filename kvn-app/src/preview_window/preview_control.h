@@ -148,6 +148,15 @@ private:
         // Read again since the menus stopped listing it.
         bool read_as_gone = false;
     };
+    // The entry handed to the desktop previewer last, by the show's sequence number.
+    struct DesktopShown {
+        std::uint64_t seq = 0;
+        std::size_t level = 0;
+        std::filesystem::path path;
+    };
+    // The previewer refused the show `seq`: the built-in preview shows its entry, unless the
+    // user closed it or asked for another meanwhile.
+    void desktop_show_refused(std::uint64_t seq);
 
     void show_preview_for_path(std::size_t level, const std::filesystem::path& path);
     bool ensure_window();
@@ -238,6 +247,7 @@ private:
     // The window while it is made.
     std::unique_ptr<WindowRootBuild> window_build_;
     std::optional<Request> request_;
+    std::optional<DesktopShown> desktop_shown_;
     QTimer content_delay_;
     // The first Space maps the window in a turn after its own, which resets the model: the map
     // waits for the X server. A timer, so that the event loop's other work comes between.

@@ -32,6 +32,16 @@ void PreviewerShared::forward_arrow(PreviewerArrow arrow) const {
     if (hook && desktop_preview_active()) (*hook)(arrow);
 }
 
+void PreviewerShared::set_refusal_hook(PreviewerRefusalHook hook) {
+    std::lock_guard lock(refusal_mutex_);
+    refusal_hook_ = std::move(hook);
+}
+
+void PreviewerShared::show_refused(std::uint64_t seq) const {
+    std::lock_guard lock(refusal_mutex_);
+    if (refusal_hook_) refusal_hook_(seq);
+}
+
 std::int32_t x11_window_id_from_handle(std::string_view handle) {
     constexpr std::string_view prefix = "x11:";
     if (!handle.starts_with(prefix)) return 0;
@@ -141,6 +151,7 @@ private:
         shared_->previewer_closed_seq.store(seq, std::memory_order_relaxed);
         restore_menu_window();
         state_.shown_at.reset();
+        shared_->show_refused(seq);
     }
 
     void handle_close() {

@@ -24,6 +24,8 @@ enum class PreviewerArrow : std::uint8_t { Up = 0, Down = 1, Left = 2, Right = 3
 enum class PreviewerVisibility : std::uint8_t { Unreported = 0, Shown = 1, Hidden = 2 };
 
 using PreviewerArrowHook = std::function<void(PreviewerArrow)>;
+// Told on the worker's thread of a show the previewer did not take, by its sequence number.
+using PreviewerRefusalHook = std::function<void(std::uint64_t seq)>;
 
 // What the menu, the preview logic, the command worker and the signal listeners share about
 // the desktop previewer. The counters are single words read and written with relaxed atomics;
@@ -46,7 +48,13 @@ public:
     // Calls the hook on this thread while a preview is active; otherwise the arrow is dropped.
     void forward_arrow(PreviewerArrow arrow) const;
 
+    // Replaces the hook told of refused shows; an empty one tells nobody.
+    void set_refusal_hook(PreviewerRefusalHook hook);
+    void show_refused(std::uint64_t seq) const;
+
 private:
+    mutable std::mutex refusal_mutex_;
+    PreviewerRefusalHook refusal_hook_;
     std::mutex hook_mutex_;
     std::unique_ptr<const PreviewerArrowHook> hook_storage_;
     std::atomic<const PreviewerArrowHook*> previewer_arrow_hook_{nullptr};
