@@ -73,11 +73,15 @@ QString advanced_home_form(const fs::path& path) {
     return advanced_qt(text);
 }
 
-// A name without an extension ("." after its first character) gets ".toml".
+// A name without an extension ("." after its first character) gets ".toml", unless a file has
+// that name: the save dialog confirmed the name typed, not that one. Asks the disk.
 fs::path advanced_export_path(fs::path path) {
     const std::string name = path.filename().native();
-    if (name.find('.', 1) == std::string::npos) path += ".toml";
-    return path;
+    if (name.find('.', 1) != std::string::npos) return path;
+    fs::path with_extension = path;
+    with_extension += ".toml";
+    std::error_code ec;
+    return fs::symlink_status(with_extension, ec).type() == fs::file_type::not_found ? with_extension : path;
 }
 
 // The folder both backup dialogs start in: the one last used while it exists, else home.
@@ -223,7 +227,7 @@ void Settings::pick_backup_file(bool export_file) {
                 owner, std::move(request),
                 [self, export_file, places](const fs::path& chosen, const std::string&) {
                     auto posted_step = open_timed_step();
-                    const fs::path path = export_file ? advanced_export_path(chosen) : chosen;
+                    const fs::path path = chosen;
                     advanced_remember_backup_folder(places, path);
                     if (!self->session_) return;
                     const QPointer<QObject> back(self);
@@ -257,11 +261,12 @@ void Settings::pick_backup_file(bool export_file) {
                     Config to_write = std::move(*folded);
                     // The file never holds what the administrator pins: the user's own values.
                     drop_policy_overrides(s.policy, to_write, s.on_disk);
-                    start_detached_thread("settings-export", [back, path, to_write = std::move(to_write)] {
-                        IoResult<> written = save_config(to_write, path);
-                        post_to(back, [back, path, written = std::move(written)] {
+                    start_detached_thread("settings-export", [back, typed = path, to_write = std::move(to_write)] {
+                        const fs::path target = advanced_export_path(typed);
+                        IoResult<> written = save_config(to_write, target);
+                        post_to(back, [back, target, written = std::move(written)] {
                             auto written_step = open_timed_step();
-                            static_cast<Settings*>(back.data())->settings_exported(path, written);
+                            static_cast<Settings*>(back.data())->settings_exported(target, written);
                         });
                     });
                 },
