@@ -5,6 +5,8 @@
 
 #include "lib/thread.h"
 #include "log/log.h"
+#include "log/safe_text.h"
+#include "text/utf8.h"
 #include "log/timed_step.h"
 #include "run/post_to.h"
 #include "texts/text_ids.h"
@@ -40,6 +42,10 @@ void start_file_picker(QPointer<QObject> owner, PickRequest request, PickResultS
                                           result = std::move(result), no_chooser = std::move(no_chooser), open] {
         const PickOutcome outcome = run_file_dialog(request.dialog);
         if (const auto* picked = std::get_if<PickedPath>(&outcome)) {
+            if (request.kept_in_config && !is_valid_utf8(picked->path.native())) {
+                log_line("Pfad nicht übernommen, sein Name ist kein UTF-8: {}", escaped_for_log(picked->path.native()));
+                return;
+            }
             post_to(owner, [result, path = picked->path, extra = request.extra, open] { result(path, extra); });
         } else if (std::holds_alternative<NoChooser>(outcome)) {
             log_line("Keine Dateiauswahl: weder Portal noch zenity, kdialog, yad oder qarma");

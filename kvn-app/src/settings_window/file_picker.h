@@ -19,6 +19,9 @@ struct PickRequest {
     PickDialog dialog;
     // Handed unchanged to the result step (such as the configuration file it writes to).
     std::string extra;
+    // The chosen path goes into config.toml as it is: a name that is not UTF-8, which the file
+    // cannot hold, is refused.
+    bool kept_in_config = false;
 };
 
 // Runs on the UI thread with the chosen path and the request's `extra`.

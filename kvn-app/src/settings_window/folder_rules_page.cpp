@@ -408,6 +408,7 @@ void FolderRulesPage::pick_rules_folder() {
     if (!s) return;
     PickRequest request;
     request.dialog.kind = PickKind::folder;
+    request.kept_in_config = true;
     request.dialog.start_folder = (s->config_folder / expand_path(s->edited.root)).string();
     request.dialog.title = rules_page_text(txt::choose_rules_folder).toStdString();
     request.dialog.labels = current_pick_labels();
@@ -573,6 +574,7 @@ void FolderRulesPage::pick_override_item() {
     if (!s || !folder || s->policy.contains("entry_override")) return;
     PickRequest request;
     request.dialog.kind = PickKind::any_file;
+    request.kept_in_config = true;
     request.dialog.start_folder = folder->path.string();
     request.dialog.title = rules_page_text(txt::choose_override_entry).toStdString();
     request.dialog.labels = current_pick_labels();

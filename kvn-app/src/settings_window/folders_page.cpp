@@ -232,6 +232,7 @@ void FoldersPage::pick_folder(TextId title, bool for_root) {
     SettingsSession& s = *session();
     PickRequest request;
     request.dialog.kind = PickKind::folder;
+    request.kept_in_config = true;
     request.dialog.start_folder = (s.config_folder / expand_path(s.edited.root)).string();
     request.dialog.title = folders_page_tr(title).toStdString();
     request.dialog.labels = current_pick_labels();
@@ -366,6 +367,7 @@ void FoldersPage::pick_file_manager() {
     if (!session() || session()->policy.contains("file_manager")) return;
     PickRequest request;
     request.dialog.kind = PickKind::any_file;
+    request.kept_in_config = true;
     request.dialog.start_folder = "/usr/bin";
     request.dialog.title = folders_page_tr(txt::choose_program).toStdString();
     request.dialog.labels = current_pick_labels();

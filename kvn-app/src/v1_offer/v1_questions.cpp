@@ -366,6 +366,7 @@ void V1Questions::pick(PickKind kind, void (V1Questions::*picked)(const fs::path
     if (!import_) return;
     PickRequest request;
     request.dialog.kind = kind;
+    request.kept_in_config = kind == PickKind::folder;
     request.dialog.title =
         kvn::tr(ui_context(), kind == PickKind::folder ? txt::choose_main_menu_folder : txt::import_settings).toStdString();
     request.dialog.start_folder = home_start_folder();

@@ -58,6 +58,7 @@ void Windows::restart_when_idle() {
 void Windows::choose_main_menu_folder() {
     PickRequest request;
     request.dialog.kind = PickKind::folder;
+    request.kept_in_config = true;
     request.dialog.start_folder = home_from_environment().value_or(std::filesystem::path()).string();
     request.dialog.title = kvn::tr(ui_context(), txt::choose_main_menu_folder).toStdString();
     request.dialog.labels = current_pick_labels();
