@@ -27,6 +27,7 @@
 #include "state/places_file.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
+#include "xdg/xdg_paths.h"
 
 namespace kvn {
 
@@ -45,7 +46,11 @@ std::vector<fs::path> dragged_files(const QMimeData* data) {
     std::vector<fs::path> files;
     if (!data || !data->hasUrls()) return files;
     for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile()) files.emplace_back(url.toLocalFile().toStdString());
+        if (!url.isLocalFile()) continue;
+        // From the encoded form: a name that is not UTF-8 keeps its bytes.
+        const QByteArray encoded = url.toEncoded();
+        if (auto path = file_uri_to_path(std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size()))))
+            files.push_back(std::move(*path));
     }
     return files;
 }
@@ -246,7 +251,7 @@ void FeedbackDialog::choose_picture(const QString& start_folder) {
     windows_.chooser.pick(
         std::move(dialog),
         [model](const fs::path& chosen) {
-            if (model) model->addImage(QString::fromStdString(chosen.string()));
+            if (model) model->add_image(chosen);
         },
         [model] {
             if (model) model->show_chooser_notice();
@@ -283,7 +288,7 @@ bool FeedbackDialog::dropped(QDropEvent& event) {
     const TimedStep step = open_timed_step();
     model_.set_drag_over(false);
     // Each file on its own, in order: a fourth one is refused as too many.
-    for (const fs::path& file : files) model_.addImage(QString::fromStdString(file.string()));
+    for (const fs::path& file : files) model_.add_image(file);
     event.acceptProposedAction();
     return true;
 }

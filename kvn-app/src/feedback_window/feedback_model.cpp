@@ -252,7 +252,9 @@ void FeedbackModel::chooseImage() {
     if (!started) Q_EMIT chooseImageRequested(home ? qt(home->string()) : QString());
 }
 
-void FeedbackModel::addImage(const QString& path_text) {
+void FeedbackModel::addImage(const QString& path_text) { add_image(fs::path(path_text.toStdString())); }
+
+void FeedbackModel::add_image(const fs::path& path) {
     if (sending_) return;
     FeedbackImages& list = feedback_images();
     if (list.attachments.size() + list.pending >= feedback_max_images) {
@@ -260,7 +262,6 @@ void FeedbackModel::addImage(const QString& path_text) {
         Q_EMIT changed();
         return;
     }
-    const fs::path path(path_text.toStdString());
     ++list.pending;
     if (path.has_parent_path()) {
         list.last_folder = path.parent_path();

@@ -137,6 +137,8 @@ public:
     Q_INVOKABLE void send();
     Q_INVOKABLE void chooseImage();
     Q_INVOKABLE void addImage(const QString& path);
+    // The file as the kernel names it: a name that is not UTF-8 stays readable.
+    void add_image(const std::filesystem::path& path);
     Q_INVOKABLE void removeImage(int index);
     Q_INVOKABLE void requestDetails();
     Q_INVOKABLE void openMailLink();
