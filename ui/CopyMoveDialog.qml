@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Korvelin.App
 
@@ -149,7 +148,7 @@ ProgramWindow {
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
                     }
-                    ComboBox {
+                    ChoiceBox {
                         id: choice
                         objectName: "conflictChoice"
                         Layout.fillWidth: true

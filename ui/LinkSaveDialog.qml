@@ -295,7 +295,7 @@ ProgramWindow {
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
-                ComboBox {
+                ChoiceBox {
                     id: targetChoice
                     objectName: "targetChoice"
                     Layout.fillWidth: true

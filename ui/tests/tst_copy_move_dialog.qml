@@ -47,6 +47,7 @@ Item {
         function shown(win, name) { const p = part(win, name); return p !== null && p.visible }
 
         function cleanup() {
+            UiContext.colour_scheme = 0
             Theme.colour_scheme_mode = 0
             Look.colour_scheme_mode = 0
             Look.right_to_left = false
@@ -96,6 +97,22 @@ Item {
             // A new question resets the choice.
             win.body.conflict_choice = 0
             compare(choice.currentIndex, 0)
+        }
+
+        // The open list repaints its entries when the desktop switches its scheme.
+        function test_open_list_follows_the_desktop_scheme() {
+            const win = open_dialog({ conflict_count: 2 })
+            const choice = part(win, "conflictChoice")
+            choice.popup.open()
+            tryVerify(() => choice.popup.opened)
+            const list = choice.popup.contentItem
+            tryVerify(() => list.count === 3 && list.itemAtIndex(1) !== null)
+            verify(choice.highlightedIndex !== 1)
+            for (const scheme of [1, 2]) {
+                UiContext.colour_scheme = scheme
+                compare(list.itemAtIndex(1).contentItem.color, DesktopPalette.text, "an entry's text, scheme " + scheme)
+            }
+            choice.popup.close()
         }
 
         function test_keys_and_default_button() {

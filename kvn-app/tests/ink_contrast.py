@@ -1,0 +1,30 @@
+#!/usr/bin/env python3
+"""How far the text inside a rectangle of a picture from x11_grab.py stands out of its background:
+
+    ink_contrast.py PICTURE X Y WIDTH HEIGHT
+
+Prints the largest difference, in the sum of the three channels (0..765), between a pixel of the
+rectangle and its most common colour (its background). Black on white gives 765; text of
+nearly the background's shade, unreadable, a small number.
+"""
+import sys
+from collections import Counter
+
+from png_pixels import read_png
+
+
+def main():
+    path, x, y, width, height = sys.argv[1], *map(int, sys.argv[2:6])
+    picture_width, picture_height, rows, channels = read_png(path)
+    x0, x1 = max(0, x), min(picture_width, x + width)
+    y0, y1 = max(0, y), min(picture_height, y + height)
+    pixels = [bytes(rows[row][column * channels:column * channels + 3])
+              for row in range(y0, y1) for column in range(x0, x1)]
+    if not pixels:
+        sys.exit(1)
+    background = Counter(pixels).most_common(1)[0][0]
+    print(max(sum(abs(a - b) for a, b in zip(pixel, background)) for pixel in pixels))
+
+
+if __name__ == "__main__":
+    main()
