@@ -124,11 +124,12 @@ ProgramWindow {
         }
     }
 
-    // The colour the picker starts from: the accent the theme shows, or a part's colour in
-    // effect, a translucent one mixed onto the area behind the items.
-    function picker_start_colour(target) {
-        if (target < 0) return Theme.accent
-        const colours = Theme.part_colours
+    // The colour the picker starts from: the accent, or a part's colour in effect, a
+    // translucent one mixed onto the area behind the items; both of the look the picker edits
+    // (`dark`), which the window may no longer show once the desktop switched.
+    function picker_start_colour(target, dark) {
+        if (target < 0) return dark ? Look.accent_dark : Look.accent_light
+        const colours = Theme.part_colours_of(dark)
         return SettingsParts.picker_start_colour(target < colours.length ? colours[target] : "transparent",
                                                  colours.length > 0 ? colours[0] : "transparent")
     }

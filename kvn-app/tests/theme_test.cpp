@@ -161,5 +161,22 @@ TEST(Theme, PartColoursInPartOrder) {
     EXPECT_EQ(f.theme.selected_background(), with_alpha(QColor("#007aff"), 0.18));
 }
 
+// The other look's colours, the user's and the defaults, while the theme goes on showing its own.
+TEST(Theme, PartColoursOfEitherLook) {
+    Fixture f(true, false, false);
+    f.theme.set_colour_overrides_dark(overrides({{1, QColor("#ffcc00")}}));
+    f.context.set_colour_scheme(2);
+    const auto dark = f.theme.part_colours_of(true);
+    EXPECT_EQ(dark[0].value<QColor>(), QColor("#26282d"));
+    EXPECT_EQ(dark[1].value<QColor>(), QColor("#ffcc00"));
+    EXPECT_EQ(f.theme.part_colours_of(false), f.theme.part_colours());
+    EXPECT_FALSE(f.theme.dark());
+    EXPECT_EQ(f.theme.background(), QColor("#ffffff"));
+    f.context.set_colour_scheme(1);
+    EXPECT_EQ(f.theme.part_colours_of(true), f.theme.part_colours());
+    EXPECT_EQ(f.theme.part_colours_of(false)[0].value<QColor>(), QColor("#ffffff"));
+    EXPECT_TRUE(f.theme.dark());
+}
+
 }  // namespace
 }  // namespace kvn

@@ -21,7 +21,7 @@ Item {
         page_column_width: picker_host.window.page_area_width
         onApply_colour_code: (target, dark, code) => picker_host.window.settings.colour_picked(target, dark, code)
         onPreview_colour: (target, dark, colour) => picker_host.window.settings.colour_preview(target, dark, colour)
-        onReload_requested: load(picker_host.window.picker_start_colour(target))
+        onReload_requested: load(picker_host.window.picker_start_colour(target, dark))
         onClosed: {
             const back = picker_host.focus_before
             picker_host.window.settings.colour_picker_popup = false
@@ -29,7 +29,7 @@ Item {
         }
         Component.onCompleted: {
             picker_host.focus_before = picker_host.window.activeFocusItem
-            load(picker_host.window.picker_start_colour(target))
+            load(picker_host.window.picker_start_colour(target, dark))
             open()
         }
     }

@@ -494,7 +494,7 @@ Item {
             compare(picker.target, data.target)
             compare(picker.dark, data.dark)
             compare(picker.title, data.title)
-            compare(picker.code_text, ColourText.colour_to_hex(win.picker_start_colour(data.target)))
+            compare(picker.code_text, ColourText.colour_to_hex(win.picker_start_colour(data.target, data.dark)))
             compare(picker.colour, Qt.color(picker.code_text), "the markers show the colour loaded")
             const place = picker.parent.mapToItem(win.contentItem, picker.x, picker.y)
             fuzzyCompare(place.x, win.page_area_x + (win.page_area_width - 300) / 2, 0.5)
@@ -528,7 +528,7 @@ Item {
             for (const c of "#12c4a0") keyClick(c)
             keyClick(Qt.Key_Return)
             compare(SettingsWindowFixture.take_calls(win.settings), ["colour_picked 2 1 #12c4a0"])
-            compare(picker.code_text, ColourText.colour_to_hex(win.picker_start_colour(2)))
+            compare(picker.code_text, ColourText.colour_to_hex(win.picker_start_colour(2, true)))
 
             const done = picker_part(picker, "done")
             mouseClick(done)

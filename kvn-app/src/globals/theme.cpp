@@ -58,7 +58,10 @@ QColor Theme::by_dark(const char* dark_name, const char* light_name, double alph
     return with_alpha(by_dark(dark_name, light_name), alpha);
 }
 
-bool Theme::dark() const { return colour_scheme_mode_ != 0 ? colour_scheme_mode_ == 2 : look_.dark(); }
+bool Theme::dark() const {
+    if (dark_asked_) return *dark_asked_;
+    return colour_scheme_mode_ != 0 ? colour_scheme_mode_ == 2 : look_.dark();
+}
 QVariantList Theme::colour_overrides() const { return dark() ? colour_overrides_dark_ : colour_overrides_light_; }
 QVariantList Theme::contrast_texts() const { return dark() ? contrast_texts_dark_ : contrast_texts_light_; }
 bool Theme::custom_background() const { return is_set(0); }
@@ -201,6 +204,13 @@ QVariantList Theme::part_colours() const {
             separator(), open_folder(), folder_icon(), warning(), click_border(), held_folder(), scroll_arrow(),
             scroll_arrow_pressed(), scroll_arrow_cell_pressed(), scroll_track(), scroll_thumb(),
             scroll_thumb_dragged()};
+}
+
+QVariantList Theme::part_colours_of(bool dark) const {
+    dark_asked_ = dark;
+    QVariantList colours = part_colours();
+    dark_asked_.reset();
+    return colours;
 }
 
 }  // namespace kvn

@@ -136,6 +136,9 @@ public:
     void set_compositor(const bool& value) { set_and_notify(compositor_, value); }
     bool background_dark() const;
     QVariantList part_colours() const;
+    // The part colours of the light or the dark look, whichever this theme shows now: the
+    // colour picker keeps to the look it was opened for while the desktop switches.
+    Q_INVOKABLE QVariantList part_colours_of(bool dark) const;
     double opacity_lift() const { return opacity_lift_; }
     void set_opacity_lift(const double& value) { set_and_notify(opacity_lift_, value); }
     QColor folder_icon() const;
@@ -241,6 +244,8 @@ private:
     bool retro_style_ = {};
     int colour_scheme_mode_ = 0;
     double opacity_ = 0.3;
+    // Set only while part_colours_of computes the other look.
+    mutable std::optional<bool> dark_asked_;
 };
 
 }  // namespace kvn
