@@ -269,6 +269,12 @@ ProgramWindow {
                     Layout.fillWidth: true
                     Layout.minimumWidth: Math.max(160, implicitBackgroundWidth)
                     Layout.minimumHeight: 22
+                    // Framed as the text areas are: the style's own line has the page's shade in the dark.
+                    background: FieldFrame {
+                        implicitWidth: 120
+                        implicitHeight: 24
+                        focused: addressField.activeFocus
+                    }
                     font.pixelSize: 13
                     placeholderText: (Texts.cancel_label, Texts.feedback_label(7))
                     horizontalAlignment: TextInput.AlignLeft

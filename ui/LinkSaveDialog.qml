@@ -232,6 +232,12 @@ ProgramWindow {
                         Layout.fillWidth: true
                         Layout.minimumWidth: Math.max(160, implicitBackgroundWidth)
                         Layout.minimumHeight: 22
+                        // Framed as the text areas are: the style's own line has the page's shade in the dark.
+                        background: FieldFrame {
+                            implicitWidth: 120
+                            implicitHeight: 24
+                            focused: nameField.activeFocus
+                        }
                         font.pixelSize: 13
                         horizontalAlignment: dialog.rtl ? TextInput.AlignRight : TextInput.AlignLeft
                         // The application suggests, the user edits: neither binding holds the other.
