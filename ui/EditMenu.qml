@@ -19,19 +19,27 @@ MouseArea {
         menu.popup()
     }
 
+    // The style's own entries keep the text colour they were made with while the menu stays
+    // open; these take theirs from the menu, which follows a switch of the desktop's scheme.
+    component Entry: MenuItem {
+        palette.text: menu.palette.text
+        palette.highlight: menu.palette.highlight
+        palette.highlightedText: menu.palette.highlightedText
+    }
+
     Menu {
         id: menu
         objectName: "editMenu"
         font.pixelSize: 13
 
-        MenuItem {
+        Entry {
             text: (Texts.cancel_label, Texts.feedback_label(29))
             visible: !area.field.readOnly
             height: visible ? implicitHeight : 0
             enabled: area.field.canUndo
             onTriggered: area.field.undo()
         }
-        MenuItem {
+        Entry {
             text: (Texts.cancel_label, Texts.feedback_label(30))
             visible: !area.field.readOnly
             height: visible ? implicitHeight : 0
@@ -42,22 +50,22 @@ MouseArea {
             visible: !area.field.readOnly
             height: visible ? implicitHeight : 0
         }
-        MenuItem {
+        Entry {
             text: (Texts.cancel_label, Texts.feedback_label(31))
             enabled: !area.field.readOnly && area.field.selectedText !== ""
             onTriggered: area.field.cut()
         }
-        MenuItem {
+        Entry {
             text: (Texts.cancel_label, Texts.feedback_label(32))
             enabled: area.field.selectedText !== ""
             onTriggered: area.field.copy()
         }
-        MenuItem {
+        Entry {
             text: (Texts.cancel_label, Texts.feedback_label(33))
             enabled: !area.field.readOnly && area.field.canPaste
             onTriggered: area.field.paste()
         }
-        MenuItem {
+        Entry {
             text: (Texts.cancel_label, Texts.feedback_label(34))
             enabled: area.field.length > 0
             onTriggered: area.field.selectAll()

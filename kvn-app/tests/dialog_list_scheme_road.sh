@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The drop-down list of a dialog left open while the desktop switches between light and dark:
-# the copy-or-move question's "same name" list and the link dialog's "save in" list repaint
-# their entries in the new scheme, each entry's text readable on its row, not white on white
-# nor dark on dark until the list is opened again.
+# The drop-down list or the edit menu of a dialog left open while the desktop switches between
+# light and dark: the copy-or-move question's "same name" list, the link dialog's "save in" list
+# and the feedback window's edit menu of its mail field repaint their entries in the new scheme,
+# each entry's text readable on its row, not white on white nor dark on dark until the list is
+# opened again.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -52,9 +53,10 @@ switch_desktop() {
   read_again() { [ "$(reads_of_scheme)" -gt "$reads" ]; }
   wait_until read_again || fail "the switch to scheme $1 was not read"
 }
-# With the dialog $dialog's drop-down LABEL open, the desktop turns dark and light again.
+# With the list LABEL of the dialog $dialog open, the desktop turns dark and light again; the
+# list opened by a click on the combo box LABEL, or by the command given.
 check_list_through_switches() {
-  click_on "combo box" "$1"
+  ${2:-click_on "combo box" "$1"}
   wait_until prints entries || { fail "the list of $1 did not open"; return; }
   wait_until list_readable || fail "$1 on the light desktop: faint entries $(faint_entries | tr '\n' ' ')"
   switch_desktop 1
@@ -83,6 +85,20 @@ xdotool key ctrl+v
 wait_until dialog_shown || { fail "Ctrl+V with an address opened no link dialog"; report; }
 dialog=$(dialog_window)
 check_list_through_switches "Speichern in:"
+xdotool key Escape
+wait_until dialog_hidden || fail "Escape left the link dialog open"
+
+need_menu "after the link dialog"
+focus_menu
+xdotool key ctrl+b
+wait_until prints titled 'Feedback senden' || { fail "Ctrl+B opened no feedback window"; report; }
+dialog=$(titled 'Feedback senden')
+edit_menu_of_mail_field() {
+  local x y h
+  read -r x y _ h <<<"$(wait_until box text "Mail-Adresse")"
+  xdotool mousemove $((x + 20)) $((y + h / 2)) click 3
+}
+check_list_through_switches "the mail field's edit menu" edit_menu_of_mail_field
 
 kill -TERM "$pid"
 wait_for_end

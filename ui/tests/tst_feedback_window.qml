@@ -46,6 +46,7 @@ Item {
 
         function cleanup() {
             FeedbackFixture.clear()
+            UiContext.colour_scheme = 0
             Theme.colour_scheme_mode = 0
             Look.colour_scheme_mode = 0
             Look.right_to_left = false
@@ -211,6 +212,11 @@ Item {
             tryVerify(() => menu.opened)
             // Nothing on the (test's empty) clipboard yet.
             compare(entries(menu), ["Undo (off)", "Redo (off)", "Cut (off)", "Copy (off)", "Paste (off)", "Select All"])
+            // The open menu repaints its entries when the desktop switches its scheme.
+            for (const scheme of [1, 2]) {
+                UiContext.colour_scheme = scheme
+                compare(menu.itemAt(6).contentItem.color, DesktopPalette.text, "Select All's text, scheme " + scheme)
+            }
             menu.itemAt(6).triggered()
             compare(field.selectedText, "Text")
             menu.close()
