@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QIcon>
 #include <QMenu>
+#include <QPalette>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "globals/palette.h"
 #include "levels/entry_rows.h"
 #include "log/timed_step.h"
 #include "texts/text_ids.h"
@@ -34,8 +36,38 @@ QString TrayItem::entry_name(const std::string& name) const {
     return text;
 }
 
+namespace {
+
+// Where the tray is X11's the toolkit draws the menu itself, in the application's colours,
+// which know nothing of the desktop's scheme: it takes those of the program's windows.
+void colour_menu(QMenu& menu) {
+    const Palette colours(ui_context());
+    QPalette palette = menu.palette();
+    palette.setColor(QPalette::Window, colours.window());
+    palette.setColor(QPalette::WindowText, colours.window_text());
+    palette.setColor(QPalette::Base, colours.base());
+    palette.setColor(QPalette::AlternateBase, colours.alternate_base());
+    palette.setColor(QPalette::Text, colours.text());
+    palette.setColor(QPalette::Button, colours.button());
+    palette.setColor(QPalette::ButtonText, colours.button_text());
+    palette.setColor(QPalette::Mid, colours.mid());
+    palette.setColor(QPalette::PlaceholderText, colours.placeholder_text());
+    palette.setColor(QPalette::Highlight, colours.accent());
+    palette.setColor(QPalette::HighlightedText, colours.accent_text());
+    palette.setColor(QPalette::Disabled, QPalette::Text, colours.placeholder_text());
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, colours.placeholder_text());
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, colours.placeholder_text());
+    menu.setPalette(palette);
+}
+
+}  // namespace
+
 TrayItem::TrayItem() : menu_(std::make_unique<QMenu>()) {
     connect(&ui_context(), &UiContext::language_changed, this, &TrayItem::refresh);
+    colour_menu(*menu_);
+    auto recolour = [this] { colour_menu(*menu_); };
+    connect(&ui_context(), &UiContext::colour_scheme_changed, this, recolour);
+    connect(&ui_context(), &UiContext::desktop_accent_changed, this, recolour);
 }
 
 TrayItem::~TrayItem() {
