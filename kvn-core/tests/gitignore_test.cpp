@@ -290,6 +290,26 @@ TEST(GitignoreRules, WalkStopsAtGitAndSkipsEmptyFiles) {
     EXPECT_TRUE(ignored(dir / "plain" / "deeper", "outer"));
 }
 
+TEST(GitignoreRules, FoldersAboveAreThoseTheWalkReads) {
+    TempDir dir;
+    write_file(dir / "repo" / ".git", "gitdir: /elsewhere\n");
+    fs::create_directories(dir / "repo" / "a" / "b");
+    fs::create_directories(dir / "own" / ".git");
+    fs::create_directories(dir / "plain");
+
+    using Paths = std::vector<fs::path>;
+    EXPECT_EQ(gitignore_folders_above(dir / "repo" / "a" / "b"), (Paths{dir / "repo" / "a", dir / "repo"}));
+    EXPECT_EQ(gitignore_folders_above(dir / "repo" / "a" / "b" / ""), (Paths{dir / "repo" / "a", dir / "repo"}));
+    EXPECT_EQ(gitignore_folders_above(dir / "repo"), Paths{});  // its own ".git" ends the walk
+    EXPECT_EQ(gitignore_folders_above(dir / "own"), Paths{});
+
+    // Outside any repository: every folder up to the root.
+    const Paths plain = gitignore_folders_above(dir / "plain");
+    ASSERT_FALSE(plain.empty());
+    EXPECT_EQ(plain.front(), dir.path());
+    EXPECT_EQ(plain.back(), fs::path("/"));
+}
+
 TEST(GitignoreRules, UnreadableFilesArePassedOver) {
     TempDir dir;
     fs::create_directory(dir / ".git");

@@ -19,6 +19,7 @@
 #include "cache/folder_reload.h"
 #include "config/config.h"
 #include "entry/menu_entry.h"
+#include "gitignore/gitignore.h"
 #include "lib/path_key.h"
 #include "lib/thread.h"
 #include "log/log.h"
@@ -27,6 +28,7 @@
 #include "menus/menus.h"
 #include "probe/hang_guard.h"
 #include "probe/probe_registry.h"
+#include "read/folder_read.h"
 #include "run/post_to.h"
 #include "sort/listing_order.h"
 #include "cache/folder_watch.h"
@@ -226,6 +228,7 @@ private:
             watched_roots_.push_back(WatchedRoot{candidate.root, candidate.canonical});
         }
         catch_up_watched_roots();
+        watch_gitignore_folders_above();
 
         for (const WatchRoot& root : missing_candidates) {
             std::error_code error;
@@ -249,6 +252,47 @@ private:
         std::vector<fs::path> changed =
             reload_cached_written_since(cache_, roots, cache_->created_at());
         if (!changed.empty() && on_change_) on_change_(std::move(changed));
+    }
+
+    // A menu folder inside a repository follows the ".gitignore" files above it too, which no
+    // watch of the menu folders sees: those directories are watched alone, for that file only.
+    void watch_gitignore_folders_above() {
+        std::vector<fs::path> roots;
+        std::vector<fs::path> folders;
+        for (const WatchedRoot& watched : watched_roots_) {
+            roots.push_back(watched.root.path);
+            for (fs::path& folder : gitignore_folders_above(watched.root.path)) {
+                const bool seen_already = std::ranges::any_of(watched_roots_, [&](const WatchedRoot& other) {
+                    return other.root.recursive && (holds_path(other.root.path, folder) || holds_path(other.canonical, folder));
+                });
+                if (!seen_already && std::ranges::find(folders, folder) == folders.end()) folders.push_back(std::move(folder));
+            }
+        }
+        if (folders.empty()) return;
+        InotifyOptions options;
+        options.thread_name = "watch-gitignore";
+        options.finished_writes = true;  // the file once its writer is done with it
+        auto watcher = InotifyTreeWatcher::create(
+            [cache = cache_, reloads = reloads_, on_change = on_change_, roots](WatchResult result) {
+                if (!result || result->kind == WatchEventKind::access || !reloads.reload_cached_below) return;
+                std::vector<fs::path> below;
+                for (const fs::path& path : result->paths) {
+                    if (!result->rescan && path.filename() != ".gitignore") continue;
+                    for (const fs::path& root : roots) {
+                        if (!result->rescan && !holds_path(path.parent_path(), root)) continue;
+                        const auto config = cache ? config_for_path(*cache, root) : nullptr;
+                        if (config && config->hide_gitignored && std::ranges::find(below, root) == below.end())
+                            below.push_back(root);
+                    }
+                }
+                if (below.empty()) return;
+                std::vector<fs::path> changed = reloads.reload_cached_below(below);
+                if (!changed.empty() && on_change) on_change(std::move(changed));
+            },
+            options);
+        if (!watcher) return;
+        gitignore_watch_ = std::move(*watcher);
+        for (const fs::path& folder : folders) (void)gitignore_watch_->watch(folder, false);
     }
 
     void handle(const WatchCommand& command) {
@@ -414,6 +458,7 @@ private:
     std::vector<WatchRoot> roots_;
     std::unique_ptr<FolderWatch> main_;
     std::unique_ptr<FolderWatch> extra_;
+    std::unique_ptr<InotifyTreeWatcher> gitignore_watch_;
     std::shared_ptr<FolderCache> cache_;
     Sender<ChangedFolders> refresh_;
     FolderWatchingOptions options_;

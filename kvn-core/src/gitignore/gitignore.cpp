@@ -491,6 +491,22 @@ std::optional<GitignoreRules> load_gitignore_rules(const fs::path& folder, Gitig
     return rules;
 }
 
+std::vector<fs::path> gitignore_folders_above(const fs::path& folder) {
+    std::error_code ec;
+    fs::path dir = (folder.is_absolute() ? folder : fs::absolute(folder, ec)).lexically_normal();
+    std::vector<fs::path> above;
+    if (ec) return above;
+    if (dir.has_relative_path() && !dir.has_filename()) dir = dir.parent_path();  // a trailing "/"
+    struct stat st{};
+    if (::stat((dir / ".git").c_str(), &st) == 0) return above;
+    while (dir.has_relative_path()) {
+        dir = dir.parent_path();
+        above.push_back(dir);
+        if (::stat((dir / ".git").c_str(), &st) == 0) break;
+    }
+    return above;
+}
+
 bool is_gitignored(const GitignoreRules& rules, std::string_view name, const GitignoreItem& item) {
     // A hostile file (a megabyte of star patterns against long names) would cost minutes a
     // folder: once a listing's share of work is spent its items are no longer hidden.

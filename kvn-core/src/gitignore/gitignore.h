@@ -144,6 +144,10 @@ GitignoreCache& shared_gitignore_cache();
 std::optional<GitignoreRules> load_gitignore_rules(const std::filesystem::path& folder);
 std::optional<GitignoreRules> load_gitignore_rules(const std::filesystem::path& folder, GitignoreCache& cache);
 
+// The directories above `folder` whose ".gitignore" files govern it, nearest first: the walk of
+// `load_gitignore_rules` without the folder itself. Empty when the folder holds ".git".
+std::vector<std::filesystem::path> gitignore_folders_above(const std::filesystem::path& folder);
+
 // One line of a ".gitignore" file, without its line feed; nothing for empty lines, comments
 // and lines that cannot be compiled.
 std::optional<GitignorePattern> compile_gitignore_pattern(std::u32string_view line);
