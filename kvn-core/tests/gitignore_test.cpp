@@ -297,17 +297,35 @@ TEST(GitignoreRules, FoldersAboveAreThoseTheWalkReads) {
     fs::create_directories(dir / "own" / ".git");
     fs::create_directories(dir / "plain");
 
+    fs::create_symlink(dir / "repo" / "a" / "b", dir / "plain" / "link");
+
     using Paths = std::vector<fs::path>;
-    EXPECT_EQ(gitignore_folders_above(dir / "repo" / "a" / "b"), (Paths{dir / "repo" / "a", dir / "repo"}));
-    EXPECT_EQ(gitignore_folders_above(dir / "repo" / "a" / "b" / ""), (Paths{dir / "repo" / "a", dir / "repo"}));
+    const fs::path real = fs::canonical(dir.path());
+    const Paths repo_a_b{real / "repo" / "a", real / "repo"};
+    EXPECT_EQ(gitignore_folders_above(dir / "repo" / "a" / "b"), repo_a_b);
+    EXPECT_EQ(gitignore_folders_above(dir / "repo" / "a" / "b" / ""), repo_a_b);
+    EXPECT_EQ(gitignore_folders_above(dir / "plain" / "link"), repo_a_b);  // where the link leads
     EXPECT_EQ(gitignore_folders_above(dir / "repo"), Paths{});  // its own ".git" ends the walk
     EXPECT_EQ(gitignore_folders_above(dir / "own"), Paths{});
 
     // Outside any repository: every folder up to the root.
     const Paths plain = gitignore_folders_above(dir / "plain");
     ASSERT_FALSE(plain.empty());
-    EXPECT_EQ(plain.front(), dir.path());
+    EXPECT_EQ(plain.front(), real);
     EXPECT_EQ(plain.back(), fs::path("/"));
+}
+
+TEST(GitignoreRules, AFolderReachedThroughALinkFollowsItsOwnRepository) {
+    TempDir dir;
+    write_file(dir / "menu" / ".gitignore", "*.txt\n");
+    fs::create_directories(dir / "code" / "proj" / ".git");
+    write_file(dir / "code" / "proj" / ".gitignore", "*.log\n/src/gen\n");
+    fs::create_directories(dir / "code" / "proj" / "src");
+    fs::create_symlink(dir / "code" / "proj" / "src", dir / "menu" / "Quellen");
+
+    EXPECT_TRUE(ignored(dir / "menu" / "Quellen", "debug.log"));
+    EXPECT_TRUE(ignored(dir / "menu" / "Quellen", "gen"));  // anchored where the folder lies
+    EXPECT_FALSE(ignored(dir / "menu" / "Quellen", "notes.txt"));  // the link's folder is no part of it
 }
 
 TEST(GitignoreRules, UnreadableFilesArePassedOver) {

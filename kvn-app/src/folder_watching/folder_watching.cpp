@@ -257,42 +257,75 @@ private:
     // A menu folder inside a repository follows the ".gitignore" files above it too, which no
     // watch of the menu folders sees: those directories are watched alone, for that file only.
     void watch_gitignore_folders_above() {
-        std::vector<fs::path> roots;
-        std::vector<fs::path> folders;
-        for (const WatchedRoot& watched : watched_roots_) {
-            roots.push_back(watched.root.path);
-            for (fs::path& folder : gitignore_folders_above(watched.root.path)) {
-                const bool seen_already = std::ranges::any_of(watched_roots_, [&](const WatchedRoot& other) {
-                    return other.root.recursive && (holds_path(other.root.path, folder) || holds_path(other.canonical, folder));
-                });
-                if (!seen_already && std::ranges::find(folders, folder) == folders.end()) folders.push_back(std::move(folder));
+        for (const WatchedRoot& watched : watched_roots_) watch_gitignore_above(watched.root.path);
+        gitignore_root_pairs_ = gitignore_above_->pairs.size();
+    }
+
+    // The directories whose ".gitignore" governs `shown` from above, where it really lies.
+    void watch_gitignore_above(const fs::path& shown) {
+        for (fs::path& folder : gitignore_folders_above(shown)) {
+            const bool seen_already = std::ranges::any_of(watched_roots_, [&](const WatchedRoot& other) {
+                return other.root.recursive && holds_path(other.canonical, folder);
+            });
+            if (seen_already || !start_gitignore_watch()) continue;
+            bool watched = false;
+            {
+                const std::lock_guard lock(gitignore_above_->mutex);
+                auto& pairs = gitignore_above_->pairs;
+                watched = std::ranges::any_of(pairs, [&](const auto& pair) { return pair.first == folder; });
+                if (std::ranges::find(pairs, std::pair{folder, shown}) == pairs.end()) pairs.emplace_back(folder, shown);
             }
+            if (!watched) (void)gitignore_watch_->watch(folder, false);
         }
-        if (folders.empty()) return;
+    }
+
+    bool start_gitignore_watch() {
+        if (gitignore_watch_) return true;
         InotifyOptions options;
         options.thread_name = "watch-gitignore";
         options.finished_writes = true;  // the file once its writer is done with it
         auto watcher = InotifyTreeWatcher::create(
-            [cache = cache_, reloads = reloads_, on_change = on_change_, roots](WatchResult result) {
+            [cache = cache_, reloads = reloads_, on_change = on_change_, above = gitignore_above_](WatchResult result) {
                 if (!result || result->kind == WatchEventKind::access || !reloads.reload_cached_below) return;
-                std::vector<fs::path> below;
-                for (const fs::path& path : result->paths) {
-                    if (!result->rescan && path.filename() != ".gitignore") continue;
-                    for (const fs::path& root : roots) {
-                        if (!result->rescan && !holds_path(path.parent_path(), root)) continue;
-                        const auto config = cache ? config_for_path(*cache, root) : nullptr;
-                        if (config && config->hide_gitignored && std::ranges::find(below, root) == below.end())
-                            below.push_back(root);
+                std::vector<fs::path> shown;
+                {
+                    const std::lock_guard lock(above->mutex);
+                    for (const auto& [folder, menu_folder] : above->pairs) {
+                        const bool changed = result->rescan || std::ranges::any_of(result->paths, [&](const fs::path& path) {
+                            return path.filename() == ".gitignore" && path.parent_path() == folder;
+                        });
+                        if (changed && std::ranges::find(shown, menu_folder) == shown.end()) shown.push_back(menu_folder);
                     }
                 }
-                if (below.empty()) return;
-                std::vector<fs::path> changed = reloads.reload_cached_below(below);
+                std::erase_if(shown, [&](const fs::path& folder) {
+                    const auto config = cache ? config_for_path(*cache, folder) : nullptr;
+                    return !config || !config->hide_gitignored;
+                });
+                if (shown.empty()) return;
+                std::vector<fs::path> changed = reloads.reload_cached_below(shown);
                 if (!changed.empty() && on_change) on_change(std::move(changed));
             },
             options);
-        if (!watcher) return;
+        if (!watcher) return false;
         gitignore_watch_ = std::move(*watcher);
-        for (const fs::path& folder : folders) (void)gitignore_watch_->watch(folder, false);
+        return true;
+    }
+
+    // The directories watched for the folders shown while the menus were open are let go.
+    void drop_extra_gitignore_folders() {
+        std::vector<fs::path> dropped;
+        {
+            const std::lock_guard lock(gitignore_above_->mutex);
+            auto& pairs = gitignore_above_->pairs;
+            for (std::size_t i = gitignore_root_pairs_; i < pairs.size(); ++i) {
+                const fs::path& folder = pairs[i].first;
+                const bool kept = std::any_of(pairs.begin(), pairs.begin() + std::ptrdiff_t(gitignore_root_pairs_),
+                                              [&](const auto& pair) { return pair.first == folder; });
+                if (!kept && std::ranges::find(dropped, folder) == dropped.end()) dropped.push_back(folder);
+            }
+            pairs.resize(std::min(pairs.size(), gitignore_root_pairs_));
+        }
+        for (const fs::path& folder : dropped) gitignore_watch_->unwatch(folder);
     }
 
     void handle(const WatchCommand& command) {
@@ -364,6 +397,7 @@ private:
         }
         temporary_.clear();
         extra_.reset();
+        if (gitignore_watch_) drop_extra_gitignore_folders();
         seen_extra_.clear();
         for (const auto& [watched, shown] : link_aliases_) remove_watch_table_pair(*main_->watch_table(), watched, shown);
         link_aliases_.clear();
@@ -394,6 +428,7 @@ private:
         const auto answers = probe({folder});
         if (answers.empty() || !answers.front().answered()) return;
         if (answers.front().is_dir()) {
+            watch_gitignore_above(folder);
             if (start_extra_watch() && extra_->watch_folder(folder, false)) {
                 // A second link to a folder watched already: its events shown under this path too.
                 std::error_code error;
@@ -458,6 +493,14 @@ private:
     std::vector<WatchRoot> roots_;
     std::unique_ptr<FolderWatch> main_;
     std::unique_ptr<FolderWatch> extra_;
+    // (directory above, folder shown) pairs: the menu folders' first, then those of the folders
+    // shown while the menus are open.
+    struct GitignoreAbove {
+        std::mutex mutex;
+        std::vector<std::pair<fs::path, fs::path>> pairs;
+    };
+    std::shared_ptr<GitignoreAbove> gitignore_above_ = std::make_shared<GitignoreAbove>();
+    std::size_t gitignore_root_pairs_ = 0;
     std::unique_ptr<InotifyTreeWatcher> gitignore_watch_;
     std::shared_ptr<FolderCache> cache_;
     Sender<ChangedFolders> refresh_;

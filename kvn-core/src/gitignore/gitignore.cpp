@@ -298,6 +298,14 @@ bool item_is_dir(const GitignoreItem& item) {
     return S_ISDIR(st.st_mode);
 }
 
+// A folder reached through a link belongs to the repository where it really lies; the path as
+// given when that cannot be told.
+fs::path real_folder(const fs::path& absolute) {
+    std::error_code ec;
+    fs::path real = fs::canonical(absolute, ec);
+    return ec ? absolute : real;
+}
+
 }  // namespace
 
 std::u32string gitignore_chars(std::string_view bytes) {
@@ -461,10 +469,11 @@ std::optional<GitignoreRules> load_gitignore_rules(const fs::path& folder, Gitig
     std::error_code ec;
     fs::path absolute = folder.is_absolute() ? folder : fs::absolute(folder, ec);
     if (ec) return std::nullopt;
+    const fs::path real = real_folder(absolute);
 
     // The folder's names below the root; a trailing "/" or "." adds no level.
     std::vector<fs::path> names;
-    for (const auto& part : absolute.relative_path()) {
+    for (const auto& part : real.relative_path()) {
         if (part.empty() || part == ".") continue;
         names.push_back(part);
     }
@@ -472,7 +481,7 @@ std::optional<GitignoreRules> load_gitignore_rules(const fs::path& folder, Gitig
     rules.folder = absolute;
     rules.work_left = std::make_shared<std::atomic<std::int64_t>>(gitignore_work_per_listing);
     for (std::size_t level = names.size() + 1; level-- > 0;) {
-        fs::path dir = absolute.root_path();
+        fs::path dir = real.root_path();
         for (std::size_t k = 0; k < level; ++k) dir /= names[k];
 
         if (auto patterns = cache.patterns_of(dir / ".gitignore"); patterns && !patterns->empty()) {
@@ -493,9 +502,10 @@ std::optional<GitignoreRules> load_gitignore_rules(const fs::path& folder, Gitig
 
 std::vector<fs::path> gitignore_folders_above(const fs::path& folder) {
     std::error_code ec;
-    fs::path dir = (folder.is_absolute() ? folder : fs::absolute(folder, ec)).lexically_normal();
+    const fs::path absolute = folder.is_absolute() ? folder : fs::absolute(folder, ec);
     std::vector<fs::path> above;
     if (ec) return above;
+    fs::path dir = real_folder(absolute).lexically_normal();
     if (dir.has_relative_path() && !dir.has_filename()) dir = dir.parent_path();  // a trailing "/"
     struct stat st{};
     if (::stat((dir / ".git").c_str(), &st) == 0) return above;
