@@ -178,6 +178,23 @@ TEST(ChangeHandling, OrderGitignoreAndArchiveChangesReloadWhatTheyAffect) {
     }
 }
 
+TEST(ChangeHandling, AGitignoreReloadsBelowWhenAMenuBelowItFollowsGitignoreFiles) {
+    // (root of the menu below, whether that menu follows .gitignore files)
+    const std::vector<std::pair<const char*, bool>> cases = {{"m/code/src", true}, {"m/code/src", false}, {"other", true}};
+    for (const auto& [root, follows] : cases) {
+        Handling h;
+        const fs::path m = h.fx / "m";
+        fs::create_directories(m / "code" / "src");
+        auto menu = std::make_shared<Config>(*h.fx.cache->current_config());
+        menu->hide_gitignored = follows;
+        *h.fx.cache->menu_configs.write() = {MenuRootConfig{h.fx / root, menu}};
+        h.handle(event_of(WatchEventKind::modify, {m / "code" / ".gitignore"}, ModifyKind::data));
+        const bool reloads = follows && std::string_view(root).starts_with("m/");
+        EXPECT_EQ(h.reload_calls, reloads ? std::vector<std::string>{"below m/code"} : std::vector<std::string>{})
+            << root << " " << follows;
+    }
+}
+
 TEST(ChangeHandling, ArchivePackedAnewReloadsItsShownFolders) {
     // Written in place, or written beside and renamed over the old one as packers do.
     for (const bool renamed : {false, true}) {

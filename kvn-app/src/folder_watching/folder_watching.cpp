@@ -297,10 +297,7 @@ private:
                         if (changed && std::ranges::find(shown, menu_folder) == shown.end()) shown.push_back(menu_folder);
                     }
                 }
-                std::erase_if(shown, [&](const fs::path& folder) {
-                    const auto config = cache ? config_for_path(*cache, folder) : nullptr;
-                    return !config || !config->hide_gitignored;
-                });
+                std::erase_if(shown, [&](const fs::path& folder) { return !cache || !gitignore_followed_at_or_below(*cache, folder); });
                 if (shown.empty()) return;
                 std::vector<fs::path> changed = reloads.reload_cached_below(shown);
                 if (!changed.empty() && on_change) on_change(std::move(changed));

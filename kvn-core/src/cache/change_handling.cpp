@@ -172,10 +172,8 @@ std::vector<fs::path> handle_watch_event(WatchHandlerState& state, const std::ve
             } else if (cache.invalidate_cached_folder(folder)) {
                 refresh.push_back(folder);
             }
-            if (name == ".gitignore" && state.reloads.reload_cached_below) {
-                const auto config = config_for_path(cache, folder);
-                if (config && config->hide_gitignored) append_paths(out, state.reloads.reload_cached_below({folder}));
-            }
+            if (name == ".gitignore" && state.reloads.reload_cached_below && gitignore_followed_at_or_below(cache, folder))
+                append_paths(out, state.reloads.reload_cached_below({folder}));
             out.push_back(folder);
         }
 

@@ -214,6 +214,15 @@ std::shared_ptr<const Config> config_for_path(const FolderReadHost& host, const 
     return current_config(host);
 }
 
+bool gitignore_followed_at_or_below(const FolderReadHost& host, const fs::path& folder) {
+    if (const auto config = config_for_path(host, folder); config && config->hide_gitignored) return true;
+    const auto menus = host.menu_configs.read();
+    const PathKey key(folder);
+    return std::ranges::any_of(*menus, [&](const MenuRootConfig& menu) {
+        return menu.config && menu.config->hide_gitignored && PathKey(menu.root).is_at_or_below(key);
+    });
+}
+
 bool is_protected_folder(const FolderReadHost& host, const Config& config, const fs::path& path) {
     const PathKey key(path);
     if (key == PathKey(config.root)) return true;

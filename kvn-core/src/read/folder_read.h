@@ -120,6 +120,10 @@ inline constexpr std::chrono::nanoseconds preload_time_limit = std::chrono::mill
 // the later), else the current one.
 std::shared_ptr<const Config> config_for_path(const FolderReadHost& host, const std::filesystem::path& path);
 
+// Whether the folders at or below `folder` follow ".gitignore" files: the menu governing the
+// folder does, or a menu whose root lies below it.
+bool gitignore_followed_at_or_below(const FolderReadHost& host, const std::filesystem::path& folder);
+
 // Whether `path` is the root or an extra folder of `config`, or a merged folder.
 bool is_protected_folder(const FolderReadHost& host, const Config& config, const std::filesystem::path& path);
 
