@@ -17,6 +17,8 @@
 #include "notices/level_notices.h"
 #include "sort/order_stores.h"
 #include "test_support.h"
+#include "texts/text_ids.h"
+#include "texts/ui_context.h"
 #include "texts/ui_language.h"
 #include "ui_loop_support.h"
 #include "undo/undo.h"
@@ -107,6 +109,20 @@ TEST_F(UndoListTest, TrashNoticeBecomesTheOffer) {
     EXPECT_EQ(level(0).notice_action, NoticeAction::none) << "a timed notice";
     EXPECT_TRUE(undo().steps().empty());
     undo().record_with_notice(0, "„a.txt“ liegt im Papierkorb", {{"/x/a.txt", "/t/files/a.txt"}});
+    EXPECT_EQ(offer(), "„a.txt“ liegt im Papierkorb · Rückgängig (Strg+Z)");
+}
+
+// The settings window switches the language while the menu shows an offer.
+TEST_F(UndoListTest, OfferFollowsTheLanguage) {
+    const StepWording in_trash = [] { return tr(ui_context(), txt::in_trash, {QStringLiteral("a.txt")}).toStdString(); };
+    undo().push_step(0, "fixed", FileStep{});
+    undo().record_with_notice(0, in_trash, {{"/x/a.txt", "/t/files/a.txt"}});
+    EXPECT_EQ(offer(), "„a.txt“ liegt im Papierkorb · Rückgängig (Strg+Z)");
+    set_ui_language("en");
+    EXPECT_EQ(offer(), "“a.txt” is in the trash · Undo (Ctrl+Z)");
+    EXPECT_EQ(undo().steps().front().description, "fixed") << "a step without wording keeps its text";
+    set_ui_language("de");
+    EXPECT_EQ(undo().steps().back().description, "„a.txt“ liegt im Papierkorb · Rückgängig");
     EXPECT_EQ(offer(), "„a.txt“ liegt im Papierkorb · Rückgängig (Strg+Z)");
 }
 

@@ -156,9 +156,10 @@ void run_app_menu_action(App& app, const AppMenuItem& item, std::size_t level) {
             auto [change, label] = hide_part(value, level);
             change_config(app, change);
             if (before)
-                app.menu.undo().push_step(
-                    level, tr(ui_context(), txt::hidden_undo, {QString::fromStdString(label)}).toStdString(),
-                    HeaderFooterStep{before});
+                app.menu.undo().push_step(level, StepWording([shown = QString::fromStdString(label)] {
+                                              return tr(ui_context(), txt::hidden_undo, {shown}).toStdString();
+                                          }),
+                                          HeaderFooterStep{before});
             return;
         }
         case Kind::header_button: {
@@ -167,9 +168,10 @@ void run_app_menu_action(App& app, const AppMenuItem& item, std::size_t level) {
             change_config(app, [id, shown](Config& c) { set_header_button(c, id, shown); });
             const auto label = before ? header_button_label(*before, id) : std::nullopt;
             if (!shown && label)
-                app.menu.undo().push_step(
-                    level, tr(ui_context(), txt::hidden_undo, {QString::fromStdString(*label)}).toStdString(),
-                    HeaderFooterStep{before});
+                app.menu.undo().push_step(level, StepWording([shown = QString::fromStdString(*label)] {
+                                              return tr(ui_context(), txt::hidden_undo, {shown}).toStdString();
+                                          }),
+                                          HeaderFooterStep{before});
             return;
         }
         case Kind::new_folder:

@@ -361,7 +361,7 @@ void run_file_undo(Levels& menu, Notices& notices, Undo& undo, std::size_t level
     // Not undone: the step stays on offer, marked as failed.
     if (!started) {
         release_levels_held_for_rename(menu);
-        undo.push_step(level, std::move(step.description), std::move(step.kind));
+        undo.push_step(level, std::move(step));
         notices.set_level_notice(level, undo_offer_text(undo.steps().back()), NoticeAction::undo, 1);
         undo.file_undo_ended(false);
     }

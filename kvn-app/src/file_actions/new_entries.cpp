@@ -118,7 +118,7 @@ IoResult<fs::path> make_divider_file(const fs::path& folder, std::size_t dashes)
 
 void record_created_undo(Undo& undo, std::size_t level, const fs::path& created) {
     const QString name = QString::fromStdString(file_action_name(created));
-    undo.push_step(level, tr(ui_context(), txt::created_undo, {name}).toStdString(),
+    undo.push_step(level, StepWording([name] { return tr(ui_context(), txt::created_undo, {name}).toStdString(); }),
                    FileStep{FileStepSort::created, {{created, {}}}});
 }
 

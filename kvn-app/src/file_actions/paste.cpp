@@ -187,7 +187,8 @@ void push_transfer_step(Undo& undo, std::size_t level, const fs::path& folder, b
     if (pairs.empty()) return;
     const QString label = QString::fromStdString(undo_item_label(pairs.front().second, pairs.size()));
     const QString into = QString::fromStdString(file_action_name(folder));
-    undo.push_step(level, tr(ui_context(), moved ? txt::moved_undo : txt::copied_undo, {label, into}).toStdString(),
+    const TextId text = moved ? txt::moved_undo : txt::copied_undo;
+    undo.push_step(level, StepWording([text, label, into] { return tr(ui_context(), text, {label, into}).toStdString(); }),
                    FileStep{moved ? FileStepSort::moved : FileStepSort::copied, std::move(pairs), std::move(marks),
                             std::move(link_targets)});
 }

@@ -391,7 +391,10 @@ void finish_rename(Levels& menu, Notices& notices, Undo& undo, std::size_t level
     select_when_listed(menu, to);
     found_hit_follows_rename(menu, level, to);
     refresh_after_file_change(menu, {to.parent_path()});
-    undo.push_step(level, tr(ui_context(), txt::renamed_undo, {old_name, new_name}).toStdString(),
+    undo.push_step(level,
+                   StepWording([old_name, new_name] {
+                       return tr(ui_context(), txt::renamed_undo, {old_name, new_name}).toStdString();
+                   }),
                    FileStep{FileStepSort::renamed, {{from, to}}});
 }
 

@@ -42,7 +42,7 @@ void move_entry_in_order(Levels& menu, Undo& undo, std::size_t index, std::int32
     if (before) after = keep_unshown_names(std::move(*after), *before, names[level.visible[static_cast<std::size_t>(row)]]);
     const std::filesystem::path folder = level.path;
     write_manual_order_later(menu, folder, std::move(*after));
-    undo.push_step(index, tr(ui_context(), txt::order_changed_undo).toStdString(),
+    undo.push_step(index, StepWording([] { return tr(ui_context(), txt::order_changed_undo).toStdString(); }),
                    ManualOrderStep{folder, std::move(before)});
 }
 

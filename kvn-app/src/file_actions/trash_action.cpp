@@ -68,7 +68,8 @@ void trash_done(Levels& menu, Notices& notices, Undo& undo, const fs::path& fold
     if (failed.empty()) {
         // Also where a move failed for an entry gone all the same, with a folder that went
         // before it: what went comes back with Ctrl+Z, not an older step.
-        undo.record_with_notice(level, text_moved_to_trash(first, count), result.moved);
+        undo.record_with_notice(level, StepWording([first, count] { return text_moved_to_trash(first, count); }),
+                                result.moved);
         return;
     }
     for (const auto& entry : failed) log_line("Papierkorb fehlgeschlagen: {}", entry.first.string());
@@ -78,8 +79,10 @@ void trash_done(Levels& menu, Notices& notices, Undo& undo, const fs::path& fold
         std::string moved_name = file_action_name(moved_first);
         for (const auto& entry : entries)
             if (same_path(entry.first, moved_first)) moved_name = entry.second;
-        undo.record_with_notice(level, text_moved_to_trash(moved_name, trash_count(result.moved.size())),
-                                result.moved);
+        const std::int32_t moved_count = trash_count(result.moved.size());
+        undo.record_with_notice(
+            level, StepWording([moved_name, moved_count] { return text_moved_to_trash(moved_name, moved_count); }),
+            result.moved);
     }
     notices.show_level_notice_timed(level, text_trash_failed(failed.front().second, failed.size()),
                                          1);

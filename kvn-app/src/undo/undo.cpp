@@ -27,7 +27,22 @@ std::string undo_offer_text(const UndoStep& step) {
     return step.description + " (" + undo_catalogue_text(txt::key_ctrl) + "+Z)";
 }
 
-Undo::Undo(Levels& menu, Notices& notices) : menu_(menu), notices_(notices) {}
+Undo::Undo(Levels& menu, Notices& notices) : menu_(menu), notices_(notices) {
+    // The settings window switches the language while an offer may show.
+    connect(&ui_context(), &UiContext::language_changed, this, &Undo::reword_steps);
+}
+
+void Undo::reword_steps() {
+    for (UndoStep& step : steps_)
+        if (step.wording) step.description = step.wording();
+    if (steps_.empty()) return;
+    for (std::size_t level = 0; level < menu_.count(); ++level) {
+        const MenuLevel& shown = menu_.at(level);
+        if (shown.notice_action != NoticeAction::undo) continue;
+        notices_.set_level_notice(level, undo_offer_text(steps_.back()), NoticeAction::undo,
+                                  shown.notice_is_error ? 1 : 0);
+    }
+}
 
 void Undo::show_offer(std::size_t level) {
     // One offer at a time: one left on another level would name a step that is no longer the
@@ -41,25 +56,40 @@ void Undo::show_offer(std::size_t level) {
     else notices_.set_level_notice(level, undo_offer_text(steps_.back()), NoticeAction::undo, 0);
 }
 
+void Undo::push_step(std::size_t level, StepWording wording, UndoKind kind) {
+    std::string description = wording();
+    push_step(level, UndoStep{std::move(description), std::move(kind), std::move(wording)});
+}
+
 void Undo::push_step(std::size_t level, std::string description, UndoKind kind) {
+    push_step(level, UndoStep{std::move(description), std::move(kind)});
+}
+
+void Undo::push_step(std::size_t level, UndoStep step) {
+    const UndoKind& kind = step.kind;
     // A series of moves in one folder is one step that restores the order from before the first.
     const auto* order = std::get_if<ManualOrderStep>(&kind);
     const auto* newest = steps_.empty() ? nullptr : std::get_if<ManualOrderStep>(&steps_.back().kind);
     ++steps_added_;
     if (!(order && newest && same_path(order->folder, newest->folder))) {
         if (steps_.size() >= undo_list_limit) steps_.erase(steps_.begin());
-        steps_.push_back(UndoStep{std::move(description), std::move(kind)});
+        steps_.push_back(std::move(step));
     }
     show_offer(level);
 }
 
 void Undo::record_with_notice(std::size_t level, const std::string& trash_text,
                               std::vector<std::pair<fs::path, fs::path>> trashed) {
+    record_with_notice(level, StepWording([trash_text] { return trash_text; }), std::move(trashed));
+}
+
+void Undo::record_with_notice(std::size_t level, StepWording trash_text,
+                              std::vector<std::pair<fs::path, fs::path>> trashed) {
     if (trashed.empty()) {
-        notices_.show_level_notice_timed(level, trash_text, 0);
+        notices_.show_level_notice_timed(level, trash_text(), 0);
         return;
     }
-    push_step(level, trash_text + " · " + undo_catalogue_text(txt::undo),
+    push_step(level, StepWording([trash_text] { return trash_text() + " · " + undo_catalogue_text(txt::undo); }),
               FileStep{FileStepSort::trashed, std::move(trashed)});
 }
 

@@ -31,11 +31,16 @@ public:
     const std::vector<UndoStep>& steps() const { return steps_; }
 
     void push_step(std::size_t level, std::string description, UndoKind kind);
+    // A step whose notice text follows a switch of the UI language.
+    void push_step(std::size_t level, StepWording wording, UndoKind kind);
+    void push_step(std::size_t level, UndoStep step);
     // The newest step as the level's undo offer, or no offer when the list is empty.
     void show_offer(std::size_t level);
     // The notice of a finished move to the trash (`trash_text`, the "… liegt im Papierkorb"
     // text of the entry's name and count): an undo step with paths, a timed notice without.
     void record_with_notice(std::size_t level, const std::string& trash_text,
+                            std::vector<std::pair<std::filesystem::path, std::filesystem::path>> trashed);
+    void record_with_notice(std::size_t level, StepWording trash_text,
                             std::vector<std::pair<std::filesystem::path, std::filesystem::path>> trashed);
     // Undoes the newest step; the step is gone from the list whether or not that succeeds.
     // While a file step is undone or a file action runs, the call waits for their end.
@@ -67,6 +72,8 @@ private:
     Notices& notices_;
     std::vector<UndoStep> steps_;
     void undo_waiting();
+    // The steps' texts and the offer shown, in the new language.
+    void reword_steps();
 
     bool file_undo_running_ = false;
     std::size_t file_actions_running_ = 0;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,9 +62,14 @@ struct HeaderFooterStep {
 
 using UndoKind = std::variant<FileStep, ManualOrderStep, HeaderFooterStep>;
 
+// A step's notice text, ending in the undo word, in the UI language of the moment.
+using StepWording = std::function<std::string()>;
+
 struct UndoStep {
     std::string description;  // the operation's notice text, ending in the undo word
     UndoKind kind;
+    // Writes `description` again after a switch of the language; none keeps it as it is.
+    StepWording wording = {};
 };
 
 inline constexpr std::size_t undo_list_limit = 10;
