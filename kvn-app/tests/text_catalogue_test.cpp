@@ -229,14 +229,17 @@ TEST(UiLanguage, SwitchSetsNumberAndSeparator) {
         const char* setting;
         int language;
         QString separator;
+        bool right_to_left;
     };
     const Case cases[] = {
-        {"de", 0, "."}, {"uk", 25, ","}, {"fa", 7, QString(QChar(0x066B))}, {"zz", 5, "."}, {"en", 5, "."},
+        {"de", 0, ".", false}, {"uk", 25, ",", false}, {"fa", 7, QString(QChar(0x066B)), true},
+        {"he", 10, ".", true}, {"ar", 1, ".", true}, {"zz", 5, ".", false}, {"en", 5, ".", false},
     };
     for (const Case& c : cases) {
         set_ui_language(c.setting);
         EXPECT_EQ(ui_context().language(), c.language) << c.setting;
         EXPECT_EQ(ui_context().decimal_separator(), c.separator) << c.setting;
+        EXPECT_EQ(writes_right_to_left(ui_context()), c.right_to_left) << c.setting;
     }
     set_ui_language("de");
 }

@@ -33,6 +33,13 @@ UiContext& ui_context() {
     return *context;
 }
 
+bool writes_right_to_left(const UiContext& context) {
+    const auto language = static_cast<std::size_t>(context.language());
+    if (language >= catalogue_language_count) return false;
+    const std::string_view code = catalogue_languages[language];
+    return code == "ar" || code == "fa" || code == "he";
+}
+
 QString decimal_separator_of(std::size_t language) {
     if (language >= catalogue_language_count) return QStringLiteral(".");
     const std::string_view code = catalogue_languages[language];

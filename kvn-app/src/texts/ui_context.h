@@ -77,6 +77,9 @@ private:
 // The UI thread's context, created on first use.
 UiContext& ui_context();
 
+// Whether the context's language is written right to left (ar, fa, he).
+bool writes_right_to_left(const UiContext& context);
+
 // The decimal separator of catalogue language `language`.
 QString decimal_separator_of(std::size_t language);
 

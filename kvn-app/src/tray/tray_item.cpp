@@ -3,8 +3,11 @@
 #include <QAction>
 #include <QIcon>
 #include <QMenu>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -26,6 +29,16 @@ QString tray_label(TextId text, const QStringList& arguments = {}) {
 // A line break in a folder's name would split the panel's one-line title and menu entry, a tab
 // open a gap: each shows as a space, as in the menu's rows.
 QString tray_text(const std::string& text) { return entry_row_text(text); }
+
+// Qt lays a menu's texts out in the application's direction, not in the menu's own.
+class MenuDirectionStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_MenuItem && option) painter->setLayoutDirection(option->direction);
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
 
 }  // namespace
 
@@ -62,7 +75,8 @@ void colour_menu(QMenu& menu) {
 
 }  // namespace
 
-TrayItem::TrayItem() : menu_(std::make_unique<QMenu>()) {
+TrayItem::TrayItem() : menu_style_(std::make_unique<MenuDirectionStyle>()), menu_(std::make_unique<QMenu>()) {
+    menu_->setStyle(menu_style_.get());
     connect(&ui_context(), &UiContext::language_changed, this, &TrayItem::refresh);
     colour_menu(*menu_);
     auto recolour = [this] { colour_menu(*menu_); };
@@ -106,6 +120,8 @@ void TrayItem::show() {
 
 void TrayItem::refresh() {
     menu_->clear();
+    // Drawn by the program in the X11 tray: mirrored in a right-to-left language, as its windows are.
+    menu_->setLayoutDirection(writes_right_to_left(ui_context()) ? Qt::RightToLeft : Qt::LeftToRight);
     fill_menu(*menu_);
     if (icon_) icon_->setToolTip(tray_text(tray_title()));
 }

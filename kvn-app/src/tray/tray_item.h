@@ -20,6 +20,7 @@
 class QAction;
 class QIcon;
 class QMenu;
+class QStyle;
 class QSystemTrayIcon;
 
 namespace kvn {
@@ -74,6 +75,8 @@ protected:
 private:
     QIcon picture() const;
 
+    // The menu's style; it outlives the menu.
+    std::unique_ptr<QStyle> menu_style_;
     std::unique_ptr<QMenu> menu_;
     // Made when shown: the toolkit chooses its kind of tray item when it makes the first one.
     std::unique_ptr<QSystemTrayIcon> icon_;
