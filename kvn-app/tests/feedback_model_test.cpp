@@ -12,6 +12,7 @@
 #include "test_support.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
+#include "texts/ui_language.h"
 #include "ui_loop_support.h"
 
 namespace kvn {
@@ -317,6 +318,13 @@ TEST_F(FeedbackModelTest, TheUpdateButton) {
     model.update();
     EXPECT_FALSE(model.checking_update());
     EXPECT_EQ(model.update_status_text(), kvn::tr(ui_context(), txt::cannot_update_itself));
+    // Another language chosen meanwhile: the status is told again in it.
+    int told = 0;
+    QObject::connect(&model, &FeedbackModel::changed, &model, [&] { ++told; });
+    set_ui_language("en");
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(model.update_status_text(), "This edition cannot update itself");
+    set_ui_language("de");
     model.look_up_newest_version();
     EXPECT_FALSE(model.checking_update());
 

@@ -87,6 +87,8 @@ FeedbackModel::Context FeedbackModel::program_context(std::shared_ptr<const Conf
 }
 
 FeedbackModel::FeedbackModel(Context context, QObject* parent) : QObject(parent), context_(std::move(context)) {
+    // The settings window switches the language while the window shows.
+    connect(&ui_context(), &UiContext::language_changed, this, &FeedbackModel::changed);
     if (auto& draft = feedback_draft()) {
         message_text_ = qt(draft->message);
         email_text_ = qt(draft->address);
@@ -130,6 +132,10 @@ void FeedbackModel::set_drag_over(bool over) {
 
 QString FeedbackModel::version() const {
     return QStringLiteral(KVN_VERSION);
+}
+
+QString FeedbackModel::shown_text(const std::optional<ShownText>& shown) {
+    return shown ? kvn::tr(ui_context(), shown->text, shown->arguments) : QString();
 }
 
 QString FeedbackModel::status_text() const {
@@ -269,7 +275,7 @@ void FeedbackModel::add_image(const fs::path& path) {
         list.last_folder.reset();
     }
     attach_state_ = AttachmentState::None;
-    chooser_notice_.clear();
+    chooser_notice_.reset();
     refresh_images();
     const QPointer<QObject> owner(this);
     const bool started = start_detached_thread("feedback-image", [owner, path] {
@@ -310,7 +316,7 @@ void FeedbackModel::refresh_images() {
 }
 
 void FeedbackModel::show_chooser_notice() {
-    chooser_notice_ = kvn::tr(ui_context(), txt::file_chooser_missing);
+    chooser_notice_ = ShownText{txt::file_chooser_missing, {}};
     Q_EMIT changed();
 }
 
@@ -368,7 +374,7 @@ void FeedbackModel::update() {
     const auto target = update_target();
     if (!target) {
         checking_update_ = false;
-        update_status_ = kvn::tr(ui_context(), txt::cannot_update_itself);
+        update_status_ = ShownText{txt::cannot_update_itself, {}};
         Q_EMIT changed();
         return;
     }
@@ -383,8 +389,8 @@ void FeedbackModel::update() {
     });
     // A check that never runs would leave the button disabled for good.
     checking_update_ = started;
-    update_status_ = started ? kvn::tr(ui_context(), txt::checking_for_updates)
-                             : kvn::tr(ui_context(), txt::update_check_failed, {QStringLiteral("Thread nicht gestartet")});
+    update_status_ = started ? ShownText{txt::checking_for_updates, {}}
+                             : ShownText{txt::update_check_failed, {QStringLiteral("Thread nicht gestartet")}};
     Q_EMIT changed();
 }
 
@@ -395,11 +401,11 @@ QString FeedbackModel::outlinePath(double windowWidth, double zoneHeight) const 
 void FeedbackModel::apply_update_check(const UpdateCheckResult& result) {
     checking_update_ = false;
     if (!result) {
-        update_status_ = kvn::tr(ui_context(), txt::update_check_failed, {qt(result.error())});
+        update_status_ = ShownText{txt::update_check_failed, {qt(result.error())}};
     } else {
         update_ready_ = result->has_value();
         newest_version_ = result->has_value() ? qt(**result) : QString();
-        update_status_.clear();
+        update_status_.reset();
     }
     Q_EMIT changed();
 }
@@ -433,7 +439,7 @@ void FeedbackModel::look_up_newest_version() {
         });
     });
     checking_update_ = started;
-    if (!started) update_status_ = kvn::tr(ui_context(), txt::update_check_failed, {QStringLiteral("Thread nicht gestartet")});
+    if (!started) update_status_ = ShownText{txt::update_check_failed, {QStringLiteral("Thread nicht gestartet")}};
     Q_EMIT changed();
 }
 

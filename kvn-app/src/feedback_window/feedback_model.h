@@ -21,6 +21,7 @@
 #include <string>
 
 #include "config/config.h"
+#include "texts/text_id.h"
 #include "feedback_window/feedback_pictures.h"
 #include "feedback/feedback_send.h"
 #include "update/update_feed.h"
@@ -120,13 +121,13 @@ public:
     QString newest_version() const { return newest_version_; }
     bool checking_update() const { return checking_update_; }
     bool update_ready() const { return update_ready_; }
-    QString update_status_text() const { return update_status_; }
+    QString update_status_text() const { return shown_text(update_status_); }
     QString details_version() const { return details_version_; }
     QString details_system() const { return details_system_; }
     QString details_language() const { return details_language_; }
     QString details_log() const { return details_log_; }
     QString details_destination() const;
-    QString chooser_notice() const { return chooser_notice_; }
+    QString chooser_notice() const { return shown_text(chooser_notice_); }
     QString version() const;
     QString support_mail() const { return QString::fromStdString(context_.support_mail); }
     int max_chars() const { return 4000; }
@@ -193,9 +194,15 @@ private:
     QStringList images_;
     QString newest_version_;
     bool checking_update_ = false, update_ready_ = false;
-    QString update_status_;
+    // A catalogue text and its arguments, written in the UI language of the moment it is read.
+    struct ShownText {
+        TextId text;
+        QStringList arguments;
+    };
+    static QString shown_text(const std::optional<ShownText>& shown);
+    std::optional<ShownText> update_status_;
     QString details_version_, details_system_, details_language_, details_log_;
-    QString chooser_notice_;
+    std::optional<ShownText> chooser_notice_;
     bool window_visible_ = true;
     // Counts the details' requests: only the latest one's answer is shown.
     std::uint64_t details_seq_ = 0;
