@@ -195,6 +195,7 @@ TEST(PlacementMenu, SavedPositions) {
         {"below the work area", placement_pos(500, 2000), false, 500, 1012},
         {"60 pixels stay on the only monitor", placement_pos(1880, 300), false, 1860, 300},
         {"fully back when it reaches another monitor", placement_pos(1720, 300), true, 1620, 300},
+        {"wholly back from a monitor that is gone", placement_pos(2500, 300), false, 1620, 300},
     };
     for (const auto& c : cases) {
         auto in = placement_input(work);

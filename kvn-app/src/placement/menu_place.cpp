@@ -119,9 +119,16 @@ std::optional<MenuPlan> plan_menu_place(const MenuPlaceInput& in, float window_h
             x = p.x;
         const double y0 = p.from_bottom ? std::min(y + H, wy + wh) - h0p : y;
         bool on_other = false;
-        for (std::size_t i = 0; i < rects.size(); ++i)
-            if (i != *index && rect_overlap_area(rects[i], {x, y0, w0p, h0p}) > 0) on_other = true;
-        x = on_other ? place_clamp(x, wx, wx + ww - w0p) : place_clamp(x, wx - w0p + 60 * s, wx + ww - 60 * s);
+        bool on_any = false;
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            if (rect_overlap_area(rects[i], {x, y0, w0p, h0p}) <= 0) continue;
+            on_any = true;
+            if (i != *index) on_other = true;
+        }
+        // A place on no monitor now (its monitor is gone) was not left hanging over an edge by
+        // the user: the menu comes wholly onto the nearest monitor.
+        x = on_other || !on_any ? place_clamp(x, wx, wx + ww - w0p)
+                                : place_clamp(x, wx - w0p + 60 * s, wx + ww - 60 * s);
         plan.bottom_anchored = p.from_bottom;
     } else {
         const double m = 8 * s;
