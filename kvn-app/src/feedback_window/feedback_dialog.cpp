@@ -27,6 +27,7 @@
 #include "state/places_file.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
+#include "window/desktop_in_view.h"
 #include "xdg/xdg_paths.h"
 
 namespace kvn {
@@ -217,6 +218,8 @@ void FeedbackDialog::raise_window(std::uint32_t tries) {
         return;
     }
     if (window_->windowStates() & Qt::WindowMinimized) window_->showNormal();
+    // Raised on a desktop out of view it would stay unseen.
+    bring_to_desktop_in_view(*window_);
     window_->raise();
     window_->requestActivate();
 }

@@ -5,6 +5,7 @@
 #include <QQuickWindow>
 
 #include "base/key_codes.h"
+#include "window/desktop_in_view.h"
 
 namespace kvn {
 
@@ -121,6 +122,8 @@ bool SettingsWindow::native() const { return window_ && window_->handle() != nul
 bool SettingsWindow::raise() {
     if (!native()) return false;
     if (window_->windowStates() & Qt::WindowMinimized) window_->setWindowStates(window_->windowStates() & ~Qt::WindowMinimized);
+    // Raised on a desktop out of view it would stay unseen.
+    bring_to_desktop_in_view(*window_);
     window_->raise();
     window_->requestActivate();
     return true;
