@@ -15,8 +15,10 @@
 #include "menus/menus.h"
 #include "open_entry/start_tracking.h"
 #include "placement/placement.h"
+#include "preview_window/preview_window.h"
 #include "run/menu_config.h"
 #include "run/run_state.h"
+#include "window/desktop_in_view.h"
 
 namespace kvn {
 
@@ -42,7 +44,11 @@ bool Menus::menu_shown() const {
 }
 
 bool Menus::bring_to_current_desktop() {
-    return showing_.bring_to_current_desktop();
+    if (!showing_.bring_to_current_desktop()) return false;
+    // The preview beside the menu comes with it; left behind, it stayed shown unseen.
+    if (previews_ && previews_->window() && previews_->window()->window())
+        bring_to_desktop_in_view(*previews_->window()->window());
+    return true;
 }
 
 void Menus::close_menu() {
