@@ -20,13 +20,6 @@ printf 'Hallo Berta\n' >"$m/Berta.txt"
 printf 'root = "%s"\nlanguage = "de"\nappear_at_mouse_location = true\nspace_preview = "builtin"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\nuse_fading = false\n' \
   "$m" >"$config"
 
-desktop_of() { xprop -id "$1" _NET_WM_DESKTOP 2>/dev/null | sed -n 's/.* = //p'; }
-in_view() { [ "$(xprop -root _NET_CURRENT_DESKTOP | sed -n 's/.* = //p')" = "$1" ]; }
-view_desktop() {
-  xdotool set_desktop "$1"
-  wait_until in_view "$1" || fail "desktop $1 is not in view"
-}
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 preview_window() { xdotool search --onlyvisible --name '^Vorschau: Berta.txt$' 2>/dev/null | head -n1; }
 
 start_program
@@ -44,10 +37,10 @@ wait_until window_still "$pw"
 preview_box=$(window_box "$pw")
 
 view_desktop 2
-wait_until sh -c "! xwininfo -id $pw | grep -q IsViewable" || fail "the preview stays in view on desktop 2"
+wait_until window_out_of_view "$pw" || fail "the preview stays in view on desktop 2"
 xdotool mousemove 400 300 key ctrl+super+m
-wait_until viewable "$win" || { fail "the hot key did not bring the menu to desktop 2"; report; }
-wait_until viewable "$pw" || fail "the preview stayed behind on desktop $(desktop_of "$pw") when the menu came to desktop 2"
+wait_until window_viewable "$win" || { fail "the hot key did not bring the menu to desktop 2"; report; }
+wait_until window_viewable "$pw" || fail "the preview stayed behind on desktop $(desktop_of "$pw") when the menu came to desktop 2"
 [ "$(desktop_of "$pw")" = 2 ] || fail "the preview is on desktop $(desktop_of "$pw"), not on 2 with the menu"
 [ "$(window_box "$pw")" = "$preview_box" ] || fail "the preview moved from $preview_box to $(window_box "$pw")"
 in_view 2 || fail "the hot key switched the view away from desktop 2"

@@ -685,6 +685,16 @@ tooltip_window() {
 }
 no_tooltip() { ! tooltip_window >/dev/null; }
 menu_shown() { xwininfo -id "$win" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+# Whether the window `id` is mapped where the screen shows it (on the desktop in view).
+window_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+window_out_of_view() { ! window_viewable "$1"; }
+# Virtual desktops: the one a window is on, whether desktop n is in view, and a switch to it.
+desktop_of() { xprop -id "$1" _NET_WM_DESKTOP 2>/dev/null | sed -n 's/.* = //p'; }
+in_view() { [ "$(xprop -root _NET_CURRENT_DESKTOP | sed -n 's/.* = //p')" = "$1" ]; }
+view_desktop() {
+  xdotool set_desktop "$1"
+  wait_until in_view "$1" || fail "desktop $1 is not in view"
+}
 menu_has_keys() { [ "$(xdotool getwindowfocus)" = "$win" ]; }
 # Holds for 2 s, many times a short close delay: the menu window $win (and with "popup" one
 # popup) stays shown.

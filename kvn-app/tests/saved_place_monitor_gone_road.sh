@@ -9,8 +9,8 @@ tests="$(cd "$(dirname "$0")" && pwd)"
 . "$tests/run_support.sh"
 need_tools Xvfb openbox xdotool xwininfo xrandr dbus-daemon
 own_display saved-place-monitor-gone 3200x1080
-xrandr --setmonitor M0 1920/508x1080/286+0+0 screen >/dev/null &&
-  xrandr --setmonitor M1 1280/338x720/190+1920+0 none >/dev/null || { fail "xrandr made no monitors"; report; }
+xrandr --setmonitor M0 1920/508x1080/286+0+0 screen >/dev/null || { fail "xrandr made no monitor M0"; report; }
+xrandr --setmonitor M1 1280/338x720/190+1920+0 none >/dev/null || { fail "xrandr made no monitor M1"; report; }
 window_manager --config-file /dev/null
 own_session_bus
 

@@ -21,18 +21,11 @@ printf 'root = "%s"\nlanguage = "de"\nappear_at_mouse_location = true\nclose_on_
   "$HOME/Menü" >"$config"
 printf 'v1_offer = false\nv1_look_done = true\n' >"$XDG_CONFIG_HOME/korvelin/position.toml"
 
-desktop_of() { xprop -id "$1" _NET_WM_DESKTOP 2>/dev/null | sed -n 's/.* = //p'; }
-in_view() { [ "$(xprop -root _NET_CURRENT_DESKTOP | sed -n 's/.* = //p')" = "$1" ]; }
-view_desktop() {
-  xdotool set_desktop "$1"
-  wait_until in_view "$1" || fail "desktop $1 is not in view"
-}
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 has_keys() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
 # The window `id` (named `what`) shown on desktop `n` in view, with the keyboard, at `box`.
 shown_here() {
   local id="$1" n="$2" what="$3" box="$4"
-  wait_until viewable "$id" || fail "the $what is not in view on desktop $n; it is on desktop $(desktop_of "$id")"
+  wait_until window_viewable "$id" || fail "the $what is not in view on desktop $n; it is on desktop $(desktop_of "$id")"
   [ "$(desktop_of "$id")" = "$n" ] || fail "the $what is on desktop $(desktop_of "$id"), not on $n"
   in_view "$n" || fail "asking for the $what switched the view away from desktop $n"
   wait_until has_keys "$id" || fail "the $what on desktop $n has no keyboard"
@@ -60,7 +53,7 @@ last_window_box=""
 wait_until window_still "$sw"
 settings_box=$(window_box "$sw")
 view_desktop 3
-wait_until sh -c "! xwininfo -id $sw | grep -q IsViewable" || fail "the settings window stays in view on desktop 3"
+wait_until window_out_of_view "$sw" || fail "the settings window stays in view on desktop 3"
 second_start --settings
 shown_here "$sw" 3 "settings window" "$settings_box"
 close_settings
