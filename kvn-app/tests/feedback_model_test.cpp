@@ -348,6 +348,24 @@ TEST_F(FeedbackModelTest, TheUpdateButton) {
     EXPECT_TRUE(looking.checking_update());
     ASSERT_TRUE(loop_.run_until([&] { return !looking.checking_update(); }));
     EXPECT_EQ(looking.newest_version(), "3.9.1");
+
+    // The draft brings the version back while it is still known, with no new lookup ...
+    looking.close();
+    {
+        FeedbackModel reopened(installed);
+        reopened.look_up_newest_version();
+        EXPECT_FALSE(reopened.checking_update());
+        EXPECT_EQ(reopened.newest_version(), "3.9.1");
+        reopened.close();
+    }
+    // ... but not once a check found the site withdrew it.
+    signer.publish(site_.www() / "korvelin/updates", "");
+    forget_newer_version();
+    FeedbackModel withdrawn(installed);
+    withdrawn.look_up_newest_version();
+    EXPECT_EQ(withdrawn.newest_version(), "");
+    ASSERT_TRUE(loop_.run_until([&] { return !withdrawn.checking_update(); }));
+    EXPECT_EQ(withdrawn.newest_version(), "");
 }
 
 }  // namespace

@@ -252,6 +252,34 @@ TEST_F(UpdateFeedSite, LookupSkipsFailingFeedsAndComparesWithTheRunningVersion) 
     EXPECT_EQ(lookup_newer_version(target(), true, feeds_), "3.2.9");
 }
 
+TEST_F(UpdateFeedSite, AWithdrawnReleaseIsForgottenOnlyWhenEveryFeedSaysSo) {
+    const std::string newer = std::string(64, '1') + "  Korvelin-3.2.9-linux-x64.tar.gz\n";
+    const std::string older = std::string(64, '1') + "  Korvelin-3.2.7-linux-x64.tar.gz\n";
+    const auto lookup = [&] { return lookup_newer_version(target(), true, feeds_); };
+    const auto check = [&] { return check_and_install_update(target(), true, UpdateInstall{feeds_, {}, {}}); };
+    forget_newer_version();
+    publish(newer);
+    publish(older, "beta");
+    ASSERT_EQ(lookup(), "3.2.9");
+    // A feed that fails or cannot be trusted says nothing about what it offers.
+    publish(older, "updates", "broken");
+    EXPECT_EQ(lookup(), std::nullopt);
+    const UpdateCheckResult partly = check();
+    ASSERT_TRUE(partly) << "the beta feed answered";
+    EXPECT_EQ(*partly, std::nullopt);
+    EXPECT_EQ(known_newer_version(), "3.2.9");
+    publish(older);
+    const UpdateCheckResult none = check();
+    ASSERT_TRUE(none) << none.error();
+    EXPECT_EQ(*none, std::nullopt);
+    EXPECT_EQ(known_newer_version(), std::nullopt) << "the check found nothing newer";
+    publish(newer);
+    ASSERT_EQ(lookup(), "3.2.9");
+    publish(older);
+    EXPECT_EQ(lookup(), std::nullopt);
+    EXPECT_EQ(known_newer_version(), std::nullopt) << "the look-up found nothing newer";
+}
+
 TEST_F(UpdateFeedSite, AGoodReleaseIsSwappedInAndOnlyOnce) {
     const std::string name = release_tar("3.3.0", "#!/bin/sh\necho new\n");
     write_file(update_paths(program_).old, "left by an earlier update");

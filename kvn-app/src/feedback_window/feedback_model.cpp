@@ -418,7 +418,11 @@ void FeedbackModel::look_up_newest_version() {
         return;
     }
     // A version refused in this run is not offered before a restart: its button could only fail.
-    if (!newest_version_.isEmpty() && newest_version_.toStdString() == update_status()) newest_version_.clear();
+    // Nor is one a later check found withdrawn; a newer one found since is looked up afresh.
+    if (!newest_version_.isEmpty() && (newest_version_.toStdString() == update_status() ||
+                                       newest_version_.toStdString() != known_newer_version())) {
+        newest_version_.clear();
+    }
     if (!newest_version_.isEmpty() || checking_update_) return;
     const auto target = update_target();
     if (!target) {

@@ -183,16 +183,22 @@ std::optional<FeedRelease> newest_release(const std::vector<FeedRelease>& releas
 
 std::optional<std::string> lookup_newer_version(const UpdateTarget& target, bool prereleases, const UpdateFeeds& feeds) {
     std::vector<FeedRelease> found;
+    bool all_answered = true;
     for (const auto* feed : {&feeds.stable, &feeds.beta}) {
         if (feed == &feeds.beta && !prereleases) break;
         if (!*feed) continue;
         auto answer = fetch_signed_checksums(target, **feed, feeds);
+        if (!answer) all_answered = false;
         if (answer && std::holds_alternative<ReleaseEntry>(*answer)) {
             found.push_back({**feed, std::get<ReleaseEntry>(*answer)});
         }
     }
     const auto newest = newest_release(found, update_bar(target));
-    if (!newest) return std::nullopt;
+    if (!newest) {
+        // Every feed said so: a release found earlier in this run was withdrawn.
+        if (all_answered) forget_newer_version();
+        return std::nullopt;
+    }
     remember_newer_version(newest->entry.version);
     return newest->entry.version;
 }

@@ -96,7 +96,7 @@ std::optional<std::string> lookup_newer_version(const UpdateTarget& target, bool
 // installed or not; kept in memory only, so the UI thread may ask.
 void remember_newer_version(const std::string& version);
 std::optional<std::string> known_newer_version();
-// Back to a fresh run's nothing known, for a test process that runs many tests.
+// Back to nothing known: the feeds offer nothing newer any more.
 void forget_newer_version();
 
 // The SHA-256 digest as 64 lower-case hexadecimal digits.

@@ -246,6 +246,8 @@ UpdateCheckResult check_and_install_update(const UpdateTarget& target, bool prer
         if (const auto again = newest_release(refused, bar)) {
             return fail(again->entry.version + " ließ sich nicht einspielen, nächster Versuch nach einem Neustart");
         }
+        // The feeds have nothing newer now: a release found earlier in this run is no longer offered.
+        if (errors.empty()) forget_newer_version();
         return std::optional<std::string>{};
     }
     const ReleaseEntry& entry = chosen->entry;
