@@ -169,6 +169,20 @@ TEST_F(CurlDownload, BodiesErrorsAndLimits) {
     EXPECT_FALSE(curl_download_args(site_.url("/list.txt"), 1000, 30));
 }
 
+TEST_F(CurlDownload, AnUntrustedSiteIsCurlsOneLineMessage) {
+    // A certificate from no authority curl trusts: curl follows its message with paragraphs of advice.
+    // Another site's authority is the one trusted while it runs.
+    const HttpsSite other{dir_.path() / "other"};
+    ASSERT_TRUE(other.running());
+    const auto untrusted = curl_download_args(site_.url("/list.txt"), 1000, 30);
+    ASSERT_FALSE(untrusted);
+    EXPECT_TRUE(untrusted.error().starts_with(site_.url("/list.txt") + ": curl: (")) << untrusted.error();
+    EXPECT_EQ(untrusted.error().find('\n'), std::string::npos) << untrusted.error();
+    // Another tool's lines all count.
+    EXPECT_EQ(run_curl(shell("printf 'tar: a.tar: kaputt\\ntar: Abbruch\\n' >&2; exit 2"), 100).error(),
+              "sh: tar: a.tar: kaputt\ntar: Abbruch");
+}
+
 TEST_F(CurlDownload, PostsSendHeadersAndBodyAndOnly200Succeeds) {
     site_.answer_posts({200, 400, 202, 429});
     const std::vector<std::string> headers{"Content-Type: application/x-sentry-envelope", "X-Test: one, two"};

@@ -257,9 +257,13 @@ Result<std::string> run_curl(const ToolCommand& command, std::uint64_t byte_limi
     if (!run->succeeded()) {
         if (auto ended = ended_with_program(command, *run)) return fail(std::move(*ended));
         const std::string prefix = lossy_utf8(command.program) + ": ";
-        const std::string said(trim_unicode_space(lossy_utf8(run->errors)));
+        const std::string errors = lossy_utf8(run->errors);
+        std::string_view said = trim_unicode_space(errors);
+        // curl's message is its first line; some errors add paragraphs of advice after it that
+        // would fill a status line. Other tools (tar) keep all they said.
+        if (command.program == "curl") said = trim_unicode_space(said.substr(0, said.find('\n')));
         // curl names itself in its own messages ("curl: (6) …"): once is enough.
-        return fail(said.starts_with(prefix) ? said : prefix + said);
+        return fail(said.starts_with(prefix) ? std::string(said) : prefix + std::string(said));
     }
     return std::move(run->output);
 }
