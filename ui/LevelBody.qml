@@ -311,6 +311,8 @@ LevelBodyBase {
             drag_enabled: body.window_drag_enabled
             onDrag_started: body.level.window_dragged()
             onContext_requested: (x, y) => {
+                // The menu opening here is not to be covered by the notice's tip.
+                footer.dismiss_tooltip()
                 // A footer that shows nothing is the level's padding.
                 if (footer.footer_text === "" && !body.footer_buttons_shown) {
                     body.request_background_menu(footer_cell.x + x, footer_cell.y + y)

@@ -16,6 +16,9 @@ Text {
 
     signal activated()
 
+    // Ends the tooltip until the pointer leaves, as a menu opens over it.
+    function dismiss_tooltip() { tip_area.dismiss() }
+
     readonly property string notice_text: level ? level.notice_text : ""
     readonly property bool is_link: notice_text !== "" && level.notice_has_action
     readonly property string footer_text: SearchTexts.footer_text(notice_text, MenuGlobals.show_count_of_elements_below,
@@ -108,6 +111,7 @@ Text {
     }
     // Above the link's pointer area, whose hover would keep it from the tooltip's.
     TooltipHoverArea {
+        id: tip_area
         objectName: "footer_tooltip_area"
         anchors.fill: parent
         label: footer.notice_text
