@@ -115,6 +115,15 @@ void place_dialog_beside_menu(const Levels& menu, QWindow* dialog, bool menu_sho
         right = std::max(right, menu_x + (level.x + level.width) * s);
     }
     if (menu.empty()) left = right = menu_x;
+    const auto under = other_windows_monitor_at(left, menu_top);
+    if (!under.index) return;
+    // The toolkit moves a hidden window onto a monitor of another scale at its size in pixels and
+    // maps the place by the scale of the monitor it left: the window is made anew on the menu's.
+    QScreen* target = under.screens[*under.index].screen;
+    if (target && dialog->screen() != target && !dialog->isVisible()) {
+        if (dialog->handle() && dialog->devicePixelRatio() != target->devicePixelRatio()) dialog->destroy();
+        dialog->setScreen(target);
+    }
     double width = dialog->width() * s;
     double height = dialog->height() * s;
     // A window never framed yet has no margins of its own: the window manager's answer for a
@@ -125,8 +134,6 @@ void place_dialog_beside_menu(const Levels& menu, QWindow* dialog, bool menu_sho
     } else if (!dialog->handle()) {
         height += 40 * s;
     }
-    const auto under = other_windows_monitor_at(left, menu_top);
-    if (!under.index) return;
     const auto place =
         dialog_beside_menu(left, right, menu_top, s, width, height, under.monitors[*under.index].work);
     const auto [x, y] = physical_to_toolkit(under.screens[*under.index].screen, place.x, place.y);
