@@ -111,6 +111,33 @@ TEST(Look, DerivedValues) {
     EXPECT_EQ(look_corner_factor(true, 400), 2);
 }
 
+TEST(Look, FillUnderText) {
+    const QColor white(255, 255, 255), black(0, 0, 0);
+    EXPECT_DOUBLE_EQ(contrast_ratio(black, white), 21.0);
+    EXPECT_DOUBLE_EQ(contrast_ratio(white, white), 1.0);
+    struct Case {
+        const char* fill;
+        QColor text;
+    };
+    // Light and dark built-in accents, a mid orange, a light yellow and greys that need a shade.
+    for (const Case& c : {Case{"#007aff", white}, Case{"#0a84ff", white}, Case{"#ff8000", white},
+                          Case{"#ffd500", white}, Case{"#1e1e1e", black},
+                          Case{"#808080", white}}) {
+        const QColor fill = fill_under_text(QColor(c.fill), c.text);
+        EXPECT_GE(contrast_ratio(fill, c.text), 4.5) << c.fill;
+        // The shade stays in the accent's hue and moves only as far as needed.
+        if (QColor(c.fill).hslSaturationF() > 0) EXPECT_NEAR(fill.hslHueF(), QColor(c.fill).hslHueF(), 0.02) << c.fill;
+        EXPECT_LT(contrast_ratio(QColor::fromHslF(fill.hslHueF(), fill.hslSaturationF(),
+                                                  fill.lightnessF() + (c.text == white ? 0.01f : -0.01f)),
+                                 c.text),
+                  4.5)
+            << c.fill;
+    }
+    // Readable already: kept as it is.
+    EXPECT_EQ(fill_under_text(QColor("#0050c0"), white), QColor("#0050c0"));
+    EXPECT_EQ(fill_under_text(QColor("#ffd500"), black), QColor("#ffd500"));
+}
+
 TEST(ColourPartNames, FollowTheLanguage) {
     UiContext context;
     ColourPartNames names(context);

@@ -95,6 +95,24 @@ QColor accent_text_for(const QColor& accent) {
     return relative_luminance(accent) > 0.55 ? QColor(0, 0, 0) : QColor(0xff, 0xff, 0xff);
 }
 
+double contrast_ratio(const QColor& a, const QColor& b) {
+    const double first = relative_luminance(a), second = relative_luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+QColor fill_under_text(const QColor& fill, const QColor& text, double ratio) {
+    const bool light_text = relative_luminance(text) > relative_luminance(fill);
+    const float hue = std::max(fill.hslHueF(), 0.0f);
+    const float saturation = fill.hslSaturationF();
+    float lightness = fill.lightnessF();
+    QColor result = fill.toRgb();
+    while (contrast_ratio(result, text) < ratio && lightness > 0.0f && lightness < 1.0f) {
+        lightness = std::clamp(lightness + (light_text ? -0.005f : 0.005f), 0.0f, 1.0f);
+        result = QColor::fromHslF(hue, saturation, lightness, fill.alphaF()).toRgb();
+    }
+    return result;
+}
+
 double look_border_width(int size_percent, int border_width_pixels) {
     const double scale = std::clamp(size_percent, 50, 300) / 100.0;
     const int extra = border_width_pixels <= 1 ? 0 : std::min(border_width_pixels, 4) - 1;

@@ -105,6 +105,11 @@ private:
 double relative_luminance(const QColor& colour);
 // Black on light accents (luminance above 0.55), white otherwise.
 QColor accent_text_for(const QColor& accent);
+// How far two colours stand apart for a reader, 1 (alike) to 21 (black and white).
+double contrast_ratio(const QColor& a, const QColor& b);
+// The fill with its lightness moved away from the text's, in its hue and saturation, until the
+// text on it reaches the ratio; unchanged when it does already.
+QColor fill_under_text(const QColor& fill, const QColor& text, double ratio = 4.5);
 // The menu's border: 1 plus the extra pixels of `border_width_pixels`, scaled with the size.
 double look_border_width(int size_percent, int border_width_pixels);
 double look_corner_factor(bool rounded_corners, int corner_radius_percent);

@@ -31,6 +31,8 @@ public:
     // built-in accent, so text on it stays readable; the built-in accent without one.
     QColor accent() const;
     QColor accent_text() const;
+    // A fill for accent_text, the accent or a shade of it, that the text reads on.
+    Q_INVOKABLE QColor under_accent_text(const QColor& fill) const;
     QColor window() const;
     QColor window_text() const;
     QColor base() const;
