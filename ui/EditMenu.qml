@@ -21,8 +21,11 @@ MouseArea {
 
     // The style's own entries keep the text colour they were made with while the menu stays
     // open; these take theirs from the menu, which follows a switch of the desktop's scheme.
+    // The menu's text is one colour for every state, so a disabled entry gets its own.
     component Entry: MenuItem {
-        palette.text: menu.palette.text
+        palette.active.text: menu.palette.text
+        palette.inactive.text: menu.palette.text
+        palette.disabled.text: DesktopPalette.disabled_text
         palette.highlight: menu.palette.highlight
         palette.highlightedText: menu.palette.highlightedText
     }

@@ -22,6 +22,7 @@ QColor Palette::accent() const {
 
 QColor Palette::accent_text() const { return accent_text_for(accent()); }
 QColor Palette::under_accent_text(const QColor& fill) const { return fill_under_text(fill, accent_text()); }
+QColor Palette::disabled_text() const { return QColor(0x8a, 0x8a, 0x8a); }
 QColor Palette::window() const { return dark() ? QColor(0x2b, 0x2b, 0x2b) : QColor(0xef, 0xef, 0xef); }
 QColor Palette::window_text() const { return dark() ? QColor(0xff, 0xff, 0xff) : QColor(0, 0, 0); }
 QColor Palette::base() const { return dark() ? QColor(0x1e, 0x1e, 0x1e) : QColor(0xff, 0xff, 0xff); }

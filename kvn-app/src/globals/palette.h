@@ -21,6 +21,7 @@ class Palette : public kvn::UiGlobal {
     Q_PROPERTY(QColor button_text READ button_text NOTIFY changed)
     Q_PROPERTY(QColor mid READ mid NOTIFY changed)
     Q_PROPERTY(QColor placeholder_text READ placeholder_text NOTIFY changed)
+    Q_PROPERTY(QColor disabled_text READ disabled_text NOTIFY changed)
 
 public:
     explicit Palette(UiContext& context, QObject* parent = nullptr);
@@ -33,6 +34,8 @@ public:
     QColor accent_text() const;
     // A fill for accent_text, the accent or a shade of it, that the text reads on.
     Q_INVOKABLE QColor under_accent_text(const QColor& fill) const;
+    // Text of a disabled widget: plainly fainter than its enabled text.
+    QColor disabled_text() const;
     QColor window() const;
     QColor window_text() const;
     QColor base() const;
