@@ -410,6 +410,26 @@ TEST_F(LevelNotices, AWithdrawnHotKeyNoticeLeavesTheOtherQueuedNotices) {
     EXPECT_EQ(app.menu.notices().queued()[1].text, "Version 4 verfügbar");
 }
 
+// The settings window switches the language while a notice waits, or shows with its button.
+TEST_F(LevelNotices, WaitingAndShownNoticesFollowTheLanguage) {
+    test::ScopedEnv x11("WAYLAND_DISPLAY", std::nullopt);
+    app.hotkeys->queue_hotkey_taken("control+super+KeyM");
+    app.menu.notices().queue_version_available_notice("4.0");
+    app.menu.notices().show_queued_notice(day);
+    set_ui_language("en");
+    EXPECT_EQ(level(0).notice_text, "Ctrl+Win+M is taken – choose another shortcut");
+    EXPECT_EQ(level(0).notice_action, NoticeAction::open_general_settings);
+    set_ui_language("de");
+    EXPECT_EQ(level(0).notice_text, "Strg+Win+M ist belegt – anderes Kürzel wählen");
+    set_ui_language("en");
+    app.menu.notices().show_queued_notice(day);
+    EXPECT_EQ(level(0).notice_text, "Version 4.0 available") << "queued in German, told in English";
+    // A plain text put over it is no longer the worded one.
+    app.menu.notices().show_level_notice_timed(0, "Kopiert: c", 0);
+    set_ui_language("de");
+    EXPECT_EQ(level(0).notice_text, "Kopiert: c");
+}
+
 TEST_F(LevelNotices, ATakenHotKeyOffersNoSettingsWindowWhileTheSettingsAreLocked) {
     test::ScopedEnv x11("WAYLAND_DISPLAY", std::nullopt);
     Config locked;

@@ -36,7 +36,9 @@ std::vector<std::int32_t> Hotkeys::registered_ids() const {
 
 void Hotkeys::queue_hotkey_taken(const std::string& hotkey) {
     // A key just chosen in the settings window is told there.
-    if (changing_ || menus_.notices().queue_hotkey_taken_notice(hotkey_display_text(hotkey, hotkey_display_names()))) {
+    // Its key names follow a later switch of the language, as its text does.
+    if (changing_ || menus_.notices().queue_hotkey_taken_notice(
+                         NoticeWording([hotkey] { return hotkey_display_text(hotkey, hotkey_display_names()); }))) {
         refused_hotkey_ = hotkey;
     }
 }

@@ -611,6 +611,7 @@ void fill_level(Levels& menu, std::size_t index, std::uint64_t generation, Level
         if (main_root && !menu.empty() && !menu.run().root_pinned()) {
             MenuLevel& root = menu.at(0);
             root.notice_line = CatalogueLine{txt::choose_other_menu_folder, {}, {}};
+            root.notice_wording = {};
             root.notice_text = catalogue_line_text(*root.notice_line);
             root.notice_action = NoticeAction::choose_menu_folder;
             root.notice_is_error = true;
@@ -625,6 +626,7 @@ void fill_level(Levels& menu, std::size_t index, std::uint64_t generation, Level
             MenuLevel& root = menu.at(0);
             root.notice_text.clear();
             root.notice_line.reset();
+            root.notice_wording = {};
             root.notice_action = NoticeAction::none;
             root.notice_is_error = false;
             root.notice_extra = 0;

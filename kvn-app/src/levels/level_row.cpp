@@ -172,8 +172,9 @@ void tell_level_lines_again(Levels& menu) {
     for (std::size_t i = 0; i < menu.count(); ++i) {
         MenuLevel& level = menu.at(i);
         std::string status = level.status_line ? catalogue_line_text(*level.status_line) : level.status_text;
-        std::string notice = level.notice_line && !level.notice_text.empty() ? catalogue_line_text(*level.notice_line)
-                                                                             : level.notice_text;
+        std::string notice = level.notice_text;
+        if (level.notice_line && !notice.empty()) notice = catalogue_line_text(*level.notice_line);
+        else if (level.notice_wording && !notice.empty()) notice = level.notice_wording();
         if (status == level.status_text && notice == level.notice_text) continue;
         level.status_text = std::move(status);
         level.notice_text = std::move(notice);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -73,6 +74,9 @@ struct CatalogueLine {
 // The line in the interface language now.
 std::string catalogue_line_text(const CatalogueLine& line);
 
+// A notice's text in the interface language of the moment, for one made of several texts.
+using NoticeWording = std::function<std::string()>;
+
 struct MenuLevel {
     std::filesystem::path path;
     std::string title;
@@ -104,6 +108,7 @@ struct MenuLevel {
     std::optional<CatalogueLine> status_line;  // what status_text says, when it is a catalogue text
     std::string notice_text;
     std::optional<CatalogueLine> notice_line;  // likewise for notice_text
+    NoticeWording notice_wording;               // likewise, when it is not one catalogue text
     NoticeAction notice_action = NoticeAction::none;
     std::string notice_payload;  // the path or address of an open or reveal action
     // The most that the notices shown at the level's width took beyond one line, wrapped to it

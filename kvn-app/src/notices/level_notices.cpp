@@ -95,11 +95,18 @@ void Notices::set_level_notice(std::size_t level, std::string text, NoticeAction
     if (room_goes) target.notice_extra = 0;
     target.notice_text = std::move(text);
     target.notice_line.reset();
+    target.notice_wording = {};
     target.notice_action = action;
     target.notice_payload = std::move(payload);
     target.notice_is_error = style == 1;
     refresh_level_after_notice(level);
     if (room_goes && menu_.questions().menu_is_shown()) Q_EMIT menu_.level_signals().refit_menu_window();
+}
+
+void Notices::set_worded_level_notice(std::size_t level, NoticeWording wording, NoticeAction action,
+                                      std::uint8_t style, std::string payload) {
+    set_level_notice(level, wording(), action, style, std::move(payload));
+    if (level < menu_.count()) menu_.at(level).notice_wording = std::move(wording);
 }
 
 void Notices::show_level_notice_timed(std::size_t level, std::string text, std::uint8_t style) {
@@ -111,8 +118,9 @@ void Notices::show_level_notice_timed(std::size_t level, std::string text, std::
     show_on_level_timed(level, std::move(text), style);
 }
 
-void Notices::show_on_level_timed(std::size_t level, std::string text, std::uint8_t style) {
-    set_level_notice(level, std::move(text), NoticeAction::none, style);
+void Notices::show_on_level_timed(std::size_t level, std::string text, std::uint8_t style, NoticeWording wording) {
+    if (wording) set_worded_level_notice(level, std::move(wording), NoticeAction::none, style);
+    else set_level_notice(level, std::move(text), NoticeAction::none, style);
     level_notice_timer().start();
 }
 
@@ -123,6 +131,7 @@ void Notices::expire_level_notices() {
         if (level.notice_text.empty() || level.notice_action != NoticeAction::none) continue;
         level.notice_text.clear();
         level.notice_line.reset();
+        level.notice_wording = {};
         refresh_level_after_notice(i);
         first_cleared = first_cleared || i == 0;
     }
@@ -193,11 +202,11 @@ void Notices::show_queued_notice(std::uint64_t today) {
     }
     QueuedNotice notice = std::move(queued_.front());
     queued_.pop_front();
-    if (notice.action != NoticeAction::none) {
-        set_level_notice(0, std::move(notice.text), notice.action, 0, std::move(notice.payload));
-    } else {
-        show_on_level_timed(0, std::move(notice.text), notice.style);
-    }
+    if (notice.action == NoticeAction::none)
+        show_on_level_timed(0, std::move(notice.text), notice.style, std::move(notice.wording));
+    else if (notice.wording)
+        set_worded_level_notice(0, std::move(notice.wording), notice.action, 0, std::move(notice.payload));
+    else set_level_notice(0, std::move(notice.text), notice.action, 0, std::move(notice.payload));
 }
 
 void Notices::show_opening_notices(std::uint64_t today) {
@@ -213,8 +222,11 @@ void Notices::show_opening_notices() {
 void Notices::show_whats_new_notice() {
     const std::string version(program_version());
     QueuedNotice notice;
-    notice.text = notice_catalogue_text(txt::updated_to, {QString::fromStdString(version)}) + " · " +
-                  notice_catalogue_text(txt::whats_new);
+    notice.wording = [version] {
+        return notice_catalogue_text(txt::updated_to, {QString::fromStdString(version)}) + " · " +
+               notice_catalogue_text(txt::whats_new);
+    };
+    notice.text = notice.wording();
     if (const auto base = site_page_base(whats_new_page_path)) {
         notice.action = NoticeAction::open;
         notice.payload = localized_page_url(*base, notice_language(menu_)) + "#v" + version;
@@ -224,20 +236,31 @@ void Notices::show_whats_new_notice() {
 
 void Notices::queue_version_available_notice(const std::string& version) {
     QueuedNotice notice;
-    notice.text = notice_catalogue_text(txt::version_available, {QString::fromStdString(version)});
+    notice.wording = [version] {
+        return notice_catalogue_text(txt::version_available, {QString::fromStdString(version)});
+    };
+    notice.text = notice.wording();
     queued_.push_back(std::move(notice));
 }
 
 void Notices::queue_root_pinned_notice() {
     QueuedNotice notice;
-    notice.text = notice_catalogue_text(txt::locked_by_organization);
+    notice.wording = [] { return notice_catalogue_text(txt::locked_by_organization); };
+    notice.text = notice.wording();
     queued_.push_back(std::move(notice));
 }
 
 bool Notices::queue_hotkey_taken_notice(const std::string& shown) {
+    return queue_hotkey_taken_notice(NoticeWording([shown] { return shown; }));
+}
+
+bool Notices::queue_hotkey_taken_notice(NoticeWording shown) {
     if (wayland_session()) return false;
     QueuedNotice notice;
-    notice.text = notice_catalogue_text(txt::shortcut_taken, {QString::fromStdString(shown)});
+    notice.wording = [shown = std::move(shown)] {
+        return notice_catalogue_text(txt::shortcut_taken, {QString::fromStdString(shown())});
+    };
+    notice.text = notice.wording();
     // Locked settings open no window: the notice then only tells.
     const Config* config = notice_config(menu_);
     if (!config || !config->settings_locked) notice.action = NoticeAction::open_general_settings;

@@ -17,6 +17,8 @@ struct QueuedNotice {
     std::string payload;  // the path or address of an open or reveal action
     std::string text;
     std::uint8_t style = 0;  // 0 information, 1 a failure
+    // Writes `text` again in the language of the moment; none keeps it as it is.
+    NoticeWording wording = {};
 };
 
 using RatingCounters = std::array<std::uint64_t, 5>;

@@ -46,6 +46,9 @@ public:
     // left alone. In test mode the text is recorded as "Meldung: <text>".
     void set_level_notice(std::size_t level, std::string text, NoticeAction action, std::uint8_t style,
                           std::string payload = {});
+    // A notice whose text follows a switch of the UI language.
+    void set_worded_level_notice(std::size_t level, NoticeWording wording, NoticeAction action, std::uint8_t style,
+                                 std::string payload = {});
     // A notice without a button that goes away with the next expiry (restarted by every call).
     void show_level_notice_timed(std::size_t level, std::string text, std::uint8_t style);
     // The notice timer's body: every notice without a button loses its text.
@@ -80,6 +83,8 @@ public:
     // next opening, with the general settings a click away. Not under Wayland, where the
     // desktop owns the hot keys: false then (nothing is kept for the settings either).
     bool queue_hotkey_taken_notice(const std::string& shown);
+    // `shown` names the key in the language of the moment.
+    bool queue_hotkey_taken_notice(NoticeWording shown);
     // The hot keys were changed since: the waiting notice would ask for a key already replaced.
     void withdraw_hotkey_taken_notice();
     // The menu folder a start asked for is pinned by the administrator's policy.
@@ -125,7 +130,7 @@ private:
     QTimer& level_notice_timer();
     // A timed notice on the level itself, never in the open link dialog: what the menu tells as
     // it opens belongs to the menu, which then has the keyboard.
-    void show_on_level_timed(std::size_t level, std::string text, std::uint8_t style);
+    void show_on_level_timed(std::size_t level, std::string text, std::uint8_t style, NoticeWording wording = {});
     void open_notice_target(const std::string& target);
     void choose_menu_folder_from_notice();
     void record_notice(const std::string& text);
