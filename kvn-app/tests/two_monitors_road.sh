@@ -33,6 +33,8 @@ settled() {
   wait_until window_still "$sw"
 }
 
+# The window opens first on the monitor of the pointer.
+xdotool mousemove 400 300
 start_settings_window
 settled
 inside_monitor 0 "first opening, on the left monitor"

@@ -570,6 +570,7 @@ void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant
     const QRect placed = window->geometry();
     const qreal placed_scale = window->devicePixelRatio();
     window->show();
+    levels_.menu_window()->shown_once = true;
     make_first_row_batch(levels_, 0);
     if (!levels_.empty() && levels_.at(0).row_held) publish_first_level();
     mark(open_mark::window);

@@ -101,6 +101,9 @@ public:
     bool settings_changes_allowed = true;
     bool size_changes_allowed = true;
     bool header_footer_changes_allowed = true;
+    // Shown since the start: before that the hidden window stands where the first opening was
+    // prepared, on no monitor the user chose.
+    bool shown_once = false;
 
 private:
     friend Result<std::shared_ptr<MenuWindow>> build_menu_window(std::optional<WindowRootLoad> load);

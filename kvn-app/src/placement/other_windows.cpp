@@ -1,5 +1,7 @@
 #include "placement/other_windows.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QQuickWindow>
 #include <QScreen>
 #include <qpa/qplatformscreen.h>
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <tuple>
 
 #include "globals/appearance.h"
 #include "levels/levels.h"
@@ -178,7 +181,13 @@ std::optional<CenteredWindow> center_window_on_monitor(const Levels& menu, QWind
     if (!shown) return std::nullopt;
     const auto requested = size.value_or(std::pair<double, double>{window ? window->width() : 0.0,
                                                                    window ? window->height() : 0.0});
-    const auto [x, y] = toolkit_to_physical(shown->screen(), shown->x(), shown->y());
+    auto [x, y] = toolkit_to_physical(shown->screen(), shown->x(), shown->y());
+    // A menu not shown since the start has no monitor of its own: the user is where the pointer is.
+    if (!menu.menu_window()->shown_once) {
+        const QPoint pointer = QCursor::pos();
+        if (const QScreen* screen = QGuiApplication::screenAt(pointer))
+            std::tie(x, y) = toolkit_to_physical(screen, pointer.x(), pointer.y());
+    }
     const auto under = other_windows_monitor_at(x, y);
     if (!under.index) return std::nullopt;
     const auto& monitor = under.monitors[*under.index];
