@@ -149,11 +149,12 @@ void schedule_scripted_run(App& app, const ScriptPlan& plan) {
     if (!loop) return;
     // The steps are bound to the App's menus: while they are there, so is the App.
     QObject* const menus = &app.menu;
+    // Precise: coarse timers of close times may fire out of order, the end before the last shot.
     for (const TimedWord& key : plan.keys) {
-        QTimer::singleShot(timer_ms(key.at_ms), menus, [owner = &app, word = key.word] { press_script_key(*owner, word); });
+        QTimer::singleShot(timer_ms(key.at_ms), Qt::PreciseTimer, menus, [owner = &app, word = key.word] { press_script_key(*owner, word); });
     }
     for (const TimedShot& shot : plan.shots) {
-        QTimer::singleShot(timer_ms(shot.at_ms), menus, [owner = &app, path = shot.path] { take_script_picture(*owner, path); });
+        QTimer::singleShot(timer_ms(shot.at_ms), Qt::PreciseTimer, menus, [owner = &app, path = shot.path] { take_script_picture(*owner, path); });
     }
     if (!plan.shots.empty()) {
         // Keeps the off-screen window's drawing current between the shots.
@@ -165,7 +166,7 @@ void schedule_scripted_run(App& app, const ScriptPlan& plan) {
         redraw->start(redraw_interval_ms);
     }
     // The end comes without the App too.
-    QTimer::singleShot(timer_ms(plan.end_ms), loop, [owner = &app, menus = QPointer<QObject>(menus), path = plan.snapshot] {
+    QTimer::singleShot(timer_ms(plan.end_ms), Qt::PreciseTimer, loop, [owner = &app, menus = QPointer<QObject>(menus), path = plan.snapshot] {
         finish_script(menus ? owner : nullptr, path);
     });
 }
