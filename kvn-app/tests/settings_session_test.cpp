@@ -474,14 +474,16 @@ TEST(SettingsSession, TheColourPickersTypesLoadOnlyWithTheColoursPage) {
     ASSERT_TRUE(drawn()) << stage.state();
     stage.model().set_current_page(2);
     ASSERT_TRUE(drawn()) << "another page drawn";
-    // Seen right after the window's own answer to the page's frame.
-    bool loading_after_its_frame = false;
+    EXPECT_FALSE(stage.settings->picker_types_asked()) << "another page asks for the picker's types";
+    // Seen right after the window's own answer to the page's frame (a load of types the engine
+    // has at hand may end at once, so what counts is that it was asked for).
+    bool asked_at_its_frame = false;
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [&] { loading_after_its_frame = stage.settings->window_types_loading(); }, Qt::SingleShotConnection);
+        [&] { asked_at_its_frame = stage.settings->picker_types_asked(); }, Qt::SingleShotConnection);
     stage.model().set_current_page(settings_page_colours);
     ASSERT_TRUE(drawn());
-    EXPECT_TRUE(loading_after_its_frame) << "the Colours page's frame starts the picker's load";
+    EXPECT_TRUE(asked_at_its_frame) << "the Colours page's frame starts the picker's load";
     stage.model().set_colour_picker_popup(true);
     const auto* picker = window->findChild<QObject*>("colour_picker_slot")->property("item").value<QObject*>();
     EXPECT_TRUE(picker && picker->property("popup").value<QObject*>());

@@ -91,6 +91,8 @@ public:
     bool window_engine_kept() const { return window_engine_ != nullptr; }
     // Whether any of those types still load.
     bool window_types_loading() const;
+    // Whether the colour picker's types were asked for (they load with the Colours page).
+    bool picker_types_asked() const { return picker_types_ != nullptr; }
     // As open(), but a first window whose types are still loading waits for them off the UI
     // thread; an ask meanwhile takes the waiting one's place, a close request drops it.
     void open_when_loaded(std::optional<std::int32_t> page = std::nullopt, std::optional<std::string> key = std::nullopt);
