@@ -34,6 +34,14 @@ const Config* notice_config(const Levels& menu) {
     return menu.run().effective_config ? menu.run().effective_config.get() : menu.run().raw_config.get();
 }
 
+// Its text written now, which the queue matches; the wording writes it again when shown.
+QueuedNotice worded_notice(NoticeWording wording) {
+    QueuedNotice notice;
+    notice.text = wording();
+    notice.wording = std::move(wording);
+    return notice;
+}
+
 std::string notice_language(const Levels& menu) {
     const Config* config = notice_config(menu);
     return config ? config->language : std::string();
@@ -221,12 +229,10 @@ void Notices::show_opening_notices() {
 
 void Notices::show_whats_new_notice() {
     const std::string version(program_version());
-    QueuedNotice notice;
-    notice.wording = [version] {
+    QueuedNotice notice = worded_notice([version] {
         return notice_catalogue_text(txt::updated_to, {QString::fromStdString(version)}) + " · " +
                notice_catalogue_text(txt::whats_new);
-    };
-    notice.text = notice.wording();
+    });
     if (const auto base = site_page_base(whats_new_page_path)) {
         notice.action = NoticeAction::open;
         notice.payload = localized_page_url(*base, notice_language(menu_)) + "#v" + version;
@@ -235,32 +241,21 @@ void Notices::show_whats_new_notice() {
 }
 
 void Notices::queue_version_available_notice(const std::string& version) {
-    QueuedNotice notice;
-    notice.wording = [version] {
-        return notice_catalogue_text(txt::version_available, {QString::fromStdString(version)});
-    };
-    notice.text = notice.wording();
+    QueuedNotice notice = worded_notice(
+        [version] { return notice_catalogue_text(txt::version_available, {QString::fromStdString(version)}); });
     queued_.push_back(std::move(notice));
 }
 
 void Notices::queue_root_pinned_notice() {
-    QueuedNotice notice;
-    notice.wording = [] { return notice_catalogue_text(txt::locked_by_organization); };
-    notice.text = notice.wording();
+    QueuedNotice notice = worded_notice([] { return notice_catalogue_text(txt::locked_by_organization); });
     queued_.push_back(std::move(notice));
-}
-
-bool Notices::queue_hotkey_taken_notice(const std::string& shown) {
-    return queue_hotkey_taken_notice(NoticeWording([shown] { return shown; }));
 }
 
 bool Notices::queue_hotkey_taken_notice(NoticeWording shown) {
     if (wayland_session()) return false;
-    QueuedNotice notice;
-    notice.wording = [shown = std::move(shown)] {
+    QueuedNotice notice = worded_notice([shown = std::move(shown)] {
         return notice_catalogue_text(txt::shortcut_taken, {QString::fromStdString(shown())});
-    };
-    notice.text = notice.wording();
+    });
     // Locked settings open no window: the notice then only tells.
     const Config* config = notice_config(menu_);
     if (!config || !config->settings_locked) notice.action = NoticeAction::open_general_settings;

@@ -79,11 +79,10 @@ public:
     // "Version <version> available", told at the next opening (the update check in "notify"
     // mode).
     void queue_version_available_notice(const std::string& version);
-    // A global hot key that could not be registered, `shown` as the user reads it: told at the
-    // next opening, with the general settings a click away. Not under Wayland, where the
-    // desktop owns the hot keys: false then (nothing is kept for the settings either).
-    bool queue_hotkey_taken_notice(const std::string& shown);
-    // `shown` names the key in the language of the moment.
+    // A global hot key that could not be registered, `shown` naming it as the user reads it in
+    // the language of the moment: told at the next opening, with the general settings a click
+    // away. Not under Wayland, where the desktop owns the hot keys: false then (nothing is kept
+    // for the settings either).
     bool queue_hotkey_taken_notice(NoticeWording shown);
     // The hot keys were changed since: the waiting notice would ask for a key already replaced.
     void withdraw_hotkey_taken_notice();
