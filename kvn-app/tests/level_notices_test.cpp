@@ -430,6 +430,27 @@ TEST_F(LevelNotices, WaitingAndShownNoticesFollowTheLanguage) {
     EXPECT_EQ(level(0).notice_text, "Kopiert: c");
 }
 
+// The start's notices, made in German, are read after a switch to English, waiting or shown.
+TEST_F(LevelNotices, StartNoticesFollowTheLanguage) {
+    StartInfo info;
+    info.args = {"korvelin", "--update-blocked=3.3.0", "--update-crash=x"};
+    info.keys_mode = true;
+    info.config_damage = DamageReport{{"a"}, fs::path("/c/config.toml.fehlerhaft")};
+    show_start_notices(info, app, 0);
+    set_ui_language("en");
+    app.menu.notices().show_queued_notice(day);
+    EXPECT_EQ(level(0).notice_text, "Settings partly unreadable: a · Show copy");
+    EXPECT_EQ(level(0).notice_payload, "/c/config.toml.fehlerhaft");
+    set_ui_language("de");
+    EXPECT_EQ(level(0).notice_text, "Einstellungen teilweise nicht lesbar: a · Kopie zeigen");
+    app.menu.notices().show_queued_notice(day);
+    EXPECT_EQ(level(0).notice_text, "Update 3.3.0 abgestürzt, vorige Version läuft wieder");
+    EXPECT_TRUE(level(0).notice_is_error);
+    set_ui_language("en");
+    EXPECT_EQ(level(0).notice_text, "Update 3.3.0 crashed, the previous version runs again");
+    set_ui_language("de");
+}
+
 TEST_F(LevelNotices, ATakenHotKeyOffersNoSettingsWindowWhileTheSettingsAreLocked) {
     test::ScopedEnv x11("WAYLAND_DISPLAY", std::nullopt);
     Config locked;

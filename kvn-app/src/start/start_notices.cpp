@@ -23,6 +23,13 @@ std::string text_of(TextId text, const QStringList& arguments = {}) {
     return tr(ui_context(), text, arguments).toStdString();
 }
 
+// Its text in the language now; the wording writes it again after a switch of the language.
+StartNotice worded(NoticeWording wording, bool flag) {
+    StartNotice notice{std::nullopt, wording(), flag, {}};
+    notice.wording = std::move(wording);
+    return notice;
+}
+
 }  // namespace
 
 std::string not_taken_list(const std::vector<std::string>& keys) {
@@ -37,21 +44,23 @@ std::deque<StartNotice> start_notices(const StartInfo& info) {
     if (prefixed_value(info.args, "--update-crash=")) {
         if (auto blocked = prefixed_value(info.args, "--update-blocked=")) {
             const QString version = QString::fromUtf8(blocked->data(), static_cast<qsizetype>(blocked->size()));
-            notices.push_back({std::nullopt, text_of(txt::update_crashed, {version}), true});
+            notices.push_back(worded([version] { return text_of(txt::update_crashed, {version}); }, true));
         }
     }
     if (!info.show_whats_new && info.installed_given) {
-        notices.push_back({std::nullopt, text_of(txt::installed_notice), false});
+        notices.push_back(worded([] { return text_of(txt::installed_notice); }, false));
     }
     if (info.config_damage && !info.config_damage->not_taken.empty()) {
-        StartNotice notice{std::nullopt,
-                           text_of(txt::settings_partly_unreadable,
-                                   {QString::fromStdString(not_taken_list(info.config_damage->not_taken))}),
-                           true};
-        if (info.config_damage->copy) {
-            notice.text += " · " + text_of(txt::show_copy);
-            notice.action = info.config_damage->copy;
-        }
+        const QString keys = QString::fromStdString(not_taken_list(info.config_damage->not_taken));
+        const bool copied = info.config_damage->copy.has_value();
+        StartNotice notice = worded(
+            [keys, copied] {
+                std::string text = text_of(txt::settings_partly_unreadable, {keys});
+                if (copied) text += " · " + text_of(txt::show_copy);
+                return text;
+            },
+            true);
+        notice.action = info.config_damage->copy;
         notices.push_front(std::move(notice));
     }
     return notices;
@@ -65,6 +74,7 @@ void show_start_notices(const StartInfo& info, App& app, std::uint8_t folder_hin
             queued.payload = notice.action->string();
         }
         queued.text = std::move(notice.text);
+        queued.wording = std::move(notice.wording);
         queued.style = notice.flag ? 1 : 0;
         app.menu.notices().queue_notice(std::move(queued));
     }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "levels/menu_level.h"
 #include "start/start_info.h"
 
 namespace kvn {
@@ -18,6 +19,8 @@ struct StartNotice {
     std::optional<std::filesystem::path> action;  // shows this file in the file manager
     std::string text;
     bool flag = false;  // a failure
+    // Writes `text` again in the language of the moment.
+    NoticeWording wording = {};
 };
 
 // The list of keys not taken over: the first three, then ", …" when there are more.
