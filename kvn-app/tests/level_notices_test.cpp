@@ -245,6 +245,7 @@ TEST_F(LevelNotices, RatingButtonOpensTheLocalisedPageAndEndsThePrompt) {
     Config config = config_default_values();
     config.language = "en";
     test::set_menu_config(app, config);
+    set_ui_language("en");
     app.run.test_mode = true;
     app.menu.notices().set_rating(RatingCounters{7, day, 3, 0, 0});
     ASSERT_TRUE(app.menu.notices().maybe_show_rating_prompt(day));
@@ -253,6 +254,7 @@ TEST_F(LevelNotices, RatingButtonOpensTheLocalisedPageAndEndsThePrompt) {
               "würde öffnen: " + *services().web_site + "/korvelin/bewerten/en.html?ref=app-bewertung");
     EXPECT_FALSE(app.menu.notices().rating().has_value());
     EXPECT_EQ(level(0).notice_text, "");
+    set_ui_language("de");
 }
 
 TEST_F(LevelNotices, OpenInsideAnArchiveRevealsTheArchive) {
@@ -448,6 +450,26 @@ TEST_F(LevelNotices, StartNoticesFollowTheLanguage) {
     EXPECT_TRUE(level(0).notice_is_error);
     set_ui_language("en");
     EXPECT_EQ(level(0).notice_text, "Update 3.3.0 crashed, the previous version runs again");
+    set_ui_language("de");
+}
+
+// The language is switched after the update was told and before its button is pressed.
+TEST_F(LevelNotices, WhatIsNewOpensThePageInTheLanguageOfTheMoment) {
+    Config config = config_default_values();
+    config.language = "de";
+    test::set_menu_config(app, config);
+    app.run.test_mode = true;
+    app.menu.notices().show_whats_new_notice();
+    app.menu.notices().show_queued_notice(day);
+    // The settings window speaks English before the setting is in force.
+    set_ui_language("en");
+    EXPECT_EQ(level(0).notice_text, "Updated to 3.2.8 · What’s new?");
+    app.menu.notices().run_notice_action(0);
+    EXPECT_EQ(app.run.recorded_actions.back(), "würde öffnen: " + *services().web_site + "/korvelin/neu/en.html#v3.2.8");
+    // A notice put over it opens its own target.
+    app.menu.notices().set_level_notice(0, "Seite", NoticeAction::open, 0, "https://example.org/seite");
+    app.menu.notices().run_notice_action(0);
+    EXPECT_EQ(app.run.recorded_actions.back(), "würde öffnen: https://example.org/seite");
     set_ui_language("de");
 }
 

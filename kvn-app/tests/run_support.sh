@@ -126,6 +126,21 @@ record_xdg_open() {
   chmod +x "$work/bin/xdg-open"
   export PATH="$work/bin:$PATH"
 }
+# Web addresses go to a browser stand-in that leaves each address handed to it, a file a start,
+# in $work/pages; pages_opened lists them on one line, page_opened tells whether one was opened.
+record_web_pages() {
+  mkdir -p "$work/bin" "$work/pages" "$XDG_DATA_HOME/applications"
+  printf '#!/bin/sh\nprintf "%%s\\n" "$1" >"%s/.part.$$"\nmv "%s/.part.$$" "%s/page-$$"\n' \
+    "$work/pages" "$work/pages" "$work/pages" >"$work/bin/browser"
+  chmod +x "$work/bin/browser"
+  printf '[Desktop Entry]\nType=Application\nName=Browser\nExec=%s %%u\nMimeType=x-scheme-handler/https;\n' \
+    "$work/bin/browser" >"$XDG_DATA_HOME/applications/kvn-browser.desktop"
+  local lists="$XDG_CONFIG_HOME/mimeapps.list"
+  grep -qx '\[Default Applications\]' "$lists" 2>/dev/null || printf '[Default Applications]\n' >"$lists"
+  printf 'x-scheme-handler/https=kvn-browser.desktop\n' >>"$lists"
+}
+pages_opened() { cat "$work/pages"/page-* 2>/dev/null | tr '\n' ' '; }
+page_opened() { cat "$work/pages"/page-* 2>/dev/null | grep -qxF -- "$1"; }
 # Ends the test unless the system Python can ask the screen reader's bus (pyatspi).
 need_pyatspi() {
   /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "python3-pyatspi missing (scripts/setup installs it)" >&2; exit 1; }

@@ -111,6 +111,7 @@ struct MenuLevel {
     NoticeWording notice_wording;               // likewise, when it is not one catalogue text
     NoticeAction notice_action = NoticeAction::none;
     std::string notice_payload;  // the path or address of an open or reveal action
+    NoticeWording notice_payload_wording;  // the address in the language of the moment, for a page
     // The most that the notices shown at the level's width took beyond one line, wrapped to it
     // (0 again once a notice is taken away); and that width.
     float notice_extra = 0;

@@ -18,6 +18,7 @@
 #include "run/run_state.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
+#include "texts/ui_language.h"
 
 namespace kvn {
 
@@ -42,9 +43,10 @@ QueuedNotice worded_notice(NoticeWording wording) {
     return notice;
 }
 
+// A page opened from a notice speaks the notice's language.
 std::string notice_language(const Levels& menu) {
     const Config* config = notice_config(menu);
-    return config ? config->language : std::string();
+    return shown_language(config ? config->language : std::string());
 }
 
 }  // namespace
@@ -106,15 +108,18 @@ void Notices::set_level_notice(std::size_t level, std::string text, NoticeAction
     target.notice_wording = {};
     target.notice_action = action;
     target.notice_payload = std::move(payload);
+    target.notice_payload_wording = {};
     target.notice_is_error = style == 1;
     refresh_level_after_notice(level);
     if (room_goes && menu_.questions().menu_is_shown()) Q_EMIT menu_.level_signals().refit_menu_window();
 }
 
 void Notices::set_worded_level_notice(std::size_t level, NoticeWording wording, NoticeAction action,
-                                      std::uint8_t style, std::string payload) {
+                                      std::uint8_t style, std::string payload, NoticeWording payload_wording) {
     set_level_notice(level, wording(), action, style, std::move(payload));
-    if (level < menu_.count()) menu_.at(level).notice_wording = std::move(wording);
+    if (level >= menu_.count()) return;
+    menu_.at(level).notice_wording = std::move(wording);
+    menu_.at(level).notice_payload_wording = std::move(payload_wording);
 }
 
 void Notices::show_level_notice_timed(std::size_t level, std::string text, std::uint8_t style) {
@@ -179,7 +184,7 @@ void Notices::dismiss_level_notice(std::size_t level) {
 void Notices::run_notice_action(std::size_t level) {
     if (level >= menu_.count()) return;
     const MenuLevel& notice = menu_.at(level);
-    const std::string payload = notice.notice_payload;
+    const std::string payload = notice.notice_payload_wording ? notice.notice_payload_wording() : notice.notice_payload;
     switch (notice.notice_action) {
         case NoticeAction::none: return;
         case NoticeAction::open: open_notice_target(payload); return;
@@ -213,7 +218,8 @@ void Notices::show_queued_notice(std::uint64_t today) {
     if (notice.action == NoticeAction::none)
         show_on_level_timed(0, std::move(notice.text), notice.style, std::move(notice.wording));
     else if (notice.wording)
-        set_worded_level_notice(0, std::move(notice.wording), notice.action, 0, std::move(notice.payload));
+        set_worded_level_notice(0, std::move(notice.wording), notice.action, 0, std::move(notice.payload),
+                                std::move(notice.payload_wording));
     else set_level_notice(0, std::move(notice.text), notice.action, 0, std::move(notice.payload));
 }
 
@@ -235,7 +241,11 @@ void Notices::show_whats_new_notice() {
     });
     if (const auto base = site_page_base(whats_new_page_path)) {
         notice.action = NoticeAction::open;
-        notice.payload = localized_page_url(*base, notice_language(menu_)) + "#v" + version;
+        // The page in the language the notice is read in, which may change before it is clicked.
+        notice.payload_wording = [menu = &menu_, base = *base, version] {
+            return localized_page_url(base, notice_language(*menu)) + "#v" + version;
+        };
+        notice.payload = notice.payload_wording();
     }
     queued_.push_back(std::move(notice));
 }

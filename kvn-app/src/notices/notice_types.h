@@ -19,6 +19,8 @@ struct QueuedNotice {
     std::uint8_t style = 0;  // 0 information, 1 a failure
     // Writes `text` again in the language of the moment; none keeps it as it is.
     NoticeWording wording = {};
+    // Writes `payload` again in the language of the moment (a page of the site); none keeps it.
+    NoticeWording payload_wording = {};
 };
 
 using RatingCounters = std::array<std::uint64_t, 5>;

@@ -48,7 +48,7 @@ public:
                           std::string payload = {});
     // A notice whose text follows a switch of the UI language.
     void set_worded_level_notice(std::size_t level, NoticeWording wording, NoticeAction action, std::uint8_t style,
-                                 std::string payload = {});
+                                 std::string payload = {}, NoticeWording payload_wording = {});
     // A notice without a button that goes away with the next expiry (restarted by every call).
     void show_level_notice_timed(std::size_t level, std::string text, std::uint8_t style);
     // The notice timer's body: every notice without a button loses its text.

@@ -241,14 +241,7 @@ const Config* PreviewControl::config() const {
 
 std::string PreviewControl::language() const {
     const Config* c = config();
-    std::string code = language_code(c ? c->language : std::string());
-    // The settings window switches the UI's language before it saves the setting.
-    const UiContext& ui = ui_context();
-    const auto shown = static_cast<std::size_t>(ui.language());
-    if (!ui.language_names().isEmpty() && shown < catalogue_languages.size() &&
-        catalogue_languages[shown] != supported_language(code))
-        code = std::string(catalogue_languages[shown]);
-    return code;
+    return shown_language(c ? c->language : std::string());
 }
 
 void PreviewControl::record_test(const std::string& text) {

@@ -62,6 +62,16 @@ std::string desktop_entry_locale(const std::string& setting) {
     return untranslated ? message_locale() : ui_locale(setting);
 }
 
+std::string shown_language(const std::string& setting) {
+    std::string code = language_code(setting);
+    const UiContext& ui = ui_context();
+    const auto shown = static_cast<std::size_t>(ui.language());
+    if (!ui.language_names().isEmpty() && shown < catalogue_languages.size() &&
+        catalogue_languages[shown] != supported_language(code))
+        code = std::string(catalogue_languages[shown]);
+    return code;
+}
+
 void set_ui_language(const std::string& setting) {
     const std::string code = supported_language(setting);
     const QString name = code == "de" ? QString() : QString::fromStdString(code);

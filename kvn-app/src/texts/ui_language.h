@@ -17,5 +17,8 @@ std::string ui_locale(const std::string& setting);
 std::string desktop_entry_locale(const std::string& setting);
 // Switches the UI context to that language; every bound text follows.
 void set_ui_language(const std::string& setting);
+// The language the UI speaks now, as the setting's code: the settings window switches the UI
+// to another before that setting is in force.
+std::string shown_language(const std::string& setting);
 
 }  // namespace kvn
