@@ -37,19 +37,20 @@ dialog_window() { xdotool search --onlyvisible --name '^Link speichern$' 2>/dev/
 dialog_shown() { [ -n "$(dialog_window)" ]; }
 dialog_hidden() { [ -z "$(dialog_window)" ]; }
 
-# Another program offers the text on the clipboard (until the next offer).
+# Another program offers the text on the clipboard (until the next offer), as UTF8_STRING or
+# as the one type given.
 clip=""
 offer_text() {
   if [ -n "$clip" ]; then
     kill "$clip" 2>/dev/null
     wait "$clip" 2>/dev/null
   fi
-  printf '%s' "$1" | xclip -quiet -selection clipboard -t UTF8_STRING -i >/dev/null 2>&1 &
+  printf '%s' "$1" | xclip -quiet -selection clipboard -t "${2:-UTF8_STRING}" -i >/dev/null 2>&1 &
   clip=$!
   started_pids+=("$clip")
-  wait_until clipboard_offers "$1" || fail "xclip does not offer $1"
+  wait_until clipboard_offers "$1" "${2:-UTF8_STRING}" || fail "xclip does not offer $1"
 }
-clipboard_offers() { [ "$(clipboard_out UTF8_STRING 2>/dev/null)" = "$1" ]; }
+clipboard_offers() { [ "$(clipboard_out "${2:-UTF8_STRING}" 2>/dev/null)" = "$1" ]; }
 
 # The URL a ".url" file holds, as Python's INI reader sees it.
 url_of() {

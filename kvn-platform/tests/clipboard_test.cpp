@@ -214,7 +214,9 @@ TEST_F(X11Clipboard, ReadsWhatOtherProgramsOffer) {
         // Text alone is nothing to paste, even when it names a file; it is the text.
         {"UTF8_STRING", "/home/nutzer/Notizen", std::nullopt, false, "/home/nutzer/Notizen"},
         {"text/plain;charset=utf-8", "Grüße", std::nullopt, false, "Grüße"},
-        {"STRING", "latin", std::nullopt, false, std::nullopt},
+        // As a text field takes them: plain text as UTF-8, STRING as Latin-1.
+        {"text/plain", "Notiz", std::nullopt, false, "Notiz"},
+        {"STRING", "M\xFCller", std::nullopt, false, "Müller"},
     };
     for (const auto& c : cases) {
         const auto file = dir_.path() / "data";

@@ -67,7 +67,8 @@ Result<ClipboardAtoms> clipboard_request_atoms(xcb_connection_t* c) {
     static constexpr const char* names[] = {"CLIPBOARD",        "KVN_CLIPBOARD", "TARGETS",
                                             "INCR",             "UTF8_STRING",   "text/plain;charset=utf-8",
                                             "text/uri-list",    "x-special/gnome-copied-files",
-                                            "application/x-kde-cutselection", "MULTIPLE", "ATOM_PAIR"};
+                                            "application/x-kde-cutselection", "MULTIPLE", "ATOM_PAIR",
+                                            "text/plain"};
     xcb_intern_atom_cookie_t cookies[std::size(names)];
     for (std::size_t i = 0; i < std::size(names); ++i) {
         cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
@@ -91,7 +92,7 @@ Result<ClipboardAtoms> clipboard_request_atoms(xcb_connection_t* c) {
     }
     if (failure) return fail(std::move(*failure));
     return ClipboardAtoms{values[0], values[1], values[2], values[3], values[4], values[5],
-                          values[6], values[7], values[8], values[9], values[10]};
+                          values[6], values[7], values[8], values[9], values[10], values[11]};
 }
 
 void clipboard_thread_loop(std::shared_ptr<X11Connection> connection, std::uint32_t helper, ClipboardAtoms atoms,
@@ -392,6 +393,21 @@ bool await_selection_answer(NotificationChannel& channel, std::uint32_t target,
     }
 }
 
+std::string latin1_to_utf8(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            text += c;
+        } else {
+            text += static_cast<char>(0xC0 | (byte >> 6));
+            text += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return text;
+}
+
 std::optional<PropertyReply> convert_selection_target(ClipboardService* service, std::uint32_t selection,
                                                       std::uint32_t target) {
     std::lock_guard paste(service->paste_lock);
@@ -510,10 +526,12 @@ ClipboardRead read_clipboard() {
         read.files = std::move(files);
         return read;
     }
-    for (const std::uint32_t text_target : {atoms.utf8_string, atoms.text_plain_utf8}) {
+    // As a text field of the toolkit pastes: UTF-8 first, then plain text, then Latin-1.
+    for (const std::uint32_t text_target :
+         {atoms.utf8_string, atoms.text_plain_utf8, atoms.text_plain, std::uint32_t{XCB_ATOM_STRING}}) {
         if (!atom_list_contains(offered, text_target)) continue;
         if (auto text = convert_clipboard_target(text_target); text && text->format == 8) {
-            read.text = std::move(text->data);
+            read.text = text_target == XCB_ATOM_STRING ? latin1_to_utf8(text->data) : std::move(text->data);
             break;
         }
     }

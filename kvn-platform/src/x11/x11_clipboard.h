@@ -21,7 +21,8 @@ namespace kvn {
 
 // CLIPBOARD, KVN_CLIPBOARD, TARGETS, INCR, UTF8_STRING, text/plain;charset=utf-8,
 // text/uri-list, x-special/gnome-copied-files, application/x-kde-cutselection; then MULTIPLE
-// and ATOM_PAIR, for requests of several targets at once.
+// and ATOM_PAIR, for requests of several targets at once; then text/plain, another program's
+// text without a charset.
 struct ClipboardAtoms {
     std::uint32_t clipboard = 0;
     std::uint32_t own_property = 0;
@@ -34,6 +35,7 @@ struct ClipboardAtoms {
     std::uint32_t kde_cut_selection = 0;
     std::uint32_t multiple = 0;
     std::uint32_t atom_pair = 0;
+    std::uint32_t text_plain = 0;
 };
 
 // The content an owner serves, shared between its thread and the callers.
