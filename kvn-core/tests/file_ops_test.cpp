@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -504,6 +505,52 @@ TEST(FileOpsTransfer, CopiesKeepModeAndContent) {
     EXPECT_EQ(read_file(dir / "empty copy"), "");
 }
 
+// A file with holes is copied by its data: the copy reads back the same, holes and the data
+// around them and a hole at its end, and takes no more room than its source.
+TEST(FileOpsTransfer, CopyOfFileWithHolesKeepsThem) {
+    TempDir dir;
+    const off_t size = off_t{1} << 30;
+    const struct {
+        const char* name;
+        std::vector<std::pair<off_t, std::string>> data;
+    } cases[] = {{"only a hole", {}},
+                 {"data at both ends", {{0, "anfang"}, {size - 5, "ende!"}}},
+                 {"data inside", {{off_t{300} << 20, std::string(200000, 'd')}, {off_t{700} << 20, "mitte"}}}};
+    for (const auto& c : cases) {
+        const fs::path source = dir / c.name;
+        make_sized(source, size);
+        const int fd = ::open(source.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        for (const auto& [at, bytes] : c.data)
+            ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), at), static_cast<ssize_t>(bytes.size())) << c.name;
+        ::close(fd);
+        struct stat before{};
+        ASSERT_EQ(::stat(source.c_str(), &before), 0);
+        if (before.st_blocks * 512 >= size) GTEST_SKIP() << "this file system keeps no holes";
+
+        const fs::path copy = dir / (std::string(c.name) + " copy");
+        ASSERT_TRUE(copy_tree(source, copy, mode_of(source), true)) << c.name;
+        struct stat after{};
+        ASSERT_EQ(::stat(copy.c_str(), &after), 0);
+        EXPECT_EQ(after.st_size, size) << c.name;
+        EXPECT_LE(after.st_blocks, before.st_blocks + 2048) << c.name << ": the holes were written out";
+        const int back = ::open(copy.c_str(), O_RDONLY);
+        ASSERT_GE(back, 0);
+        for (const auto& [at, bytes] : c.data) {
+            std::string read(bytes.size() + 2, '?');
+            const off_t from = at > 0 ? at - 1 : 0;
+            const ssize_t got = ::pread(back, read.data(), read.size(), from);
+            const std::string expected = (at > 0 ? std::string(1, '\0') : std::string()) + bytes +
+                                         (at + static_cast<off_t>(bytes.size()) < size ? std::string(1, '\0') : "");
+            read.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+            EXPECT_EQ(read.substr(0, expected.size()), expected) << c.name << " at " << at;
+        }
+        ::close(back);
+        fs::remove(copy);
+        fs::remove(source);
+    }
+}
+
 TEST(FileOpsTransfer, MoveBackNeverOverwrites) {
     TempDir dir;
     write_file(dir / "now", "jetzt");
@@ -714,8 +761,14 @@ TEST(FileOpsStop, StoppedTransfersTakeTheirTemporaryCopiesAway) {
     const fs::path source_folder = dir / "quelle";
     fs::create_directories(source_folder / "Ordner");
     const off_t big = off_t{1} << 30;
-    make_sized(source_folder / "Gross.bin", big);
-    make_sized(source_folder / "Ordner" / "Gross.bin", big);
+    // Room taken, not holes: a file of holes alone is copied at once, before any stop.
+    for (const fs::path& file : {source_folder / "Gross.bin", source_folder / "Ordner" / "Gross.bin"}) {
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        const int allocated = ::posix_fallocate(fd, 0, big);
+        ::close(fd);
+        if (allocated != 0) GTEST_SKIP() << "no room can be taken here: " << std::strerror(allocated);
+    }
     write_file(source_folder / "Ordner" / "klein.txt", "klein");
     write_file(source_folder / "Spaeter.txt", "später");
     const struct Case {

@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,9 +95,74 @@ IoResult<> copy_by_reading(int in, int out) {
     }
 }
 
+// Copies [from, to) of `in` to the same place of `out`.
+IoResult<> copy_range(int in, int out, off_t from, off_t to) {
+    off_t in_at = from;
+    off_t out_at = from;
+    bool by_kernel = true;
+    std::vector<char> buffer;
+    while (in_at < to) {
+        if (transfers_stopped()) return std::unexpected(transfer_stop_error());
+        const auto want = static_cast<std::size_t>(std::min<off_t>(to - in_at, kernel_copy_chunk));
+        if (by_kernel) {
+            const ssize_t n = ::copy_file_range(in, &in_at, out, &out_at, want, 0);
+            if (n > 0) continue;
+            if (n < 0 && errno == EINTR) continue;
+            // Some file systems answer 0 where they hold data: reading tells the true end.
+            if (n < 0 && !kernel_copy_refused(errno)) return io_fail_errno(errno);
+            by_kernel = false;
+            buffer.resize(256 * 1024);
+        }
+        const ssize_t got = ::pread(in, buffer.data(), std::min(want, buffer.size()), in_at);
+        if (got == 0) return {};  // shrunk meanwhile: nothing more to read
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return io_fail_errno(errno);
+        }
+        ssize_t done = 0;
+        while (done < got) {
+            const ssize_t put = ::pwrite(out, buffer.data() + done, static_cast<std::size_t>(got - done), out_at);
+            if (put < 0) {
+                if (errno == EINTR) continue;
+                return io_fail_errno(errno);
+            }
+            done += put;
+            out_at += put;
+        }
+        in_at += got;
+    }
+    return {};
+}
+
+// A file with holes (a disk image, a sparse download) is copied by its data alone, so that a
+// file of 100 GB that holds little takes little room and time, and not the holes written out
+// as zeros. Empty when the file system cannot tell its holes.
+std::optional<IoResult<>> copy_sparse(int in, int out, off_t size) {
+    off_t at = 0;
+    while (at < size) {
+        const off_t data = ::lseek(in, at, SEEK_DATA);
+        if (data < 0) {
+            if (errno == ENXIO) break;  // only a hole is left
+            if (at == 0) return std::nullopt;
+            return io_fail_errno(errno);
+        }
+        if (data >= size) break;
+        off_t hole = ::lseek(in, data, SEEK_HOLE);
+        if (hole < 0) return io_fail_errno(errno);
+        hole = std::min(hole, size);
+        if (auto copied = copy_range(in, out, data, hole); !copied) return copied;
+        at = hole;
+    }
+    if (::ftruncate(out, size) != 0) return io_fail_errno(errno);
+    return IoResult<>{};
+}
+
 // `size` as the source's status gave it: once that much is copied no call is spent on
 // learning that the end was reached.
-IoResult<> copy_content(int in, int out, off_t size) {
+IoResult<> copy_content(int in, int out, off_t size, blkcnt_t blocks) {
+    // Fewer blocks than the size needs: the file has holes.
+    if (size > 0 && blocks * 512 < size)
+        if (auto sparse = copy_sparse(in, out, size)) return *sparse;
     bool any = false;
     off_t copied = 0;
     for (;;) {
@@ -127,7 +194,7 @@ IoResult<> copy_file(const fs::path& source, const fs::path& destination, mode_t
     UniqueFd out(::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, wanted & 0777));
     if (!out) return io_fail_errno(errno);
     created = true;
-    auto written = copy_content(in.get(), out.get(), st.st_size);
+    auto written = copy_content(in.get(), out.get(), st.st_size, st.st_blocks);
     int error = 0;
     if (!written) error = written.error().os_error;
     // The mode is set afresh only where the umask or the special bits make it differ.
