@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
+#include <mutex>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "program_recorder.h"
@@ -250,6 +254,34 @@ TEST_F(OpenTest, CommandTemplatesPutThePathIntoTheArguments) {
         EXPECT_EQ(only_start().args, want) << arg_template;
     }
     EXPECT_FALSE(run_command_template("no-such-file-manager", "", "/x").has_value());
+}
+
+TEST_F(OpenTest, FileManagerThatEndsAtOnceWithAFailureIsReported) {
+    std::mutex mutex;
+    std::vector<std::string> reasons;
+    const auto note = [&](std::string why) {
+        std::lock_guard lock(mutex);
+        reasons.push_back(std::move(why));
+    };
+    const auto seen = [&] {
+        std::lock_guard lock(mutex);
+        return reasons;
+    };
+    // The one that works first: a report of it would stand before the others.
+    const std::vector<std::string> bodies = {"exit 0", "exit 3", "kill -TERM $$"};
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        const auto program = dir / "fm" / ("fm-" + std::to_string(i));
+        test::write_file(program, "#!/bin/sh\n" + bodies[i] + "\n");
+        ::chmod(program.c_str(), 0755);
+        ASSERT_TRUE(run_command_template(program.native(), "--select %1", "/x y", note).has_value()) << bodies[i];
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (seen().size() < 2 && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    auto got = seen();
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::string>{"beendet durch Signal 15", "beendet mit Status 3"}));
 }
 
 }  // namespace

@@ -55,11 +55,13 @@ void reveal_path(RunState& run, const fs::path& path) {
             reveal_in_file_manager(target);
             return;
         }
-        auto ran = run_command_template(program, args, target.native());
-        if (ran) return;
-        log_line("Dateimanager {} nicht gestartet, öffne im System ({}): {}", program, lossy_utf8(target.native()),
-                 ran.error().message);
-        reveal_in_file_manager(target);
+        const auto system_route = [program, target](const std::string& why) {
+            log_line("Dateimanager {} nicht gestartet, öffne im System ({}): {}", program,
+                     lossy_utf8(target.native()), why);
+            reveal_in_file_manager(target);
+        };
+        auto ran = run_command_template(program, args, target.native(), system_route);
+        if (!ran) system_route(ran.error().message);
     });
     if (!started) reveal_in_file_manager(reveal_target(path));
 }

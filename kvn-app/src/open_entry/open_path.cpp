@@ -137,7 +137,14 @@ LaunchResult<> start_open_request(const OpenRequest& request) {
     const fs::path& path = request.path;
     if (request.file_manager && open_path_names_folder(path)) {
         const auto& [program, arguments] = *request.file_manager;
-        const auto ran = run_command_template(program, arguments, path.native());
+        // A file manager that ended at once with a failure showed nothing: the system shows it.
+        const auto system_route = [program = std::string(program), path](const std::string& why) {
+            log_line("Dateimanager {} nicht gestartet, öffne im System ({}): {}", program, path.string(), why);
+            if (auto opened = open_with_default_app(path); !opened) {
+                log_line("Öffnen fehlgeschlagen ({}): {}", path.string(), open_path_failure_text(opened.error()));
+            }
+        };
+        const auto ran = run_command_template(program, arguments, path.native(), system_route);
         if (ran) return {};
         log_line("Dateimanager {} nicht gestartet, öffne im System ({}): {}", program, path.string(),
                  ran.error().message);

@@ -66,10 +66,13 @@ void open_folder_in_file_manager(const RunState& run, const std::filesystem::pat
     }
     start_detached_thread("open-folder", [folder, program, arguments] {
         if (!program.empty()) {
-            const auto ran = run_command_template(program, arguments, folder.native());
-            if (ran) return;
-            log_line("Dateimanager {} nicht gestartet, öffne im System ({}): {}", program, folder.string(),
-                     ran.error().message);
+            const auto system_route = [program, folder](const std::string& why) {
+                log_line("Dateimanager {} nicht gestartet, öffne im System ({}): {}", program, folder.string(), why);
+                (void)open_with_default_app(folder);
+            };
+            const auto ran = run_command_template(program, arguments, folder.native(), system_route);
+            if (!ran) system_route(ran.error().message);
+            return;
         }
         (void)open_with_default_app(folder);
     });

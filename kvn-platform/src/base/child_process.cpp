@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <string>
 
 #include "lib/thread.h"
 
@@ -105,6 +106,23 @@ IoResult<> spawn_and_reap(const ChildCommand& command) {
     auto pid = spawn_child(command);
     if (!pid) return std::unexpected(pid.error());
     reap_children({*pid});
+    return {};
+}
+
+IoResult<> spawn_and_watch(const ChildCommand& command, std::chrono::milliseconds limit,
+                           std::function<void(std::string)> failed) {
+    const auto started = std::chrono::steady_clock::now();
+    auto pid = spawn_child(command);
+    if (!pid) return std::unexpected(pid.error());
+    start_detached_thread("reap", [pid = *pid, started, limit, failed = std::move(failed)] {
+        const int status = wait_for_child(pid);
+        if (status < 0 || std::chrono::steady_clock::now() - started > limit || !failed) return;
+        if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+            failed("beendet mit Status " + std::to_string(WEXITSTATUS(status)));
+        } else if (WIFSIGNALED(status)) {
+            failed("beendet durch Signal " + std::to_string(WTERMSIG(status)));
+        }
+    });
     return {};
 }
 

@@ -5,7 +5,9 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +35,11 @@ void reap_children(std::vector<pid_t> children);
 
 // Starts the command and hands the child to a "reap" thread; the start error otherwise.
 IoResult<> spawn_and_reap(const ChildCommand& command);
+
+// Like spawn_and_reap; when the program ends within `limit` of its start with an exit status
+// other than 0, or by a signal, `failed` runs on the reaping thread with what ended it.
+IoResult<> spawn_and_watch(const ChildCommand& command, std::chrono::milliseconds limit,
+                           std::function<void(std::string)> failed);
 
 // Starts the command and waits for it on the calling thread (worker threads only). The
 // result is the raw wait status.

@@ -246,7 +246,8 @@ void reveal_in_file_manager(const fs::path& path) {
     });
 }
 
-IoResult<> run_command_template(std::string_view program, std::string_view arg_template, std::string_view path) {
+IoResult<> run_command_template(std::string_view program, std::string_view arg_template, std::string_view path,
+                                std::function<void(std::string)> failed) {
     std::vector<std::string> words;
     std::string word;
     bool in_word = false;
@@ -288,7 +289,10 @@ IoResult<> run_command_template(std::string_view program, std::string_view arg_t
         command.args.push_back(std::move(w));
     }
     if (!has_slot) command.args.emplace_back(path);
-    return spawn_and_reap(command);
+    // One that cannot show the folder ends within moments; one that shows it runs on or ends
+    // with 0.
+    constexpr std::chrono::seconds quick_exit{3};
+    return spawn_and_watch(command, quick_exit, std::move(failed));
 }
 
 }  // namespace kvn

@@ -47,7 +47,11 @@ void reveal_in_file_manager(const std::filesystem::path& path);
 
 // Runs the user's file-manager command: `arg_template` split into words (double quotes group,
 // no escapes), every "%1" replaced by `path`, `path` added last when the template has no "%1".
-IoResult<> run_command_template(std::string_view program, std::string_view arg_template, std::string_view path);
+// When the program ends with a failure within a few seconds of its start (a wrapper whose
+// program is gone, an option it does not know), `failed` runs on a worker thread with what
+// ended it, so that the caller can show the folder another way.
+IoResult<> run_command_template(std::string_view program, std::string_view arg_template, std::string_view path,
+                                std::function<void(std::string)> failed = {});
 
 // The file URI the file manager gets: bytes other than letters, digits and -./_~ escaped.
 std::string file_manager_uri(const std::filesystem::path& path);
