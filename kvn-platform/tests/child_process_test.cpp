@@ -74,6 +74,22 @@ TEST(SpawnChild, MissingProgramIsAnError) {
     EXPECT_EQ(exit_code(run_and_wait(shell("exit 3"))), 3);
 }
 
+// A value this process set for itself only: its children get the one from before, or none;
+// the rest of the environment passes unchanged.
+TEST(SpawnChild, ChildrenGetValuesOfOursOnlyAsTheyWereBefore) {
+    test::TempDir dir("kvn-spawn-env");
+    test::ScopedEnv own("KVN_TEST_OURS", "ours");
+    test::ScopedEnv gone("KVN_TEST_GONE", "ours");
+    test::ScopedEnv kept("KVN_TEST_KEPT", "kept");
+    keep_from_children("KVN_TEST_OURS", "before");
+    keep_from_children("KVN_TEST_GONE", std::nullopt);
+    auto command = shell("printf '%s|%s|%s|%s' \"$KVN_TEST_OURS\" \"${KVN_TEST_GONE-unset}\" \"$KVN_TEST_KEPT\" "
+                         "\"$(env | grep -c '^KVN_TEST_OURS=')\" > env");
+    command.working_dir = dir.path();
+    EXPECT_EQ(exit_code(run_and_wait(command)), 0);
+    EXPECT_EQ(test::read_file(dir / "env"), "before|unset|kept|1");
+}
+
 bool reap_thread_running() {
     for (const auto& task : fs::directory_iterator("/proc/self/task")) {
         if (test::read_file(task.path() / "comm") == "reap\n") return true;

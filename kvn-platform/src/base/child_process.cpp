@@ -7,9 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "lib/thread.h"
 
@@ -40,6 +45,44 @@ private:
 using SpawnActions = SpawnObject<posix_spawn_file_actions_t, posix_spawn_file_actions_init,
                                  posix_spawn_file_actions_destroy>;
 using SpawnAttributes = SpawnObject<posix_spawnattr_t, posix_spawnattr_init, posix_spawnattr_destroy>;
+
+struct ChildOnlyValue {
+    std::string name;
+    std::optional<std::string> before;
+};
+
+std::mutex child_only_mutex;
+std::vector<ChildOnlyValue> child_only_values;
+
+// Our environment as the started programs get it: "NAME=value" texts that live as long as the
+// vector, and the pointers to them.
+struct ChildEnvironment {
+    std::vector<std::string> owned;
+    std::vector<char*> pointers;
+};
+
+ChildEnvironment child_environment() {
+    ChildEnvironment env;
+    std::vector<ChildOnlyValue> changed;
+    {
+        std::lock_guard lock(child_only_mutex);
+        changed = child_only_values;
+    }
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string_view text(*entry);
+        const bool ours = std::any_of(changed.begin(), changed.end(), [&](const ChildOnlyValue& value) {
+            return text.starts_with(value.name) && text.size() > value.name.size() && text[value.name.size()] == '=';
+        });
+        if (!ours) env.owned.emplace_back(text);
+    }
+    for (const auto& value : changed) {
+        if (value.before) env.owned.push_back(value.name + "=" + *value.before);
+    }
+    env.pointers.reserve(env.owned.size() + 1);
+    for (auto& text : env.owned) env.pointers.push_back(text.data());
+    env.pointers.push_back(nullptr);
+    return env;
+}
 
 int wait_for_child(pid_t pid) {
     int status = 0;
@@ -89,10 +132,18 @@ IoResult<pid_t> spawn_child(const ChildCommand& command) {
     for (const auto& arg : command.args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
 
+    ChildEnvironment env = child_environment();
     pid_t pid = -1;
-    error = ::posix_spawnp(&pid, command.program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
+    error = ::posix_spawnp(&pid, command.program.c_str(), actions.get(), attributes.get(), argv.data(),
+                           env.pointers.data());
     if (error) return io_fail_errno(error);
     return pid;
+}
+
+void keep_from_children(std::string name, std::optional<std::string> before) {
+    std::lock_guard lock(child_only_mutex);
+    std::erase_if(child_only_values, [&](const ChildOnlyValue& value) { return value.name == name; });
+    child_only_values.push_back({std::move(name), std::move(before)});
 }
 
 void reap_children(std::vector<pid_t> children) {

@@ -26,8 +26,13 @@ struct ChildCommand {
 };
 
 // Starts the program in a session of its own, with default signal handling, none of our
-// descriptors beyond the standard three, and our environment. Returns its process id.
+// descriptors beyond the standard three, and our environment (less what keep_from_children
+// names). Returns its process id.
 IoResult<pid_t> spawn_child(const ChildCommand& command);
+
+// A variable this process changed for its own use only: the programs it starts get the value
+// it had before (none: unset) instead.
+void keep_from_children(std::string name, std::optional<std::string> before);
 
 // Waits for the children in order on a detached thread "reap", ignoring their statuses.
 // When that thread cannot start, logs it; the children then stay unreaped.

@@ -8,8 +8,11 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <cstdlib>
 #include <optional>
+#include <string>
 
+#include "base/child_process.h"
 #include "dbus/tray_host_check.h"
 
 namespace kvn {
@@ -48,6 +51,9 @@ A11yBusAnswer ask_a11y_bus(const std::string& bus_address, int timeout_ms) {
 }
 
 void keep_toolkit_off_a11y_bus() {
+    // Only for our toolkit: the programs the menu starts reach the screen reader as before.
+    const char* before = std::getenv("AT_SPI_BUS_ADDRESS");
+    keep_from_children("AT_SPI_BUS_ADDRESS", before ? std::optional<std::string>(before) : std::nullopt);
     qputenv("AT_SPI_BUS_ADDRESS", "unix:path=/dev/null");
 }
 
