@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A file manager of the settings (its path with a blank) that ends at once with an error, as
 # one does that does not know its arguments or whose program is gone: a folder opened from the
-# menu, twice, and "Im Dateimanager zeigen" on a file still show up, through the system's way;
-# the log says why. A file manager that shows the folder and ends well is left alone.
+# menu, twice, "Im Dateimanager zeigen" on a file and the menu folder asked for by a second
+# start still show up, through the system's way; the log says why. A file manager that shows the folder and ends well is left alone.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -59,6 +59,11 @@ wait_until fm_runs_are 3 || fail "showing Brief.txt did not start the file manag
 wait_until opened_is "$m" 1 || fail "Brief.txt's folder was not shown after the file manager ended with an error"
 wait_for_log "$fallback \($m/Brief\.txt\): beendet mit Status 3\$"
 
+# The menu folder asked for by a second start (as the tray's entry asks): the same way.
+second_start --task folder
+wait_until fm_runs_are 4 || fail "the menu folder asked for did not start the file manager"
+wait_until opened_is "$m" 2 || fail "the menu folder was not shown after the file manager ended with an error"
+
 # A file manager that does its work is the only one that shows the folder (after a restart,
 # which a file manager changed outside the settings window waits for).
 kill -TERM "$pid"
@@ -67,7 +72,7 @@ wait_for_end
 sed -i "s|^file_manager = .*|file_manager = \"$fms/gut\"|" "$config"
 start_with_menu
 double_click 'Ein Ordner'
-wait_until fm_runs_are 4 || fail "the double click did not start the file manager that works"
+wait_until fm_runs_are 5 || fail "the double click did not start the file manager that works"
 holds_for 2 opened_is "$m/Ein Ordner" 2 || fail "the system opened the folder as well as the file manager that works"
 
 kill -TERM "$pid"
