@@ -56,6 +56,12 @@ TEST(MenuEntryMarks, MatchedBytesOfTheName) {
         {"fb", "foo bar", true, std::string::npos, {{0, 1}, {4, 5}}},  // word starts
         {"oa", "foo bar", true, std::string::npos, {{1, 2}, {5, 6}}},  // in order, anywhere
         {"fb", "foo bar", false, std::string::npos, {}},
+        // Letters the search folds alike are marked alike: ς and σ, İ and i, the backslash.
+        {"\u03BF\u03B4\u03BF\u03C2", "\u039F\u0394\u039F\u03A3.txt", false, std::string::npos, {{0, 8}}},
+        {"\u039F\u03A3", "\u03BF\u03C2 x", false, std::string::npos, {{0, 4}}},
+        {"ist", "\u0130stanbul", false, std::string::npos, {{0, 4}}},
+        {"ist", "I\u0307stanbul", false, std::string::npos, {{0, 5}}},
+        {"k\\s", "back\\slash", false, std::string::npos, {{3, 6}}},
     };
     for (const auto& c : cases) EXPECT_EQ(marks_of(c.typed, c.name, c.fuzzy, c.shown), c.ranges) << c.typed << " in " << c.name;
 }

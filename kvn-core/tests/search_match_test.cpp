@@ -72,6 +72,25 @@ TEST(SearchMatch, AccentsAreComposedButNeverRemoved) {
     EXPECT_EQ(rank_of("cafe", "café", true), 255);
 }
 
+TEST(SearchMatch, LettersWithTwoLowerCaseFormsMatchEitherForm) {
+    const RankCase cases[] = {
+        {"ΟΔΟΣ", "ΟΔΟΣ.txt", 0},          // typed as shown: σ before the dot, ς at the end
+        {"οδος", "ΟΔΟΣ.txt", 0},
+        {"οδοσ", "οδος λίθος", 0},
+        {"ΟΔΟΣ Λ", "οδος λίθος", 0},
+        {"ΣΟΦ", "σοφία", 0},
+        {"istanbul", "İstanbul", 0},
+        {"İSTANBUL", "istanbul", 0},
+        {"İst", "I\u0307stanbul", 0},     // a dotted I stored decomposed
+        {"ist", "Kri\u0307st", 1},
+        {"ı", "Istanbul", 255},           // the dotless ı stays its own letter
+        {"οδος", "οδός", 255},             // accents stay
+    };
+    for (const auto& c : cases) EXPECT_EQ(rank_of(c.typed, c.text, false), c.rank) << c.typed << " / " << c.text;
+    // The fuzzy grades see one sigma too.
+    EXPECT_EQ(rank_of("λιθος", "λιθοσ.txt", true), 0);
+}
+
 TEST(SearchMatch, ComposeTableAgreesWithCanonicalComposition) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
@@ -97,9 +116,9 @@ TEST(SearchMatch, ComposeTableAgreesWithCanonicalComposition) {
 TEST(SearchMatch, FoldLowerCasesTheWholeTextAndKeepsAsciiFast) {
     std::string buffer = "x|";
     search_text_fold(buffer, "ABC def");
-    search_text_fold(buffer, "|ΟΔΟΣ|");  // final sigma by the whole-text mapping
+    search_text_fold(buffer, "|ΟΔΟΣ|");  // one sigma, wherever it stands
     search_text_fold(buffer, "RE\u0301SUME\u0301");
-    EXPECT_EQ(buffer, "x|abc def|οδος|résumé");
+    EXPECT_EQ(buffer, "x|abc def|οδοσ|résumé");
 
     // Many names into one growing buffer: each lands exactly behind the one before.
     std::string many;
@@ -113,10 +132,11 @@ TEST(SearchMatch, FoldLowerCasesTheWholeTextAndKeepsAsciiFast) {
 
 TEST(SearchMatch, FoldEqualsTheWholeTextLowerCaseOfEveryCharacter) {
     // Every character up to U+1FFFF inside a word, against ICU's root lower-casing of the text;
-    // the table's accents are left out, as folding composes them on purpose.
+    // the table's accents are left out, as folding composes them on purpose, and so are the
+    // final sigma and the dotted capital I, which fold to σ and i on purpose.
     int checked = 0;
     for (char32_t c = 0x80; c < 0x20000; ++c) {
-        if ((c >= 0xD800 && c <= 0xDFFF) || (c >= 0x300 && c <= 0x36F)) continue;
+        if ((c >= 0xD800 && c <= 0xDFFF) || (c >= 0x300 && c <= 0x36F) || c == 0x3C2 || c == 0x130) continue;
         const std::string text = "Ab" + to_utf8(std::u32string(1, c)) + "Cd";
         std::string expected;
         icu::UnicodeString::fromUTF8(text).toLower(icu::Locale::getRoot()).toUTF8String(expected);

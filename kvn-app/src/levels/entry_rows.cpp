@@ -51,7 +51,14 @@ MarkFoldedName fold_for_marks(std::string_view name) {
         const char32_t c = decode_utf8(name, pos);
         lower.clear();
         append_lowercase_char(lower, c);
-        for (const char32_t l : lower) {
+        for (char32_t l : lower) {
+            // As the search folds it: a backslash kept, ς as σ, and i without the dot of İ.
+            if (c == U'\\') l = U'\\';
+            if (l == 0x3C2) l = 0x3C3;
+            if (l == 0x307 && !out.text.empty() && out.text.back() == 'i') {
+                out.source.back().end = pos;
+                continue;
+            }
             const std::size_t before = out.text.size();
             append_utf8(out.text, l);
             out.source.insert(out.source.end(), out.text.size() - before, MarkRange{start, pos});

@@ -1,7 +1,6 @@
 #include "search/search_fold.h"
 
 #include <unicode/uchar.h>
-#include <unicode/ustring.h>
 
 #include <cstdint>
 
@@ -11,64 +10,25 @@ namespace kvn {
 
 namespace {
 
-// The whole text lower-cased by ICU's root mapping (so context rules such as the final sigma
-// apply); bad bytes become U+FFFD.
-void append_unicode_lowercase(std::string& out, std::string_view text) {
-    thread_local std::u16string wide;
-    thread_local std::u16string lower;
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t wide_len = 0;
-    wide.resize(text.size() + 1);
-    u_strFromUTF8WithSub(wide.data(), static_cast<int32_t>(wide.size()), &wide_len, text.data(),
-                         static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
-    if (U_FAILURE(status)) {
-        out += lossy_utf8(text);
-        return;
-    }
-    lower.resize(static_cast<std::size_t>(wide_len) + 8);
-    status = U_ZERO_ERROR;
-    int32_t lower_len = u_strToLower(lower.data(), static_cast<int32_t>(lower.size()), wide.data(),
-                                     wide_len, "", &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-        lower.resize(static_cast<std::size_t>(lower_len) + 1);
-        status = U_ZERO_ERROR;
-        lower_len = u_strToLower(lower.data(), static_cast<int32_t>(lower.size()), wide.data(),
-                                 wide_len, "", &status);
-    }
-    if (U_FAILURE(status)) {
-        out += lossy_utf8(text);
-        return;
-    }
-    const std::size_t start = out.size();
-    // Every UTF-16 unit becomes at most three UTF-8 bytes.
-    out.resize(start + static_cast<std::size_t>(lower_len) * 3 + 1);
-    int32_t written = 0;
-    status = U_ZERO_ERROR;
-    u_strToUTF8(out.data() + start, static_cast<int32_t>(out.size() - start), &written, lower.data(),
-                lower_len, &status);
-    out.resize(U_FAILURE(status) ? start : start + static_cast<std::size_t>(written));
-}
-
-// The whole-text lower case, character by character: outside the final-sigma rule (the one
-// context the root mapping knows) every character's full lower case is its simple one, except
-// the capital I with dot above. False, with nothing appended, for a text holding a capital
-// sigma, which needs the whole-text mapping.
-bool append_per_char_lowercase(std::string& out, std::string_view text) {
+// Each character's full lower case, with the two letters whose lower case has two forms
+// folded to one: the final sigma to σ (the root mapping picks ς or σ by what follows, so a
+// name and the same typed letters could fold apart) and the dotted capital I to i (its
+// lower case keeps a combining dot that a typed i never has).
+void append_per_char_lowercase(std::string& out, std::string_view text) {
     const std::size_t start = out.size();
     for (std::size_t pos = 0; pos < text.size();) {
         const char32_t c = next_search_char(text, pos);
         if (c < 0x80) {
             out.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
         } else if (c == 0x130) {
-            out += "i\u0307";
-        } else if (c == 0x3A3) {
-            out.resize(start);
-            return false;
+            out.push_back('i');
+        } else if (c == 0x307 && out.size() > start && out.back() == 'i') {
+            // The same dot after a stored i or I (a decomposed dotted I).
         } else {
-            append_utf8(out, static_cast<char32_t>(u_tolower(static_cast<UChar32>(c))));
+            const auto lower = static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));
+            append_utf8(out, lower == 0x3C2 ? U'\u03C3' : lower);
         }
     }
-    return true;
 }
 
 // Composed letters for the marks grave, acute, circumflex, tilde, diaeresis, ring, cedilla;
@@ -152,7 +112,7 @@ void search_text_fold(std::string& buffer, std::string_view text) {
         return;
     }
     const std::size_t start = buffer.size();
-    if (!append_per_char_lowercase(buffer, text)) append_unicode_lowercase(buffer, text);
+    append_per_char_lowercase(buffer, text);
     const std::string_view appended(buffer.data() + start, buffer.size() - start);
     if (auto composed = compose_accents(appended); composed && *composed != appended) {
         buffer.resize(start);

@@ -9,8 +9,8 @@
 namespace kvn {
 
 // Appends the search form of `text` to `buffer`: lower case (ASCII directly, anything else
-// by the full Unicode mapping of the whole text) with the common accents composed, so a name
-// stored as "e" + U+0301 and a typed "é" fold alike. Accents are kept: "é" never folds to "e".
+// by the full Unicode mapping, with ς as σ and İ as i) with the common accents composed, so a
+// name stored as "e" + U+0301 and a typed "é" fold alike. Accents are kept: "é" never folds to "e".
 void search_text_fold(std::string& buffer, std::string_view text);
 
 // Whether every byte is ASCII; such a text folds byte for byte (fold_ascii).
