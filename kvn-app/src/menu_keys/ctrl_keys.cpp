@@ -163,7 +163,16 @@ std::string strip_control_chars(std::string_view text) {
 std::string pasted_search_text(std::string_view clipboard_text) {
     std::string_view line = clipboard_text.substr(0, clipboard_text.find('\n'));
     if (line.ends_with('\r')) line.remove_suffix(1);
-    return strip_control_chars(trim_unicode_space(line));
+    // A tab between two words (a copied table row) parts them as a space does; dropped with
+    // the other control characters it would glue them into one word that nothing matches.
+    std::string spaced;
+    spaced.reserve(line.size());
+    for (std::size_t pos = 0; pos < line.size();) {
+        const char32_t c = decode_utf8(line, pos);
+        if (c == U'\t' || c == U'\v' || c == U'\f' || c == U'\r' || c == 0x85) spaced.push_back(' ');
+        else append_utf8(spaced, c);
+    }
+    return strip_control_chars(trim_unicode_space(spaced));
 }
 
 }  // namespace kvn
