@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "log/timing.h"
@@ -58,6 +60,9 @@ struct LevelActivity {
     // the window shows, the opening the rest of the first batch right after the map request.
     bool rows_after_map = false;
     std::vector<std::function<void()>> after_first_frame;
+    // The reason each folder that failed to read was logged with: told again only for another
+    // reason, or once the folder has read fine in between.
+    std::unordered_map<std::string, std::string> told_read_failures;
 };
 
 }  // namespace kvn

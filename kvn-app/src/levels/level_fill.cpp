@@ -591,12 +591,21 @@ void fill_level(Levels& menu, std::size_t index, std::uint64_t generation, Level
     if (std::exchange(level->loading, false)) level->row_held = false;
     level->unanswered = !result && result.error().no_answer;
 
+    auto& told_failures = menu.activity().told_read_failures;
     if (!result) {
         // The reader's own reason for a drive that keeps silent is German; the line is in the
         // menu's language.
         level_fill_status(*level, result.error().no_answer
                                       ? CatalogueLine{txt::not_readable, {}, txt::folder_not_responding}
                                       : CatalogueLine{txt::not_readable, {result.error().text}, {}});
+        // What the drive or the archive said, told once, not at every reload or opening that
+        // meets the same failure; a silent drive and the menu's own limits have lines of their own.
+        const FolderReadError& error = result.error();
+        if (!error.no_answer && (error.os_error != 0 || error.archive_kind)) {
+            auto [told, fresh] = told_failures.try_emplace(level->path.native(), error.text);
+            if (fresh || std::exchange(told->second, error.text) != error.text)
+                log_line("{} nicht lesbar ({})", level->path.string(), error.text);
+        }
         const bool main_root = level_fill_is_main_root(menu, level->path);
         // A folder gone, perhaps only renamed, keeps the selection for the level's next listing.
         std::optional<fs::path> selected = level->pending_select;
@@ -619,6 +628,7 @@ void fill_level(Levels& menu, std::size_t index, std::uint64_t generation, Level
             refresh_level_row(menu, 0);
         }
     } else {
+        if (!told_failures.empty()) told_failures.erase(level->path.native());
         level_fill_status(*level, CatalogueLine{txt::empty_marker, {}, {}});
         // The main folder reads again (its drive answers): the offer of another one goes.
         if (level_fill_is_main_root(menu, level->path) && !menu.empty() &&
