@@ -101,7 +101,8 @@ kill -0 "$pid" 2>/dev/null || fail "the program ended"
 
 # A clean end while a paste runs, by SIGTERM and by a second start's --task quit: the paste
 # stops, takes its temporary copy away and says so; no half file under the real name.
-truncate -s 4G "$src/Riesig.bin"
+# Its room taken (a file of holes is copied at once, by its data alone), not written.
+fallocate -l 4G "$src/Riesig.bin" || fail "no room for Riesig.bin"
 big_copy="$desktop/.Riesig.bin.kvn-tmp"
 end_during_paste() {
   local how="$1" count="$2"
