@@ -255,6 +255,12 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
 
     std::shared_ptr<RequestDesk> request_desk;
     if (!info.keys_mode) {
+        const bool marks_installed = info.installed_given && !info.custom_config_path;
+        if (marks_installed) leave_installed_mark();
+        // A start that ends without handing over leaves no notice behind.
+        const auto drop_own_mark = [&] {
+            if (marks_installed) take_installed_mark();
+        };
         InstanceClaim claim = ensure_single_instance(choose_instance_request(info), info.restarted);
         // The old instance accepted Quit and is ending: this start with its own settings takes over.
         if (info.custom_config_path && claim.kind == InstanceClaim::Kind::handed_over) {
@@ -269,6 +275,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
             return {};
         }
         if (claim.kind == InstanceClaim::Kind::other_installation) {
+            drop_own_mark();
             log_line("Eine andere Installation läuft bereits: {}", install_debug_text(claim.other));
             const auto [title, message] = other_installation_notice(config.language.starts_with("de"), claim.other);
             log_line("{}: {}", title, message);
@@ -276,6 +283,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
             return {};
         }
         if (claim.kind == InstanceClaim::Kind::holder_busy) {
+            drop_own_mark();
             const std::string holder =
                 claim.holder_pid ? " (Prozess " + std::to_string(*claim.holder_pid) + ")" : std::string();
             log_line("Laufende Instanz{} antwortet, nimmt die Anfrage aber nicht rechtzeitig an; sie läuft weiter, "
@@ -286,10 +294,12 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
         }
         // Why it stays stopped was logged by the claim.
         if (claim.kind == InstanceClaim::Kind::holder_stopped) {
+            drop_own_mark();
             append_early_lines_to_log(second_start_mark);
             return std::unexpected(StartError{"die laufende Instanz ist angehalten", 1});
         }
         request_desk = std::move(claim.desk);
+        if (take_installed_mark()) info.installed_given = true;
     }
     mark_start_stage(stages, start_stage::single_instance);
 

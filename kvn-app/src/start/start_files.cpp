@@ -1,12 +1,18 @@
 #include "start/start_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "instance/instance_files.h"
 #include "io/atomic_write.h"
 #include "lib/process_start.h"
 #include "lib/thread.h"
@@ -108,6 +114,35 @@ std::size_t sweep_config_folder_leftovers(const fs::path& config_path) {
 
 void start_config_folder_sweep(const fs::path& config_path) {
     start_detached_thread("leftover-sweep", [config_path] { sweep_config_folder_leftovers(config_path); });
+}
+
+namespace {
+
+constexpr std::string_view installed_mark_name = "installiert";
+
+}  // namespace
+
+void leave_installed_mark() {
+    const auto folder = instance_folder();
+    if (!folder) return;
+    if (auto error = make_instance_folder(*folder)) {
+        log_line("{}: {}", (*folder / installed_mark_name).string(), *error);
+        return;
+    }
+    const fs::path mark = *folder / installed_mark_name;
+    const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        log_line("{}: {}", mark.string(), std::strerror(errno));
+        return;
+    }
+    ::close(fd);
+}
+
+bool take_installed_mark() {
+    const auto folder = instance_folder();
+    if (!folder) return false;
+    std::error_code error;
+    return fs::remove(*folder / installed_mark_name, error);
 }
 
 }  // namespace kvn

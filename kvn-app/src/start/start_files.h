@@ -75,4 +75,11 @@ std::size_t sweep_config_folder_leftovers(const std::filesystem::path& config_pa
 // Runs that sweep on the thread "leftover-sweep".
 void start_config_folder_sweep(const std::filesystem::path& config_path);
 
+// A start with "--installed" that finds an instance running only hands it a restart, so the
+// "installed" notice is left in the instance folder for the start that ends up running.
+// Written before the hand-over, so that the restarted instance cannot look before it is there.
+void leave_installed_mark();
+// Whether a mark was left; removes it, so that the notice shows once.
+bool take_installed_mark();
+
 }  // namespace kvn
