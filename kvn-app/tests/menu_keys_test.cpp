@@ -182,30 +182,37 @@ TEST_F(MenuKeys, ForwardOpensAFolderAndBackLeavesIt) {
     EXPECT_TRUE(done().empty());
 }
 
-TEST_F(MenuKeys, AfterAFlipBackStillGoesTowardsTheParent) {
+TEST_F(MenuKeys, AfterAFlipTheKeysKeepTheMenusSide) {
     open_names({"f/"});
     const fs::path f = root_ / "f";
     cache_listing(f, level_entries(f, {"g/", "x"}), 1);
-    cache_listing(f / "g", level_entries(f / "g", {"y"}), 1);
-    select(0);
-    ASSERT_TRUE(key(menu_key::right));
-    ASSERT_EQ(app().menu.levels().count(), 2u);
-    // Level 1 stands right of level 0; its own child finds no room there and opens left.
-    level(1).opens_left = true;
-    select(1, 1);
-    EXPECT_TRUE(key(menu_key::left));
-    EXPECT_EQ(app().menu.levels().active_level(), 0u) << "Left goes back to the parent on the left";
-    select(0);
-    ASSERT_TRUE(key(menu_key::right));
-    level(1).opens_left = true;
-    EXPECT_EQ(level(1).selected_row, 0);
-    EXPECT_TRUE(key(menu_key::right));
-    EXPECT_EQ(app().menu.levels().count(), 3u) << "Right, away from the parent, opens the folder";
-    EXPECT_EQ(app().menu.levels().active_level(), 2u);
-    // Level 2 opened to the left of level 1: Right goes back to it.
-    level(1).opens_left = true;
-    EXPECT_TRUE(key(menu_key::right));
-    EXPECT_EQ(app().menu.levels().active_level(), 1u);
+    cache_listing(f / "g", level_entries(f / "g", {"h/", "z"}), 1);
+    cache_listing(f / "g" / "h", level_entries(f / "g" / "h", {"y"}), 1);
+    for (const bool menu_left : {false, true}) {
+        // Level 0's child opens on the menu's side; every deeper level's child finds no room
+        // there and turns back. The flags are set again before each key, as a placement would.
+        const auto press = [&](char32_t code) {
+            for (std::size_t i = 0; i < app().menu.levels().count(); ++i) level(i).opens_left = i == 0 ? menu_left : !menu_left;
+            return key(code);
+        };
+        const char32_t forward = menu_left ? menu_key::left : menu_key::right;
+        const char32_t back = menu_left ? menu_key::right : menu_key::left;
+        const auto levels = [&] { return app().menu.levels().count(); };
+        const auto active = [&] { return app().menu.levels().active_level(); };
+        select(0);
+        ASSERT_TRUE(press(forward));
+        ASSERT_EQ(levels(), 2u);
+        EXPECT_TRUE(press(forward));
+        ASSERT_EQ(levels(), 3u) << "the folder whose level turns back opens";
+        EXPECT_EQ(active(), 2u);
+        EXPECT_TRUE(press(forward));
+        ASSERT_EQ(levels(), 4u) << "the level that turned back goes deeper with the same key";
+        EXPECT_EQ(active(), 3u);
+        for (const std::size_t to : {2u, 1u, 0u}) {
+            EXPECT_TRUE(press(back));
+            EXPECT_EQ(active(), to) << "back goes one level at a time";
+        }
+    }
 }
 
 TEST_F(MenuKeys, LeftAndRightJumpBetweenColumns) {

@@ -96,10 +96,10 @@ void keys_mark_after_move(Levels& menu, std::size_t level, std::int32_t old_row,
     mark_row_range(menu, level, old_row, shift);
 }
 
-// The side this level was opened on: its parent's children side, level 0's own. Forward goes
-// on that way and back the other, also in a level whose child flipped for want of room.
-bool cascades_left(const Levels& menu, std::size_t index) {
-    return menu.at(index > 0 ? index - 1 : 0).opens_left;
+// The side the menu cascades to, as its first level's child opens: a deeper level that turns
+// back for want of room keeps the keys, so one key always goes deeper and the other back.
+bool cascades_left(const Levels& menu) {
+    return menu.at(0).opens_left;
 }
 
 bool keys_in_grid_edge(const MenuLevel& level, const LinePlace& place, char32_t key) {
@@ -114,7 +114,7 @@ bool run_grid_key(Levels& menu, Keys& keys, std::size_t index, char32_t key, boo
     const std::optional<LinePlace> place = selected >= 0 ? row_line_place(level, selected) : std::nullopt;
     const bool is_left = key == menu_key::left;
     const bool is_right = key == menu_key::right;
-    const bool to_left = cascades_left(menu, index);
+    const bool to_left = cascades_left(menu);
     if (!place) {
         if (ctrl) return false;
         if (is_left) {
@@ -180,7 +180,7 @@ bool run_arrow_key(Levels& menu, Keys& keys, std::size_t index, char32_t key, bo
     const MenuLevel& level = menu.at(index);
     const std::int32_t selected = level.selected_row;
     const auto rows = static_cast<std::int64_t>(level.visible.size());
-    const char32_t forward = cascades_left(menu, index) ? menu_key::left : menu_key::right;
+    const char32_t forward = cascades_left(menu) ? menu_key::left : menu_key::right;
     const char32_t back = forward == menu_key::left ? menu_key::right : menu_key::left;
     if (ctrl && selected >= 0 && (key == menu_key::down || key == menu_key::up)) {
         const std::int32_t target = key == menu_key::down ? selected + 2 : selected - 1;
