@@ -157,6 +157,12 @@ TEST(PageTitles, NamesFromTitlesAndHeads) {
         {"https://e.org/x", "(new) Chat", "(new) Chat"},
         {"https://e.org/x", "(5) ", "(5)"},
         {"https://e.org/x", "(99+) Chat", "Chat"},
+        // Address literals keep the whole address, not its last but one number; the colons of
+        // one in brackets make no file name.
+        {"http://192.168.1.1/", std::nullopt, "192.168.1.1"},
+        {"http://127.0.0.1:8080/seite", std::nullopt, "127.0.0.1"},
+        {"http://[::1]:8080/", std::nullopt, "[--1]"},
+        {"http://[fe80::1]/", "Home", "[fe80--1]"},
     };
     for (const auto& [url, title, name] : cases) {
         EXPECT_EQ(clean_page_title(url, title ? std::optional<std::string_view>(*title) : std::nullopt), name)

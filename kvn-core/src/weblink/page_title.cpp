@@ -1,5 +1,6 @@
 #include "weblink/page_title.h"
 
+#include <algorithm>
 #include <array>
 
 #include <unicode/uchar.h>
@@ -110,7 +111,13 @@ std::string host_text_of_url(std::string_view url) {
 
 std::string site_label_of_url(std::string_view url) {
     std::string host = title_ascii_lower(host_text_of_url(url));
+    // An address literal has no labels to pick from: 192.168.1.1 is no site named "1".
+    if (host.starts_with('[')) return host.substr(0, host.find(']') + 1);
     host = host.substr(0, host.find(':'));
+    if (!host.empty() && host.find_first_not_of("0123456789.") == std::string::npos &&
+        std::count(host.begin(), host.end(), '.') == 3) {
+        return host;
+    }
     std::vector<std::string> labels;
     for (std::size_t start = 0;;) {
         const std::size_t dot = host.find('.', start);
