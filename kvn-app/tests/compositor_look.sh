@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program follows the compositing manager while it runs: without one the menu window
 # is opaque, with square corners and its level's edge drawn; when one starts the corners
-# become transparent, and when it stops again they are opaque, all without a restart. Its
+# become transparent from the next opening on, and when it stops again they are opaque at
+# once, all without a restart. Its
 # native window has an alpha channel only while one runs (without one the X server would
 # compose the 32-bit window itself at every map): from the next opening after a compositor
 # came or went, drawn as before and without an X error.
@@ -75,13 +76,15 @@ expect_depth 24 "no compositor at the start"
 read -r edge inside < <(pixels 0,60 6,60)
 [ "$edge" != "$inside" ] || fail "no edge at the level's side: $edge as inside"
 
-# A compositor starts: the corners outside the rounded level turn transparent.
+# A compositor starts: the shown window has no alpha channel, so its corners stay opaque
+# (transparent ones would be black) until it is opened again.
 python3 "$tests/compositor_stand_in.py" >"$work/compositor" 2>&1 &
 compositor=$!
 started_pids+=("$compositor")
 for _ in $(seq 1 200); do grep -q ready "$work/compositor" && break; sleep 0.05; done
 grep -q ready "$work/compositor" || fail "the compositor stand-in did not start: $(cat "$work/compositor")"
-wait_corners transparent "the compositor started"
+corners_opaque() { local seen; seen=$(pixels 1,1 1,-2); light "${seen% *}" && light "${seen#* }"; }
+holds_for 2 corners_opaque || fail "the shown window without alpha drew black corners: $(pixels 1,1 1,-2)"
 
 # Opened again under it, twice: made anew with an alpha channel, the corners transparent and
 # the rows drawn.

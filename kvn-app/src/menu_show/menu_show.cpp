@@ -137,6 +137,8 @@ QBackingStore* menu_window_store(QQuickWindow& window, const QQuickWindowPrivate
 // The alpha channel the menu's native window was made with: the requested format does not
 // tell it, as Qt Quick changes it with the window's colour.
 constexpr const char* native_alpha_property = "kvn_native_alpha";
+// Set once the menu window's Theme follows the compositor through its native window.
+constexpr const char* native_alpha_follower_property = "kvn_native_alpha_follower";
 
 // A hidden window's native window goes, and with it the backing store the software render loop
 // keeps for it, whose image has the old window's depth; the next show makes a new one. Under
@@ -429,7 +431,31 @@ void create_menu_native_window(QQuickWindow& window, bool transparent) {
 
 bool menu_window_transparent(const Levels& levels) {
     if (!levels.menu_window() || !levels.menu_window()->globals() || !levels.menu_window()->globals()->theme) return true;
-    return levels.menu_window()->globals()->theme->transparent_window();
+    const UiGlobals& globals = *levels.menu_window()->globals();
+    // What the window would draw with a native window of its own choosing: the Theme may hold
+    // back a compositor that came after the native window was made.
+    return globals.theme->paint_transparency() || (globals.context && globals.context->compositing());
+}
+
+void menu_theme_follows_native_window(const Levels& levels) {
+    if (!levels.menu_window() || !levels.menu_window()->window() || !levels.menu_window()->globals()) return;
+    const UiGlobals& globals = *levels.menu_window()->globals();
+    if (!globals.theme || !globals.context) return;
+    QPointer<QQuickWindow> window = levels.menu_window()->window();
+    Theme* theme = globals.theme.get();
+    UiContext* context = globals.context;
+    // A window made without an alpha channel shows transparent space black: it draws opaque
+    // until the next opening makes it anew.
+    const auto follow = [window, theme, context] {
+        const QVariant made = window ? window->property(native_alpha_property) : QVariant();
+        theme->set_compositor(context->compositing() && (!made.isValid() || made.toInt() > 0));
+    };
+    if (!window->property(native_alpha_follower_property).toBool()) {
+        window->setProperty(native_alpha_follower_property, true);
+        QObject::disconnect(context, &UiContext::compositing_changed, theme, nullptr);
+        QObject::connect(context, &UiContext::compositing_changed, theme, follow);
+    }
+    follow();
 }
 
 void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant> requested) {
@@ -531,6 +557,7 @@ void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant
         show.menu_shown = true;
         // Nothing is shown, but the window is laid out as it would be, for a picture.
         if (QQuickWindow* window = show_window(levels_)) create_menu_native_window(*window, menu_window_transparent(levels_));
+        menu_theme_follows_native_window(levels_);
         if (placement_.place_menu_window(0)) placement_.sync_menu_window();
         mark(open_mark::prepare);
         mark(open_mark::show);
@@ -546,6 +573,7 @@ void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant
     // A compositor that came or went: the window is made anew before its id is taken.
     if (QQuickWindow* window = show_window(levels_); window && window->handle())
         create_menu_native_window(*window, menu_window_transparent(levels_));
+    menu_theme_follows_native_window(levels_);
     const auto x11 = menu_x11_window(levels_);
     const ShowFade start = show_fade_start(x11.has_value(), fade_running, fade.opacity());
     const bool armed = start == ShowFade::from_zero && fade.set_opacity(*x11, 0.0);
@@ -560,7 +588,10 @@ void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant
     }
     // Placed before it maps, so it never appears (and catches the pointer) elsewhere first. A
     // native window made before this opening was renewed above where it had to be.
-    if (!window->handle()) create_menu_native_window(*window, menu_window_transparent(levels_));
+    if (!window->handle()) {
+        create_menu_native_window(*window, menu_window_transparent(levels_));
+        menu_theme_follows_native_window(levels_);
+    }
     if (qt_uses_x11()) window_background(static_cast<std::uint32_t>(window->winId()));
     if (placement_.place_menu_window(0)) placement_.sync_menu_window();
     if (auto id = std::exchange(show.pending_startup_id, std::nullopt)) {

@@ -17,4 +17,8 @@ void create_menu_native_window(QQuickWindow& window, bool transparent);
 // Whether the menu window draws transparent space: true where that is not known.
 bool menu_window_transparent(const Levels& levels);
 
+// From now on the menu window's Theme takes a running compositor only while the window's native
+// window has an alpha channel (or has none made yet).
+void menu_theme_follows_native_window(const Levels& levels);
+
 }  // namespace kvn

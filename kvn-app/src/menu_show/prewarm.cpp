@@ -106,6 +106,7 @@ Showing::PrewarmTurn Showing::prewarm_run_step(unsigned step) {
             if (QQuickWindow* window = levels_.menu_window() ? levels_.menu_window()->window() : nullptr) {
                 placement_.sync_menu_window();
                 create_menu_native_window(*window, menu_window_transparent(levels_));
+                menu_theme_follows_native_window(levels_);
                 if (!window->handle()) log_line("Erstes Öffnen nicht vorbereitet: {}", "kein natives Fenster");
                 // Asked now, not in the first opening's frame drawn ahead.
                 if (window->handle() && qt_uses_x11()) {
