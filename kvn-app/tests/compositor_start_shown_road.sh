@@ -15,17 +15,6 @@ export QT_SCALE_FACTOR=2
 sample_desktop
 printf 'menu_style = "glass"\nglass_style = "frosted"\nrounded_corners = true\nuse_fading = true\nclose_on_focus_lost = false\n' >"$config"
 
-depth() { xwininfo -id "$win" | awk '/Depth:/ {print $2}'; }
-# The colours near the top-left and the bottom-left corner of the menu window, inside its
-# border, outside a rounded corner.
-corners() {
-  /usr/bin/python3 "$tests/x11_grab.py" "$work/look.png" "$win" 2>/dev/null || return 1
-  local height
-  height=$(/usr/bin/python3 "$tests/png_pixels.py" "$work/look.png" | head -n1 | cut -dx -f2)
-  /usr/bin/python3 "$tests/png_pixels.py" "$work/look.png" 4,4 "4,$((height - 5))" | tail -n +2 | tr '\n' ' '
-}
-light() { local c; for c in $(corners); do [ $((16#${c:0:2} + 16#${c:2:2} + 16#${c:4:2})) -gt 690 ] || return 1; done; }
-dark() { local c; for c in $(corners); do [ $((16#${c:0:2} + 16#${c:2:2} + 16#${c:4:2})) -lt 60 ] || return 1; done; }
 reopen() {
   xdotool key ctrl+super+m
   wait_menu hidden "$1"
@@ -41,8 +30,8 @@ wait_for_log "$all_stages" || report
 wait_for_log '^Hotkey:        control\+super\+KeyM$' || report
 xdotool key ctrl+super+m
 wait_menu shown "without a compositor" || report
-wait_until light || fail "the corners are not opaque without a compositor: $(corners)"
-[ "$(depth)" = 24 ] || fail "the menu window's depth is $(depth) without a compositor"
+wait_until corners_light "$win" || fail "the corners are not opaque without a compositor: $(window_corners "$win")"
+[ "$(window_depth "$win")" = 24 ] || fail "the menu window's depth is $(window_depth "$win") without a compositor"
 
 python3 "$tests/compositor_stand_in.py" >"$work/compositor" 2>&1 &
 started_pids+=("$!")
@@ -50,13 +39,13 @@ compositor_ready() { grep -q ready "$work/compositor"; }
 wait_until compositor_ready || { fail "the compositor stand-in did not start: $(cat "$work/compositor")"; report; }
 # Nothing the window shows tells when the program saw the compositor come: many times its
 # own watch's delay.
-holds_for 3 light || fail "the shown window without alpha drew its corners transparent, black: $(corners)"
-[ "$(depth)" = 24 ] || fail "the shown window's depth changed to $(depth)"
+holds_for 3 corners_light "$win" || fail "the shown window without alpha drew its corners transparent, black: $(window_corners "$win")"
+[ "$(window_depth "$win")" = 24 ] || fail "the shown window's depth changed to $(window_depth "$win")"
 
 reopen "under the compositor"
-wait_until dark || fail "the corners opened again under the compositor are not transparent: $(corners)"
-[ "$(depth)" = 32 ] || fail "the window opened again under the compositor has the depth $(depth)"
-[ -n "${KVN_PICTURE_DIR:-}" ] && cp "$work/look.png" "$KVN_PICTURE_DIR/compositor_start_shown.png"
+wait_until corners_dark "$win" || fail "the corners opened again under the compositor are not transparent: $(window_corners "$win")"
+[ "$(window_depth "$win")" = 32 ] || fail "the window opened again under the compositor has the depth $(window_depth "$win")"
+[ -n "${KVN_PICTURE_DIR:-}" ] && cp "$work/corners.png" "$KVN_PICTURE_DIR/compositor_start_shown.png"
 
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 grep -q 'XCB error' "$work/stderr.run" && fail "X errors: $(grep 'XCB error' "$work/stderr.run" | head -3)"

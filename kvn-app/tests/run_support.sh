@@ -812,6 +812,20 @@ a, b = bytes.fromhex(sys.argv[1]), bytes.fromhex(sys.argv[2])
 sys.exit(0 if all(abs(x - y) <= 4 for x, y in zip(a, b)) else 1)' "$1" "$2"
 }
 
+# The colours INSET pixels (4 unless given) inside the top-left and the bottom-left corner of
+# window $1 ("rrggbb" each), outside a rounded corner; whether both are light (opaque fill) or
+# both black (transparent space).
+window_corners() {
+  /usr/bin/python3 "$tests/x11_grab.py" "$work/corners.png" "$1" 2>/dev/null || return 1
+  local height inset="${2:-4}"
+  height=$(/usr/bin/python3 "$tests/png_pixels.py" "$work/corners.png" | head -n1 | cut -dx -f2)
+  /usr/bin/python3 "$tests/png_pixels.py" "$work/corners.png" "$inset,$inset" "$inset,$((height - 1 - inset))" |
+    tail -n +2 | tr '\n' ' '
+}
+corners_light() { local c; for c in $(window_corners "$@"); do [ $((16#${c:0:2} + 16#${c:2:2} + 16#${c:4:2})) -gt 690 ] || return 1; done; }
+corners_dark() { local c; for c in $(window_corners "$@"); do [ $((16#${c:0:2} + 16#${c:2:2} + 16#${c:4:2})) -lt 60 ] || return 1; done; }
+window_depth() { xwininfo -id "$1" 2>/dev/null | awk '/Depth:/ {print $2}'; }
+
 # A square PNG of one colour RRGGBB, EDGE pixels a side (16 unless given).
 square_png() {
   python3 - "$1" "$2" "${3:-16}" <<'PY'

@@ -227,6 +227,12 @@ bool AppMenu::show(const AppMenuRequest& request) {
     given_place_ = QPoint(x, y);
     place_retold_ = false;
     window->setPosition(x, y);
+    // Kept between openings: made anew when a compositor came or went since, or its corners
+    // would show black (or the server compose an opaque window at every frame).
+    if (!window->isVisible() && root_.globals()) {
+        create_menu_native_window(*window, window_wants_transparency(*root_.globals()));
+        theme_follows_native_window(*window, *root_.globals());
+    }
     window->show();
     if (!window->isVisible()) {
         log_line("Menü „{}“ konnte nicht angezeigt werden: {}", "Einstellungen und mehr", "das Fenstersystem zeigt es nicht");

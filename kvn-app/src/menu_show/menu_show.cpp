@@ -429,33 +429,39 @@ void create_menu_native_window(QQuickWindow& window, bool transparent) {
     window.create();
 }
 
-bool menu_window_transparent(const Levels& levels) {
-    if (!levels.menu_window() || !levels.menu_window()->globals() || !levels.menu_window()->globals()->theme) return true;
-    const UiGlobals& globals = *levels.menu_window()->globals();
-    // What the window would draw with a native window of its own choosing: the Theme may hold
+bool window_wants_transparency(const UiGlobals& globals) {
+    // What the window would draw with a native window of its own choosing: its Theme may hold
     // back a compositor that came after the native window was made.
-    return globals.theme->paint_transparency() || (globals.context && globals.context->compositing());
+    return globals.theme && (globals.theme->paint_transparency() || (globals.context && globals.context->compositing()));
 }
 
-void menu_theme_follows_native_window(const Levels& levels) {
-    if (!levels.menu_window() || !levels.menu_window()->window() || !levels.menu_window()->globals()) return;
-    const UiGlobals& globals = *levels.menu_window()->globals();
+bool menu_window_transparent(const Levels& levels) {
+    if (!levels.menu_window() || !levels.menu_window()->globals() || !levels.menu_window()->globals()->theme) return true;
+    return window_wants_transparency(*levels.menu_window()->globals());
+}
+
+void theme_follows_native_window(QQuickWindow& shown, const UiGlobals& globals) {
     if (!globals.theme || !globals.context) return;
-    QPointer<QQuickWindow> window = levels.menu_window()->window();
+    QPointer<QQuickWindow> window = &shown;
     Theme* theme = globals.theme.get();
     UiContext* context = globals.context;
     // A window made without an alpha channel shows transparent space black: it draws opaque
-    // until the next opening makes it anew.
+    // until it is made anew.
     const auto follow = [window, theme, context] {
         const QVariant made = window ? window->property(native_alpha_property) : QVariant();
         theme->set_compositor(context->compositing() && (!made.isValid() || made.toInt() > 0));
     };
-    if (!window->property(native_alpha_follower_property).toBool()) {
-        window->setProperty(native_alpha_follower_property, true);
+    if (!shown.property(native_alpha_follower_property).toBool()) {
+        shown.setProperty(native_alpha_follower_property, true);
         QObject::disconnect(context, &UiContext::compositing_changed, theme, nullptr);
         QObject::connect(context, &UiContext::compositing_changed, theme, follow);
     }
     follow();
+}
+
+void menu_theme_follows_native_window(const Levels& levels) {
+    if (!levels.menu_window() || !levels.menu_window()->window() || !levels.menu_window()->globals()) return;
+    theme_follows_native_window(*levels.menu_window()->window(), *levels.menu_window()->globals());
 }
 
 void Showing::show_menu(const std::filesystem::path& path, std::optional<Instant> requested) {
