@@ -691,7 +691,7 @@ TEST(MenuKeyText, PasteAndControlCharacters) {
     EXPECT_EQ(strip_control_chars("a\x01" "b\x7f" "c\u0085d\u00a0e"), "abcd\u00a0e");
     EXPECT_EQ(pasted_search_text("\t x y \r\nz"), "x y");
     EXPECT_EQ(pasted_search_text("\n"), "");
-    // Blank control characters between words part them; the others go.
+    // Blank control characters between words separate them; the others go.
     EXPECT_EQ(pasted_search_text("Projekt\tDokument\x01"), "Projekt Dokument");
     EXPECT_EQ(pasted_search_text("a\vb\fc\rd\u0085e\x1b"), "a b c d e");
 }

@@ -163,7 +163,7 @@ std::string strip_control_chars(std::string_view text) {
 std::string pasted_search_text(std::string_view clipboard_text) {
     std::string_view line = clipboard_text.substr(0, clipboard_text.find('\n'));
     if (line.ends_with('\r')) line.remove_suffix(1);
-    // A tab between two words (a copied table row) parts them as a space does; dropped with
+    // A tab between two words (a copied table row) separates them as a space does; dropped with
     // the other control characters it would glue them into one word that nothing matches.
     std::string spaced;
     spaced.reserve(line.size());
