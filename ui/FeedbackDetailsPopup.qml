@@ -181,6 +181,8 @@ Popup {
                     Accessible.role: Accessible.EditableText
                     Accessible.name: (Texts.cancel_label, Texts.feedback_label(23))
                     Accessible.readOnly: true
+                    // The text role alone makes a screen reader call it editable.
+                    Accessible.editable: false
                     EditMenu {
                         field: logView
                     }

@@ -283,6 +283,8 @@ ProgramWindow {
                         Accessible.role: Accessible.EditableText
                         Accessible.name: (Texts.cancel_label, Texts.link_label(5))
                         Accessible.readOnly: true
+                        // The text role alone makes a screen reader call it editable.
+                        Accessible.editable: false
                     }
                 }
             }

@@ -199,8 +199,8 @@ def link_save_checks(application, walk, element, actions, do, logged, log_lines)
     text("Gibt es schon in „Arbeit“ als „Doku“.")
     element(pyatspi.ROLE_COMBO_BOX, "Speichern in:")
     address = element(pyatspi.ROLE_TEXT, "Adresse")
-    if not address.getState().contains(pyatspi.STATE_READ_ONLY):
-        fail("Adresse: read-only expected")
+    if not address.getState().contains(pyatspi.STATE_READ_ONLY) or address.getState().contains(pyatspi.STATE_EDITABLE):
+        fail("Adresse: read-only and not editable expected")
     if address.queryText().getText(0, -1) != "https://links.example/artikel":
         fail("Adresse reads %r" % address.queryText().getText(0, -1))
     name = element(pyatspi.ROLE_TEXT, "Name")
@@ -258,7 +258,8 @@ def feedback_checks(application, walk, element, actions, do, logged, log_lines):
     text("Oder per Mail:")
     text("Du hast Version 3.2.8, aktuell ist 3.9.1. Bitte prüfe zuerst, ob es damit noch auftritt.")
     message = element(pyatspi.ROLE_TEXT, prompt)
-    if content(message) != "Bitte mehr Farben" or has(message, pyatspi.STATE_READ_ONLY):
+    if content(message) != "Bitte mehr Farben" or has(message, pyatspi.STATE_READ_ONLY) \
+            or not has(message, pyatspi.STATE_EDITABLE):
         fail("the message field reads %r" % content(message))
     address = element(pyatspi.ROLE_TEXT, "Mail-Adresse (optional)")
     if not has(address, pyatspi.STATE_EDITABLE):
@@ -293,8 +294,9 @@ def feedback_checks(application, walk, element, actions, do, logged, log_lines):
     log_view = wait_until(lambda: next((n for n in walk(application, []) if n.getRole() == pyatspi.ROLE_TEXT
                                         and n.name == "Protokoll" and "~/Schreibtisch" in content(n)), None),
                           "the log as it would be sent")
-    if not has(log_view, pyatspi.STATE_READ_ONLY):
-        fail("the log view is not read-only")
+    if not has(log_view, pyatspi.STATE_READ_ONLY) or has(log_view, pyatspi.STATE_EDITABLE):
+        fail("the log view: read-only and not editable expected, states %s"
+             % [pyatspi.stateToString(s) for s in log_view.getState().getStates()])
     do(element(pyatspi.ROLE_PUSH_BUTTON, "OK"), "press")
     wait_until(lambda: not any(n.name == "KVN 3.2.8" and has(n, pyatspi.STATE_SHOWING)
                                for n in walk(application, [])), "the popup to close")
@@ -474,7 +476,9 @@ def preview_window_checks(application, walk, element, actions, do, logged, log_l
     lists = [n for n in walk(application, []) if n.getRole() == pyatspi.ROLE_LIST]
     if len(lists) < 3:
         fail("%d lists, the three scroll areas of each window expected" % len(lists))
-    text("erste Zeile")
+    line = text("erste Zeile")
+    if line.getState().contains(pyatspi.STATE_EDITABLE):
+        fail("the text's line reads as editable")
     text("2")
     do(element(pyatspi.ROLE_PUSH_BUTTON, "Text kopieren"), "press")
     logged("copy")
