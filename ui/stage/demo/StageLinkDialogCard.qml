@@ -97,6 +97,8 @@ Item {
                     Layout.minimumHeight: 22
                     readOnly: true
                     activeFocusOnTab: false
+                    // The text role alone makes a screen reader call it editable.
+                    Accessible.editable: false
                     font.family: "Helvetica Neue"
                     font.pixelSize: 13
                     horizontalAlignment: card.rtl ? TextInput.AlignRight : TextInput.AlignLeft
