@@ -23,27 +23,18 @@ wait_until prints form_window || { fail "no feedback window"; report; }
 fwin=$(form_window)
 xdotool windowactivate --sync "$fwin" 2>/dev/null || xdotool windowfocus --sync "$fwin"
 prompt="Was fällt dir auf, was wünschst du dir?"
-states() { /usr/bin/python3 "$tests/atspi_states.py" Korvelin text "$1" 2>/dev/null; }
-has_state() { states "$1" | grep -qw -- "$2"; }
-# $1: the field's name, $2: "read only" or "editable", as it must read.
-reads_as() {
-  local other=editable
-  [ "$2" = editable ] && other="read only"
-  wait_until has_state "$1" "$2" || { fail "\"$1\" does not read $2: $(states "$1")"; return; }
-  ! has_state "$1" "$other" || fail "\"$1\" reads both $2 and $other: $(states "$1")"
-}
-reads_as "$prompt" editable
+text_reads_as "$prompt" editable
 
 for round in 1 2; do
   click_on "push button" "Was mitgesendet wird"
   wait_until /usr/bin/python3 "$tests/atspi_element.py" Korvelin "push button" OK >/dev/null ||
     fail "round $round: the details popup did not open"
-  reads_as Protokoll "read only"
+  text_reads_as Protokoll "read only"
   click_on "push button" OK
   wait_until sh -c "! /usr/bin/python3 '$tests/atspi_element.py' Korvelin 'push button' OK >/dev/null" ||
     fail "round $round: OK did not close the details"
 done
-reads_as "$prompt" editable
+text_reads_as "$prompt" editable
 
 kill -TERM "$pid"
 wait_for_end
