@@ -575,7 +575,6 @@ processes_gone() {
   done
   return 0
 }
-# A menu row's states as a screen reader reads them, on one line; and whether it is selected.
 # The states of the text field named $1, and whether they hold the state $2.
 text_states() { /usr/bin/python3 "$tests/atspi_states.py" Korvelin text "$1" 2>/dev/null; }
 text_has_state() { text_states "$1" | grep -qw -- "$2"; }
@@ -587,6 +586,7 @@ text_reads_as() {
   wait_until text_has_state "$1" "$2" || { fail "\"$1\" does not read $2: $(text_states "$1")"; return 1; }
   ! text_has_state "$1" "$other" || { fail "\"$1\" reads both $2 and $other: $(text_states "$1")"; return 1; }
 }
+# A menu row's states as a screen reader reads them, on one line; and whether it is selected.
 row_states() { /usr/bin/python3 "$tests/atspi_states.py" Korvelin "list item" "$1" 2>/dev/null; }
 row_selected() { row_states "$1" | grep -qw selected; }
 # The rows of the shown levels as a screen reader reads them, each followed by "|".
