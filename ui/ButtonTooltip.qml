@@ -12,7 +12,12 @@ Window {
     readonly property alias frame: frame
 
     flags: Qt.ToolTip | Qt.FramelessWindowHint | Qt.WindowDoesNotAcceptFocus
-    color: Theme.transparent_window ? "transparent" : DesktopPalette.window
+    // A native window made without an alpha channel shows transparent space black: it stays
+    // opaque until closed when a compositor comes after it was made.
+    property bool made_with_alpha: Theme.transparent_window
+    readonly property bool see_through: Theme.transparent_window && made_with_alpha
+    onVisibleChanged: if (visible) made_with_alpha = made_with_alpha
+    color: see_through ? "transparent" : DesktopPalette.window
     width: Math.max(frame.preferred_width, 18)
     height: Math.max(frame.preferred_height, 12)
 
@@ -21,7 +26,7 @@ Window {
         color: DesktopPalette.window
         border.width: 1
         border.color: DesktopPalette.mid
-        radius: Theme.transparent_window ? 4 : 0
+        radius: tip.see_through ? 4 : 0
         PopupFrame {
             id: frame
             anchors.fill: parent

@@ -30,7 +30,12 @@ Window {
     // leaves a Qt.Popup window out of the tree a screen reader walks, so on X11, where nothing
     // else sets the two apart, it is a tool window.
     flags: Qt.FramelessWindowHint | (Qt.platform.pluginName === "xcb" ? Qt.Tool | Qt.BypassWindowManagerHint : Qt.Popup)
-    color: Theme.transparent_window ? "transparent" : Theme.background
+    // A native window made without an alpha channel shows transparent space black: it stays
+    // opaque until closed when a compositor comes after it was made.
+    property bool made_with_alpha: Theme.transparent_window
+    readonly property bool see_through: Theme.transparent_window && made_with_alpha
+    onVisibleChanged: if (visible) made_with_alpha = made_with_alpha
+    color: see_through ? "transparent" : Theme.background
     width: Math.max(120, entries.reduce((w, e) => Math.max(w, Math.ceil(metrics.advanceWidth(e.text))), 0) + 32)
     height: entries.length * entry_height + 8
 
@@ -130,7 +135,7 @@ Window {
             color: Theme.background
             border.width: 1
             border.color: Theme.border
-            radius: Theme.retro_style || !Theme.transparent_window ? 0 : 6
+            radius: Theme.retro_style || !menu.see_through ? 0 : 6
         }
 
         // A primary click on an entry chooses it, one outside the entries closes the menu; every
