@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A web address whose host is an IP address, pasted into the menu: the link dialog suggests the
 # address as the link's name, and Return saves it under that name, rather than naming the link
-# after its last but one number ("0" for 127.0.0.1, "1" for a router at 192.168.1.1).
+# after one of its numbers ("0" for 127.0.0.1, "1" for a router at 192.168.1.1).
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"

@@ -157,8 +157,8 @@ TEST(PageTitles, NamesFromTitlesAndHeads) {
         {"https://e.org/x", "(new) Chat", "(new) Chat"},
         {"https://e.org/x", "(5) ", "(5)"},
         {"https://e.org/x", "(99+) Chat", "Chat"},
-        // Address literals keep the whole address, not its last but one number; the colons of
-        // one in brackets make no file name.
+        // An IP address names the site whole: the label picked for a host name would be one
+        // of its numbers. The colons of one in brackets become "-", as a file name needs.
         {"http://192.168.1.1/", std::nullopt, "192.168.1.1"},
         {"http://127.0.0.1:8080/seite", std::nullopt, "127.0.0.1"},
         {"http://[::1]:8080/", std::nullopt, "[--1]"},

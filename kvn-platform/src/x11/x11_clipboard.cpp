@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "lib/thread.h"
+#include "text/utf8.h"
 #include "x11/x11_listener.h"
 #include "log/log.h"
 
@@ -394,17 +395,10 @@ bool await_selection_answer(NotificationChannel& channel, std::uint32_t target,
 }
 
 std::string latin1_to_utf8(std::string_view bytes) {
+    // Each Latin-1 byte is the code point of the same number.
     std::string text;
     text.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            text += c;
-        } else {
-            text += static_cast<char>(0xC0 | (byte >> 6));
-            text += static_cast<char>(0x80 | (byte & 0x3F));
-        }
-    }
+    for (const char c : bytes) append_utf8(text, static_cast<unsigned char>(c));
     return text;
 }
 
