@@ -17,6 +17,7 @@
 
 #include "platform_test_support.h"
 #include "x11/x11_shared_pictures.h"
+#include "x11/x11_workarea.h"
 
 namespace kvn {
 namespace {
@@ -112,8 +113,17 @@ TEST(WindowOpacity, SetWhileACompositorRunsElseRemoved) {
     if (!display) GTEST_SKIP() << "no X display (scripts/test starts Xvfb)";
     const xcb_window_t window = look_new_window(*display, 100, 100);
 
-    // No compositor: a translucent window would look opaque anyway, so nothing is set.
-    ASSERT_TRUE(set_window_opacity_x11(display->link, window, 0.5));
+    // No compositor: a translucent window would look opaque anyway, so nothing is set, and the
+    // answer says that no fade could show.
+    EXPECT_FALSE(set_window_opacity_x11(display->link, window, 0.5));
+    EXPECT_NE(look_xprop_opacity(*display, window).find("not found"), std::string::npos) << look_xprop_opacity(*display, window);
+    // An opacity left from a compositor that went is still taken away.
+    const std::uint32_t half = 0x80000000u;
+    const auto opacity_atom = x11_known_atom(display->connection, "_NET_WM_WINDOW_OPACITY", false);
+    ASSERT_TRUE(opacity_atom);
+    xcb_change_property(display->connection, XCB_PROP_MODE_REPLACE, window, *opacity_atom, XCB_ATOM_CARDINAL, 32, 1,
+                        &half);
+    EXPECT_FALSE(set_window_opacity_x11(display->link, window, 1.0));
     EXPECT_NE(look_xprop_opacity(*display, window).find("not found"), std::string::npos) << look_xprop_opacity(*display, window);
 
     // Stand in for a compositing manager by holding its selection.

@@ -89,18 +89,22 @@ std::uint32_t opacity_cardinal(double opacity) {
 }
 
 // Sent without waiting for the server: a showing sets the opacity on its way to the first
-// frame, and a refusal (a window gone) changes nothing the caller could mend.
+// frame, and a refusal (a window gone) changes nothing the caller could mend. Without a
+// compositor the answer is false, so that no fade runs that nobody could see.
 bool set_window_opacity_x11(const X11Link& link, std::uint32_t window, double opacity) {
     if (!x11_link_usable(link) || window == 0) return false;
     const auto atom = x11_known_atom(link.connection, "_NET_WM_WINDOW_OPACITY", false);
     if (!atom) return false;
+    const bool running = compositor_running(link);
     const std::uint32_t value = opacity_cardinal(opacity);
-    if (value == 0xFFFFFFFFu || !compositor_running(link)) {
+    if (value == 0xFFFFFFFFu) {
         xcb_delete_property(link.connection, window, *atom);
-    } else {
+    } else if (running) {
         xcb_change_property(link.connection, XCB_PROP_MODE_REPLACE, window, *atom, XCB_ATOM_CARDINAL, 32, 1, &value);
+    } else {
+        return false;
     }
-    return xcb_flush(link.connection) > 0;
+    return xcb_flush(link.connection) > 0 && running;
 }
 
 bool set_window_background_x11(const X11Link& link, std::uint32_t window, std::optional<std::uint32_t> rgb) {

@@ -40,9 +40,10 @@ bool clear_visible_shape_x11(const X11Link& link, std::uint32_t window);
 // The _NET_WM_WINDOW_OPACITY value of an opacity: the range 0..1 spread over 32 bits.
 std::uint32_t opacity_cardinal(double opacity);
 
-// Sets _NET_WM_WINDOW_OPACITY while the opacity is below 1 and a compositor runs; otherwise
-// deletes it, as an opaque window carries none. The server's answer is not awaited; false when
-// the request could not be sent.
+// Sets _NET_WM_WINDOW_OPACITY while the opacity is below 1 and a compositor runs; an opaque
+// window carries none, so 1 deletes it. Without a compositor a translucent opacity sends nothing.
+// True when the change can show: the request went out and a compositor runs. The server's answer
+// to the change is not awaited.
 bool set_window_opacity_x11(const X11Link& link, std::uint32_t window, double opacity);
 
 // The colour the X server fills the window with wherever the program has not drawn yet (its
