@@ -1,5 +1,7 @@
 #include "tray/tray.h"
 
+#include <utility>
+
 #include "key_input/hotkey_log.h"
 #include "menu_show/menu_show.h"
 #include "menus/menus.h"
@@ -70,6 +72,22 @@ void Tray::other_activated(std::size_t index, Clock::time_point now) {
     if (take_swallowed_click(now)) return;
     open_other_menu(index);
     note_menu_shown();
+}
+
+// The toolkit closes its own popup menu as soon as the focus leaves the program's windows,
+// which the menu's hiding makes the window manager do: the shown menu waits for the icon's
+// menu to close, then closes before the chosen entry runs.
+void Tray::own_menu_shown(bool shown) {
+    Showing& showing = menus_.showing();
+    if (shown) {
+        if (holds_menu_ || !showing.menu_shown()) return;
+        holds_menu_ = true;
+        showing.background_menu_shown(true, false);
+        return;
+    }
+    if (!std::exchange(holds_menu_, false)) return;
+    showing.background_menu_shown(false, false);
+    if (showing.menu_shown()) showing.close_menu();
 }
 
 void Tray::note_menu_closed_by_press(Clock::time_point now) {

@@ -97,6 +97,7 @@ private:
     void open_other_menu(std::size_t index);
     void ask(InstanceRequest::Kind kind);
     void release_notice(bool hide);
+    void own_menu_shown(bool shown);
     void show_late_icons();
 
     RunState& run_;
@@ -107,6 +108,8 @@ private:
     // When a press closed the menu; its timer forgets it.
     std::optional<Clock::time_point> pending_close_at_;
     QTimer pending_close_timer_;
+    // An icon's menu, drawn by the program, opened over the shown menu.
+    bool holds_menu_ = false;
     bool notice_due_ = false;
     // The open tray notice, at most one.
     std::shared_ptr<TrayNoticeWindow> notice_;

@@ -84,6 +84,7 @@ void Tray::fill_main_tray(MainTray& tray, const Config& config) {
             [this, folder = config.root] { open_folder_in_file_manager(run_, folder); });
     connect(&tray, &MainTray::settings_chosen, this, [this] { ask(InstanceRequest::Kind::settings); });
     connect(&tray, &TrayItem::settings_pointed, this, &Tray::settings_pointed);
+    connect(&tray, &TrayItem::own_menu_shown, this, &Tray::own_menu_shown);
     connect(&tray, &MainTray::reset_position_chosen, this, [this] { ask(InstanceRequest::Kind::reset); });
     connect(&tray, &MainTray::feedback_chosen, this, [this] { ask(InstanceRequest::Kind::feedback); });
     connect(&tray, &MainTray::restart_chosen, this, [this] { ask(InstanceRequest::Kind::restart); });
@@ -108,6 +109,7 @@ std::shared_ptr<OtherTray> Tray::build_other_tray(const Config& config, std::siz
             [this, folder = other.path] { open_folder_in_file_manager(run_, folder); });
     connect(item, &OtherTray::settings_chosen, this, [this] { ask(InstanceRequest::Kind::settings); });
     connect(item, &TrayItem::settings_pointed, this, &Tray::settings_pointed);
+    connect(item, &TrayItem::own_menu_shown, this, &Tray::own_menu_shown);
     connect(item, &OtherTray::quit_chosen, this, [] { end_event_loop("Beenden im Menü eines weiteren Tray-Symbols"); });
     if (run_.test_mode) return tray;
     // Its own picture, else the program's; the built-in one until either comes.

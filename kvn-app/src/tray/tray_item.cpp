@@ -107,6 +107,10 @@ void TrayItem::show() {
     icon_ = std::make_unique<QSystemTrayIcon>();
     icon_->setIcon(picture());
     icon_->setContextMenu(menu_.get());
+    if (!menu_over_dbus_) {
+        connect(menu_.get(), &QMenu::aboutToShow, this, [this] { Q_EMIT own_menu_shown(true); });
+        connect(menu_.get(), &QMenu::aboutToHide, this, [this] { Q_EMIT own_menu_shown(false); });
+    }
     icon_->setToolTip(tray_text(tray_title()));
     connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         // In the X11 tray the second click of a double click arrives as a double click only:

@@ -56,6 +56,8 @@ Q_SIGNALS:
     void activated();
     // The pointer (or the keyboard) is on the menu's settings entry.
     void settings_pointed();
+    // The menu the program draws itself (in the X11 tray) opened or closed.
+    void own_menu_shown(bool shown);
 
 protected:
     TrayItem();
