@@ -151,7 +151,11 @@ ProgramWindow {
                         focused: messageField.activeFocus
                     }
                     // The form's text and the field's follow each other; neither binding holds.
-                    Component.onCompleted: text = window.feedback.messageText
+                    // A kept draft is written on at its end, not before it.
+                    Component.onCompleted: {
+                        text = window.feedback.messageText
+                        cursorPosition = length
+                    }
                     onTextChanged: if (window.feedback.messageText !== text) window.feedback.messageText = text
                     Connections {
                         target: window.feedback

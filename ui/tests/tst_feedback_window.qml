@@ -80,6 +80,13 @@ Item {
             compare(win.feedback.messageText, data.text + "x")
         }
 
+        function test_kept_message_is_written_on_at_its_end() {
+            const win = open_window("Erster Satz", "", 0, 0)
+            tryVerify(() => part(win, "messageField").activeFocus)
+            keyClick("!")
+            compare(win.feedback.messageText, "Erster Satz!")
+        }
+
         function test_picture_zone() {
             let win = open_window("Text", "", 0, 0)
             compare(part(win, "pictureHint").text, "Bilder hierher ziehen oder mit + auswählen")
