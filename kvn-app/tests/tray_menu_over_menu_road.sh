@@ -2,8 +2,9 @@
 # The menu of the icon in a light panel's X11 tray, which the program draws itself, asked for
 # with a right click while the program's menu is open: it shows and stays, and the keyboard
 # chooses in it. "Menü öffnen" chosen with Down and Return leaves the menu shown, with the keys;
-# Escape closes both menus and leaves nothing mapped. The menu's hiding used to take the focus
-# from the program, and the toolkit closed the icon's menu with it the moment it showed.
+# Escape closes both menus and leaves nothing mapped; a click back on the menu closes the icon's
+# menu alone and the menu keeps the keys. The menu's hiding used to take the focus from the
+# program, and the toolkit closed the icon's menu with it the moment it showed.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -14,9 +15,11 @@ window_manager --config-file /dev/null
 start_x11_tray
 
 mkdir -p "$HOME/Haupt"
-printf 'x\n' >"$HOME/Haupt/Brief.txt"
-printf 'root = "%s"\nlanguage = "de"\n' "$HOME/Haupt" >"$config"
-start_program
+for name in Brief Karte; do printf 'x\n' >"$HOME/Haupt/$name.txt"; done
+printf 'root = "%s"\nlanguage = "de"\nhide_file_extensions = false\n' "$HOME/Haupt" >"$config"
+need_pyatspi
+own_accessibility_bus
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program
 wait_for_log "$all_stages" || report
 icon=$(docked_icon)
 [ -n "$icon" ] || { fail "no icon docked in the X11 tray: $(cat "$docks")"; report; }
@@ -56,6 +59,18 @@ for round in 1 2; do
   wait_until no_tray_menu || fail "Escape left the icon's menu open (round $round)"
   wait_menu hidden "after Escape in the icon's menu (round $round)"
   stays_hidden || fail "a menu came back after Escape in the icon's menu (round $round)"
+
+  open_by_click "round $round, back to the menu"
+  read -r _ _ w h <<<"$(window_box "$win")"
+  right_click_over_menu "round $round, back to the menu" || continue
+  xdotool mousemove --window "$win" $((w / 2)) $((h / 2)) click 1
+  wait_until no_tray_menu || fail "a click on the menu left the icon's menu open (round $round)"
+  holds_for 1 prints menu_window || { fail "a click back on the menu closed it (round $round)"; continue; }
+  wait_until menu_has_keys || fail "the menu clicked back has not the keys (round $round)"
+  xdotool key Home
+  wait_until row_selected Brief.txt || fail "Home in the menu clicked back selected no first row (round $round)"
+  xdotool key Escape
+  wait_menu hidden "Escape in the menu clicked back (round $round)"
 done
 
 kill -TERM "$pid"

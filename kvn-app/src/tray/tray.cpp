@@ -1,9 +1,14 @@
 #include "tray/tray.h"
 
+#include <QCursor>
+#include <QQuickWindow>
+
 #include <utility>
 
 #include "key_input/hotkey_log.h"
+#include "levels/levels.h"
 #include "menu_show/menu_show.h"
+#include "menu_window/menu_window.h"
 #include "menus/menus.h"
 #include "run/run_end.h"
 #include "tray/tray_notice.h"
@@ -74,9 +79,20 @@ void Tray::other_activated(std::size_t index, Clock::time_point now) {
     note_menu_shown();
 }
 
+namespace {
+
+bool pointer_on_menu(Menus& menus) {
+    const auto& window = menus.levels().menu_window();
+    const QQuickWindow* shown = window ? window->window() : nullptr;
+    return shown && shown->isVisible() && shown->geometry().contains(QCursor::pos());
+}
+
+}  // namespace
+
 // The toolkit closes its own popup menu as soon as the focus leaves the program's windows,
 // which the menu's hiding makes the window manager do: the shown menu waits for the icon's
-// menu to close, then closes before the chosen entry runs.
+// menu to close, then closes before the chosen entry runs, unless the click that closed the
+// icon's menu went back to it.
 void Tray::own_menu_shown(bool shown) {
     Showing& showing = menus_.showing();
     if (shown) {
@@ -86,8 +102,9 @@ void Tray::own_menu_shown(bool shown) {
         return;
     }
     if (!std::exchange(holds_menu_, false)) return;
-    showing.background_menu_shown(false, false);
-    if (showing.menu_shown()) showing.close_menu();
+    const bool back_to_menu = pointer_on_menu(menus_);
+    showing.background_menu_shown(false, back_to_menu);
+    if (showing.menu_shown() && !back_to_menu) showing.close_menu();
 }
 
 void Tray::note_menu_closed_by_press(Clock::time_point now) {
