@@ -197,6 +197,31 @@ TEST(PageTitles, NamesFromTitlesAndHeads) {
     EXPECT_EQ(web_url_from_text("https://e.org/\u200B\nmore"), std::nullopt);
 }
 
+// Pages in the charset their head declares are read in it, as a browser reads them.
+TEST(PageTitles, PagesAreReadInTheirDeclaredCharset) {
+    const std::string utf8_title = "<html><head><meta charset=\"windows-1251\"><title>Привет</title></head>";
+    const std::tuple<std::string, std::string, std::string> cases[] = {
+        // Shift-JIS for "日本語のページ".
+        {"<meta charset=\"shift_jis\"><title>\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x79\x81\x5B\x83\x57</title>",
+         "Shift-JIS", "日本語のページ"},
+        // Windows-1251 for "Привет", named in http-equiv, capitals and all.
+        {"<META HTTP-EQUIV=Content-Type CONTENT='text/html; charset=Windows-1251'><title>\xCF\xF0\xE8\xE2\xE5\xF2</title>",
+         "http-equiv", "Привет"},
+        {"<meta charset=iso-8859-1><title>Gr\xFC\xDF\x65 \x80</title>", "Latin-1 as Windows-1252", "Grüße €"},
+        // UTF-8 that reads as such stays, whatever the head says.
+        {utf8_title, "UTF-8 declared otherwise", "Привет"},
+        {"\xEF\xBB\xBF<title>Grüße</title>", "byte-order mark", "Grüße"},
+        // Undeclared, unknown or declared after the body: the damaged bytes are marked.
+        {"<title>Gr\xFC\x65</title>", "undeclared", "Gr\uFFFDe"},
+        {"<meta charset=klingon><title>Gr\xFC\x65</title>", "unknown charset", "Gr\uFFFDe"},
+        {"<title>Gr\xFC\x65</title></head><body><meta charset=windows-1251>", "after the body", "Gr\uFFFDe"},
+    };
+    for (const auto& [page, what, title] : cases) {
+        EXPECT_EQ(parse_html_head("https://example.org/a", std::nullopt, decode_page_text(page)), title) << what;
+    }
+    EXPECT_EQ(decode_page_text(""), "");
+}
+
 TEST(PageTitles, EntitiesAgreeWithHtmlUnescape) {
     test::TempDir dir("kvn-entities");
     const std::string samples[] = {"&amp;lt;", "&#x41;&#65;", "&lt;b&gt; &quot;q&quot; &apos;", "a &amp; b",

@@ -14,6 +14,7 @@
 #include "log/log.h"
 #include "text/utf8.h"
 #include "weblink/link_identity.h"
+#include "weblink/page_title.h"
 
 namespace kvn {
 
@@ -148,7 +149,7 @@ bool site_icon_at_hand(const fs::path& cache_path, const std::optional<fs::path>
 
 std::string fetch_page_text(const std::string& url, const SiteFetchOptions& options) {
     const auto body = fetch_for_page(url, url, options);
-    return body ? lossy_utf8(*body) : std::string();
+    return body ? decode_page_text(*body) : std::string();
 }
 
 std::optional<std::string> site_icon_lookup(const std::string& url, const fs::path& folder,

@@ -4,6 +4,7 @@
 #include <array>
 
 #include <unicode/uchar.h>
+#include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
@@ -98,7 +99,94 @@ void title_split_all(std::string_view text, std::size_t sep, std::vector<std::st
 
 bool html_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
+// Where a declaration may stand: browsers look no further than the head either.
+constexpr std::size_t page_charset_scan_bytes = 64 * 1024;
+
+std::string page_charset_of(const std::vector<TagAttribute>& attributes) {
+    std::string content;
+    bool content_type = false;
+    for (const auto& a : attributes) {
+        if (a.name == "charset") return std::string(trim_ascii_space(a.value));
+        if (a.name == "http-equiv") content_type = title_ascii_lower(trim_ascii_space(a.value)) == "content-type";
+        if (a.name == "content" && content.empty()) content = a.value;
+    }
+    if (!content_type) return {};
+    const std::string lower = title_ascii_lower(content);
+    const std::size_t at = lower.find("charset=");
+    if (at == std::string::npos) return {};
+    std::string_view value = std::string_view(content).substr(at + 8);
+    if (value.starts_with('"') || value.starts_with('\'')) value.remove_prefix(1);
+    return std::string(value.substr(0, value.find_first_of("\"'; \t\r\n")));
+}
+
+// The charset named by the first meta tag of the head that names one.
+std::string page_declared_charset(std::string_view bytes) {
+    const std::string_view scanned = bytes.substr(0, std::min(bytes.size(), page_charset_scan_bytes));
+    const std::string lower = title_ascii_lower(scanned);
+    const std::size_t head_end = std::min(lower.find("<body"), lower.size());
+    for (std::size_t at = lower.find("<meta"); at != std::string::npos && at < head_end;) {
+        const std::size_t start = at + 5;
+        const std::size_t end = std::min(lower.find('>', start), head_end);
+        std::string charset = page_charset_of(parse_tag_attributes(scanned.substr(start, end - start)));
+        if (!charset.empty()) return title_ascii_lower(charset);
+        at = lower.find("<meta", end);
+    }
+    return {};
+}
+
+std::optional<std::string> page_convert(std::string_view bytes, const char* charset) {
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open(charset, &status);
+    if (U_FAILURE(status) || converter == nullptr) return std::nullopt;
+    std::u16string units(bytes.size() + 1, u'\0');
+    // Every byte gives at most one unit in the charsets of pages but a few; the first answer
+    // says how many are needed when it is short.
+    int32_t length = ucnv_toUChars(converter, units.data(), static_cast<int32_t>(units.size()), bytes.data(),
+                                   static_cast<int32_t>(bytes.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        status = U_ZERO_ERROR;
+        units.assign(static_cast<std::size_t>(length) + 1, u'\0');
+        length = ucnv_toUChars(converter, units.data(), static_cast<int32_t>(units.size()), bytes.data(),
+                               static_cast<int32_t>(bytes.size()), &status);
+    }
+    ucnv_close(converter);
+    if (U_FAILURE(status)) return std::nullopt;
+    std::string out;
+    out.resize(static_cast<std::size_t>(length) * 3);
+    int32_t written = 0;
+    status = U_ZERO_ERROR;
+    u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &written, units.data(), length, 0xFFFD, nullptr,
+                       &status);
+    if (U_FAILURE(status)) return std::nullopt;
+    out.resize(static_cast<std::size_t>(written));
+    return out;
+}
+
 }  // namespace
+
+std::string decode_page_text(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) return lossy_utf8(bytes.substr(3));
+    if (bytes.starts_with("\xFF\xFE")) {
+        if (auto text = page_convert(bytes.substr(2), "UTF-16LE")) return std::move(*text);
+    }
+    if (bytes.starts_with("\xFE\xFF")) {
+        if (auto text = page_convert(bytes.substr(2), "UTF-16BE")) return std::move(*text);
+    }
+    // Pages often declare a charset their server no longer writes: UTF-8 that reads as such stays.
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX) / 2 || is_valid_utf8(bytes)) return lossy_utf8(bytes);
+    std::string charset = page_declared_charset(bytes);
+    // An ASCII page cannot be UTF-16; Latin-1 and ASCII labels mean Windows-1252 on the web.
+    if (charset.starts_with("utf-16") || charset == "utf-8" || charset == "utf8" || charset == "x-user-defined") {
+        charset.clear();
+    } else if (charset == "iso-8859-1" || charset == "latin1" || charset == "us-ascii" || charset == "ascii" ||
+               charset == "iso8859-1" || charset == "l1") {
+        charset = "windows-1252";
+    }
+    if (!charset.empty()) {
+        if (auto text = page_convert(bytes, charset.c_str())) return std::move(*text);
+    }
+    return lossy_utf8(bytes);
+}
 
 std::string host_text_of_url(std::string_view url) {
     if (const std::size_t sep = url.find("://"); sep != std::string_view::npos) url = url.substr(sep + 3);
