@@ -91,6 +91,18 @@ TEST(WebUrl, CanonicalFormsFollowTheRules) {
     EXPECT_FALSE(host_to_ascii(std::string(250, 'a') + ".abcd"));
 }
 
+TEST(WebUrl, LoggedAddressesHideTheUserAndPassword) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"http://nutzer:geheim@example.org/a", "http://***@example.org/a"},
+        {"https://token@example.org", "https://***@example.org"},
+        {"http://a@b:c@example.org:8080/?q=x@y", "http://***@example.org:8080/?q=x@y"},
+        {"http://example.org/mail@home", "http://example.org/mail@home"},
+        {"http://example.org#@x", "http://example.org#@x"},
+        {"kein Link @ hier", "kein Link @ hier"},
+    };
+    for (const auto& [address, logged] : cases) EXPECT_EQ(address_for_log(address), logged) << address;
+}
+
 TEST(WebUrl, PunycodeLabelsMatchPythonsCodecAndIdn2) {
     test::TempDir dir("kvn-punycode");
     const std::string out = run_peer(dir.path(), R"PY(

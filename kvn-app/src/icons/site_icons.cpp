@@ -10,6 +10,7 @@
 #include "icons/link_icon_roots.h"
 #include "log/log.h"
 #include "weblink/page_title.h"
+#include "weblink/web_url.h"
 
 namespace kvn {
 
@@ -171,7 +172,7 @@ std::optional<SiteIcon> find_site_icon(const std::string& page_url, std::string_
         if (auto ico = icon_data_to_ico(*body)) {
             // Damaged in transfer: stored, it would stand for the site's icon for 30 days.
             if (!ico_data_decodes(*ico)) {
-                log_line("Seitensymbol beschädigt, übergangen: {}", address);
+                log_line("Seitensymbol beschädigt, übergangen: {}", address_for_log(address));
                 continue;
             }
             const bool from_service =
@@ -180,7 +181,7 @@ std::optional<SiteIcon> find_site_icon(const std::string& page_url, std::string_
         }
     }
     // Fetches the program's end broke off tell nothing about the site.
-    if (!transfers_ended()) log_line("Kein Seitensymbol gefunden für {}", page_url);
+    if (!transfers_ended()) log_line("Kein Seitensymbol gefunden für {}", address_for_log(page_url));
     return std::nullopt;
 }
 

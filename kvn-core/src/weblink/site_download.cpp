@@ -54,7 +54,7 @@ std::unordered_map<std::string, bool> verdicts;
 
 std::string fetch_quoted(std::string_view text) {
     std::string out;
-    append_debug_escaped(out, text);
+    append_debug_escaped(out, address_for_log(text));
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "weblink/web_url.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "text/lowercase.h"
@@ -347,6 +348,16 @@ bool is_web_url(std::string_view text) {
     if (text.size() > web_url_max_bytes || has_hidden_char(text)) return false;
     const auto parts = parse_url(trim_unicode_space(text));
     return parts && host_to_ascii(parts->host).has_value();
+}
+
+std::string address_for_log(std::string_view text) {
+    const std::size_t scheme_end = text.find("://");
+    if (scheme_end == std::string_view::npos) return std::string(text);
+    const std::size_t start = scheme_end + 3;
+    const std::size_t end = std::min(text.find_first_of("/?#\\", start), text.size());
+    const std::size_t at = text.substr(start, end - start).rfind('@');
+    if (at == std::string_view::npos) return std::string(text);
+    return std::string(text.substr(0, start)) + "***" + std::string(text.substr(start + at));
 }
 
 }  // namespace kvn

@@ -41,6 +41,9 @@ bool has_hidden_char(std::string_view text);
 
 // The text itself when it is a usable web address as it stands (no trimming needed).
 std::optional<std::string_view> accept_web_url(std::string_view text);
+// An address as a log line may quote it: a user name and password before the host become
+// "***", so that the log never holds them.
+std::string address_for_log(std::string_view text);
 
 bool is_web_url(std::string_view text);
 
