@@ -32,6 +32,16 @@ TEST(SiteIconPages, CandidatesAreTriedBestFirstThenFaviconThenServices) {
                          ddg + "example.org.ico", google + "?domain=example.org&sz=128"}));
 }
 
+// Hundreds of icon links, or one named over and over, cost as much as a few.
+TEST(SiteIconPages, ManyIconLinksAreCutToTheBestFew) {
+    std::string page = R"(<link rel="icon" href="/favicon.ico"><link rel="apple-touch-icon" href="/t.png">)";
+    for (int i = 0; i < 300; ++i) page += "<link rel=icon href=/t.png><link rel=icon href=/i" + std::to_string(i) + ".png>";
+    Addresses expected{"https://example.org/t.png", "https://example.org/favicon.ico"};
+    for (int i = 0; i < 6; ++i) expected.push_back("https://example.org/i" + std::to_string(i) + ".png");
+    expected.insert(expected.end(), {ddg + "example.org.ico", google + "?domain=example.org&sz=128"});
+    EXPECT_EQ(site_icon_addresses("https://example.org/", page), expected);
+}
+
 TEST(SiteIconPages, NoServicesForAddressesOrSingleLabelHosts) {
     const std::pair<const char*, Addresses> cases[] = {
         {"http://192.0.2.7/x", {"http://192.0.2.7/favicon.ico"}},

@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::uint32_t touch_icon_default_size = 180;
 constexpr std::uint32_t raster_icon_default_size = 16;
+constexpr std::size_t site_icon_links_tried = 8;
 
 char site_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -148,8 +149,15 @@ std::vector<std::string> site_icon_addresses(const std::string& page_url, std::s
     }
     sort_icon_candidates(candidates);
     std::vector<std::string> addresses;
-    for (auto& candidate : candidates) addresses.push_back(std::move(candidate.url));
-    if (auto favicon = site_resolve(base, "/favicon.ico")) addresses.push_back(std::move(*favicon));
+    const auto add = [&](std::string address) {
+        if (std::ranges::find(addresses, address) == addresses.end()) addresses.push_back(std::move(address));
+    };
+    // A page may list its icon links by the hundred, each tried for seconds: the best few do.
+    for (auto& candidate : candidates) {
+        if (addresses.size() == site_icon_links_tried) break;
+        add(std::move(candidate.url));
+    }
+    if (auto favicon = site_resolve(base, "/favicon.ico")) add(std::move(*favicon));
 
     std::string host = base.host().toStdString();
     if (host.ends_with('.')) host.pop_back();
