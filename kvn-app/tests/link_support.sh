@@ -3,7 +3,7 @@
 # the link dialog's window and what a saved ".url" file holds. Sourced after run_support.sh.
 
 # The web server: a page with a title and a site icon (/artikel), one with a title and no icon
-# (/handbuch); its address in $site.
+# (/handbuch); its address in $site. A file named *.cp1251 is sent as HTML in Windows-1251.
 start_link_site() {
   local www="$work/www"
   mkdir -p "$www"
@@ -13,6 +13,7 @@ start_link_site() {
   printf '<html><head><title>Handbuch</title></head><body></body></html>' >"$www/handbuch"
   python3 -u -c '
 import functools, http.server, sys
+http.server.SimpleHTTPRequestHandler.extensions_map[".cp1251"] = "text/html; charset=windows-1251"
 handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])
 server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
 print(server.server_address[1])

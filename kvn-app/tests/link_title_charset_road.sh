@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Web pages written in the charset their head declares, Shift-JIS in a meta charset tag and
-# Windows-1251 in a meta http-equiv tag, pasted into the menu: the link dialog names the link
-# after the title as the page shows it, and Return saves it under that name, not under a row
-# of replacement marks.
+# Web pages written in the charset their head or server declares, Shift-JIS in a meta charset
+# tag, Windows-1251 in the Content-Type header alone, pasted into the menu: the link dialog
+# names the link after the title as the page shows it, and Return saves it under that name,
+# not under a row of replacement marks or the host's name.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -25,15 +25,14 @@ python3 - "$work/www" <<'PY'
 import sys
 page = "<html><head>{}<title>{}</title></head><body></body></html>"
 open(sys.argv[1] + "/japan", "wb").write(page.format('<meta charset="Shift_JIS">', "日本語のページ").encode("shift_jis"))
-open(sys.argv[1] + "/russland", "wb").write(page.format(
-    '<meta http-equiv="Content-Type" content="text/html; charset=windows-1251">', "Русская страница").encode("cp1251"))
+open(sys.argv[1] + "/kyrillisch.cp1251", "wb").write(page.format("", "Кириллица").encode("cp1251"))
 PY
 
 name_field() { read_out | awk -F'\t' '$1 == "text" && $2 == "Name" {print $3; exit}'; }
 name_is() { [ "$(name_field)" = "$1" ]; }
 
 start_with_menu
-for pair in "japan|日本語のページ" "russland|Русская страница"; do
+for pair in "japan|日本語のページ" "kyrillisch.cp1251|Кириллица"; do
   address="$site/${pair%|*}" name=${pair#*|}
   focus_menu
   offer_text "$address"

@@ -23,7 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A web server on 127.0.0.1: /ok answers "ICON", /redir?to=URL redirects, /chain?n=N
-// redirects N times, /big?n=N answers N bytes, /slow answers after 20 seconds.
+// redirects N times, /big?n=N answers N bytes, /slow answers after 20 seconds, /typed answers
+// with a Content-Type.
 class TestServer {
 public:
     explicit TestServer(const fs::path& work) {
@@ -31,9 +32,10 @@ public:
         test::write_file(script, R"(import http.server, sys, time, urllib.parse
 class H(http.server.BaseHTTPRequestHandler):
     def log_message(self, *a): pass
-    def answer(self, code, body=b"", location=None):
+    def answer(self, code, body=b"", location=None, ctype=None):
         self.send_response(code)
         if location: self.send_header("Location", location)
+        if ctype: self.send_header("Content-Type", ctype)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)
@@ -41,6 +43,7 @@ class H(http.server.BaseHTTPRequestHandler):
         u = urllib.parse.urlparse(self.path)
         q = urllib.parse.parse_qs(u.query)
         if u.path == "/ok": return self.answer(200, b"ICON")
+        if u.path == "/typed": return self.answer(200, b"TYPED", ctype="text/html; charset=windows-1251")
         if u.path == "/agent": return self.answer(200, self.headers.get("User-Agent", "").encode())
         if u.path == "/empty": return self.answer(200)
         if u.path == "/big": return self.answer(200, b"x" * int(q["n"][0]))
@@ -127,6 +130,12 @@ TEST_F(WebFetch, RedirectsAreFollowedAndEveryHopIsChecked) {
     EXPECT_EQ(fetch_url_guarded(server_.url("site.example", "/redir?to=/ok"), false, o), "ICON");
     EXPECT_EQ(fetch_url_guarded(server_.url("site.example", "/chain?n=5"), false, o), "END");
     EXPECT_EQ(fetch_url_guarded(server_.url("site.example", "/chain?n=6"), false, o), std::nullopt);
+    // The type is that of the answer that gave the body, past a redirect.
+    std::string type = "unset";
+    EXPECT_EQ(fetch_url_guarded(server_.url("site.example", "/redir?to=/typed"), false, o, &type), "TYPED");
+    EXPECT_EQ(type, "text/html; charset=windows-1251");
+    EXPECT_EQ(fetch_url_guarded(server_.url("site.example", "/ok"), false, o, &type), "ICON");
+    EXPECT_EQ(type, "");
     EXPECT_EQ(fetch_url_guarded(server_.url("site.example", "/agent"), false, o),
               "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko)");
     EXPECT_EQ(fetch_url_guarded(server_.url("site.example", "/empty"), false, o), std::nullopt);

@@ -197,7 +197,7 @@ TEST(PageTitles, NamesFromTitlesAndHeads) {
     EXPECT_EQ(web_url_from_text("https://e.org/\u200B\nmore"), std::nullopt);
 }
 
-// Pages in the charset their head declares are read in it, as a browser reads them.
+// Pages in the charset their server or head declares are read in it, as a browser reads them.
 TEST(PageTitles, PagesAreReadInTheirDeclaredCharset) {
     const std::string utf8_title = "<html><head><meta charset=\"windows-1251\"><title>Привет</title></head>";
     const std::tuple<std::string, std::string, std::string> cases[] = {
@@ -220,6 +220,13 @@ TEST(PageTitles, PagesAreReadInTheirDeclaredCharset) {
         EXPECT_EQ(parse_html_head("https://example.org/a", std::nullopt, decode_page_text(page)), title) << what;
     }
     EXPECT_EQ(decode_page_text(""), "");
+    // The server's header comes before the page's own word, as in a browser.
+    const std::string cp1251 = "<meta charset=shift_jis><title>\xCF\xF0\xE8\xE2\xE5\xF2</title>";
+    EXPECT_EQ(parse_html_head("https://example.org/a", std::nullopt,
+                              decode_page_text(cp1251, "text/html; Charset=\"windows-1251\"")),
+              "Привет");
+    EXPECT_EQ(parse_html_head("https://example.org/a", std::nullopt, decode_page_text(cp1251, "text/html")),
+              parse_html_head("https://example.org/a", std::nullopt, decode_page_text(cp1251)));
 }
 
 TEST(PageTitles, EntitiesAgreeWithHtmlUnescape) {

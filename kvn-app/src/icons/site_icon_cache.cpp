@@ -148,8 +148,9 @@ bool site_icon_at_hand(const fs::path& cache_path, const std::optional<fs::path>
 }
 
 std::string fetch_page_text(const std::string& url, const SiteFetchOptions& options) {
-    const auto body = fetch_for_page(url, url, options);
-    return body ? decode_page_text(*body) : std::string();
+    std::string content_type;
+    const auto body = fetch_for_page(url, url, options, &content_type);
+    return body ? decode_page_text(*body, content_type) : std::string();
 }
 
 std::optional<std::string> site_icon_lookup(const std::string& url, const fs::path& folder,

@@ -102,6 +102,16 @@ bool html_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f'
 // Where a declaration may stand: browsers look no further than the head either.
 constexpr std::size_t page_charset_scan_bytes = 64 * 1024;
 
+// The charset parameter of a Content-Type value ("text/html; charset=Shift_JIS").
+std::string page_charset_in_type(std::string_view content) {
+    const std::string lower = title_ascii_lower(content);
+    const std::size_t at = lower.find("charset=");
+    if (at == std::string::npos) return {};
+    std::string_view value = std::string_view(content).substr(at + 8);
+    if (value.starts_with('"') || value.starts_with('\'')) value.remove_prefix(1);
+    return std::string(value.substr(0, value.find_first_of("\"'; \t\r\n")));
+}
+
 std::string page_charset_of(const std::vector<TagAttribute>& attributes) {
     std::string content;
     bool content_type = false;
@@ -110,13 +120,7 @@ std::string page_charset_of(const std::vector<TagAttribute>& attributes) {
         if (a.name == "http-equiv") content_type = title_ascii_lower(trim_ascii_space(a.value)) == "content-type";
         if (a.name == "content" && content.empty()) content = a.value;
     }
-    if (!content_type) return {};
-    const std::string lower = title_ascii_lower(content);
-    const std::size_t at = lower.find("charset=");
-    if (at == std::string::npos) return {};
-    std::string_view value = std::string_view(content).substr(at + 8);
-    if (value.starts_with('"') || value.starts_with('\'')) value.remove_prefix(1);
-    return std::string(value.substr(0, value.find_first_of("\"'; \t\r\n")));
+    return content_type ? page_charset_in_type(content) : std::string();
 }
 
 // The charset named by the first meta tag of the head that names one.
@@ -164,7 +168,7 @@ std::optional<std::string> page_convert(std::string_view bytes, const char* char
 
 }  // namespace
 
-std::string decode_page_text(std::string_view bytes) {
+std::string decode_page_text(std::string_view bytes, std::string_view content_type) {
     if (bytes.starts_with("\xEF\xBB\xBF")) return lossy_utf8(bytes.substr(3));
     if (bytes.starts_with("\xFF\xFE")) {
         if (auto text = page_convert(bytes.substr(2), "UTF-16LE")) return std::move(*text);
@@ -174,7 +178,8 @@ std::string decode_page_text(std::string_view bytes) {
     }
     // Pages often declare a charset their server no longer writes: UTF-8 that reads as such stays.
     if (bytes.size() > static_cast<std::size_t>(INT32_MAX) / 2 || is_valid_utf8(bytes)) return lossy_utf8(bytes);
-    std::string charset = page_declared_charset(bytes);
+    std::string charset = title_ascii_lower(page_charset_in_type(content_type));
+    if (charset.empty()) charset = page_declared_charset(bytes);
     // An ASCII page cannot be UTF-16; Latin-1 and ASCII labels mean Windows-1252 on the web.
     if (charset.starts_with("utf-16") || charset == "utf-8" || charset == "utf8" || charset == "x-user-defined") {
         charset.clear();

@@ -23,9 +23,10 @@ struct TagAttribute {
     std::string value;
 };
 
-// A fetched page as UTF-8 text: a byte-order mark, else the charset its head declares in a
-// meta tag, when the bytes are not UTF-8 already; anything left over as lossy UTF-8.
-std::string decode_page_text(std::string_view bytes);
+// A fetched page as UTF-8 text: a byte-order mark, else the charset of its Content-Type
+// header, else the one its head declares in a meta tag, when the bytes are not UTF-8 already;
+// anything left over as lossy UTF-8.
+std::string decode_page_text(std::string_view bytes, std::string_view content_type = {});
 
 std::string decode_html_entities(std::string_view text);
 std::vector<TagAttribute> parse_tag_attributes(std::string_view tag);

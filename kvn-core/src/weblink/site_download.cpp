@@ -117,7 +117,7 @@ std::vector<std::string> resolve_host_addresses(const std::string& host_text, st
 }
 
 std::optional<std::string> fetch_url_guarded(const std::string& start_url, bool allow_private,
-                                             const WebFetchOptions& options) {
+                                             const WebFetchOptions& options, std::string* content_type) {
     const auto deadline = std::chrono::steady_clock::now() + options.budget;
     const auto resolve = options.resolve ? options.resolve : HostResolver(resolve_host_addresses);
     const auto is_private = options.is_private ? options.is_private : std::function<bool(std::string_view)>(is_private_address);
@@ -163,7 +163,7 @@ std::optional<std::string> fetch_url_guarded(const std::string& start_url, bool 
         const std::string marker = fetch_marker();
         std::vector<std::string> args{"-sf",       "--globoff", "--max-time", std::to_string(seconds), "--proto", "=http,https",
                                       "--max-filesize", std::to_string(options.max_body), "--noproxy", "*",
-                                      "-w", marker + "%{http_code} %{redirect_url}"};
+                                      "-w", marker + "%{content_type}\n%{http_code} %{redirect_url}"};
         for (const auto& pin : pins) args.insert(args.end(), {"--resolve", pin});
         args.insert(args.end(), {"-A", std::string(fetch_user_agent), "--", *normal});
         ToolCommand command = curl_command();
@@ -176,7 +176,12 @@ std::optional<std::string> fetch_url_guarded(const std::string& start_url, bool 
         const std::string& output = *result;
         const std::size_t at = output.rfind(marker);
         if (at == std::string::npos) return std::nullopt;
-        const std::string_view status_text = std::string_view(output).substr(at + marker.size());
+        // A header line holds no line feed: the type ends at the first one.
+        std::string_view status_text = std::string_view(output).substr(at + marker.size());
+        const std::size_t type_end = status_text.find('\n');
+        if (type_end == std::string_view::npos) return std::nullopt;
+        const std::string_view type = status_text.substr(0, type_end);
+        status_text.remove_prefix(type_end + 1);
         const std::size_t space = status_text.find(' ');
         if (!is_valid_utf8(status_text) || space == std::string_view::npos) return std::nullopt;
         const std::string_view status = status_text.substr(0, space);
@@ -187,6 +192,7 @@ std::optional<std::string> fetch_url_guarded(const std::string& start_url, bool 
             continue;
         }
         if (at == 0 || at > options.max_body) return std::nullopt;
+        if (content_type) *content_type = std::string(type);
         return output.substr(0, at);
     }
 }
@@ -214,9 +220,9 @@ bool page_allows_private(const std::string& page_url, const WebFetchOptions& opt
 }
 
 std::optional<std::string> fetch_page_resource(const std::string& url, const std::string& page_url,
-                                               const WebFetchOptions& options) {
+                                               const WebFetchOptions& options, std::string* content_type) {
     if (!site_of_url(page_url)) return std::nullopt;
-    return fetch_url_guarded(url, page_allows_private(page_url, options), options);
+    return fetch_url_guarded(url, page_allows_private(page_url, options), options, content_type);
 }
 
 void sort_icon_candidates(std::vector<IconCandidate>& candidates) {
