@@ -148,7 +148,9 @@ TEST_F(WindowClosures, FeedbackOpensThroughOneWayFromEveryWayIn) {
     EXPECT_TRUE(feedback().record);
     ASSERT_TRUE(loop_.run_until([&] { return !again->placing(); }));
     EXPECT_FALSE(again->visible());
+    EXPECT_TRUE(app_->menu.program_window_shown()) << "a restart would cut the send";
     feedback().record->keep = false;
+    EXPECT_FALSE(app_->menu.program_window_shown());
     post_release_feedback_window(feedback());
     ASSERT_TRUE(loop_.run_until([&] { return !feedback().record; }));
 

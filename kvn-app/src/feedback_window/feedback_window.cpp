@@ -48,6 +48,10 @@ bool feedback_window_visible(const FeedbackWindows& windows) {
     return record && record->window && record->window->visible();
 }
 
+bool feedback_send_runs(const FeedbackWindows& windows) {
+    return windows.record && windows.record->keep;
+}
+
 void on_feedback_window_close(FeedbackWindows& windows, std::uint32_t attempt) {
     const std::shared_ptr<FeedbackWindowRecord> record = windows.record;
     if (!record) return;

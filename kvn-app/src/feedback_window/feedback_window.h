@@ -73,6 +73,8 @@ void on_feedback(Levels& menu, Showing& showing, Opening& opening, FeedbackWindo
 
 // Whether the feedback window is shown, or opened while it is being made.
 bool feedback_window_visible(const FeedbackWindows& windows);
+// Whether a feedback is being sent, also from a window the user closed meanwhile.
+bool feedback_send_runs(const FeedbackWindows& windows);
 
 // A close of the feedback window, attempt `attempt` (0 first): while a handler still uses the
 // window the close is tried again in the next event-loop pass, a bounded number of times;

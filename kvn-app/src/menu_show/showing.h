@@ -41,7 +41,8 @@ public:
     virtual bool escape_ended_drag_out(std::uint32_t key_time) = 0;
     // The copy-or-move question, the launcher question or the link save dialog is open.
     virtual bool dialog_open() const = 0;
-    // The settings window, the feedback window, a version-1 question or a file chooser is shown.
+    // The settings window, the feedback window, a version-1 question or a file chooser is shown,
+    // or a feedback is still being sent.
     virtual bool program_window_shown() const = 0;
 
 protected:

@@ -136,9 +136,12 @@ public:
                (question && question->window() && question->window()->isVisible());
     }
     bool program_window_shown() const override {
-        return settings_window_shown_ || feedback_window_visible() || (other_window_open_ && other_window_open_());
+        // A restart would cut a feedback still being sent from its closed window, and lose it.
+        return settings_window_shown_ || feedback_window_visible() || feedback_send_runs() ||
+               (other_window_open_ && other_window_open_());
     }
     bool feedback_window_visible() const;
+    bool feedback_send_runs() const;
     void close_preview();
     // A level changed: a preview whose entry it no longer lists follows the level's selection
     // (a rename), or shows its entry gone.

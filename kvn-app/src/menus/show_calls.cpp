@@ -39,6 +39,10 @@ bool Menus::feedback_window_visible() const {
     return kvn::feedback_window_visible(feedback_);
 }
 
+bool Menus::feedback_send_runs() const {
+    return kvn::feedback_send_runs(feedback_);
+}
+
 bool Menus::menu_shown() const {
     return showing_.menu_shown();
 }
