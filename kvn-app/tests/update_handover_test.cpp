@@ -153,9 +153,15 @@ TEST(UpdateHandover, WithoutAProgramFileNothingHappens) {
 
 TEST(UpdateHandover, CrashOfTheNewVersionNeedsBothSwitches) {
     test::TempDir reports;
-    EXPECT_EQ(test::logged([&] { report_update_crash(args({"--update-crash=SIGSEGV"}), true, reports.path()); }), "");
-    const std::string line = test::logged(
-        [&] { report_update_crash(args({"--update-blocked=3.3.0", "--update-crash=Signal 11"}), true, reports.path()); });
+    bool told = true;
+    EXPECT_EQ(test::logged([&] { told = report_update_crash(args({"--update-crash=SIGSEGV"}), true, reports.path()); }),
+              "");
+    EXPECT_FALSE(told);
+    const std::string line = test::logged([&] {
+        told = report_update_crash(args({"--update-blocked=3.3.0", "--update-crash=Signal 11"}), true, reports.path());
+    });
+    // The start then leaves out the marker's report of the same signal.
+    EXPECT_TRUE(told);
     EXPECT_NE(line.find("Update 3.3.0 gleich nach dem Neustart abgestürzt (Signal 11), vorige Version läuft wieder"),
               std::string::npos);
     const auto stored = list_reports(reports.path());

@@ -317,8 +317,11 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
         set_up_log_file();
         log_area(info.area_state);
         apply_policy_at_start(config, start_policy);
-        report_update_crash(info.args, config.send_error_reports, config_folder / crash_report_folder_name);
+        const bool update_crashed =
+            report_update_crash(info.args, config.send_error_reports, config_folder / crash_report_folder_name);
         if (auto job = set_up_crash_reports(config_folder, config.send_error_reports)) {
+            // The signal the crashed update left in the marker is the crash just reported.
+            if (update_crashed) job->previous_signal.reset();
             start_crash_report_thread(std::move(*job));
         }
     }

@@ -48,14 +48,14 @@ void note_version_told(const fs::path& record_path) {
 
 }  // namespace
 
-void report_update_crash(const std::vector<std::string>& args, bool send_error_reports, const fs::path& report_folder) {
+bool report_update_crash(const std::vector<std::string>& args, bool send_error_reports, const fs::path& report_folder) {
     const auto crash = prefixed_value(args, "--update-crash=");
     const auto blocked = prefixed_value(args, "--update-blocked=");
-    if (!crash || !blocked) return;
+    if (!crash || !blocked) return false;
     const std::string message =
         fmt::format("Update {} gleich nach dem Neustart abgestürzt ({}), vorige Version läuft wieder", *blocked, *crash);
     log_line("{}", message);
-    if (!send_error_reports) return;
+    if (!send_error_reports) return true;
     CrashInfo report;
     report.type = "update";
     report.value = message;
@@ -65,6 +65,7 @@ void report_update_crash(const std::vector<std::string>& args, bool send_error_r
     if (auto error = store_crash_report(report_folder, report)) {
         log_line("Fehlerbericht nicht gespeichert: {}", error.message());
     }
+    return true;
 }
 
 UpdateHandover hand_over_update(const std::vector<std::string>& args, const std::optional<fs::path>& program_file,

@@ -25,8 +25,9 @@ inline constexpr std::chrono::seconds update_watch_period{120};
 inline constexpr std::chrono::seconds watched_cleanup_delay{125};
 
 // A crash of the version installed just before the restart ("--update-crash=" with
-// "--update-blocked="): logged, and stored as a report when reports are sent.
-void report_update_crash(const std::vector<std::string>& args, bool send_error_reports,
+// "--update-blocked="): logged, and stored as a report when reports are sent. True when the
+// start tells of such a crash.
+bool report_update_crash(const std::vector<std::string>& args, bool send_error_reports,
                          const std::filesystem::path& report_folder);
 
 struct UpdateHandover {
