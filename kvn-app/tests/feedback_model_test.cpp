@@ -299,6 +299,12 @@ TEST_F(FeedbackModelTest, DetailsShowWhatWouldBeSentAndTheMailLink) {
     model.requestDetails();
     EXPECT_EQ(model.details_version(), "KVN 3.2.8");
     EXPECT_EQ(model.details_language(), "de");
+    // Another language chosen in the settings window, before its setting is saved: the window
+    // speaks it, and what it sends names it.
+    set_ui_language("en");
+    model.requestDetails();
+    EXPECT_EQ(model.details_language(), "en");
+    set_ui_language("de");
     ASSERT_TRUE(loop_.run_until([&] { return !model.details_log().isEmpty(); }));
     EXPECT_EQ(model.details_log(), "Start in ~/Menü");
     EXPECT_TRUE(model.details_system().endsWith("x86_64"));

@@ -164,7 +164,8 @@ FeedbackPayload FeedbackModel::collect(bool with_log) const {
     payload.message = std::string(trim_unicode_space(message_text_.toStdString()));
     payload.address = email_text_.toStdString();
     if (with_log) payload.log_file = context_.log_file;
-    payload.language = supported_language(context_.config ? context_.config->language : std::string());
+    // The language the window speaks: the settings window switches it before its setting is saved.
+    payload.language = supported_language(shown_language(context_.config ? context_.config->language : std::string()));
     payload.copy_to_reports = context_.config && context_.config->send_error_reports;
     return payload;
 }
