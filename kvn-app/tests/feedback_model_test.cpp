@@ -125,6 +125,17 @@ TEST_F(FeedbackModelTest, ASentFeedbackClearsTheFormAndRemembersTheAddress) {
     again.send();
     ASSERT_TRUE(loop_.run_until([&] { return !again.sending(); }));
     EXPECT_EQ(stored_address(), "");
+
+    // Error reports switched off in the settings since the window opened: the window says so,
+    // and no copy goes to the crash-report service.
+    FeedbackModel::Context switched = context();
+    switched.current_config = [off = context(false).config] { return off; };
+    FeedbackModel later(switched);
+    EXPECT_EQ(later.details_destination(), kvn::tr(ui_context(), txt::feedback_goes_to_site));
+    later.set_message_text("Ohne Kopie");
+    later.send();
+    ASSERT_TRUE(loop_.run_until([&] { return !later.sending(); }));
+    EXPECT_EQ(site_.posts().size(), 5u) << "the website alone";
 }
 
 TEST_F(FeedbackModelTest, AFailedSendKeepsEverythingAndSendsItAgain) {

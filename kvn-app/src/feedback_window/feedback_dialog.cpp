@@ -66,6 +66,9 @@ FeedbackModel::Context dialog_context(Levels& menu, const Showing& showing, Feed
     context.restart_when_idle = [owner, shown] {
         if (owner) restart_for_update_when_due(*shown);
     };
+    // The settings as saved now: error reports switched off while the window is open send no
+    // copy, though the running program takes that setting only at its next start.
+    context.current_config = [run = &menu.run()] { return run->file_config ? run->file_config : run->raw_config; };
     return context;
 }
 

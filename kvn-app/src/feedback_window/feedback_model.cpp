@@ -146,8 +146,16 @@ QString FeedbackModel::status_text() const {
 }
 
 QString FeedbackModel::details_destination() const {
-    const bool copy = context_.config && context_.config->send_error_reports && context_.targets.reports;
+    const std::shared_ptr<const Config> config = this->config();
+    const bool copy = config && config->send_error_reports && context_.targets.reports;
     return kvn::tr(ui_context(), copy ? txt::feedback_goes_to_site_and_reports : txt::feedback_goes_to_site);
+}
+
+std::shared_ptr<const Config> FeedbackModel::config() const {
+    if (context_.current_config) {
+        if (auto now = context_.current_config()) return now;
+    }
+    return context_.config;
 }
 
 void FeedbackModel::set_config(std::shared_ptr<const Config> config) {
@@ -165,8 +173,9 @@ FeedbackPayload FeedbackModel::collect(bool with_log) const {
     payload.address = email_text_.toStdString();
     if (with_log) payload.log_file = context_.log_file;
     // The language the window speaks: the settings window switches it before its setting is saved.
-    payload.language = supported_language(shown_language(context_.config ? context_.config->language : std::string()));
-    payload.copy_to_reports = context_.config && context_.config->send_error_reports;
+    const std::shared_ptr<const Config> config = this->config();
+    payload.language = supported_language(shown_language(config ? config->language : std::string()));
+    payload.copy_to_reports = config && config->send_error_reports;
     return payload;
 }
 
@@ -363,7 +372,8 @@ std::optional<UpdateTarget> FeedbackModel::update_target() const {
 }
 
 bool FeedbackModel::prereleases() const {
-    return context_.config && context_.config->auto_update == AutoUpdate::on && context_.config->beta_updates;
+    const std::shared_ptr<const Config> config = this->config();
+    return config && config->auto_update == AutoUpdate::on && config->beta_updates;
 }
 
 void FeedbackModel::update() {

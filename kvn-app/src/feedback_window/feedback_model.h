@@ -94,6 +94,9 @@ public:
         // Once an update is installed, asked on the UI thread every 30 s until the program
         // restarts; it outlives the window. Nothing when empty.
         std::function<void()> restart_when_idle;
+        // The settings as saved now, which the settings window changes while the window is
+        // open; `config` when empty.
+        std::function<std::shared_ptr<const Config>()> current_config;
     };
     // The program's context for a configuration and its position.toml.
     static Context program_context(std::shared_ptr<const Config> config, std::filesystem::path places_path);
@@ -179,6 +182,7 @@ Q_SIGNALS:
 
 private:
     FeedbackPayload collect(bool with_log) const;
+    std::shared_ptr<const Config> config() const;
     void apply_outcome(const FeedbackOutcome& outcome);
     void store_picture(PictureResult result);
     void apply_update_check(const UpdateCheckResult& result);
