@@ -163,5 +163,17 @@ TEST(FeedbackPictureList, StoredAsTheyFinish) {
     EXPECT_EQ(images.attachments[0].bytes, "bytes");
 }
 
+// A picture given up on while its read hangs ends its wait once: its late result is dropped.
+TEST(FeedbackPictureList, AWaitEndsOnce) {
+    FeedbackImages images;
+    const std::uint64_t first = await_feedback_image(images);
+    const std::uint64_t second = await_feedback_image(images);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(images.pending, 2u);
+    EXPECT_TRUE(end_feedback_image_wait(images, first));
+    EXPECT_FALSE(end_feedback_image_wait(images, first)) << "the late result of a picture given up on";
+    EXPECT_TRUE(end_feedback_image_wait(images, second));
+}
+
 }  // namespace
 }  // namespace kvn

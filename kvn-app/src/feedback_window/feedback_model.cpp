@@ -2,8 +2,10 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -62,6 +64,13 @@ QString preview_address(const QImage& image) {
     return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
 
+// The window's model of the moment: a picture that finishes after its window went, closed and
+// opened anew, is told to the window that shows the list now.
+QPointer<FeedbackModel>& latest_model() {
+    thread_local QPointer<FeedbackModel> model;
+    return model;
+}
+
 }  // namespace
 
 std::optional<FeedbackDraft>& feedback_draft() {
@@ -87,6 +96,7 @@ FeedbackModel::Context FeedbackModel::program_context(std::shared_ptr<const Conf
 }
 
 FeedbackModel::FeedbackModel(Context context, QObject* parent) : QObject(parent), context_(std::move(context)) {
+    latest_model() = this;
     // The settings window switches the language while the window shows.
     connect(&ui_context(), &UiContext::language_changed, this, &FeedbackModel::changed);
     if (auto& draft = feedback_draft()) {
@@ -278,7 +288,7 @@ void FeedbackModel::add_image(const fs::path& path) {
         Q_EMIT changed();
         return;
     }
-    ++list.pending;
+    const std::uint64_t ticket = await_feedback_image(list);
     if (path.has_parent_path()) {
         list.last_folder = path.parent_path();
     } else {
@@ -287,19 +297,33 @@ void FeedbackModel::add_image(const fs::path& path) {
     attach_state_ = AttachmentState::None;
     chooser_notice_.reset();
     refresh_images();
-    const QPointer<QObject> owner(this);
-    const bool started = start_detached_thread("feedback-image", [owner, path] {
+    // Stored even when the window is gone: the list outlives it.
+    const auto store = [](PictureResult result) {
+        if (FeedbackModel* model = latest_model()) {
+            model->store_picture(std::move(result));
+        } else {
+            store_feedback_image(feedback_images(), std::move(result));
+        }
+    };
+    const bool started = start_detached_thread("feedback-image", [store, path, ticket] {
         PictureResult result = encode_feedback_images(path);
-        // Stored even when the window is gone: the list outlives it.
-        post_timed_to_main_thread([owner, result = std::move(result)]() mutable {
-            if (owner) {
-                static_cast<FeedbackModel*>(owner.data())->store_picture(std::move(result));
-            } else {
-                store_feedback_image(feedback_images(), std::move(result));
-            }
+        post_timed_to_main_thread([store, ticket, result = std::move(result)]() mutable {
+            if (end_feedback_image_wait(feedback_images(), ticket)) store(std::move(result));
         });
     });
-    if (!started) store_picture(AttachmentState::Unreadable);
+    if (!started) {
+        end_feedback_image_wait(list, ticket);
+        store_picture(AttachmentState::Unreadable);
+        return;
+    }
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        QTimer::singleShot(feedback_picture_wait, app, [store, path, ticket] {
+            const TimedStep step = open_timed_step();
+            if (!end_feedback_image_wait(feedback_images(), ticket)) return;
+            log_line("Bild nach {} s nicht gelesen, aufgegeben: {}", feedback_picture_wait.count(), path.string());
+            store(AttachmentState::Unreadable);
+        });
+    }
 }
 
 void FeedbackModel::store_picture(PictureResult result) {

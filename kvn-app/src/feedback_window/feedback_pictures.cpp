@@ -166,6 +166,16 @@ FeedbackImages& feedback_images() {
     return images;
 }
 
+std::uint64_t await_feedback_image(FeedbackImages& images) {
+    ++images.pending;
+    images.waiting.push_back(++images.last_ticket);
+    return images.last_ticket;
+}
+
+bool end_feedback_image_wait(FeedbackImages& images, std::uint64_t ticket) {
+    return std::erase(images.waiting, ticket) > 0;
+}
+
 std::optional<AttachmentState> store_feedback_image(FeedbackImages& images, PictureResult result) {
     if (images.pending > 0) --images.pending;
     if (auto* state = std::get_if<AttachmentState>(&result)) return *state;

@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -47,8 +48,19 @@ struct FeedbackImages {
     std::vector<FeedbackAttachment> attachments;
     std::optional<std::filesystem::path> last_folder;
     unsigned pending = 0;
+    // The tickets of the pictures still being read; one given up on is no longer here.
+    std::vector<std::uint64_t> waiting;
+    std::uint64_t last_ticket = 0;
 };
 FeedbackImages& feedback_images();
+
+// How long a picture may take before the window gives up on it: a drive that stops answering
+// would keep the feedback from being sent for as long as it hangs.
+inline constexpr std::chrono::seconds feedback_picture_wait{30};
+// A picture's read begins: it counts as pending, under the ticket returned.
+std::uint64_t await_feedback_image(FeedbackImages& images);
+// Its result came, or the wait was given up: false when one of them came first.
+bool end_feedback_image_wait(FeedbackImages& images, std::uint64_t ticket);
 
 // A finished picture: appended, or its failure state returned.
 std::optional<AttachmentState> store_feedback_image(FeedbackImages& images, PictureResult result);
