@@ -481,6 +481,19 @@ bool EntryRowModel::set_row(std::size_t row, EntryRow value) {
     return true;
 }
 
+void EntryRowModel::set_marks(const std::vector<std::pair<std::size_t, bool>>& marks) {
+    std::optional<std::size_t> from;
+    std::size_t to = 0;
+    for (const auto& [row, marked] : marks) {
+        if (row >= rows_.size() || !rows_[row] || rows_[row]->marked == marked) continue;
+        rows_[row]->marked = marked;
+        from = std::min(from.value_or(row), row);
+        to = std::max(to, row);
+    }
+    if (from)
+        Q_EMIT dataChanged(index(static_cast<int>(*from)), index(static_cast<int>(to)), {entry_role_marked, entry_role_entry});
+}
+
 void EntryRowModel::insert_row(std::size_t row, EntryRow value) {
     row = std::min(row, rows_.size());
     beginInsertRows({}, static_cast<int>(row), static_cast<int>(row));

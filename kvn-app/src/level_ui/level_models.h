@@ -192,6 +192,9 @@ public:
     void append_rows(std::vector<EntryRow> rows);
     // Replaces one row, notifying the roles whose values changed; false out of range.
     bool set_row(std::size_t row, EntryRow value);
+    // New marks of made rows (row, marked): one signal from the first to the last changed row,
+    // not one a row, for a level whose rows are all marked at once.
+    void set_marks(const std::vector<std::pair<std::size_t, bool>>& marks);
     void insert_row(std::size_t row, EntryRow value);
     void remove_row(std::size_t row);
     // A run of rows at once: one signal for the run, not one per row.

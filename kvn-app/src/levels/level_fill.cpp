@@ -1,7 +1,6 @@
 #include "levels/level_fill.h"
 
 #include <algorithm>
-#include <bitset>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -22,12 +21,12 @@
 #include "cache/menu_listing.h"
 #include "filter/folder_rule.h"
 #include "lib/ordered_jobs.h"
-#include "lib/parent_name.h"
 #include "lib/path_key.h"
 #include "lib/thread.h"
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "level_ui/level_models.h"
+#include "levels/entry_marks.h"
 #include "levels/entry_rows.h"
 #include "levels/hidden_extensions.h"
 #include "levels/level_activity.h"
@@ -152,42 +151,25 @@ std::int32_t level_fill_row_opening_next(Levels& menu, std::size_t index, const 
     return row;
 }
 
-// A cheap sign of a name, its length and its ends: most rows of a large level are passed over
-// without a compare.
-std::size_t level_fill_name_sign(std::string_view name) {
-    if (name.empty()) return 0;
-    return (name.size() * 131 + static_cast<unsigned char>(name.front()) * 31 + static_cast<unsigned char>(name.back())) %
-           4096;
-}
-
-// The marks whose entries the level still shows. Only an entry of a marked name (or one with
-// a path of its own) has its path made and looked up.
-std::unordered_set<PathKey> level_fill_still_marked(const MenuLevel& level) {
-    std::unordered_set<std::string_view> names;
-    std::bitset<4096> signs;
-    bool every_row = !level.listing.entries;
-    for (const PathKey& key : level.marked) {
-        const auto split = split_parent_name(key.str());
-        if (split) {
-            names.insert(split->name);
-            signs.set(level_fill_name_sign(split->name));
-        }
-        every_row = every_row || !split;
-    }
-    std::unordered_set<PathKey> still;
+// Drops the marks whose entries the level no longer shows.
+void level_fill_keep_shown_marks(MenuLevel& level) {
+    MarkLookup lookup(level.marked);
+    std::vector<bool> shown(lookup.size());
+    std::size_t found = 0;
     std::optional<EntryCursor> own;
     if (level.listing.entries) own.emplace(*level.listing.entries);
-    for (std::size_t row = 0; row < level.visible.size() && still.size() < level.marked.size(); ++row) {
+    for (std::size_t row = 0; row < level.visible.size() && found < lookup.size(); ++row) {
         const MenuEntry* entry = own ? level_fill_entry(level, *own, row) : level_entry_at(level, row);
         if (!entry) continue;
-        if (!every_row && !entry->full_path()) {
-            const std::string_view name = entry->name.view();
-            if (!signs.test(level_fill_name_sign(name)) || !names.contains(name)) continue;
+        const auto mark = lookup.find(*entry);
+        if (mark && !shown[*mark]) {
+            shown[*mark] = true;
+            ++found;
         }
-        PathKey key(entry_path(*entry));
-        if (level.marked.contains(key)) still.insert(std::move(key));
     }
-    return still;
+    if (found == lookup.size()) return;
+    for (std::size_t n = 0; n < lookup.size(); ++n)
+        if (!shown[n]) level.marked.erase(level.marked.find(lookup.mark(n)));
 }
 
 void level_fill_reveal(Levels& menu, std::weak_ptr<StepBoard> markers, std::size_t index,
@@ -718,7 +700,7 @@ void level_fill_apply_listing(Levels& menu, std::size_t index, RememberedSelecti
     level->awaited_select = searched ? std::nullopt : remembered.selected;
     level->awaited_open = searched ? std::nullopt : remembered.open;
 
-    if (!level->marked.empty()) level->marked = level_fill_still_marked(*level);
+    if (!level->marked.empty()) level_fill_keep_shown_marks(*level);
 
     // A large level makes its rows a screenful at once, at its first listing as when laid out again.
     RowBudget budget = screenful_row_budget(menu, *level);

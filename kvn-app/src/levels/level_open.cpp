@@ -12,6 +12,7 @@
 #include "config/config.h"
 #include "level_ui/level_models.h"
 #include "log/timed_step.h"
+#include "levels/entry_marks.h"
 #include "levels/level_activity.h"
 #include "levels/level_fill.h"
 #include "levels/level_icons.h"
@@ -362,10 +363,13 @@ void open_delay_elapsed(Levels& menu, std::size_t index, std::int32_t row) {
 std::unordered_set<PathKey> rows_path_set(const MenuLevel& level, std::int32_t a, std::int32_t b) {
     std::unordered_set<PathKey> paths;
     const auto [from, to] = std::minmax(a, b);
-    for (std::int32_t row = std::max(from, 0); row <= to; ++row) {
+    const std::int32_t first = std::max(from, 0);
+    if (to >= first) paths.reserve(static_cast<std::size_t>(to - first) + 1);
+    EntryKeys keys;
+    for (std::int32_t row = first; row <= to; ++row) {
         const MenuEntry* entry = level_open_entry(level, row);
         if (!entry) break;
-        if (!entry_separator_text(*entry)) paths.insert(PathKey(entry_path(*entry)));
+        if (!entry_separator_text(*entry)) paths.insert(keys.key(*entry));
     }
     return paths;
 }

@@ -7,6 +7,7 @@
 #include "config/config.h"
 #include "config/locations.h"
 #include "entry/menu_entry.h"
+#include "levels/entry_marks.h"
 #include "levels/level_activity.h"
 #include "levels/level_layout.h"
 #include "level_ui/level_models.h"
@@ -168,18 +169,18 @@ void set_level_marks(Levels& menu, std::size_t index, std::unordered_set<PathKey
     const bool had_marks = !level->marked.empty();
     std::swap(level->marked, marks);
     const auto& old = marks;
+    EntryKeys keys;
+    std::vector<std::pair<std::size_t, bool>> changed;
     for (std::size_t row = 0; row < level->visible.size() && row < level->rows->size(); ++row) {
         // A row not made yet is made with the marks in force.
         if (!level->rows->built(row)) continue;
         const MenuEntry* entry = level_entry_at(*level, row);
         if (!entry) continue;
-        const PathKey key(entry_path(*entry));
+        const PathKey key = keys.key(*entry);
         const bool now = level->marked.contains(key);
-        if (old.contains(key) == now) continue;
-        EntryRow changed = level->rows->at(row);
-        changed.marked = now;
-        level->rows->set_row(row, std::move(changed));
+        if (old.contains(key) != now) changed.emplace_back(row, now);
     }
+    level->rows->set_marks(changed);
     if (had_marks != !level->marked.empty()) refresh_level_row(menu, index);
 }
 
@@ -213,9 +214,10 @@ std::vector<std::pair<std::filesystem::path, std::string>> selected_entries(Leve
             entries.emplace_back(entry_path(entry), entry_shown_name(menu, entry));
     };
     if (!level.marked.empty()) {
+        MarkLookup marks(level.marked);
         for (std::size_t at = 0; at < level.visible.size(); ++at) {
             const MenuEntry* entry = level_entry_at(level, at);
-            if (entry && level.marked.contains(PathKey(entry_path(*entry)))) add(*entry);
+            if (entry && marks.find(*entry)) add(*entry);
         }
         return entries;
     }

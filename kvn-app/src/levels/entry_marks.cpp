@@ -1,0 +1,57 @@
+#include "levels/entry_marks.h"
+
+#include "entry/menu_entry.h"
+#include "lib/parent_name.h"
+
+namespace kvn {
+
+std::optional<std::pair<std::string_view, std::string_view>> EntryKeys::parts(const MenuEntry& entry) {
+    if (entry.full_path() || !entry.parent) return std::nullopt;
+    const std::string_view name = entry.name.view();
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos) return std::nullopt;
+    if (entry.parent.get() != folder_) {
+        folder_ = entry.parent.get();
+        folder_key_ = PathKey(*entry.parent).str();
+    }
+    // Joined with "", the name alone would be a relative path of one component.
+    if (folder_key_.empty()) return std::nullopt;
+    return std::pair<std::string_view, std::string_view>(folder_key_, name);
+}
+
+PathKey EntryKeys::key(const MenuEntry& entry) {
+    const auto split = parts(entry);
+    if (!split) return PathKey(entry_path(entry));
+    joined_.assign(split->first);
+    if (joined_.back() != '/') joined_.push_back('/');
+    joined_.append(split->second);
+    return PathKey(std::string_view(joined_));
+}
+
+MarkLookup::MarkLookup(const std::unordered_set<PathKey>& marks) : set_(marks) {
+    marks_.reserve(marks.size());
+    by_name_.reserve(marks.size());
+    for (const PathKey& key : marks) {
+        const auto split = split_parent_name(key.str());
+        if (split) by_name_.emplace(split->name, marks_.size());
+        marks_.push_back(Mark{split ? split->parent : std::string_view(), &key});
+    }
+}
+
+std::optional<std::size_t> MarkLookup::find(const MenuEntry& entry) {
+    if (const auto split = keys_.parts(entry)) {
+        // The key of a folder and a plain name splits back into just these two.
+        const auto [from, to] = by_name_.equal_range(split->second);
+        for (auto it = from; it != to; ++it)
+            if (marks_[it->second].folder == split->first) return it->second;
+        return std::nullopt;
+    }
+    const auto found = set_.find(keys_.key(entry));
+    if (found == set_.end()) return std::nullopt;
+    if (by_key_.empty()) {
+        by_key_.reserve(marks_.size());
+        for (std::size_t n = 0; n < marks_.size(); ++n) by_key_.emplace(marks_[n].key, n);
+    }
+    return by_key_.at(&*found);
+}
+
+}  // namespace kvn
