@@ -346,11 +346,13 @@ void run_file_undo(Levels& menu, Notices& notices, Undo& undo, std::size_t level
     Levels* const shown = &menu;
     Notices* const notes = &notices;
     Undo* const steps = &undo;
+    // Freed with the worker's task, on its thread.
+    auto done = std::make_shared<FileStep>(std::move(*file));
     const bool started = run_file_action(
         menu, notices, level, "undo",
-        [shown, notes, steps, level, marked_at, done = *file, cache = menu.folder_cache(),
+        [shown, notes, steps, level, marked_at, done, cache = menu.folder_cache(),
          description = step.description]() -> FileActionDone {
-            UndoOutcome outcome = undo_file_step(done, cache.get(), false);
+            UndoOutcome outcome = undo_file_step(*done, cache.get(), false);
             return [shown, notes, steps, level, marked_at, outcome = std::move(outcome), description] {
                 apply_undo_outcome(*shown, *notes, *steps, level, outcome, description);
                 if (marked_at && outcome.sort == UndoOutcome::Sort::renamed_back && outcome.paths.size() == 2)
@@ -361,6 +363,7 @@ void run_file_undo(Levels& menu, Notices& notices, Undo& undo, std::size_t level
     // Not undone: the step stays on offer, marked as failed.
     if (!started) {
         release_levels_held_for_rename(menu);
+        *file = std::move(*done);
         undo.push_step(level, std::move(step));
         notices.set_level_notice(level, undo_offer_text(undo.steps().back()), NoticeAction::undo, 1);
         undo.file_undo_ended(false);

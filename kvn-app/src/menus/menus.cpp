@@ -40,7 +40,7 @@ Menus::Menus(RunState& run, FileChooser& chooser)
     notices_.answer_with(links_);
     connect(&notices_, &Notices::undo_pressed, &undo_, &Undo::undo_last);
     connect(&undo_, &Undo::file_step_undo_requested, this,
-            [this](std::size_t level, const UndoStep& step) { run_file_undo(levels_, notices_, undo_, level, step); });
+            [this](std::size_t level, UndoStep& step) { run_file_undo(levels_, notices_, undo_, level, std::move(step)); });
     connect_level_signals();
     connect(&fade_, &Fade::inactive_look_shown, this, [this](bool inactive) {
         Q_EMIT app_menu_inactive_changed(inactive);

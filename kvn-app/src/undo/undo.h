@@ -64,8 +64,9 @@ Q_SIGNALS:
     void header_footer_restore_requested(std::shared_ptr<const Config> before);
     void renamed_path_settings_requested(const std::filesystem::path& from, const std::filesystem::path& to);
     // The file step of `step` is to be reversed, off the UI thread (the file actions' work);
-    // `level` is where its offer stood.
-    void file_step_undo_requested(std::size_t level, const UndoStep& step);
+    // `level` is where its offer stood. The one slot takes the step over: a step of 20,000
+    // paths copied and freed on the UI thread held it for milliseconds.
+    void file_step_undo_requested(std::size_t level, UndoStep& step);
 
 private:
     Levels& menu_;
