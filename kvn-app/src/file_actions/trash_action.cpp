@@ -21,6 +21,7 @@
 #include "notices/notices.h"
 #include "notices/level_notices.h"
 #include "run/recorded_actions.h"
+#include "run/run_state.h"
 #include "texts/text_ids.h"
 #include "texts/text_resource.h"
 #include "texts/ui_context.h"
@@ -44,45 +45,68 @@ std::string text_moved_to_trash(const std::string& name, std::int32_t count) {
     return tr_plural(ui_context(), plural_in_trash, {}, count).toStdString();
 }
 
-bool same_paths(const std::vector<fs::path>& a, const std::vector<fs::path>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const fs::path& x, const fs::path& y) { return same_path(x, y); });
-}
-
 bool still_there(const fs::path& path) {
     struct stat st{};
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// `failed`: what is still in its place after a move that did not all succeed (empty when all
-// went), looked at by the worker, since the drive may have stopped answering.
-void trash_done(Levels& menu, Notices& notices, Undo& undo, const fs::path& folder, const Entries& entries,
-                const TrashResult& result, const Entries& failed) {
+// What the UI thread tells of a finished move: the shown names it needs, not every entry's.
+struct TrashOutcome {
+    std::string first;
+    std::int32_t count = 0;
+    TrashResult result;
+    // What is still in its place after a move that did not all succeed (empty when all went),
+    // looked at by the worker, since the drive may have stopped answering.
+    Entries failed;
+    // With `failed`: the shown name of the first entry that went.
+    std::string moved_name;
+};
+
+TrashOutcome trash_outcome(const Entries& entries, TrashResult result) {
+    TrashOutcome outcome{entries.front().second, trash_count(entries.size()), std::move(result), {}, {}};
+    if (outcome.result.all_ok) return outcome;
+    for (const auto& entry : entries)
+        if (still_there(entry.first)) outcome.failed.push_back(entry);
+    if (!outcome.failed.empty() && !outcome.result.moved.empty()) {
+        const auto& moved_first = outcome.result.moved.front().first;
+        outcome.moved_name = file_action_name(moved_first);
+        for (const auto& entry : entries)
+            if (same_path(entry.first, moved_first)) outcome.moved_name = entry.second;
+    }
+    return outcome;
+}
+
+void trash_done(Levels& menu, Notices& notices, Undo& undo, const fs::path& folder, TrashOutcome outcome) {
     const std::size_t level = file_action_level(menu, folder);
+    TrashResult& result = outcome.result;
     std::vector<fs::path> folders{folder};
-    for (const auto& [from, to] : result.moved) folders.push_back(from.parent_path());
+    for (const auto& [from, to] : result.moved) {
+        // The entries of one folder name it once, not once each.
+        const std::string_view text = from.native();
+        const std::size_t slash = text.rfind('/');
+        if (slash != std::string_view::npos && slash > 0 && text.substr(0, slash) == folders.back().native()) continue;
+        folders.push_back(from.parent_path());
+    }
     refresh_after_file_change(menu, folders);
 
-    const std::string first = entries.front().second;
-    const std::int32_t count = trash_count(entries.size());
+    const std::string first = outcome.first;
+    const std::int32_t count = outcome.count;
+    const Entries& failed = outcome.failed;
     if (failed.empty()) {
         // Also where a move failed for an entry gone all the same, with a folder that went
         // before it: what went comes back with Ctrl+Z, not an older step.
         undo.record_with_notice(level, StepWording([first, count] { return text_moved_to_trash(first, count); }),
-                                result.moved);
+                                std::move(result.moved));
         return;
     }
     for (const auto& entry : failed) log_line("Papierkorb fehlgeschlagen: {}", entry.first.string());
     // What did reach the trash can still come back.
     if (!result.moved.empty()) {
-        const auto& moved_first = result.moved.front().first;
-        std::string moved_name = file_action_name(moved_first);
-        for (const auto& entry : entries)
-            if (same_path(entry.first, moved_first)) moved_name = entry.second;
+        const std::string moved_name = outcome.moved_name;
         const std::int32_t moved_count = trash_count(result.moved.size());
         undo.record_with_notice(
             level, StepWording([moved_name, moved_count] { return text_moved_to_trash(moved_name, moved_count); }),
-            result.moved);
+            std::move(result.moved));
     }
     notices.show_level_notice_timed(level, text_trash_failed(failed.front().second, failed.size()),
                                          1);
@@ -112,44 +136,53 @@ void trash_entries(Levels& menu, Notices& notices, std::optional<TrashQuestion>&
     if (entries.empty() || level >= menu.count()) return;
     if (level_shows_archive(menu.at(level))) return;
     const fs::path folder = menu.at(level).path;
-    std::vector<fs::path> paths;
-    paths.reserve(entries.size());
-    for (const auto& entry : entries) paths.push_back(entry.first);
     const std::int32_t count = trash_count(entries.size());
 
-    const std::optional<TrashQuestion> pending = std::exchange(kept, std::nullopt);
-    const bool confirmed = pending && same_paths(pending->paths, paths) && now >= pending->asked &&
-                           now - pending->asked < trash_confirm_window;
+    std::optional<TrashQuestion> pending = std::exchange(kept, std::nullopt);
+    const bool confirmed =
+        pending && std::equal(pending->paths.begin(), pending->paths.end(), entries.begin(), entries.end(),
+                              [](const fs::path& asked, const auto& entry) { return same_path(asked, entry.first); }) &&
+        now >= pending->asked && now - pending->asked < trash_confirm_window;
     if (!confirmed) {
         const std::string question =
             count == 1 ? tr(ui_context(), txt::trash_confirm, {QString::fromStdString(entries.front().second)})
                              .toStdString()
                        : tr_plural(ui_context(), plural_trash_confirm, {}, count).toStdString();
         notices.show_level_notice_timed(level, question, 0);
+        std::vector<fs::path> paths;
+        paths.reserve(entries.size());
+        for (const auto& entry : entries) paths.push_back(entry.first);
         kept = TrashQuestion{std::move(paths), now};
         return;
     }
-    if (log_action_items(menu.run(), "in den Papierkorb legen", paths)) {
-        notices.show_level_notice_timed(level, text_moved_to_trash(entries.front().second, count), 0);
-        return;
+    if (menu.run().test_mode) {
+        std::vector<fs::path> paths;
+        for (const auto& entry : entries) paths.push_back(entry.first);
+        if (log_action_items(menu.run(), "in den Papierkorb legen", paths)) {
+            notices.show_level_notice_timed(level, text_moved_to_trash(entries.front().second, count), 0);
+            return;
+        }
     }
     Levels* const shown = &menu;
     Notices* const notes = &notices;
     Undo* const steps = &undo;
+    std::string refused = text_trash_failed(entries.front().second, entries.size());
+    // The paths are taken and the question's freed on the worker: 20,000 of them hold the UI
+    // thread for milliseconds.
     run_undoable_file_action(
         menu, notices, undo, level, "trash",
-        [shown, notes, steps, folder, entries, paths = std::move(paths)]() -> FileActionDone {
+        [shown, notes, steps, folder, entries = std::move(entries), asked = std::move(pending)]() mutable -> FileActionDone {
+            asked.reset();
+            std::vector<fs::path> paths;
+            paths.reserve(entries.size());
+            for (const auto& entry : entries) paths.push_back(entry.first);
             TrashResult result = move_to_trash(paths);
             with_own_link_icons(result);
-            Entries failed;
-            if (!result.all_ok)
-                for (const auto& entry : entries)
-                    if (still_there(entry.first)) failed.push_back(entry);
-            return [shown, notes, steps, folder, entries, result = std::move(result), failed = std::move(failed)] {
-                trash_done(*shown, *notes, *steps, folder, entries, result, failed);
+            return [shown, notes, steps, folder, outcome = trash_outcome(entries, std::move(result))]() mutable {
+                trash_done(*shown, *notes, *steps, folder, std::move(outcome));
             };
         },
-        text_trash_failed(entries.front().second, entries.size()));
+        std::move(refused));
 }
 
 }  // namespace kvn
