@@ -101,6 +101,19 @@ void expect_same_text_throughout(const std::string& text, std::string_view other
     EXPECT_TRUE(copy.empty());
 }
 
+TEST(MenuEntry, PathOfAListedEntryIsItsFolderJoinedWithItsName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/m", "a.txt"}, {"/m/", "a.txt"}, {"/", "a"},       {"", "a"},       {".", "a"},
+        {"rel", "a"},    {"/m", ""},       {"/m", "/abs"},   {"/m//n/.", "x"}, {"/m", "b\xff"}, {"/m", "x/y"},
+    };
+    for (auto [folder, name] : cases) {
+        const MenuEntry entry = make_shared_entry(std::make_shared<const fs::path>(folder), name);
+        const fs::path joined = fs::path(folder) / name;
+        EXPECT_EQ(entry_path(entry).native(), joined.native()) << folder << " + " << name;
+        EXPECT_EQ(entry_path(entry), joined);
+    }
+}
+
 TEST(ShortText, InPlaceUpToSevenBytesOnTheHeapBeyondAndAlwaysTheSameText) {
     static_assert(sizeof(ShortText) == 8);
     const std::string texts[] = {"", "a", "desktop", "torrent1", std::string(300, 'x'), std::string("n\0l", 3), "\uFFFD"};

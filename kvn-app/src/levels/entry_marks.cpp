@@ -29,20 +29,34 @@ PathKey EntryKeys::key(const MenuEntry& entry) {
 
 MarkLookup::MarkLookup(const std::unordered_set<PathKey>& marks) : set_(marks) {
     marks_.reserve(marks.size());
-    by_name_.reserve(marks.size());
+    std::size_t named = 0;
     for (const PathKey& key : marks) {
         const auto split = split_parent_name(key.str());
-        if (split) by_name_.emplace(split->name, marks_.size());
-        marks_.push_back(Mark{split ? split->parent : std::string_view(), &key});
+        if (split) ++named;
+        marks_.push_back(split ? Mark{split->parent, split->name, &key} : Mark{{}, {}, &key});
+    }
+    if (named == 0) return;
+    std::size_t size = 16;
+    while (size < named * 2) size *= 2;
+    by_name_.assign(size, 0);
+    for (std::size_t n = 0; n < marks_.size(); ++n) {
+        if (marks_[n].name.empty()) continue;
+        std::size_t at = std::hash<std::string_view>{}(marks_[n].name) & (size - 1);
+        while (by_name_[at] != 0) at = (at + 1) & (size - 1);
+        by_name_[at] = static_cast<std::uint32_t>(n + 1);
     }
 }
 
 std::optional<std::size_t> MarkLookup::find(const MenuEntry& entry) {
     if (const auto split = keys_.parts(entry)) {
         // The key of a folder and a plain name splits back into just these two.
-        const auto [from, to] = by_name_.equal_range(split->second);
-        for (auto it = from; it != to; ++it)
-            if (marks_[it->second].folder == split->first) return it->second;
+        if (by_name_.empty()) return std::nullopt;
+        const std::size_t mask = by_name_.size() - 1;
+        for (std::size_t at = std::hash<std::string_view>{}(split->second) & mask; by_name_[at] != 0;
+             at = (at + 1) & mask) {
+            const Mark& mark = marks_[by_name_[at] - 1];
+            if (mark.name == split->second && mark.folder == split->first) return by_name_[at] - 1;
+        }
         return std::nullopt;
     }
     const auto found = set_.find(keys_.key(entry));

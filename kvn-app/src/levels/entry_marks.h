@@ -5,6 +5,7 @@
 // two allocations a row.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,11 +48,14 @@ public:
 private:
     struct Mark {
         std::string_view folder;
+        std::string_view name;
         const PathKey* key;
     };
     const std::unordered_set<PathKey>& set_;
     std::vector<Mark> marks_;
-    std::unordered_multimap<std::string_view, std::size_t> by_name_;
+    // The marks of a folder and a name by the name's hash, open addressed (number + 1, 0 for
+    // none): made in one allocation at each refill, where a node a mark took as long as the walk.
+    std::vector<std::uint32_t> by_name_;
     // Made at the first entry looked up by its whole key.
     std::unordered_map<const PathKey*, std::size_t> by_key_;
     EntryKeys keys_;

@@ -464,6 +464,10 @@ float level_scrollbar_allowance(const Levels& menu, std::size_t index, MenuLevel
 
 std::string entry_shown_name(Levels& menu, const MenuEntry& entry) {
     HideExtensionMemo memo;
+    return entry_shown_name(menu, entry, memo);
+}
+
+std::string entry_shown_name(Levels& menu, const MenuEntry& entry, HideExtensionMemo& memo) {
     return std::string(shown_name_view(menu, entry, memo));
 }
 

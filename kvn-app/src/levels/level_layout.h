@@ -11,6 +11,7 @@
 namespace kvn {
 
 class Levels;
+struct HideExtensionMemo;
 struct MenuEntry;
 struct MenuLevel;
 
@@ -48,6 +49,8 @@ std::pair<std::uint32_t, std::uint32_t> count_level_lines(const MenuLevel& level
 // The shown name of an entry: override, else the link's own name, else the name with
 // extensions hidden as configured.
 std::string entry_shown_name(Levels& menu, const MenuEntry& entry);
+// The same with a memo of the last folder asked, for many entries of one folder.
+std::string entry_shown_name(Levels& menu, const MenuEntry& entry, HideExtensionMemo& memo);
 // Width of the entry's shown name in the window's font; 0 for separators and search-only
 // entries.
 float entry_name_width(Levels& menu, const MenuEntry& entry);

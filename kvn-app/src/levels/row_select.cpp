@@ -8,6 +8,7 @@
 #include "config/locations.h"
 #include "entry/menu_entry.h"
 #include "levels/entry_marks.h"
+#include "levels/hidden_extensions.h"
 #include "levels/level_activity.h"
 #include "levels/level_layout.h"
 #include "level_ui/level_models.h"
@@ -208,10 +209,11 @@ std::vector<std::pair<std::filesystem::path, std::string>> selected_entries(Leve
     std::vector<std::pair<std::filesystem::path, std::string>> entries;
     if (index >= menu.count()) return entries;
     const MenuLevel& level = menu.at(index);
+    HideExtensionMemo memo;
     const auto add = [&](const MenuEntry& entry) {
         // A member of an archive is no file of its own: nothing could paste or trash it.
         if (!entry_separator_text(entry) && !entry.in_archive)
-            entries.emplace_back(entry_path(entry), entry_shown_name(menu, entry));
+            entries.emplace_back(entry_path(entry), entry_shown_name(menu, entry, memo));
     };
     if (!level.marked.empty()) {
         MarkLookup marks(level.marked);

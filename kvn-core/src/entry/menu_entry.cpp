@@ -115,8 +115,18 @@ std::string_view entry_display_name(const MenuEntry& entry, bool hide_extensions
 
 fs::path entry_path(const MenuEntry& entry) {
     if (const fs::path* full = entry.full_path()) return *full;
-    if (entry.parent) return *entry.parent / entry.name.view();
-    return fs::path(entry.name.view());
+    if (!entry.parent) return fs::path(entry.name.view());
+    const std::string& folder = entry.parent->native();
+    const std::string_view name = entry.name.view();
+    if (name.empty() || name.front() == '/') return *entry.parent / name;
+    // What `/` makes, joined as one text: the operator copies the folder's parsed path and
+    // parses it again, and a level of 20,000 marked entries asks for every path at once.
+    std::string joined;
+    joined.reserve(folder.size() + 1 + name.size());
+    joined = folder;
+    if (!folder.empty() && folder.back() != '/') joined.push_back('/');
+    joined.append(name);
+    return fs::path(std::move(joined));
 }
 
 fs::path entry_effective_path(const MenuEntry& entry) {
