@@ -768,7 +768,7 @@ void reload_levels_under(Levels& menu, const std::vector<fs::path>& changed) {
         bool hit = std::find(keys.begin(), keys.end(), own) != keys.end();
         if (!hit && i == 0 && menu.folder_cache()) hit = any_path_shares_menu_root(*menu.folder_cache(), menu.at(0).path, keys);
         if (hit) {
-            if (!apply_folder_changes(menu, i, changed)) load_level(menu, i);
+            if (!apply_folder_changes(menu, i, keys)) load_level(menu, i);
         } else if (level_fill_searches_changed(menu, menu.at(i), changed)) {
             // Its hits from the sub-folders came from listings that changed: searched again, so
             // that no gone entry is offered and a new one that matches is found.
@@ -855,15 +855,19 @@ void wait_for_order_writes(std::chrono::steady_clock::time_point deadline) {
     }
 }
 
-bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<fs::path>& changed) {
+bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<PathKey>& changed) {
     MenuLevel* level = level_fill_level(menu, index);
     const std::shared_ptr<FolderCache> cache = menu.folder_cache();
     if (!level || !cache) return false;
     if (index == 0) {
+        // One look at the configuration for the whole batch: a batch of 20,000 paths took a
+        // lock and three keys a path.
         const PathKey own(level->path);
-        for (const auto& path : changed) {
-            if (PathKey(path) != own && paths_share_menu_root(*cache, level->path, path)) return false;
-        }
+        std::vector<PathKey> others;
+        others.reserve(changed.size());
+        for (const PathKey& key : changed)
+            if (key != own) others.push_back(key);
+        if (any_path_shares_menu_root(*cache, level->path, others)) return false;
     }
     if (!level->listing_version) return false;
 

@@ -15,6 +15,7 @@
 
 #include "entry/menu_entry.h"
 #include "levels/level_load.h"
+#include "lib/path_key.h"
 
 namespace kvn {
 
@@ -56,8 +57,9 @@ void reload_levels_under(Levels& menu, const std::vector<std::filesystem::path>&
 // one of them that the cache holds, without showing it, are searched again. Only while a menu
 // is shown.
 void search_levels_reaching(Levels& menu, const std::vector<std::filesystem::path>& folders);
-// False when the change cannot be replayed on the level (the caller loads it again).
-bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<std::filesystem::path>& changed);
+// `changed`: the keys of the watcher's paths. False when the change cannot be replayed on the level
+// (the caller loads it again).
+bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<PathKey>& changed);
 
 // A drive answers again: the levels whose read failed because their drive did not answer
 // are read again. Only while a menu is shown.
