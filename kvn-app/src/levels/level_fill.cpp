@@ -172,6 +172,14 @@ void level_fill_keep_shown_marks(MenuLevel& level) {
         if (!shown[n]) level.marked.erase(level.marked.find(lookup.mark(n)));
 }
 
+// A listing the level held last goes on a thread of its own when large: a new read's copy of
+// 20,000 entries took milliseconds to free at each refill while a trash or its undo ran.
+void level_fill_release_listing(SharedEntries old) {
+    constexpr std::size_t freed_here = 4096;
+    if (!old || old.use_count() > 1 || old->size() < freed_here) return;
+    start_detached_thread("listing-release", [held = std::move(old)]() mutable { held.reset(); });
+}
+
 void level_fill_reveal(Levels& menu, std::weak_ptr<StepBoard> markers, std::size_t index,
                        std::uint64_t generation);
 void level_fill_report(Levels& menu, std::weak_ptr<StepBoard> markers, std::size_t index,
@@ -667,8 +675,11 @@ void set_level_listing(Levels& menu, std::size_t index, FolderListing listing) {
         level->listing_version = cache->listing_version(level->path, listing.entries);
     // A new listing of the folder a shown level already shows, not a level opening.
     const bool refill = level->listing.entries && menu.questions().menu_is_shown();
+    SharedEntries old = level->listing.entries;
     level->listing = std::move(listing);
     level_fill_apply_listing(menu, index, std::move(remembered), before ? &*before : nullptr, refill);
+    before.reset();
+    level_fill_release_listing(std::move(old));
 }
 
 void apply_listing_to_level(Levels& menu, std::size_t index, RememberedSelection remembered) {
