@@ -79,18 +79,6 @@ wait_for_announcement '^Vorschau: Anton$' 3
 wait_until sh -c "[ -n \"\$(xdotool search --onlyvisible --name '^Vorschau: Anton\$' 2>/dev/null)\" ]" || fail "no preview window for Anton again"
 preview=$(preview_window Anton)
 read -r px py pw ph <<<"$(geometry "$preview")"
-# On a loaded machine the program may take the press only after the pointer has gone on:
-# the pointer is nudged a pixel at a time until the window follows, and from there the drag
-# must follow the pointer exactly.
-follow_drag() {  # the window, then the nudge in x and y
-  local before
-  before=$(geometry "$1")
-  for _ in $(seq 1 100); do
-    xdotool mousemove_relative --sync -- "$2" "$3"
-    for _ in 1 2 3 4 5; do [ "$(geometry "$1")" != "$before" ] && return 0; sleep 0.02; done
-  done
-  return 1
-}
 xdotool mousemove --window "$preview" 200 24 mousedown 1
 follow_drag "$preview" 1 0 || fail "the header drag did not move the window: $(geometry "$preview")"
 read -r px py _ <<<"$(geometry "$preview")"

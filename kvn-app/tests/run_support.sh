@@ -608,6 +608,18 @@ box() { /usr/bin/python3 "$tests/atspi_box.py" Korvelin "$1" "$2" 2>/dev/null; }
 # The box of a shown window: "x y width height" (screen pixels).
 window_box() { xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
   /Width:/{w=$NF} /Height:/{h=$NF} END{if (w) print x, y, w, h}'; }
+# After a press on a window's header or edge: the pointer nudged by DX DY a pixel at a time
+# until the window follows (on a loaded machine the program may take the press only after the
+# pointer has gone on), so that from there the drag follows the pointer exactly.
+follow_drag() {  # the window, then the nudge in x and y
+  local before
+  before=$(window_box "$1")
+  for _ in $(seq 1 100); do
+    xdotool mousemove_relative --sync -- "$2" "$3"
+    for _ in 1 2 3 4 5; do [ "$(window_box "$1")" != "$before" ] && return 0; sleep 0.02; done
+  done
+  return 1
+}
 # A point of the menu window $win in the middle of a row a screen reader finds: "x y".
 row_point() {
   local bx by bw bh wx wy

@@ -200,6 +200,12 @@ PreviewControl::PreviewControl(RunState& run, PreviewHost& host, std::shared_ptr
     connect(&release_timer_, &QTimer::timeout, this, [this] { release_idle_window(); });
     connect(&system_drag_settle_, &QTimer::timeout, this, [this] {
         const TimedStep step = open_timed_step();
+        // A pause with the button still held ends nothing: the window system goes on with the
+        // drag, and the size reached at the release is the one to keep.
+        if (drag_ && drag_->by_window_system && window_ && window_->pointer_button_down()) {
+            system_drag_settle_.start();
+            return;
+        }
         finish_drag();
     });
     connect(&ui_context(), &UiContext::language_changed, this, [this] { read_in_new_language(); });

@@ -157,6 +157,11 @@ bool PreviewWindow::start_system_drag(int edges) {
     return window_->startSystemResize(sides);
 }
 
+bool PreviewWindow::pointer_button_down() const {
+    const std::optional<X11Link> link = qt_x11_link();
+    return link && pointer_button_held(*link);
+}
+
 std::optional<std::pair<double, double>> PreviewWindow::event_screen_point(double x, double y) const {
     if (!window_ || !event_window_point_) return std::nullopt;
     if (std::abs(event_window_point_->x() - x) > 0.01 || std::abs(event_window_point_->y() - y) > 0.01)

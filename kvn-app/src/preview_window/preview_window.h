@@ -70,6 +70,8 @@ public:
     // Hands the drag to the window system (a move, or a resize from `edges`): false when it
     // does not take it, and the program follows the pointer itself.
     bool start_system_drag(int edges);
+    // Whether a mouse button is held now, as the X server tells; false where it cannot say.
+    bool pointer_button_down() const;
     // The pointer's place on the screen, physical, as the window system gave it with the mouse
     // event at window point (x, y); none for any other point.
     std::optional<std::pair<double, double>> event_screen_point(double x, double y) const;
