@@ -1148,7 +1148,8 @@ void PreviewControl::finish_drag() {
     if (!preview_drag_resized(drag, model_->window_width(), model_->window_height(), scale)) return;
     // The page view has nothing to lay out again: the page source answers no pages.
     reload_after_frame_ = true;
-    if (QQuickWindow* shown = window_->window()) shown->requestUpdate();
+    // A frame even with nothing changed since the drag's last one: only a frame runs the reload.
+    if (QQuickWindow* shown = window_->window()) shown->update();
     remember_size();
 }
 
