@@ -1003,6 +1003,9 @@ void PreviewControl::request_full_picture() {
 
 void PreviewControl::apply_full_picture(std::uint64_t generation, const QImage& image) {
     if (!current(generation) || image.isNull()) return;
+    // A picture of its own pixels is not made again for a new window size: that would put a
+    // fitted one under the zoom.
+    requested_content_size_.reset();
     model_->set_picture(image);
 }
 
