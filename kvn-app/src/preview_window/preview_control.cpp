@@ -791,6 +791,9 @@ void PreviewControl::apply_content(std::uint64_t generation, ContentResult& resu
     if (content.kind == PreviewKind::Folder && content.notice == PreviewNotice::None && !content.in_archive)
         start_folder_size(*target_path_, generation);
 
+    // A file read again under a zoom: a picture of its own pixels asked for before belongs to
+    // the content read before.
+    if (m.page_zoom() > 0) full_picture_requested_ = false;
     // The window already shows this very picture from its cache.
     if (!content.unchanged) {
         const bool icon_later = content.icon_job.has_value();
@@ -798,6 +801,8 @@ void PreviewControl::apply_content(std::uint64_t generation, ContentResult& resu
             show_picture(result.path, result.media_width, result.media_height, content.modified, content.changed,
                          result.picture, content.picture_resolved,
                          content.picture_resolved && !content.picture_job_path);
+        // The fitted picture would stand blown up under the zoom.
+        if (m.page_zoom() > 0 && content.picture_resolved && !content.picture_job_path) request_full_picture();
         const std::uint32_t icon_size = physical_length(256, m.scale() > 0 ? m.scale() : 1);
         if (content.picture_job_path) {
             PictureJobRequest request;
@@ -938,9 +943,11 @@ void PreviewControl::apply_picture(std::uint64_t generation, const PictureJobRes
     mark_trace(switch_trace, 2);
     if (result.icon_fallback)
         model_->set_picture(shown_picture_image(result.picture));
-    else if (!result.picture.empty())
+    else if (!result.picture.empty()) {
         show_picture(result.entry_path, result.media_width, result.media_height, result.modified, result.changed,
                      result.picture, true, true);
+        if (model_->page_zoom() > 0) request_full_picture();
+    }
     mark_trace(switch_trace, 3);
 }
 
