@@ -87,6 +87,36 @@ TEST(ConfigRecord, DefaultMenuRootFollowsUserDirsThenHome) {
     EXPECT_EQ(default_menu_root(), fs::path("/srv/desk"));
 }
 
+TEST(ConfigRecord, DefaultMenuRootReadsUserDirsAsTheShellDoes) {
+    TempDir dir;
+    ScopedHome scoped(dir.path());
+    const fs::path home = std::getenv("HOME");
+    const fs::path config_home = std::getenv("XDG_CONFIG_HOME");
+    fs::create_directories(config_home);
+    const struct {
+        const char* text;
+        fs::path root;
+    } cases[] = {
+        {"  \tXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n", home / "Schreibtisch"},
+        {"XDG_DESKTOP_DIR = \"$HOME/Schreibtisch\"\n", home / "Schreibtisch"},
+        {"XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\r\n", home / "Schreibtisch"},
+        {"XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"  # mein Tisch\n", home / "Schreibtisch"},
+        {"XDG_DESKTOP_DIR=\"$HOME/Alt\"\nXDG_DESKTOP_DIR=\"$HOME/Neu\"\n", home / "Neu"},
+        {"XDG_DESKTOP_DIR=\"$HOME/Neu\"\nXDG_DESKTOP_DIR=kaputt\n", home / "Neu"},
+        {"XDG_DESKTOP_DIR=\"$HOME/Tisch \\\"Eins\\\" \\$5\"\n", home / "Tisch \"Eins\" $5"},
+        {"XDG_DESKTOP_DIR=\"\\$HOME/Tisch\"\n", home},
+        {"XDG_DESKTOP_DIR=\"$HOME//Tisch\"\n", home / "Tisch"},
+        {"XDG_DESKTOP_DIR=\"$HOME\"\n", home},
+        {"XDG_DESKTOP_DIR=\"$HOMEx\"\n", home},
+        {"XDG_DESKTOP_DIR=\"/srv/desk\n", home},
+        {"#XDG_DESKTOP_DIR=\"/srv/desk\"\nXDG_DESKTOP_DIRS=\"/srv/x\"\n", home},
+    };
+    for (const auto& c : cases) {
+        write_file(config_home / "user-dirs.dirs", c.text);
+        EXPECT_EQ(default_menu_root(), c.root) << c.text;
+    }
+}
+
 TEST(ConfigRecord, ClampBringsValuesToTheNearerLimit) {
     struct Case {
         const char* what;

@@ -57,6 +57,9 @@ bool operator==(const MenuSettings& a, const MenuSettings& b) {
 
 namespace {
 
+// Read the way xdg-user-dirs reads its own file: blanks before the name and around "=", a
+// double-quoted value with backslash escapes, "$HOME/..." or an absolute path; as when the
+// shell sources the file, the last usable line wins.
 std::optional<std::string> user_dirs_desktop(const std::filesystem::path& home) {
     std::filesystem::path config_home;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
@@ -66,29 +69,49 @@ std::optional<std::string> user_dirs_desktop(const std::filesystem::path& home) 
     }
     const auto text = read_whole_file(config_home / "user-dirs.dirs", WholeFileRead{settings_file_max_bytes});
     if (!text) return std::nullopt;
+    const auto skip_blanks = [](std::string_view& s) {
+        while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    };
+    std::optional<std::string> found;
     std::string_view lines = *text;
     while (!lines.empty()) {
         const std::size_t end = lines.find('\n');
-        const std::string_view line = lines.substr(0, end);
+        std::string_view line = lines.substr(0, end);
         lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
-        const std::string_view prefix = "XDG_DESKTOP_DIR=";
-        if (!line.starts_with(prefix)) continue;
-        std::string_view value = line.substr(prefix.size());
-        while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r')) {
-            value.remove_suffix(1);
+        skip_blanks(line);
+        const std::string_view key = "XDG_DESKTOP_DIR";
+        if (!line.starts_with(key)) continue;
+        line.remove_prefix(key.size());
+        skip_blanks(line);
+        if (!line.starts_with('=')) continue;
+        line.remove_prefix(1);
+        skip_blanks(line);
+        if (!line.starts_with('"')) continue;
+        line.remove_prefix(1);
+        // Only a "$HOME" as written counts; an escaped one is a folder of that name.
+        const bool below_home = line.starts_with("$HOME");
+        if (below_home) line.remove_prefix(5);
+        std::string value;
+        bool closed = false;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '"') {
+                closed = true;
+                break;
+            }
+            if (line[i] == '\\' && i + 1 < line.size()) ++i;
+            value += line[i];
         }
-        if (value.size() < 2 || value.front() != '"' || value.back() != '"') return std::nullopt;
-        value = value.substr(1, value.size() - 2);
-        if (value.starts_with("$HOME")) {
-            const std::string_view rest = value.substr(5);
-            if (!rest.empty() && rest.front() != '/') return std::nullopt;
-            if (rest.empty() || rest == "/") return home.native();
-            return (home / std::string(rest.substr(1))).native();
+        if (!closed) continue;
+        if (below_home) {
+            if (!value.empty() && value.front() != '/') continue;
+            std::string_view rest = value;
+            while (rest.starts_with('/')) rest.remove_prefix(1);
+            found = rest.empty() ? home.native() : (home / rest).native();
+        } else if (value.starts_with('/')) {
+            found = std::move(value);
         }
-        if (!value.empty() && value.front() == '/') return std::string(value);
-        return std::nullopt;
     }
-    return std::nullopt;
+    return found;
 }
 
 bool same_optional_path(const std::optional<std::filesystem::path>& a, const std::optional<std::filesystem::path>& b) {
