@@ -317,6 +317,19 @@ TEST(FileOpsTransfer, FailedReplaceLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(names_in(dir / "dst"), std::vector<std::string>{"pipe"});
 }
 
+TEST(FileOpsTransfer, AFolderCopyStoppedByAPipeNamesThePipe) {
+    TempDir dir;
+    fs::create_directories(dir / "Musik");
+    fs::create_directories(dir / "dst");
+    ASSERT_EQ(::mkfifo((dir / "Musik" / ".directory").c_str(), 0600), 0);
+    auto outcome = transfer_entry(dir / "dst", dir / "Musik", false, ConflictChoice::KeepBoth, true);
+    ASSERT_EQ(outcome.sort, TransferOutcome::Sort::Failed);
+    EXPECT_EQ(outcome.error.kind, IoErrorKind::invalid_input);
+    EXPECT_EQ(outcome.error.os_error, EINVAL);
+    EXPECT_EQ(outcome.error.message, "keine gewöhnliche Datei: " + (dir / "Musik" / ".directory").string());
+    EXPECT_TRUE(fs::is_fifo(dir / "Musik" / ".directory"));
+}
+
 TEST(FileOpsTransfer, ANameTakenMeanwhileIsNeverOverwritten) {
     TempDir dir;
     fs::create_directories(dir / "dst");

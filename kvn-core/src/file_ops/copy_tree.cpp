@@ -31,6 +31,12 @@ using DirHandle = std::unique_ptr<DIR, DirCloser>;
 std::atomic<bool> stop_asked{false};
 
 // The most one call of the kernel copies: a stop waits for no more than this.
+// A pipe, socket or device cannot be copied; the error names it, so that a folder copy that
+// stops at one tells which item held it up.
+std::unexpected<IoError> not_a_regular_file(const fs::path& path) {
+    return std::unexpected(IoError{IoErrorKind::invalid_input, EINVAL, "keine gewöhnliche Datei: " + path.string()});
+}
+
 constexpr std::size_t kernel_copy_chunk = std::size_t{16} << 20;
 
 IoResult<std::string> link_target(const fs::path& link) {
@@ -189,7 +195,7 @@ IoResult<> copy_file(const fs::path& source, const fs::path& destination, mode_t
     if (!in) return io_fail_errno(errno);
     struct stat st{};
     if (::fstat(in.get(), &st) != 0) return io_fail_errno(errno);
-    if (!S_ISREG(st.st_mode)) return io_fail_errno(EINVAL);
+    if (!S_ISREG(st.st_mode)) return not_a_regular_file(source);
     const mode_t wanted = mode & 07777;
     UniqueFd out(::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, wanted & 0777));
     if (!out) return io_fail_errno(errno);
@@ -260,7 +266,7 @@ IoResult<> copy_node(const fs::path& source, const fs::path& destination, mode_t
     if (S_ISDIR(source_mode)) return copy_folder(source, destination, sync, created);
     if (S_ISLNK(source_mode)) return copy_link(source, destination, top_level, created);
     if (S_ISFIFO(source_mode) || S_ISSOCK(source_mode) || S_ISCHR(source_mode) || S_ISBLK(source_mode))
-        return io_fail_errno(EINVAL);
+        return not_a_regular_file(source);
     return copy_file(source, destination, source_mode, sync, created);
 }
 
