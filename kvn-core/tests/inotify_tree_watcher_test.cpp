@@ -167,6 +167,25 @@ TEST(InotifyTreeWatcher, OverflowThroughTheDecodingSeam) {
     EXPECT_EQ(rec.events[0].kind, WatchEventKind::other);
 }
 
+// A drive taken away under a folder watched below the menu folder: the folder itself stays,
+// showing what lies beneath the drive, and is watched on.
+TEST(InotifyTreeWatcher, UnmountedDriveIsAChangeOfItsFolder) {
+    TempDir dir("kvn-inotify");
+    const fs::path top = fs::canonical(dir.path());
+    fs::create_directories(top / "stick");
+    Recorder rec;
+    auto watcher = InotifyTreeWatcher::create(rec.handler());
+    ASSERT_TRUE(watcher);
+    ASSERT_TRUE((*watcher)->watch(top, true));
+    // A fresh descriptor numbers its watches from 1, in the order they were made.
+    const std::vector<InotifyRecord> unmount = {{2, IN_UNMOUNT, 0, ""}};
+    (*watcher)->deliver_raw(encode_inotify_records(unmount));
+    EXPECT_TRUE(rec.saw(WatchEventKind::modify, {top / "stick"}, ModifyKind::any));
+    EXPECT_TRUE((*watcher)->watches(top / "stick"));
+    std::lock_guard lock(rec.mutex);
+    for (const WatchEvent& event : rec.events) EXPECT_NE(event.kind, WatchEventKind::remove);
+}
+
 // The kernel's own overflow: the event thread is held while more changes happen than the
 // kernel queues.
 TEST(InotifyTreeWatcher, RealQueueOverflowIsReported) {

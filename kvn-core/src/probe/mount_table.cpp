@@ -148,6 +148,13 @@ std::shared_ptr<const MountTable> MountTable::current() {
     return live->table;
 }
 
+std::vector<std::string> MountTable::mount_points() const {
+    std::vector<std::string> out;
+    out.reserve(points_.size());
+    for (const auto& [point, may_hang] : points_) out.push_back(point);
+    return out;
+}
+
 const bool* MountTable::mount_point_may_hang(std::string_view path) const {
     auto it = points_.find(path);
     return it == points_.end() ? nullptr : &it->second;

@@ -25,6 +25,7 @@ public:
     static std::shared_ptr<const MountTable> current();
 
     bool empty() const { return points_.empty(); }
+    std::vector<std::string> mount_points() const;
     // Whether `path` (absolute, links resolved) is a mount point; nothing when it is not.
     const bool* mount_point_may_hang(std::string_view path) const;
     // Whether a mount point that may hang lies directly in the folder `path`.

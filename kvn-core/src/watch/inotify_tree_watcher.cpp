@@ -15,6 +15,7 @@
 
 #include "lib/thread.h"
 #include "log/log.h"
+#include "probe/mount_table.h"
 
 namespace kvn {
 
@@ -107,16 +108,30 @@ Result<std::unique_ptr<InotifyTreeWatcher>> InotifyTreeWatcher::create(WatchHand
     if (!fd) return fail(fmt::format("inotify nicht verfügbar: {}", std::strerror(errno)));
     UniqueFd wake_fd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
     if (!wake_fd) return fail(fmt::format("inotify nicht verfügbar: {}", std::strerror(errno)));
-    std::unique_ptr<InotifyTreeWatcher> watcher(
-        new InotifyTreeWatcher(std::move(fd), std::move(wake_fd), std::move(handler), options));
+    // Without it mounts go unnoticed, as before; watching works on.
+    UniqueFd mounts_fd(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
+    std::unique_ptr<InotifyTreeWatcher> watcher(new InotifyTreeWatcher(
+        std::move(fd), std::move(wake_fd), std::move(mounts_fd), std::move(handler), options));
     InotifyTreeWatcher* self = watcher.get();
     watcher->thread_ = start_named_thread(watcher->options_.thread_name, [self] { self->run(); });
     if (!watcher->thread_) return fail("Thread " + watcher->options_.thread_name + " nicht gestartet");
     return watcher;
 }
 
-InotifyTreeWatcher::InotifyTreeWatcher(UniqueFd fd, UniqueFd wake_fd, WatchHandler handler, InotifyOptions options)
-    : fd_(std::move(fd)), wake_fd_(std::move(wake_fd)), handler_(std::move(handler)), options_(std::move(options)) {}
+InotifyTreeWatcher::InotifyTreeWatcher(UniqueFd fd, UniqueFd wake_fd, UniqueFd mounts_fd, WatchHandler handler,
+                                       InotifyOptions options)
+    : fd_(std::move(fd)),
+      wake_fd_(std::move(wake_fd)),
+      mounts_fd_(std::move(mounts_fd)),
+      handler_(std::move(handler)),
+      options_(std::move(options)) {
+    if (mounts_fd_) {
+        // The first poll() of a fresh descriptor reports a change: the table as it is now.
+        pollfd first{mounts_fd_.get(), POLLPRI, 0};
+        (void)::poll(&first, 1, 0);
+        for (std::string& point : MountTable::current()->mount_points()) mount_points_.insert(std::move(point));
+    }
+}
 
 InotifyTreeWatcher::~InotifyTreeWatcher() {
     stop();
@@ -268,9 +283,20 @@ void InotifyTreeWatcher::handle_record(const InotifyRecord& record, std::vector<
     const bool is_dir = (mask & IN_ISDIR) != 0;
 
     if (record.name.empty()) {
+        if (mask & IN_UNMOUNT) {
+            // The drive went, its mount point stays: the folder now shows what lies beneath,
+            // which no watch sees yet; the kernel drops the drive's watch right after this.
+            out.push_back(make_watch_event(WatchEventKind::modify, {watch.path}, ModifyKind::any));
+            if (watch.recursive) {
+                add_tree(watch.path, watch.root);
+            } else {
+                add_one(watch.path, false, watch.root, nullptr);
+            }
+            return;
+        }
         // A sub-folder's own events also reach its parent's watch, under its name.
         if (!watch.root) return;
-        if (mask & (IN_DELETE_SELF | IN_UNMOUNT)) {
+        if (mask & IN_DELETE_SELF) {
             out.push_back(make_watch_event(WatchEventKind::remove, {watch.path}));
         } else if (mask & IN_MOVE_SELF) {
             out.push_back(make_watch_event(WatchEventKind::modify, {watch.path}, ModifyKind::name));
@@ -325,6 +351,52 @@ void InotifyTreeWatcher::handle_record(const InotifyRecord& record, std::vector<
     }
 }
 
+void InotifyTreeWatcher::handle_mounts_changed(std::vector<WatchEvent>& out) {
+    const std::shared_ptr<const MountTable> table = MountTable::current();
+    std::unordered_set<std::string> now;
+    for (std::string& point : table->mount_points()) now.insert(std::move(point));
+    std::vector<std::string> changed;
+    for (const std::string& point : now) {
+        if (!mount_points_.contains(point)) changed.push_back(point);
+    }
+    for (const std::string& point : mount_points_) {
+        if (!now.contains(point)) changed.push_back(point);
+    }
+    mount_points_ = std::move(now);
+
+    for (const std::string& point : changed) {
+        const bool mounted = mount_points_.contains(point);
+        Watch watch;
+        {
+            std::lock_guard lock(watches_mutex_);
+            const auto own = by_path_.find(PathKey(point));
+            if (own != by_path_.end()) {
+                // A drive taken away from a watched folder said so itself (IN_UNMOUNT).
+                const auto found = watches_.find(own->second);
+                if (!mounted || found == watches_.end()) continue;
+                watch = found->second;
+            } else {
+                const fs::path folder(point);
+                const auto parent = by_path_.find(PathKey(folder.parent_path()));
+                const auto found = parent == by_path_.end() ? watches_.end() : watches_.find(parent->second);
+                if (folder.parent_path() == folder || found == watches_.end() || !found->second.recursive) continue;
+                watch.path = point;
+                watch.recursive = true;
+            }
+        }
+        out.push_back(make_watch_event(WatchEventKind::modify, {watch.path}, ModifyKind::any));
+        drop_below(watch.path);
+        // A drive that may not answer is read behind the hang guard, never walked here.
+        const bool* may_hang = table->mount_point_may_hang(point);
+        if (may_hang && *may_hang) continue;
+        if (watch.recursive) {
+            add_tree(watch.path, watch.root);
+        } else {
+            add_one(watch.path, false, watch.root, nullptr);
+        }
+    }
+}
+
 void InotifyTreeWatcher::deliver(std::vector<WatchEvent>& events) {
     for (auto& event : events) handler_(WatchResult(std::move(event)));
     events.clear();
@@ -347,9 +419,9 @@ void InotifyTreeWatcher::run() {
             std::lock_guard lock(deliver_mutex_);
             waiting_rename = pending_move_.has_value();
         }
-        pollfd fds[2] = {{fd_.get(), POLLIN, 0}, {wake_fd_.get(), POLLIN, 0}};
+        pollfd fds[3] = {{fd_.get(), POLLIN, 0}, {wake_fd_.get(), POLLIN, 0}, {mounts_fd_.get(), POLLPRI, 0}};
         const int timeout = waiting_rename ? static_cast<int>(options_.rename_wait.count()) : -1;
-        const int ready = ::poll(fds, 2, timeout);
+        const int ready = ::poll(fds, 3, timeout);
         if (ready < 0) {
             if (errno == EINTR) continue;
             const int error = errno;
@@ -358,6 +430,12 @@ void InotifyTreeWatcher::run() {
             return;
         }
         if (fds[1].revents != 0) return;
+        if (fds[2].revents & (POLLPRI | POLLERR)) {
+            std::lock_guard lock(deliver_mutex_);
+            handle_mounts_changed(events);
+            deliver(events);
+            if ((fds[0].revents & POLLIN) == 0) continue;
+        }
         if (ready == 0) {
             std::lock_guard lock(deliver_mutex_);
             flush_pending(events);

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "io/io_error.h"
@@ -89,13 +90,16 @@ private:
         bool recursive = false;
     };
 
-    InotifyTreeWatcher(UniqueFd fd, UniqueFd wake_fd, WatchHandler handler, InotifyOptions options);
+    InotifyTreeWatcher(UniqueFd fd, UniqueFd wake_fd, UniqueFd mounts_fd, WatchHandler handler,
+                       InotifyOptions options);
 
     void run();
     // Both called with deliver_mutex_ held.
     void handle_record(const InotifyRecord& record, std::vector<WatchEvent>& out);
     void flush_pending(std::vector<WatchEvent>& out);
     void deliver(std::vector<WatchEvent>& events);
+    // A drive mounted on a watched folder, or one taken away that had no watch of its own.
+    void handle_mounts_changed(std::vector<WatchEvent>& out);
 
     // The folder's watch descriptor; -1 when it cannot be watched, -2 at the system's limit.
     int add_one(const std::filesystem::path& folder, bool recursive, bool root, IoError* error);
@@ -106,6 +110,8 @@ private:
 
     const UniqueFd fd_;
     const UniqueFd wake_fd_;
+    const UniqueFd mounts_fd_;  // the mount table, which poll() reports changed
+    std::unordered_set<std::string> mount_points_;
     const WatchHandler handler_;
     const InotifyOptions options_;
 
