@@ -24,6 +24,7 @@ TEST(FolderWatching, LevelsReachedThroughLinksAreComparedWhereTheLinksLead) {
     fs::create_directories(m / "Echt/unten");
     fs::create_directories(dir / "ziel/sub");
     fs::create_directories(dir / "flach/sub");
+    fs::create_directories(dir / "alt");
     fs::create_directory_symlink(dir / "ziel", m / "Verlinkt");
     fs::create_directory_symlink(m / "Echt", m / "Innen");
     fs::create_directory_symlink(m, m / "Selbst");
@@ -40,7 +41,9 @@ TEST(FolderWatching, LevelsReachedThroughLinksAreComparedWhereTheLinksLead) {
     const auto resolve = [&](const fs::path& path) { return resolve_known_links(*cache, path); };
 
     const fs::path real = fs::canonical(dir.path());
-    const std::vector<WatchedRoot> roots = {{{m, true}, real / "m"}, {{dir / "flach", false}, real / "flach"}};
+    // A menu of its own on the link Verlinkt, which led to alt when its watch was made.
+    const std::vector<WatchedRoot> roots = {
+        {{m, true}, real / "m"}, {{dir / "flach", false}, real / "flach"}, {{m / "Verlinkt", true}, real / "alt"}};
     struct Case {
         fs::path folder;
         bool covered;

@@ -334,7 +334,10 @@ private:
                     menus_hidden();
                 }
                 return;
-            case WatchCommand::Kind::watch_folder: watch_extra_folder(command.path, command.recheck); return;
+            case WatchCommand::Kind::watch_folder:
+                follow_moved_roots();
+                watch_extra_folder(command.path, command.recheck);
+                return;
         }
     }
 
@@ -355,9 +358,39 @@ private:
         watched_roots_ = std::move(kept);
     }
 
+    // A menu folder that is a link, pointed at another folder since its watch was made (the
+    // cache learned it from the folder holding the link): watched where it leads now.
+    void follow_moved_roots() {
+        if (!cache_) return;
+        std::vector<fs::path> moved;
+        for (WatchedRoot& candidate : watched_roots_) {
+            const fs::path path = candidate.root.path.lexically_normal();
+            const fs::path now = resolve_known_links(*cache_, path);
+            if (now == path || now == candidate.canonical) continue;
+            const auto answers = probe({candidate.root.path});
+            if (answers.empty() || !answers.front().is_dir()) continue;
+            if (!main_->watch_folder(candidate.root.path, candidate.root.recursive)) continue;
+            const fs::path old = std::exchange(candidate.canonical, now);
+            remove_watch_table_pair(*main_->watch_table(), old, candidate.root.path);
+            std::erase(watched_subtrees_, old);
+            if (candidate.root.recursive) watched_subtrees_.push_back(now);
+            // The old folder's watch stays, no longer in the menu's name: it may be another
+            // menu folder's too, one watch per folder.
+            moved.push_back(candidate.root.path);
+        }
+        if (moved.empty()) return;
+        // What changed there before the watch came is shown too.
+        start_detached_thread("reload", [reloads = reloads_, on_change = on_change_, paths = std::move(moved)] {
+            if (!reloads.reload_cached_below) return;
+            std::vector<fs::path> changed = reloads.reload_cached_below(paths);
+            if (!changed.empty() && on_change) on_change(std::move(changed));
+        });
+    }
+
     void menu_shown() {
         if (!temporary_.empty()) return;
         forget_gone_roots();
+        follow_moved_roots();
         const auto now = std::chrono::steady_clock::now();
         if (!missing_.empty() && now - last_missing_check_ >= options_.missing_recheck) {
             last_missing_check_ = now;
@@ -522,7 +555,11 @@ FolderCover folder_cover(const std::vector<WatchedRoot>& roots, const fs::path& 
     FolderCover cover;
     cover.resolved = resolve(folder.lexically_normal());
     cover.covered = std::ranges::any_of(roots, [&](const WatchedRoot& root) {
-        for (const fs::path& form : {resolve(root.root.path.lexically_normal()), root.canonical}) {
+        const fs::path path = root.root.path.lexically_normal();
+        const fs::path now = resolve(path);
+        // A menu folder that is a link pointed elsewhere since is still watched where it led.
+        const bool led_away = now != path && now != root.canonical;
+        for (const fs::path& form : {led_away ? root.canonical : now, root.canonical}) {
             if (root.root.recursive ? holds_path(form, cover.resolved) : form == cover.resolved) return true;
         }
         return false;
@@ -608,9 +645,10 @@ void FolderWatching::menu_visibility_changed(bool shown) {
 void FolderWatching::reload_levels_under(const std::vector<fs::path>& changed) {
     kvn::reload_levels_under(menus_.levels(), changed);
     if (!commands_) return;
-    // An open sub-level's own path changed: a link pointed elsewhere is watched where it leads now.
+    // An open level's own path changed: a link pointed elsewhere is watched where it leads now,
+    // also the folder of an additional menu.
     const Levels& levels = menus_.levels();
-    for (std::size_t i = 1; i < levels.count(); ++i) {
+    for (std::size_t i = 0; i < levels.count(); ++i) {
         const PathKey own(levels.at(i).path);
         if (std::ranges::any_of(changed, [&](const fs::path& path) { return PathKey(path) == own; }))
             commands_->send(WatchCommand::watch_folder_now(levels.at(i).path, false));
