@@ -2,8 +2,9 @@
 # An additional menu on a link inside the main menu's folder, the link pointed at another
 # folder: the link's level in the main menu lists a file made in the new folder, and so does
 # the additional menu, which now shows the new folder, also when the link is pointed back
-# while it shows. The new folder was taken for watched
-# by the additional menu's watch, which still watches where the link led at the start.
+# while it shows. A menu on a link outside the menu folders, whose folder another menu leads
+# to as well, follows its link when it opens. The new folder was taken for watched by the
+# additional menu's watch, which still watched where the link led at the start.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -20,13 +21,15 @@ printf 'x\n' >"$m/Anton.txt"
 printf 'x\n' >"$work/eins/e1.txt"
 printf 'x\n' >"$work/zwei/z1.txt"
 ln -s "$work/eins" "$m/Verknüpft"
+mkdir -p "$work/links"
+ln -s "$work/eins" "$work/links/Draußen"
 cat >"$config" <<TOML
 root = "$m"
 language = "de"
 hide_file_extensions = false
 close_delay_ms = 600000
 close_on_focus_lost = false
-other_roots = [{ path = "$m/Verknüpft", name = "Verknüpft" }]
+other_roots = [{ path = "$m/Verknüpft", name = "Verknüpft" }, { path = "$work/links/Draußen", name = "Draußen" }]
 TOML
 
 start_with_menu
@@ -54,6 +57,17 @@ ln -sfn "$work/eins" "$m/Verknüpft"
 wait_until listed e1.txt || fail "the link pointed back: the menu Verknüpft does not list e1.txt: $(rows)"
 printf 'x\n' >"$work/eins/e2.txt"
 wait_until listed e2.txt || fail "the link pointed back: a file made there does not show: $(rows)"
+
+# A menu on a link outside every watched folder, pointed elsewhere while it is closed.
+xdotool key Escape
+wait_menu hidden "after Escape"
+ln -sfn "$work/zwei" "$work/links/Draußen"
+second_start --task menu:1
+wait_menu shown "for the menu Draußen" || report
+focus_menu
+wait_until listed z3.txt || fail "the menu Draußen does not list z3.txt where its link leads now: $(rows)"
+printf 'x\n' >"$work/zwei/z4.txt"
+wait_until listed z4.txt || fail "a file made while the menu Draußen shows does not show: $(rows)"
 
 kill -TERM "$pid"
 wait_for_end

@@ -218,7 +218,14 @@ private:
                 return other.canonical == candidate.canonical &&
                        (other.index < candidate.index || !candidate.root.recursive);
             });
-            if (covered) continue;
+            if (covered) {
+                // A menu folder reached through a link lists under its own path: the watch that
+                // sees the folder tells its changes under that path too.
+                if (candidate.root.path.lexically_normal() != candidate.canonical &&
+                    add_watch_table_alias(*main_->watch_table(), candidate.root.path, candidate.canonical))
+                    watched_roots_.push_back(WatchedRoot{candidate.root, candidate.canonical});
+                continue;
+            }
             if (auto watched = main_->watch_folder(candidate.root.path, candidate.root.recursive); !watched) {
                 log_line("Ordner wird nicht überwacht ({}): {}", candidate.root.path.string(), watched.error().message);
                 deferred_.push_back(candidate.root);
@@ -335,7 +342,7 @@ private:
                 }
                 return;
             case WatchCommand::Kind::watch_folder:
-                follow_moved_roots();
+                follow_moved_roots(false);
                 watch_extra_folder(command.path, command.recheck);
                 return;
         }
@@ -358,18 +365,33 @@ private:
         watched_roots_ = std::move(kept);
     }
 
-    // A menu folder that is a link, pointed at another folder since its watch was made (the
-    // cache learned it from the folder holding the link): watched where it leads now.
-    void follow_moved_roots() {
+    // A menu folder that is a link, pointed at another folder since its watch was made: watched
+    // where it leads now. The cache learned it from the folder holding the link; where no watch
+    // sees that folder, the file system is asked (`ask`, when a menu opens).
+    void follow_moved_roots(bool ask) {
         if (!cache_) return;
         std::vector<fs::path> moved;
         for (WatchedRoot& candidate : watched_roots_) {
             const fs::path path = candidate.root.path.lexically_normal();
-            const fs::path now = resolve_known_links(*cache_, path);
-            if (now == path || now == candidate.canonical) continue;
+            fs::path now = resolve_known_links(*cache_, path);
+            const bool seen = std::ranges::any_of(watched_subtrees_, [&](const fs::path& tree) {
+                return holds_path(tree, path.parent_path());
+            });
+            // Only a folder reached through a link at the start is asked about at every opening.
+            const bool ask_disk = ask && !seen && candidate.canonical != path;
+            if (!ask_disk && (now == path || now == candidate.canonical)) continue;
             const auto answers = probe({candidate.root.path});
             if (answers.empty() || !answers.front().is_dir()) continue;
+            if (ask_disk) {
+                std::error_code error;
+                fs::path real = fs::canonical(path, error);
+                if (error) continue;
+                now = display_path(std::move(real));
+            }
+            if (now == candidate.canonical) continue;
             if (!main_->watch_folder(candidate.root.path, candidate.root.recursive)) continue;
+            // Another menu folder may lead there too and hold the folder's first name.
+            add_watch_table_alias(*main_->watch_table(), candidate.root.path, now);
             const fs::path old = std::exchange(candidate.canonical, now);
             remove_watch_table_pair(*main_->watch_table(), old, candidate.root.path);
             std::erase(watched_subtrees_, old);
@@ -390,7 +412,7 @@ private:
     void menu_shown() {
         if (!temporary_.empty()) return;
         forget_gone_roots();
-        follow_moved_roots();
+        follow_moved_roots(true);
         const auto now = std::chrono::steady_clock::now();
         if (!missing_.empty() && now - last_missing_check_ >= options_.missing_recheck) {
             last_missing_check_ = now;
