@@ -1,11 +1,26 @@
 #include "cache/folder_watch.h"
 
 #include "probe/hang_guard.h"
+#include "probe/mount_table.h"
 #include "watch/watch_table.h"
 
 namespace kvn {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<MountPoint> system_mount_points() {
+    const std::shared_ptr<const MountTable> table = MountTable::current();
+    std::vector<MountPoint> points;
+    for (std::string& path : table->mount_points()) {
+        const bool* may_hang = table->mount_point_may_hang(path);
+        points.push_back(MountPoint{std::move(path), may_hang && *may_hang});
+    }
+    return points;
+}
+
+}  // namespace
 
 Result<std::unique_ptr<FolderWatch>> FolderWatch::start(FolderWatchSetup setup) {
     std::unique_ptr<FolderWatch> watch(new FolderWatch);
@@ -14,6 +29,7 @@ Result<std::unique_ptr<FolderWatch>> FolderWatch::start(FolderWatchSetup setup) 
         std::move(setup.cache), std::move(setup.refresh), watch->table_,
         std::make_shared<const ChangeCallback>(std::move(setup.on_change)), std::move(setup.reloads),
         std::move(setup.clock));
+    if (!setup.options.mount_points) setup.options.mount_points = system_mount_points;
     auto watcher = InotifyTreeWatcher::create(
         [state = watch->state_](WatchResult result) { on_watch_event(*state, std::move(result)); }, setup.options);
     if (!watcher) return fail(std::move(watcher.error()));

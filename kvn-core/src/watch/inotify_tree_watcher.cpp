@@ -15,7 +15,6 @@
 
 #include "lib/thread.h"
 #include "log/log.h"
-#include "probe/mount_table.h"
 
 namespace kvn {
 
@@ -109,7 +108,8 @@ Result<std::unique_ptr<InotifyTreeWatcher>> InotifyTreeWatcher::create(WatchHand
     UniqueFd wake_fd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
     if (!wake_fd) return fail(fmt::format("inotify nicht verfügbar: {}", std::strerror(errno)));
     // Without it mounts go unnoticed, as before; watching works on.
-    UniqueFd mounts_fd(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
+    UniqueFd mounts_fd;
+    if (options.mount_points) mounts_fd = UniqueFd(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
     std::unique_ptr<InotifyTreeWatcher> watcher(new InotifyTreeWatcher(
         std::move(fd), std::move(wake_fd), std::move(mounts_fd), std::move(handler), options));
     InotifyTreeWatcher* self = watcher.get();
@@ -129,7 +129,7 @@ InotifyTreeWatcher::InotifyTreeWatcher(UniqueFd fd, UniqueFd wake_fd, UniqueFd m
         // The first poll() of a fresh descriptor reports a change: the table as it is now.
         pollfd first{mounts_fd_.get(), POLLPRI, 0};
         (void)::poll(&first, 1, 0);
-        for (std::string& point : MountTable::current()->mount_points()) mount_points_.insert(std::move(point));
+        for (MountPoint& point : options_.mount_points()) mount_points_.insert(std::move(point.path));
     }
 }
 
@@ -352,9 +352,12 @@ void InotifyTreeWatcher::handle_record(const InotifyRecord& record, std::vector<
 }
 
 void InotifyTreeWatcher::handle_mounts_changed(std::vector<WatchEvent>& out) {
-    const std::shared_ptr<const MountTable> table = MountTable::current();
     std::unordered_set<std::string> now;
-    for (std::string& point : table->mount_points()) now.insert(std::move(point));
+    std::unordered_set<std::string> may_hang;
+    for (MountPoint& point : options_.mount_points()) {
+        if (point.may_hang) may_hang.insert(point.path);
+        now.insert(std::move(point.path));
+    }
     std::vector<std::string> changed;
     for (const std::string& point : now) {
         if (!mount_points_.contains(point)) changed.push_back(point);
@@ -387,8 +390,7 @@ void InotifyTreeWatcher::handle_mounts_changed(std::vector<WatchEvent>& out) {
         out.push_back(make_watch_event(WatchEventKind::modify, {watch.path}, ModifyKind::any));
         drop_below(watch.path);
         // A drive that may not answer is read behind the hang guard, never walked here.
-        const bool* may_hang = table->mount_point_may_hang(point);
-        if (may_hang && *may_hang) continue;
+        if (may_hang.contains(point)) continue;
         if (watch.recursive) {
             add_tree(watch.path, watch.root);
         } else {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -38,6 +39,12 @@ std::vector<InotifyRecord> parse_inotify_records(std::span<const std::byte> byte
 // and the decoding seam feed such bytes).
 std::vector<std::byte> encode_inotify_records(std::span<const InotifyRecord> records);
 
+// A mount point of the system, and whether the drive there may not answer.
+struct MountPoint {
+    std::string path;
+    bool may_hang = false;
+};
+
 struct InotifyOptions {
     // How long the first half of a rename waits for its second half before it is delivered
     // as a rename out of the watched folders.
@@ -47,6 +54,10 @@ struct InotifyOptions {
     // Also report the end of a write (a file closed after writing) as a data change: a
     // reader of whole files wants the file once the writer is done with it.
     bool finished_writes = false;
+    // The system's mount points, asked at the start and whenever the mount table changed: a
+    // drive mounted on or taken from a watched folder is a change of it. Without it mounts go
+    // unnoticed.
+    std::function<std::vector<MountPoint>()> mount_points;
 };
 
 // Watches folders through inotify and hands every change to one handler on its own thread
