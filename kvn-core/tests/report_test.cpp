@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <set>
 #include <source_location>
@@ -103,6 +104,29 @@ TEST(CrashReports, StoredUnderTheirIdAndAtMostTen) {
     EXPECT_EQ(test::envelope_field(read_file(reports[0]), "header.event_id") + ".envelope", reports[0].filename().string());
     EXPECT_EQ(ids.size(), max_stored_reports);
     EXPECT_TRUE(fs::exists(folder / "left.part")) << "left for the sender to delete";
+}
+
+// Entries that can never be sent: files over the cap, a folder and a link named like reports.
+void place_unsendable(const fs::path& folder, const fs::path& outside) {
+    for (int i = 0; i < 8; ++i) {
+        const fs::path big = folder / ("big" + std::to_string(i) + ".envelope");
+        write_file(big, "");
+        fs::resize_file(big, report_file_max_bytes + 1);
+    }
+    write_file(folder / "album.envelope/photo.jpg", "mine");
+    write_file(outside, "notes");
+    fs::create_symlink(outside, folder / "link.envelope");
+}
+
+TEST(CrashReports, UnsendableEntriesTakeNoPlace) {
+    TempDir dir;
+    const fs::path folder = dir / "Fehlerberichte";
+    place_unsendable(folder, dir / "notes.txt");
+    for (int i = 0; i < 11; ++i) EXPECT_FALSE(store_crash_report(folder, CrashInfo{})) << i;
+    const auto reports = list_reports(folder);
+    EXPECT_EQ(reports.size(), 8 + max_stored_reports) << "the large files are listed, the folder and link are not";
+    EXPECT_EQ(std::ranges::count_if(reports, [](const fs::path& p) { return fs::file_size(p) < 65536; }),
+              static_cast<std::ptrdiff_t>(max_stored_reports));
 }
 
 TEST(ReportPieces, JsonOsReleaseSystemAndEndpoints) {
@@ -224,6 +248,19 @@ TEST_F(ReportSending, TheMarkerOfTheRunBeforeBecomesAReport) {
         EXPECT_EQ(test::envelope_field(envelope, "release"), "korvelin@3.2.7");
         fs::remove(reports[0]);
     }
+}
+
+TEST_F(ReportSending, ReportsTooLargeAreRemovedEntriesNotOursStay) {
+    place_unsendable(folder_, dir_ / "notes.txt");
+    store(1);
+    site_.answer_posts({200});
+    const std::string log = send(job());
+    EXPECT_EQ(site_.posts().size(), 1u);
+    EXPECT_NE(log.find("Fehlerbericht gesendet"), std::string::npos) << log;
+    EXPECT_NE(log.find("Fehlerbericht zu groß und gelöscht: big3.envelope (Datei zu groß"), std::string::npos) << log;
+    EXPECT_TRUE(list_reports(folder_).empty());
+    EXPECT_EQ(read_file(folder_ / "album.envelope/photo.jpg"), "mine");
+    EXPECT_EQ(read_file(folder_ / "link.envelope"), "notes");
 }
 
 TEST_F(ReportSending, UnfinishedFilesAreRemovedEvenWithoutAService) {

@@ -87,7 +87,14 @@ std::error_code store_crash_report(const fs::path& folder, const CrashInfo& cras
     std::error_code error;
     fs::create_directories(folder, error);
     if (error) return error;
-    if (list_reports(folder).size() >= max_stored_reports) return {};
+    std::size_t stored = 0;
+    for (const fs::path& report : list_reports(folder)) {
+        std::error_code unread;
+        const auto size = fs::file_size(report, unread);
+        // Too large to be sent, it would take a place of the ten for good.
+        if (!unread && size <= report_file_max_bytes) ++stored;
+    }
+    if (stored >= max_stored_reports) return {};
     EnvelopeFacts facts{new_event_id(), event_timestamp(), read_os_release(), report_home_folder(), report_endpoint()};
     const fs::path part = folder / (facts.event_id + ".part");
     const fs::path final_path = folder / (facts.event_id + ".envelope");
@@ -110,7 +117,11 @@ std::vector<fs::path> list_reports(const fs::path& folder) {
     std::vector<fs::path> reports;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (has_report_extension(it->path().filename().string(), "envelope")) reports.push_back(it->path());
+        std::error_code unknown;
+        if (has_report_extension(it->path().filename().string(), "envelope") &&
+            it->symlink_status(unknown).type() == fs::file_type::regular) {
+            reports.push_back(it->path());
+        }
     }
     return reports;
 }

@@ -34,6 +34,9 @@ struct CrashInfo {
 
 // A folder keeps at most this many reports; later ones are not written.
 inline constexpr std::size_t max_stored_reports = 10;
+// A stored report is at most a few dozen KiB; a file far larger is no report of ours, is never
+// sent and does not count toward max_stored_reports.
+inline constexpr std::size_t report_file_max_bytes = 4 * 1024 * 1024;
 // A report's value is cut to this many bytes.
 inline constexpr std::size_t max_report_value_bytes = 8192;
 
@@ -50,14 +53,14 @@ struct EnvelopeFacts {
 std::string crash_envelope(const CrashInfo& crash, const EnvelopeFacts& facts);
 
 // Stores the crash in `folder` (made with its parents when missing). Nothing is written, with
-// success, once the folder holds max_stored_reports reports.
+// success, once the folder holds max_stored_reports reports that can be sent.
 std::error_code store_crash_report(const std::filesystem::path& folder, const CrashInfo& crash);
 
 // Whether the name has exactly this extension, with something before its dot.
 bool has_report_extension(const std::string& name, std::string_view extension);
 
-// The stored reports of the folder in the order the folder lists them; none when it cannot be
-// listed.
+// The stored reports of the folder in the order the folder lists them: regular files only, so
+// a folder or link named like a report is left alone. None when it cannot be listed.
 std::vector<std::filesystem::path> list_reports(const std::filesystem::path& folder);
 
 // Where crash reports go, decided once by start-up: a folder, or none for no reports.

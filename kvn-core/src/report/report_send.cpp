@@ -14,9 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A stored report is at most a few dozen KiB; a file far larger is no report of ours.
-constexpr std::size_t report_file_max_bytes = 4 * 1024 * 1024;
-
 bool refused_for_good(std::string_view error) {
     return error.size() >= 6 && error.starts_with("HTTP 4") && !(error.size() == 8 && error.ends_with("29"));
 }
@@ -46,10 +43,17 @@ void send_crash_reports(const ReportsJob& job, const std::optional<ReportEndpoin
     if (!endpoint) return;
     const std::vector<std::string> headers = envelope_headers(*endpoint);
     for (const fs::path& report : list_reports(job.folder)) {
-        auto bytes = read_whole_file(report, WholeFileRead{.max_bytes = report_file_max_bytes, .follow_links = false});
+        auto bytes = read_whole_file(
+            report, WholeFileRead{.max_bytes = report_file_max_bytes, .follow_links = false, .log_refusal = false});
+        std::error_code ignored;
+        if (!bytes && bytes.error().kind == IoErrorKind::too_large) {
+            // It can never be sent; kept, it would wait at every start.
+            fs::remove(report, ignored);
+            log_line("Fehlerbericht zu groß und gelöscht: {} ({})", report.filename().string(), bytes.error().message);
+            continue;
+        }
         if (!bytes) continue;
         const auto posted = post_with_curl(endpoint->envelope_url, headers, std::move(*bytes));
-        std::error_code ignored;
         if (posted) {
             fs::remove(report, ignored);
             log_line("Fehlerbericht gesendet");
