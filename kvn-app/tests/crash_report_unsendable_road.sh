@@ -2,7 +2,8 @@
 # Ten entries in the report folder that can never be sent (report files over the size cap, a
 # folder and a link named like reports) take no place of the ten reports: a crash after them
 # is stored and sent by the next start. The large files go with a log line; the folder and the
-# link, which the program did not write, stay untouched.
+# link, which the program did not write, stay untouched, as does a folder named like an
+# unfinished report.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -38,6 +39,7 @@ printf 'mine' >"$reports/album.envelope/photo.jpg"
 printf 'notes' >"$HOME/notes.txt"
 ln -s "$HOME/notes.txt" "$reports/link.envelope"
 for i in 1 2 3 4 5 6 7 8; do truncate -s 5M "$reports/big$i.envelope"; done
+mkdir "$reports/drafts.part"
 kill -SEGV "$pid"
 wait_until marked 11 || fail "the SIGSEGV left no line in the running marker"
 kill -SEGV "$pid"
@@ -53,6 +55,7 @@ left=$(cd "$reports" && find . -name 'big*' | tr '\n' ' ')
 [ -z "$left" ] || fail "large report files stay: $left"
 [ "$(cat "$reports/album.envelope/photo.jpg" 2>/dev/null)" = mine ] || fail "the folder named like a report was touched"
 [ -L "$reports/link.envelope" ] && [ "$(cat "$HOME/notes.txt")" = notes ] || fail "the link named like a report was touched"
+[ -d "$reports/drafts.part" ] || fail "the empty folder named like an unfinished report was deleted"
 kill -TERM "$pid"
 wait_for_end
 

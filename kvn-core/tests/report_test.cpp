@@ -253,6 +253,7 @@ TEST_F(ReportSending, TheMarkerOfTheRunBeforeBecomesAReport) {
 TEST_F(ReportSending, ReportsTooLargeAreRemovedEntriesNotOursStay) {
     place_unsendable(folder_, dir_ / "notes.txt");
     store(1);
+    fs::create_directory(folder_ / "mine.part");
     site_.answer_posts({200});
     const std::string log = send(job());
     EXPECT_EQ(site_.posts().size(), 1u);
@@ -261,6 +262,7 @@ TEST_F(ReportSending, ReportsTooLargeAreRemovedEntriesNotOursStay) {
     EXPECT_TRUE(list_reports(folder_).empty());
     EXPECT_EQ(read_file(folder_ / "album.envelope/photo.jpg"), "mine");
     EXPECT_EQ(read_file(folder_ / "link.envelope"), "notes");
+    EXPECT_TRUE(fs::is_directory(folder_ / "mine.part"));
 }
 
 TEST_F(ReportSending, UnfinishedFilesAreRemovedEvenWithoutAService) {

@@ -35,7 +35,10 @@ void send_crash_reports(const ReportsJob& job, const std::optional<ReportEndpoin
     }
     std::error_code error;
     for (fs::directory_iterator it(job.folder, error), end; !error && it != end; it.increment(error)) {
-        if (has_report_extension(it->path().filename().string(), "part")) {
+        std::error_code unknown;
+        // A folder of that name is not ours to delete.
+        if (has_report_extension(it->path().filename().string(), "part") &&
+            it->symlink_status(unknown).type() != fs::file_type::directory) {
             std::error_code ignored;
             fs::remove(it->path(), ignored);
         }
