@@ -426,9 +426,11 @@ TEST(EntryCheck, AMemberOpensAgainAfterItsUnpackAnswered) {
     stage.app->menu.levels().append_level(new_menu_level(archive, 300));
     MenuEntry entry = make_boxed_entry(archive / "note.txt", "note.txt");
     entry.in_archive = 1;
-    // Past the start tracking, which holds back a request while the program starts.
     stage.checks->check_and_open(0, entry);
     EXPECT_TRUE(stage.loop.run_until([&] { return stage.rec.all().size() == 1; }));
+    // Past the worker's answer, which frees the member: on a loaded machine the started program
+    // may have run before the answer was taken, and a request until then is held back.
+    EXPECT_TRUE(stage.loop.run_until([&] { return stage.app->menu.levels().pending_start().has_value(); }));
     stage.checks->check_and_open(0, entry);
     EXPECT_TRUE(stage.loop.run_until([&] { return stage.rec.all().size() == 2; })) << stage.rec.all().size();
 }
