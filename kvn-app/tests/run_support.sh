@@ -605,6 +605,35 @@ select_row() {
 # "x y width height".
 box() { /usr/bin/python3 "$tests/atspi_box.py" Korvelin "$1" "$2" 2>/dev/null; }
 
+# A picture of 1200 × 800 in squares of 4 pixels, white and one colour: at its own size it shows
+# these two colours only.
+squares_png() {  # the file, the colour RRGGBB
+  python3 - "$1" "$2" <<'PY'
+import struct, sys, zlib
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+width, height, colour = 1200, 800, bytes.fromhex(sys.argv[2])
+rows = b"".join(b"\0" + b"".join(colour if (x // 4 + y // 4) % 2 else b"\xff\xff\xff" for x in range(width))
+                for y in range(height))
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+open(sys.argv[1], "wb").write(png + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+PY
+}
+
+# The colours a block of 160 × 160 pixels near the top left of the window shows (a preview's
+# picture area), sorted; their number when there are more than four.
+area_colours() {  # the window
+  /usr/bin/python3 "$tests/x11_grab.py" "$work/area.png" "$1" 2>/dev/null || return 1
+  tests="$tests" /usr/bin/python3 - "$work/area.png" <<'PY'
+import sys
+sys.path.insert(0, __import__("os").environ["tests"])
+from png_pixels import read_png
+width, height, rows, n = read_png(sys.argv[1])
+colours = {bytes(rows[y][x * n:x * n + 3]).hex() for y in range(100, 260) for x in range(60, 220)}
+print(" ".join(sorted(colours)) if len(colours) <= 4 else f"{len(colours)} colours")
+PY
+}
+
 # The box of a shown window: "x y width height" (screen pixels).
 window_box() { xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
   /Width:/{w=$NF} /Height:/{h=$NF} END{if (w) print x, y, w, h}'; }
