@@ -160,3 +160,41 @@ PY
   printf '[InternetShortcut]\r\nIconFile=%s\r\nIconIndex=0\r\nURL=%s\r\n' "$icons/Handbuch.ico" "$1" \
     >"$desktop/Handbuch.url"
 }
+
+# A web server whose pages fail in their own ways, in $odd_site under the name odd.example:
+# /halten holds its answer for a minute (keeping what it was sent as Authorization in
+# $work/odd-auth), /schleife redirects to itself, /zu closes without an answer and /gross
+# announces 4,100,000 bytes. Sourced before the program starts.
+start_odd_site() {
+  python3 -u -c '
+import http.server, sys, time
+class H(http.server.BaseHTTPRequestHandler):
+    def log_message(self, *a): pass
+    def do_GET(self):
+        if self.path == "/halten":
+            open(sys.argv[1], "w").write(self.headers.get("Authorization", "-") + "\n")
+            time.sleep(60)
+        elif self.path == "/schleife":
+            self.send_response(302)
+            self.send_header("Location", "/schleife")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+        elif self.path == "/gross":
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html")
+            self.send_header("Content-Length", "4100000")
+            self.end_headers()
+            try:
+                self.wfile.write(b"x" * 4100000)
+            except OSError:
+                pass
+        self.close_connection = True
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), H)
+server.daemon_threads = True
+print(server.server_address[1])
+server.serve_forever()' "$work/odd-auth" >"$work/odd.out" 2>/dev/null &
+  started_pids+=("$!")
+  wait_until test -s "$work/odd.out" || fail "the odd web server did not start"
+  odd_site="http://odd.example:$(head -n1 "$work/odd.out")"
+  export KORVELIN_SITE_HOSTS="odd.example=127.0.0.1"
+}

@@ -210,6 +210,17 @@ TEST_F(CurlDownload, PostsSendHeadersAndBodyAndOnly200Succeeds) {
     EXPECT_EQ(posts[0].headers.at("user-agent").substr(0, 5), "curl/");
 }
 
+TEST(CurlConfig, AQuotedAddressReachesCurlUnchanged) {
+    for (const std::string url : {"file:///kvn-none/plain", R"(file:///kvn-none/a"b\c)", "file:///kvn-none/a b\"\\"}) {
+        ToolCommand command = curl_command();
+        command.args.insert(command.args.end(), {"-s", "-o", "/dev/null", "-w", "%{url_effective}", "-K", "-"});
+        command.input = "url = " + curl_config_quoted(url) + "\n";
+        const auto run = run_tool(command, 4096);
+        ASSERT_TRUE(run) << run.error();
+        EXPECT_EQ(run->output, url);
+    }
+}
+
 TEST(PostTimeLimit, GrowsWithTheBodyUpTo180Seconds) {
     EXPECT_EQ(post_time_limit(0), 15u);
     EXPECT_EQ(post_time_limit(99'999), 15u);

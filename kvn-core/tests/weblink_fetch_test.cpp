@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 // A web server on 127.0.0.1: /ok answers "ICON", /redir?to=URL redirects, /chain?n=N
 // redirects N times, /big?n=N answers N bytes, /slow answers after 20 seconds, /typed answers
-// with a Content-Type.
+// with a Content-Type, /auth with the Authorization it was sent.
 class TestServer {
 public:
     explicit TestServer(const fs::path& work) {
@@ -45,6 +45,7 @@ class H(http.server.BaseHTTPRequestHandler):
         if u.path == "/ok": return self.answer(200, b"ICON")
         if u.path == "/typed": return self.answer(200, b"TYPED", ctype="text/html; charset=windows-1251")
         if u.path == "/agent": return self.answer(200, self.headers.get("User-Agent", "").encode())
+        if u.path == "/auth": return self.answer(200, self.headers.get("Authorization", "-").encode())
         if u.path == "/empty": return self.answer(200)
         if u.path == "/big": return self.answer(200, b"x" * int(q["n"][0]))
         if u.path == "/redir": return self.answer(302, location=q["to"][0])
@@ -197,6 +198,12 @@ TEST_F(WebFetch, SizeAndTimeAreBounded) {
     EXPECT_EQ(fetch_url_guarded(server_.url("site.example", "/slow"), false, o), std::nullopt);
     // curl's own limit ends it, well before the server would answer.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+}
+
+TEST_F(WebFetch, UserAndPasswordReachTheSite) {
+    // The address goes to curl through its standard input, and with it the credentials.
+    const std::string url = "http://nutzer:geheim@site.example:" + std::to_string(server_.port()) + "/auth";
+    EXPECT_EQ(fetch_url_guarded(url, false, options()), "Basic bnV0emVyOmdlaGVpbQ==");
 }
 
 TEST_F(WebFetch, ProxiesInTheEnvironmentAreIgnored) {

@@ -268,6 +268,22 @@ Result<std::string> run_curl(const ToolCommand& command, std::uint64_t byte_limi
     return std::move(run->output);
 }
 
+std::string curl_config_quoted(std::string_view text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        switch (c) {
+            case '\\': quoted += "\\\\"; break;
+            case '"': quoted += "\\\""; break;
+            case '\t': quoted += "\\t"; break;
+            case '\n': quoted += "\\n"; break;
+            case '\r': quoted += "\\r"; break;
+            case '\v': quoted += "\\v"; break;
+            default: quoted += c;
+        }
+    }
+    return quoted + '"';
+}
+
 std::string curl_user_agent() {
     return fmt::format("Korvelin/{} ({})", KVN_VERSION, "linux");
 }

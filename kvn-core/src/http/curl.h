@@ -52,6 +52,10 @@ Result<ToolRun> run_tool(const ToolCommand& command, std::uint64_t byte_limit);
 // The output of a run that ended with status 0; otherwise "<program>: <its trimmed errors>".
 Result<std::string> run_curl(const ToolCommand& command, std::uint64_t byte_limit);
 
+// The text as one double-quoted value of a curl configuration line ("url = …" read with
+// "-K -"): what the arguments would show any local user stays in the pipe.
+std::string curl_config_quoted(std::string_view text);
+
 // "Korvelin/3.2.8 (linux)".
 std::string curl_user_agent();
 

@@ -165,9 +165,10 @@ std::optional<std::string> fetch_url_guarded(const std::string& start_url, bool 
                                       "--max-filesize", std::to_string(options.max_body), "--noproxy", "*",
                                       "-w", marker + "%{content_type}\n%{http_code} %{redirect_url}"};
         for (const auto& pin : pins) args.insert(args.end(), {"--resolve", pin});
-        args.insert(args.end(), {"-A", std::string(fetch_user_agent), "--", *normal});
+        args.insert(args.end(), {"-A", std::string(fetch_user_agent), "-K", "-"});
         ToolCommand command = curl_command();
         command.args.insert(command.args.end(), args.begin(), args.end());
+        command.input = "url = " + curl_config_quoted(*normal) + "\n";
         command.kill_after = std::chrono::seconds(seconds) + std::chrono::seconds(5);
         command.ends_with_program = true;
         const Result<std::string> result = run_curl(command, options.max_body + fetch_status_room);

@@ -33,6 +33,8 @@ std::vector<std::string> resolve_host_addresses(const std::string& host, std::ui
 
 // The whole body (1 byte up to the limit) of the address; none on any refusal or failure.
 // `content_type`, when given, gets the Content-Type of the answer that gave the body.
+// The address reaches curl through its standard input: a user name and password in it never
+// show in the process list.
 std::optional<std::string> fetch_url_guarded(const std::string& url, bool allow_private,
                                              const WebFetchOptions& options = {},
                                              std::string* content_type = nullptr);
