@@ -200,6 +200,30 @@ TEST_F(WebFetch, SizeAndTimeAreBounded) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
 }
 
+TEST_F(WebFetch, AFailedRequestSaysWhy) {
+    auto o = options();
+    o.max_body = 1000;
+    const struct {
+        std::string path;
+        std::string failure;
+    } cases[] = {
+        {"/chain?n=6", "mehr als 5 Weiterleitungen"},
+        {"/empty", "leere Antwort (HTTP 200)"},
+        {"/big?n=1001", "curl: (63) Maximum file size exceeded"},
+        {"/missing", "curl: (22) The requested URL returned error: 404"},
+    };
+    for (const auto& c : cases) {
+        std::string failure;
+        EXPECT_EQ(fetch_url_guarded(server_.url("site.example", c.path), false, o, nullptr, &failure), std::nullopt);
+        EXPECT_EQ(failure, c.failure) << c.path;
+    }
+    // A refusal is logged where it is made; a success leaves nothing to say.
+    std::string failure;
+    EXPECT_EQ(fetch_url_guarded(server_.url("inner.example", "/ok"), false, o, nullptr, &failure), std::nullopt);
+    EXPECT_EQ(fetch_url_guarded(server_.url("site.example", "/ok"), false, o, nullptr, &failure), "ICON");
+    EXPECT_EQ(failure, "");
+}
+
 TEST_F(WebFetch, UserAndPasswordReachTheSite) {
     // The address goes to curl through its standard input, and with it the credentials.
     const std::string url = "http://nutzer:geheim@site.example:" + std::to_string(server_.port()) + "/auth";

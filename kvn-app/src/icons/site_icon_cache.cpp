@@ -15,6 +15,7 @@
 #include "text/utf8.h"
 #include "weblink/link_identity.h"
 #include "weblink/page_title.h"
+#include "weblink/web_url.h"
 
 namespace kvn {
 
@@ -149,7 +150,13 @@ bool site_icon_at_hand(const fs::path& cache_path, const std::optional<fs::path>
 
 std::string fetch_page_text(const std::string& url, const SiteFetchOptions& options) {
     std::string content_type;
-    const auto body = fetch_for_page(url, url, options, &content_type);
+    std::string failure;
+    const auto body = fetch_for_page(url, url, options, &content_type, &failure);
+    if (!body && !failure.empty()) {
+        std::string address;
+        append_debug_escaped(address, address_for_log(url));
+        log_line("Seite nicht abgerufen ({}): {}", address, failure);
+    }
     return body ? decode_page_text(*body, content_type) : std::string();
 }
 

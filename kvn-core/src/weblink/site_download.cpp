@@ -4,6 +4,8 @@
 #include <netdb.h>
 #include <sys/socket.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -117,7 +119,12 @@ std::vector<std::string> resolve_host_addresses(const std::string& host_text, st
 }
 
 std::optional<std::string> fetch_url_guarded(const std::string& start_url, bool allow_private,
-                                             const WebFetchOptions& options, std::string* content_type) {
+                                             const WebFetchOptions& options, std::string* content_type,
+                                             std::string* failure) {
+    const auto failed = [failure](std::string why) -> std::optional<std::string> {
+        if (failure) *failure = std::move(why);
+        return std::nullopt;
+    };
     const auto deadline = std::chrono::steady_clock::now() + options.budget;
     const auto resolve = options.resolve ? options.resolve : HostResolver(resolve_host_addresses);
     const auto is_private = options.is_private ? options.is_private : std::function<bool(std::string_view)>(is_private_address);
@@ -161,7 +168,7 @@ std::optional<std::string> fetch_url_guarded(const std::string& start_url, bool 
         const auto parts = parse_url(*normal);
         if (!parts || !host_to_ascii(parts->host)) return std::nullopt;
         const std::string marker = fetch_marker();
-        std::vector<std::string> args{"-sf",       "--globoff", "--max-time", std::to_string(seconds), "--proto", "=http,https",
+        std::vector<std::string> args{"-sSf",      "--globoff", "--max-time", std::to_string(seconds), "--proto", "=http,https",
                                       "--max-filesize", std::to_string(options.max_body), "--noproxy", "*",
                                       "-w", marker + "%{content_type}\n%{http_code} %{redirect_url}"};
         for (const auto& pin : pins) args.insert(args.end(), {"--resolve", pin});
@@ -173,10 +180,10 @@ std::optional<std::string> fetch_url_guarded(const std::string& start_url, bool 
         command.ends_with_program = true;
         const Result<std::string> result = run_curl(command, options.max_body + fetch_status_room);
         ++requests;
-        if (!result) return std::nullopt;
+        if (!result) return failed(result.error());
         const std::string& output = *result;
         const std::size_t at = output.rfind(marker);
-        if (at == std::string::npos) return std::nullopt;
+        if (at == std::string::npos) return failed("Antwort ohne Statuszeile");
         // A header line holds no line feed: the type ends at the first one.
         std::string_view status_text = std::string_view(output).substr(at + marker.size());
         const std::size_t type_end = status_text.find('\n');
@@ -188,11 +195,14 @@ std::optional<std::string> fetch_url_guarded(const std::string& start_url, bool 
         const std::string_view status = status_text.substr(0, space);
         const std::string_view redirect = status_text.substr(space + 1);
         if (!status.empty() && status[0] == '3' && !redirect.empty()) {
-            if (requests >= options.max_requests) return std::nullopt;
+            if (requests >= options.max_requests) {
+                return failed(fmt::format("mehr als {} Weiterleitungen", options.max_requests - 1));
+            }
             url = std::string(redirect);
             continue;
         }
-        if (at == 0 || at > options.max_body) return std::nullopt;
+        if (at == 0) return failed(fmt::format("leere Antwort (HTTP {})", status));
+        if (at > options.max_body) return failed(fmt::format("mehr als {} Bytes", options.max_body));
         if (content_type) *content_type = std::string(type);
         return output.substr(0, at);
     }
@@ -221,9 +231,10 @@ bool page_allows_private(const std::string& page_url, const WebFetchOptions& opt
 }
 
 std::optional<std::string> fetch_page_resource(const std::string& url, const std::string& page_url,
-                                               const WebFetchOptions& options, std::string* content_type) {
+                                               const WebFetchOptions& options, std::string* content_type,
+                                               std::string* failure) {
     if (!site_of_url(page_url)) return std::nullopt;
-    return fetch_url_guarded(url, page_allows_private(page_url, options), options, content_type);
+    return fetch_url_guarded(url, page_allows_private(page_url, options), options, content_type, failure);
 }
 
 void sort_icon_candidates(std::vector<IconCandidate>& candidates) {

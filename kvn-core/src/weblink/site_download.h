@@ -33,18 +33,21 @@ std::vector<std::string> resolve_host_addresses(const std::string& host, std::ui
 
 // The whole body (1 byte up to the limit) of the address; none on any refusal or failure.
 // `content_type`, when given, gets the Content-Type of the answer that gave the body.
+// `failure`, when given, gets why a request that was sent brought no body (curl's message,
+// the redirect limit, an empty or oversized body); a refusal is logged here instead.
 // The address reaches curl through its standard input: a user name and password in it never
 // show in the process list.
 std::optional<std::string> fetch_url_guarded(const std::string& url, bool allow_private,
                                              const WebFetchOptions& options = {},
-                                             std::string* content_type = nullptr);
+                                             std::string* content_type = nullptr, std::string* failure = nullptr);
 
 // An address found on (or equal to) the page at `page_url`: local and private targets are
 // open only when the page itself is on a literal private address, "localhost", a ".local"
 // name or a name without a dot.
 std::optional<std::string> fetch_page_resource(const std::string& url, const std::string& page_url,
                                                const WebFetchOptions& options = {},
-                                               std::string* content_type = nullptr);
+                                               std::string* content_type = nullptr,
+                                               std::string* failure = nullptr);
 
 // Whether pages of this site may reach local and private addresses.
 bool page_allows_private(const std::string& page_url, const WebFetchOptions& options = {});
