@@ -14,6 +14,7 @@
 #include "entry/menu_entry.h"
 #include "desktop/icon_lookup.h"
 #include "desktop/mime_data.h"
+#include "desktop/preview_picture.h"
 #include "log/log.h"
 #include "preview/preview_format.h"
 #include "probe/guarded_job.h"
@@ -262,12 +263,14 @@ PreviewContentWorker::Launch PreviewContentWorker::launch(const fs::path& path, 
     // The job's end, or its loss unrun (replaced while queued, or no thread), finishes the ticket.
     auto release = std::make_shared<StuckProbes::Release>(ticket);
     auto link_answered = std::make_shared<std::atomic<bool>>(false);
+    auto read_waiting = std::make_shared<std::atomic<std::int64_t>>(0);
     PathJob job = [path, sizes, known_modified, quick_switch, language = std::move(language), slot, answered,
-                   link_answered, release, ticket,
+                   link_answered, read_waiting, release, ticket,
                    check = GenerationCheck{generation_, started.generation}](PathJobGuard guard) mutable {
         auto registration = std::make_shared<PathRegistration>();
         registration->guard.emplace(std::move(guard));
         const ContentHandles handles{check, answered, registration, link_answered, ticket};
+        const PictureReadWatch watch(read_waiting.get());
         ContentResult result = preview_content_worker(path, handles, sizes, known_modified, quick_switch, language);
         registration->release();
         slot->hand_over(std::move(result));
@@ -279,6 +282,7 @@ PreviewContentWorker::Launch PreviewContentWorker::launch(const fs::path& path, 
     started.slot = std::move(slot);
     started.answered = std::move(answered);
     started.link_answered = std::move(link_answered);
+    started.read_waiting = std::move(read_waiting);
     started.ticket = std::move(ticket);
     return started;
 }
@@ -326,7 +330,7 @@ void PreviewContentWorker::finish(Launch launch) {
     });
     QTimer::singleShot(timings_.no_answer, this, [this, normalized, answered = launch.answered,
                                                   link_answered = launch.link_answered, ticket = launch.ticket,
-                                                  generation] {
+                                                  read_waiting = launch.read_waiting, generation] {
         const auto started = paths_->started(normalized);
         // A request queued behind the link's blocked thread has not read the link itself.
         const bool silent_link =
@@ -336,12 +340,43 @@ void PreviewContentWorker::finish(Launch launch) {
             if (ticket) ticket->abandon();
             if (registry_) probe_again(registry_, normalized);
         }
-        if (generation != generation_->load() || answered->load() || !sink_.still_loading()) return;
+        if (generation != generation_->load() || !sink_.still_loading()) return;
+        if (answered->load()) {
+            watch_read_silence(generation, read_waiting, ticket);
+            return;
+        }
         if (silent_link)
             sink_.target_silent();
         else
             sink_.no_access();
     });
+}
+
+void PreviewContentWorker::watch_read_silence(std::uint64_t generation,
+                                              std::shared_ptr<std::atomic<std::int64_t>> read_waiting,
+                                              std::shared_ptr<StuckProbes::Ticket> ticket) {
+    if (generation != generation_->load() || !sink_.still_loading()) return;
+    const std::int64_t since = read_waiting->load(std::memory_order_acquire);
+    if (since == 0) {
+        // Reading goes on; the next read that stalls is seen when it has.
+        QTimer::singleShot(timings_.no_answer / 4, this, [this, generation, read_waiting, ticket] {
+            watch_read_silence(generation, read_waiting, ticket);
+        });
+        return;
+    }
+    const auto waited = std::chrono::steady_clock::now().time_since_epoch() - std::chrono::steady_clock::duration(since);
+    if (waited < timings_.no_answer) {
+        QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(timings_.no_answer - waited) +
+                               std::chrono::milliseconds(1),
+                           this, [this, generation, read_waiting, ticket] {
+                               watch_read_silence(generation, read_waiting, ticket);
+                           });
+        return;
+    }
+    // The file answered its opening, then stopped in the middle: as silent as a path that
+    // never answered.
+    if (ticket) ticket->abandon();
+    sink_.no_access();
 }
 
 }  // namespace kvn

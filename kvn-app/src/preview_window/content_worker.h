@@ -108,6 +108,8 @@ public:
         std::shared_ptr<ContentReplySlot> slot;
         std::shared_ptr<std::atomic<bool>> answered;
         std::shared_ptr<std::atomic<bool>> link_answered;
+        // When the picture's current read began; 0 while none waits.
+        std::shared_ptr<std::atomic<std::int64_t>> read_waiting;
         std::shared_ptr<StuckProbes::Ticket> ticket;
     };
 
@@ -127,6 +129,9 @@ public:
 
 private:
     void deliver(std::uint64_t generation, ContentResult result);
+    // Calls the request silent once one read of its file waited as long as an unanswered path.
+    void watch_read_silence(std::uint64_t generation, std::shared_ptr<std::atomic<std::int64_t>> read_waiting,
+                            std::shared_ptr<StuckProbes::Ticket> ticket);
 
     std::shared_ptr<std::atomic<std::uint64_t>> generation_;
     std::shared_ptr<ProbeRegistry> registry_;

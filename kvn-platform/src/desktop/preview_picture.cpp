@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <limits>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "lib/unique_fd.h"
@@ -97,11 +99,41 @@ std::optional<QByteArray> checked_svg_content(const fs::path& path) {
     return svg;
 }
 
+thread_local std::atomic<std::int64_t>* read_watch = nullptr;
+
+// A picture file whose reads publish their waits in the thread's watch.
+class WatchedFile : public QFile {
+public:
+    WatchedFile(const QString& name, std::atomic<std::int64_t>& since) : QFile(name), since_(since) {}
+
+protected:
+    qint64 readData(char* data, qint64 length) override {
+        since_.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_release);
+        const qint64 got = QFile::readData(data, length);
+        since_.store(0, std::memory_order_release);
+        return got;
+    }
+
+private:
+    std::atomic<std::int64_t>& since_;
+};
+
 }  // namespace
+
+PictureReadWatch::PictureReadWatch(std::atomic<std::int64_t>* since) : previous_(std::exchange(read_watch, since)) {}
+
+PictureReadWatch::~PictureReadWatch() { read_watch = previous_; }
 
 std::optional<PicturePixels> decode_picture_to_fit(const fs::path& path, std::uint32_t box_width, std::uint32_t box_height,
                                                    const StillCurrent& still_current) {
+    // Outlives the reader that reads from it.
+    std::optional<WatchedFile> watched;
     QImageReader reader(QFile::decodeName(path.c_str()));
+    if (read_watch) {
+        watched.emplace(QFile::decodeName(path.c_str()), *read_watch);
+        if (!watched->open(QIODevice::ReadOnly)) return std::nullopt;
+        reader.setDevice(&*watched);
+    }
     reader.setAllocationLimit(picture_decode_limit_mib);
     reader.setAutoTransform(true);
     QBuffer svg_source;
