@@ -96,7 +96,8 @@ TEST_F(PreviewPictureJob, EachFileGetsItsPictureItsThumbnailOrItsIcon) {
     };
     const std::vector<Case> cases = {
         {"photo.png", PreviewKind::Picture, true, false, QSize(400, 300), PixelSize{800, 600}},
-        {"claims.png", PreviewKind::Picture, false, true, QSize(48, 48), std::nullopt},
+        // Too large to show: its icon, and the size its header tells.
+        {"claims.png", PreviewKind::Picture, false, true, QSize(48, 48), PixelSize{100000, 100}},
         // Its own size is named; drawn to fit the area, it is not zoomed into.
         {"drawing.svg", PreviewKind::Picture, true, false, QSize(400, 200), PixelSize{20, 10}},
         {"clip.mp4", PreviewKind::Video, true, false, QSize(400, 400), std::nullopt},

@@ -941,9 +941,10 @@ void PreviewControl::apply_picture(std::uint64_t generation, const PictureJobRes
     if (!current(generation)) return;
     mark_trace(switch_trace, 1, result.started);
     mark_trace(switch_trace, 2);
-    if (result.icon_fallback)
+    if (result.icon_fallback) {
         model_->set_picture(shown_picture_image(result.picture));
-    else if (!result.picture.empty()) {
+        if (result.picture.pixel_size) show_pixel_size(result.picture.pixel_size, false);
+    } else if (!result.picture.empty()) {
         show_picture(result.entry_path, result.media_width, result.media_height, result.modified, result.changed,
                      result.picture, true, true);
         if (model_->page_zoom() > 0) request_full_picture();

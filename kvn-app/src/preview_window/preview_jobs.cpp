@@ -65,6 +65,10 @@ PictureJobResult picture_job_main(const PictureJobRequest& request) {
     if (result.picture.empty() && request.icon && still_current()) {
         result.picture = prepare_icon_picture(request.icon->path, request.icon->is_folder, request.icon_size);
         result.icon_fallback = !result.picture.empty();
+        // A picture too large to show still tells its size in place of its pixels.
+        if (result.icon_fallback && picture && request.extension != "svg")
+            if (const auto own = picture_own_size(request.picture_path))
+                result.picture.pixel_size = PixelSize{own->width, own->height};
     }
     return result;
 }

@@ -185,6 +185,15 @@ std::optional<PicturePixels> decode_picture_to_fit(const fs::path& path, std::ui
     return pixels;
 }
 
+std::optional<PictureSize> picture_own_size(const fs::path& path) {
+    // The size the guard judged, read the same way.
+    const auto stored = picture_size_of_file(path);
+    if (!stored || stored->width == 0 || stored->height == 0) return std::nullopt;
+    QImageReader reader(QFile::decodeName(path.c_str()));
+    if (!reader.transformation().testFlag(QImageIOHandler::TransformationRotate90)) return stored;
+    return PictureSize{stored->height, stored->width};
+}
+
 bool picture_too_large(const fs::path& path, std::string_view extension) {
     const UniqueFd fd = open_picture_file(path);
     if (!fd) return false;

@@ -17,6 +17,7 @@
 #include <variant>
 
 #include "desktop/icon_lookup.h"
+#include "preview/picture_header.h"
 
 namespace kvn {
 
@@ -69,6 +70,10 @@ private:
 // up) to fit the box; none when it cannot be decoded or the request went stale meanwhile.
 std::optional<PicturePixels> decode_picture_to_fit(const std::filesystem::path& path, std::uint32_t box_width,
                                                    std::uint32_t box_height, const StillCurrent& still_current);
+
+// The picture's own size after its orientation, read from its header; none when the header
+// does not tell it.
+std::optional<PictureSize> picture_own_size(const std::filesystem::path& path);
 
 // True when decoding the picture file would take too much memory or time: a compressed or
 // entity-bloated SVG, or a header that claims too many pixels for the limits or the file size.
