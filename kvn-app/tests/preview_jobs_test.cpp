@@ -78,6 +78,8 @@ TEST_F(PreviewPictureJob, EachFileGetsItsPictureItsThumbnailOrItsIcon) {
     photo.fill(Qt::green);
     ASSERT_TRUE(photo.save(QString::fromStdString((dir_ / "photo.png").string())));
     test::write_file(dir_ / "claims.png", claimed_png(100000, 100));
+    const std::string whole = test::read_file(dir_ / "photo.png");
+    test::write_file(dir_ / "cut.png", whole.substr(0, whole.size() / 2));
     test::write_file(dir_ / "drawing.svg",
                      R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10"><rect width="20" height="10" fill="red"/></svg>)");
     test::write_file(dir_ / "clip.mp4", std::string(64, '\0'));
@@ -98,6 +100,8 @@ TEST_F(PreviewPictureJob, EachFileGetsItsPictureItsThumbnailOrItsIcon) {
         {"photo.png", PreviewKind::Picture, true, false, QSize(400, 300), PixelSize{800, 600}},
         // Too large to show: its icon, and the size its header tells.
         {"claims.png", PreviewKind::Picture, false, true, QSize(48, 48), PixelSize{100000, 100}},
+        // Small enough, only damaged: no size is claimed for it.
+        {"cut.png", PreviewKind::Picture, false, true, QSize(48, 48), std::nullopt},
         // Its own size is named; drawn to fit the area, it is not zoomed into.
         {"drawing.svg", PreviewKind::Picture, true, false, QSize(400, 200), PixelSize{20, 10}},
         {"clip.mp4", PreviewKind::Video, true, false, QSize(400, 400), std::nullopt},

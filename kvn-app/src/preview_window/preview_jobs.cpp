@@ -67,7 +67,9 @@ PictureJobResult picture_job_main(const PictureJobRequest& request) {
         result.icon_fallback = !result.picture.empty();
         // A picture too large to show still tells its size in place of its pixels.
         if (result.icon_fallback && picture && request.extension != "svg")
-            if (const auto own = picture_own_size(request.picture_path))
+            if (const auto own = picture_own_size(request.picture_path);
+                own && (refused || std::uint64_t{own->width} * own->height * 4 >
+                                       (std::uint64_t{picture_decode_limit_mib} << 20)))
                 result.picture.pixel_size = PixelSize{own->width, own->height};
     }
     return result;
