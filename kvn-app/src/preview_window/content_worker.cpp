@@ -17,6 +17,7 @@
 #include "desktop/preview_picture.h"
 #include "log/log.h"
 #include "preview/preview_format.h"
+#include "preview/read_watch.h"
 #include "probe/guarded_job.h"
 #include "probe/probe_registry.h"
 #include "probe/stuck_probes.h"
@@ -270,7 +271,7 @@ PreviewContentWorker::Launch PreviewContentWorker::launch(const fs::path& path, 
         auto registration = std::make_shared<PathRegistration>();
         registration->guard.emplace(std::move(guard));
         const ContentHandles handles{check, answered, registration, link_answered, ticket};
-        const PictureReadWatch watch(read_waiting.get());
+        const ReadWatch watch(read_waiting.get());
         ContentResult result = preview_content_worker(path, handles, sizes, known_modified, quick_switch, language);
         registration->release();
         slot->hand_over(std::move(result));

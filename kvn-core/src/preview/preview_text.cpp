@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "lib/unique_fd.h"
+#include "preview/read_watch.h"
 #include "text/utf8.h"
 #include "text/utf8_step.h"
 
@@ -127,6 +128,7 @@ std::optional<TextHead> read_preview_head(const std::filesystem::path& path, std
     head.bytes.resize(limit);
     std::size_t have = 0;
     while (have < limit) {
+        const WatchedRead watched;
         const ssize_t got = ::read(fd.get(), head.bytes.data() + have, limit - have);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <limits>
 #include <map>
 #include <utility>
@@ -25,6 +24,7 @@
 #include "lib/thread_budget.h"
 #include "log/log.h"
 #include "preview/picture_header.h"
+#include "preview/read_watch.h"
 #include "preview/preview_format.h"
 #include "text/utf8.h"
 
@@ -99,38 +99,27 @@ std::optional<QByteArray> checked_svg_content(const fs::path& path) {
     return svg;
 }
 
-thread_local std::atomic<std::int64_t>* read_watch = nullptr;
-
-// A picture file whose reads publish their waits in the thread's watch.
+// A picture file whose reads are watched (a thread's `ReadWatch`).
 class WatchedFile : public QFile {
 public:
-    WatchedFile(const QString& name, std::atomic<std::int64_t>& since) : QFile(name), since_(since) {}
+    using QFile::QFile;
 
 protected:
     qint64 readData(char* data, qint64 length) override {
-        since_.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_release);
-        const qint64 got = QFile::readData(data, length);
-        since_.store(0, std::memory_order_release);
-        return got;
+        const WatchedRead watched;
+        return QFile::readData(data, length);
     }
-
-private:
-    std::atomic<std::int64_t>& since_;
 };
 
 }  // namespace
-
-PictureReadWatch::PictureReadWatch(std::atomic<std::int64_t>* since) : previous_(std::exchange(read_watch, since)) {}
-
-PictureReadWatch::~PictureReadWatch() { read_watch = previous_; }
 
 std::optional<PicturePixels> decode_picture_to_fit(const fs::path& path, std::uint32_t box_width, std::uint32_t box_height,
                                                    const StillCurrent& still_current) {
     // Outlives the reader that reads from it.
     std::optional<WatchedFile> watched;
     QImageReader reader(QFile::decodeName(path.c_str()));
-    if (read_watch) {
-        watched.emplace(QFile::decodeName(path.c_str()), *read_watch);
+    if (ReadWatch::current()) {
+        watched.emplace(QFile::decodeName(path.c_str()));
         if (!watched->open(QIODevice::ReadOnly)) return std::nullopt;
         reader.setDevice(&*watched);
     }

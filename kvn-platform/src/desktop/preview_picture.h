@@ -7,7 +7,6 @@
 
 #include <QImage>
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -51,20 +50,6 @@ using PictureSource = std::variant<std::monostate, PicturePixels, PictureSvgFile
 
 // Whether the request is still wanted; a stale one stops after the decoder.
 using StillCurrent = std::function<bool()>;
-
-// While one lives on a thread, that thread's picture decodes store in `since` when their
-// current read of the file began (steady clock ticks), and 0 once it returned: a drive that
-// stops answering in the middle of a file leaves it standing.
-class PictureReadWatch {
-public:
-    explicit PictureReadWatch(std::atomic<std::int64_t>* since);
-    ~PictureReadWatch();
-    PictureReadWatch(const PictureReadWatch&) = delete;
-    PictureReadWatch& operator=(const PictureReadWatch&) = delete;
-
-private:
-    std::atomic<std::int64_t>* previous_;
-};
 
 // Decodes with the decoder memory limit, applies the EXIF orientation and scales down (never
 // up) to fit the box; none when it cannot be decoded or the request went stale meanwhile.
