@@ -14,7 +14,6 @@
 #include "entry/menu_entry.h"
 #include "desktop/icon_lookup.h"
 #include "desktop/mime_data.h"
-#include "desktop/preview_picture.h"
 #include "log/log.h"
 #include "preview/preview_format.h"
 #include "preview/read_watch.h"

@@ -108,7 +108,7 @@ public:
         std::shared_ptr<ContentReplySlot> slot;
         std::shared_ptr<std::atomic<bool>> answered;
         std::shared_ptr<std::atomic<bool>> link_answered;
-        // When the picture's current read began; 0 while none waits.
+        // When the current read of the file began; 0 while none waits.
         std::shared_ptr<std::atomic<std::int64_t>> read_waiting;
         std::shared_ptr<StuckProbes::Ticket> ticket;
     };

@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <limits>
 #include <map>
-#include <utility>
 #include <vector>
 
 #include "lib/unique_fd.h"
