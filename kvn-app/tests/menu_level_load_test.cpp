@@ -886,7 +886,13 @@ TEST_F(LevelOnADeadDrive, LoadsAskedForWhileAReadRunsAreOneReadAfterIt) {
 
     drive_.release();
     ASSERT_TRUE(spin_until([&] { return level(1).visible.size() == 2 && level(1).load_running == 0; }));
-    EXPECT_FALSE(level(1).load_again);
+    EXPECT_EQ(entry_names(1), (std::vector<std::string>{"a.txt", "b.txt"}));
+    // The read after a stale one waits a moment: files still streaming in are read together,
+    // not by reads back to back.
+    EXPECT_TRUE(level(1).load_again);
+    EXPECT_EQ(app().menu.levels().last_load_number(), loads) << "no read at once after the stale one";
+    ASSERT_TRUE(spin_until([&] { return !level(1).load_again && level(1).load_running == 0; }));
+    EXPECT_EQ(app().menu.levels().last_load_number(), loads + 1) << "one read after the rest";
     EXPECT_EQ(entry_names(1), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 

@@ -55,6 +55,11 @@ namespace {
 constexpr std::size_t max_patched_changes = 64;
 // A level's read that runs longer than this no longer holds back the next one.
 constexpr std::chrono::seconds running_load_patience{1};
+// The rest after a level's read before changes read its folder again: a few times the read's
+// own time.
+constexpr unsigned load_rest_factor = 4;
+constexpr std::chrono::milliseconds least_load_rest{50};
+constexpr std::chrono::milliseconds longest_load_rest{1000};
 
 // The report names the whole wait, the reveal's 100 ms included.
 constexpr int level_fill_report_seconds = 10;
@@ -561,14 +566,59 @@ void load_level(Levels& menu, std::size_t index) {
     level_fill_arm(menu, menu.activity().load_timings.reveal, level_fill_reveal, markers, index, number);
 }
 
+namespace {
+
+void arm_load_rest(Levels& menu, std::size_t index) {
+    MenuLevel* level = level_fill_level(menu, index);
+    if (!level || level->load_rest_armed) return;
+    level->load_rest_armed = true;
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(level->load_rest_until - std::chrono::steady_clock::now());
+    QTimer::singleShot(std::max(left, std::chrono::milliseconds(0)), Qt::PreciseTimer, &menu.post_target(),
+                       [levels = &menu, index] {
+                           MenuLevel* resting = level_fill_level(*levels, index);
+                           if (!resting || !std::exchange(resting->load_rest_armed, false)) return;
+                           if (std::chrono::steady_clock::now() < resting->load_rest_until) {
+                               arm_load_rest(*levels, index);
+                           } else if (resting->load_running == 0 && std::exchange(resting->load_again, false)) {
+                               load_level(*levels, index);
+                           }
+                       });
+}
+
+}  // namespace
+
+void reload_level_for_changes(Levels& menu, std::size_t index) {
+    MenuLevel* level = level_fill_level(menu, index);
+    if (!level) return;
+    // Changes that come while the level rests are read together once it has rested.
+    const bool resting = level->load_running == 0 && std::chrono::steady_clock::now() < level->load_rest_until;
+    if (resting && !menu.run().test_mode) {
+        const std::shared_ptr<FolderCache> cache = menu.folder_cache();
+        if (!cache || !cache->lookup_cached_folder(level->path)) {
+            level->load_again = true;
+            arm_load_rest(menu, index);
+            return;
+        }
+    }
+    load_level(menu, index);
+}
+
 void finish_level_load(Levels& menu, std::size_t index, std::uint64_t generation, LevelLoadResult result) {
     bool again = false;
     if (MenuLevel* level = level_fill_level(menu, index); level && level->load_running == generation) {
         level->load_running = 0;
         again = std::exchange(level->load_again, false);
+        const auto now = std::chrono::steady_clock::now();
+        level->load_rest_until =
+            now + std::clamp(std::chrono::ceil<std::chrono::milliseconds>((now - level->load_started) * load_rest_factor),
+                             least_load_rest, longest_load_rest);
     }
     fill_level(menu, index, generation, std::move(result));
-    if (again) load_level(menu, index);
+    if (!again) return;
+    // The folder changed while it was read: read again once the level has rested.
+    if (MenuLevel* level = level_fill_level(menu, index)) level->load_again = true;
+    arm_load_rest(menu, index);
 }
 
 void fill_level(Levels& menu, std::size_t index, std::uint64_t generation, LevelLoadResult result) {
@@ -779,7 +829,7 @@ void reload_levels_under(Levels& menu, const std::vector<fs::path>& changed) {
         bool hit = std::find(keys.begin(), keys.end(), own) != keys.end();
         if (!hit && i == 0 && menu.folder_cache()) hit = any_path_shares_menu_root(*menu.folder_cache(), menu.at(0).path, keys);
         if (hit) {
-            if (!apply_folder_changes(menu, i, keys)) load_level(menu, i);
+            if (!apply_folder_changes(menu, i, keys)) reload_level_for_changes(menu, i);
         } else if (level_fill_searches_changed(menu, menu.at(i), changed)) {
             // Its hits from the sub-folders came from listings that changed: searched again, so
             // that no gone entry is offered and a new one that matches is found.

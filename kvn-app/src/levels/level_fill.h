@@ -41,6 +41,9 @@ void set_level_header(MenuLevel& level, const MenuTitle& header);
 // once; otherwise a "level-load" thread reads it and the level is filled when the result
 // arrives, if the level still carries that number.
 void load_level(Levels& menu, std::size_t index);
+// As load_level, for changes of its folder: a read of them waits while the level rests after its
+// last read.
+void reload_level_for_changes(Levels& menu, std::size_t index);
 
 // fill_level (level_load.h) applies a finished load; a result for a level that is gone or was
 // loaded again meanwhile is dropped without any effect.

@@ -127,6 +127,10 @@ struct MenuLevel {
     std::uint64_t load_running = 0;
     std::chrono::steady_clock::time_point load_started{};
     bool load_again = false;
+    // Changes read no sooner than this after the last read, and whether a wait for it runs:
+    // reads back to back while thousands of files arrive took the processors from the move.
+    std::chrono::steady_clock::time_point load_rest_until{};
+    bool load_rest_armed = false;
     // Its last read failed because the drive did not answer: read again once a drive answers.
     bool unanswered = false;
     std::uint32_t columns = 1;
