@@ -5,7 +5,7 @@
 
 namespace kvn {
 
-std::optional<std::pair<std::string_view, std::string_view>> EntryKeys::parts(const MenuEntry& entry) {
+std::optional<std::pair<std::string_view, std::string_view>> EntryKeys::folder_and_name(const MenuEntry& entry) {
     if (entry.full_path() || !entry.parent) return std::nullopt;
     const std::string_view name = entry.name.view();
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos) return std::nullopt;
@@ -19,7 +19,7 @@ std::optional<std::pair<std::string_view, std::string_view>> EntryKeys::parts(co
 }
 
 PathKey EntryKeys::key(const MenuEntry& entry) {
-    const auto split = parts(entry);
+    const auto split = folder_and_name(entry);
     if (!split) return PathKey(entry_path(entry));
     joined_.assign(split->first);
     if (joined_.back() != '/') joined_.push_back('/');
@@ -48,7 +48,7 @@ MarkLookup::MarkLookup(const std::unordered_set<PathKey>& marks) : set_(marks) {
 }
 
 std::optional<std::size_t> MarkLookup::find(const MenuEntry& entry) {
-    if (const auto split = keys_.parts(entry)) {
+    if (const auto split = keys_.folder_and_name(entry)) {
         // The key of a folder and a plain name splits back into just these two.
         if (by_name_.empty()) return std::nullopt;
         const std::size_t mask = by_name_.size() - 1;

@@ -27,7 +27,7 @@ public:
     PathKey key(const MenuEntry& entry);
     // The folder key and name whose joining is the entry's key, or none where the entry's path
     // is not its folder's and a plain name (a stored path, an odd name).
-    std::optional<std::pair<std::string_view, std::string_view>> parts(const MenuEntry& entry);
+    std::optional<std::pair<std::string_view, std::string_view>> folder_and_name(const MenuEntry& entry);
 
 private:
     const void* folder_ = nullptr;
