@@ -157,8 +157,9 @@ TEST(PageTitles, NamesFromTitlesAndHeads) {
         {"https://e.org/x", "(new) Chat", "(new) Chat"},
         {"https://e.org/x", "(5) ", "(5)"},
         {"https://e.org/x", "(99+) Chat", "Chat"},
-        // An IP address names the site whole: the label picked for a host name would be one
-        // of its numbers. The colons of one in brackets become "-", as a file name needs.
+        // An IP address is the site's whole name, without its port: the label taken from a host
+        // name would here be one of its numbers. An IPv6 address keeps its brackets, and its
+        // colons become "-", which a file name can hold.
         {"http://192.168.1.1/", std::nullopt, "192.168.1.1"},
         {"http://127.0.0.1:8080/seite", std::nullopt, "127.0.0.1"},
         {"http://[::1]:8080/", std::nullopt, "[--1]"},
