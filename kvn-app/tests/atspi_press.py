@@ -1,12 +1,24 @@
 #!/usr/bin/python3
 """Presses an element of a program on the session's accessibility bus the way a screen reader
-does: atspi_press.py APPLICATION ROLE NAME. The first element of that role name and accessible
-name gets its press (else its toggle, else its first action); exit status 1 while there is none (yet)."""
+does: atspi_press.py APPLICATION ROLE NAME [GO-FILE]. The first element of that role name and
+accessible name gets its press (else its toggle, else its first action); exit status 1 while there
+is none (yet). With GO-FILE the element is found first, GO-FILE.ready written, and the press
+waits until GO-FILE exists (60 s at most); GO-FILE.sent is written just before it goes out."""
+import os
 import sys
+import time
 
 import pyatspi
 
 from atspi_element import find
+
+
+def wait_for_go(go):
+    open(go + ".ready", "w").close()
+    deadline = time.monotonic() + 60
+    while not os.path.exists(go) and time.monotonic() < deadline:
+        time.sleep(0.02)
+    open(go + ".sent", "w").close()
 
 
 def main():
@@ -21,6 +33,8 @@ def main():
             return 1
         action = node.queryAction()
         names = [action.getName(n).lower() for n in range(action.nActions)]
+        if len(sys.argv) > 4:
+            wait_for_go(sys.argv[4])
         for wanted in ("press", "toggle", "click"):
             if wanted in names:
                 action.doAction(names.index(wanted))

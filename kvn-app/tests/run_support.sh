@@ -229,6 +229,24 @@ wait_until() {
 qml_loader_threads() { grep -lx QQmlThread /proc/"$1"/task/*/comm 2>/dev/null | wc -l; }
 # Whether the process PID runs a thread of that name.
 thread_runs() { grep -qx -- "$2" /proc/"$1"/task/*/comm 2>/dev/null; }
+# The id of the first thread of that name of the process PID; nothing while there is none.
+thread_id() { grep -lx -- "$2" /proc/"$1"/task/*/comm 2>/dev/null | head -n1 | cut -d/ -f5; }
+# The bytes the thread TID of the process PID has read so far.
+thread_reads() { awk '$1 == "rchar:" {print $2}' "/proc/$1/task/$2/io" 2>/dev/null; }
+# Holds the thread TID of the program, its other threads running on, until `let_go NAME` (60 s
+# at most); ends the test (77) where a process may not be traced. The caller sets $tests.
+hold_thread() {
+  /usr/bin/python3 "$tests/thread_hold.py" "$1" "$work/held-$2" 2>"$work/hold-$2.log" &
+  local holder=$! status=0
+  started_pids+=("$holder")
+  wait_until sh -c '[ -e "$1" ] || ! kill -0 "$2" 2>/dev/null' - "$work/held-$2" "$holder"
+  [ -e "$work/held-$2" ] && return 0
+  wait "$holder" || status=$?
+  [ "$status" -eq 77 ] && { echo "a process may not be traced here: $(cat "$work/hold-$2.log")" >&2; exit 77; }
+  fail "the thread $1 was not held: $(cat "$work/hold-$2.log")"
+  report
+}
+let_go() { rm -f "$work/held-$1"; }
 # The state letter of the process PID (Z once its main thread ended while other threads stay,
 # stuck on a drive until it answers), and whether that main thread ended.
 process_state() { sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1; }
