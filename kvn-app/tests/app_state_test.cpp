@@ -181,6 +181,75 @@ TEST_F(AppStateTest, TheProgramsOwnSavesAreNoEditsFromOutside) {
     EXPECT_EQ(named, "config.toml geändert, übernommen: transparency_percent\n") << log;
 }
 
+// The watcher's readings wait in the UI thread's queue while the program saves again: each is
+// placed among the own saves by what it holds, never against the newest save alone.
+TEST_F(AppStateTest, AReadingThatMeetsANewerOwnSaveIsNoEditFromOutside) {
+    PostedTasks ui;
+    ASSERT_TRUE(save_config(default_config(), config_path).has_value());
+    auto app = build(default_config());
+    app->run.file_config = std::make_shared<const Config>(default_config());
+    ASSERT_TRUE(comes_to_watch(*app));
+    const auto read_back = [&](std::uint64_t generation) {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (app->config_watch_slot->published.current().generation < generation &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+        return app->config_watch_slot->published.current().generation >= generation;
+    };
+    const auto named_lines = [](const std::string& log) {
+        std::string named;
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);)
+            if (line.starts_with("config.toml")) named += line + "\n";
+        return named;
+    };
+    const bool shown = default_config().show_search_bar;
+
+    testing::internal::CaptureStderr();
+    // Switched off and on again, the first save read back only after the second was made.
+    save_own_config_change(app->run, [shown](Config& c) { c.show_search_bar = !shown; });
+    ASSERT_TRUE(read_back(1));
+    save_own_config_change(app->run, [shown](Config& c) { c.show_search_bar = shown; });
+    ASSERT_TRUE(read_back(2));
+    ASSERT_TRUE(ui.run_until([&] { return app->last_applied_generation >= 2u; }));
+    EXPECT_EQ(app->run.raw_config->show_search_bar, shown);
+
+    // An edit from outside read while a newer own save is still to come: named once, and both
+    // stay in force.
+    Config edited = default_config();
+    edited.transparency_percent = 55;
+    ASSERT_TRUE(save_config(edited, config_path).has_value());
+    ASSERT_TRUE(read_back(3));
+    save_own_config_change(app->run, [shown](Config& c) { c.show_search_bar = !shown; });
+    ASSERT_TRUE(read_back(4));
+    ASSERT_TRUE(ui.run_until([&] { return app->last_applied_generation >= 4u; }));
+    EXPECT_EQ(app->run.raw_config->transparency_percent, 55u);
+    EXPECT_EQ(app->run.raw_config->show_search_bar, !shown);
+    auto saved = load_config(config_path);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->transparency_percent, 55u);
+    EXPECT_EQ(saved->show_search_bar, !shown);
+
+    // Switched on and off again before the watcher reads: its reading holds both saves, and an
+    // edit from outside that switches it on is no save of the program's.
+    save_own_config_change(app->run, [shown](Config& c) { c.show_search_bar = shown; });
+    save_own_config_change(app->run, [shown](Config& c) { c.show_search_bar = !shown; });
+    Config switched = edited;
+    switched.show_search_bar = shown;
+    ASSERT_TRUE(save_config(switched, config_path).has_value());  // after the saves queued before it
+    EXPECT_TRUE(ui.run_until([&] { return app->run.raw_config->show_search_bar == shown; }));
+    // Written again as it is, from outside: a change of nothing, named as such.
+    const std::uint64_t applied = app->last_applied_generation.value_or(0);
+    ASSERT_TRUE(save_config(switched, config_path).has_value());
+    EXPECT_TRUE(ui.run_until([&] { return app->last_applied_generation > applied; }));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(named_lines(log),
+              "config.toml geändert, übernommen: transparency_percent\n"
+              "config.toml geändert, übernommen: show_search_bar\n"
+              "config.toml geändert, keine Einstellung geändert\n")
+        << log;
+}
+
 // What the settings window applies of the folder reads is in force at once, not only once the
 // watcher reads the saved file back; a pinned value stays.
 TEST_F(AppStateTest, TheSettingsWindowsFolderReadSettingsAreTakenAtOnce) {

@@ -148,6 +148,7 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     app->run.policy_path = setup.watch_options.policy_path;
     if (setup.policy) app->run.policy = std::move(setup.policy);
     setup.watch_options.policy = app->run.policy;
+    setup.watch_options.own_saves = app->run.own_saves.queued;
     app->menu.levels().set_menu_window(std::move(setup.menu_window));
     app->menu.levels().set_folder_cache(std::move(setup.folder_cache));
     app->tray.set_main_tray(std::move(setup.main_tray));

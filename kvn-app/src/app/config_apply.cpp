@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <limits>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -31,6 +32,8 @@
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
 #include "run/menu_config.h"
+#include "run/run_state.h"
+#include "settings/settings_merge.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
 
@@ -266,16 +269,80 @@ void apply_settings_change(App& app, const Config& saved) {
     if (listing_changed) reread_listings(app);
 }
 
+namespace {
+
+// A reading of config.toml by the watcher, placed among the program's own saves.
+struct PlacedReading {
+    bool own = false;           // it holds own saves and nothing else
+    bool newer_unseen = false;  // own saves queued after it are still to reach the file
+    std::shared_ptr<const Config> before;  // the file before what it changed
+    std::shared_ptr<const Config> file;    // the file as the program now knows it
+};
+
+// The reading holds the own saves queued before it began, maybe later ones too: the first of
+// those states that it equals is its own save; else it is an edit from outside, made on the
+// state it differs from least, and the later saves reach the file on top of it (their jobs
+// merge into the file).
+PlacedReading place_reading(OwnConfigSaves& saves, const std::shared_ptr<const Config>& known,
+                            const ConfigPublisher::Published& published) {
+    const Config& read = *published.config;
+    std::vector<OwnConfigSaves::Save> states{{saves.read_number, saves.read ? saves.read : known}};
+    bool holds_own = false;
+    while (!saves.unseen.empty() && saves.unseen.front().number <= published.own_saves) {
+        states.front() = std::move(saves.unseen.front());
+        saves.unseen.pop_front();
+        holds_own = true;
+    }
+    if (!states.front().file) states.front().file = published.config;
+    states.insert(states.end(), saves.unseen.begin(), saves.unseen.end());
+
+    PlacedReading placed;
+    std::size_t chosen = 0;
+    std::size_t least = std::numeric_limits<std::size_t>::max();
+    for (std::size_t i = 0; i < states.size() && least > 0; ++i) {
+        const std::size_t differing = changed_setting_keys(*states[i].file, read).size();
+        if (differing < least) {
+            least = differing;
+            chosen = i;
+        }
+    }
+    // The file read again as it was last read is no save of the program's.
+    placed.own = least == 0 && (chosen > 0 || holds_own);
+    placed.before = states[chosen].file;
+    while (!saves.unseen.empty() && saves.unseen.front().number <= states[chosen].number) saves.unseen.pop_front();
+    if (least > 0) {
+        for (OwnConfigSaves::Save& save : saves.unseen) {
+            auto merged = merge_settings(read, *placed.before, *save.file);
+            if (!merged) {
+                saves.unseen.clear();
+                break;
+            }
+            save.file = std::make_shared<const Config>(std::move(*merged));
+        }
+    }
+    saves.read = published.config;
+    saves.read_number = states[chosen].number;
+    placed.newer_unseen = !saves.unseen.empty();
+    placed.file = placed.newer_unseen ? saves.unseen.back().file : published.config;
+    return placed;
+}
+
+}  // namespace
+
 void apply_watched_config(App& app, const ConfigPublisher::Published& published) {
     if (!published.config) return;
     if (app.last_applied_generation && published.generation <= *app.last_applied_generation) return;
     app.last_applied_generation = published.generation;
     if (published.policy) app.run.policy = published.policy;
+    const PlacedReading placed =
+        place_reading(app.run.own_saves, app.run.file_config ? app.run.file_config : app.run.raw_config, published);
+    // The program runs with its newer saves already; their own readings follow.
+    if (published.config_changed && placed.own && placed.newer_unseen) return;
     // A policy changed alone leaves the program's own save to be seen by a later reading.
-    const bool own_save = published.config_changed && std::exchange(app.run.own_save_unseen, false);
+    const bool own_save = published.config_changed && placed.own;
     const std::string_view changed_file = published.config_changed ? "config.toml" : "Richtlinie";
-    const std::shared_ptr<const Config> before = app.run.file_config ? app.run.file_config : app.run.raw_config;
-    app.run.file_config = published.config;
+    const std::shared_ptr<const Config> before = placed.before;
+    app.run.file_config = placed.file;
 
     std::vector<std::string> taken;
     std::vector<std::string> waiting;
@@ -293,8 +360,8 @@ void apply_watched_config(App& app, const ConfigPublisher::Published& published)
     std::ranges::sort(taken);
     std::ranges::sort(waiting);
 
-    if (listing_changed || search_changed) take_listing_settings(app, *published.config);
-    apply_config_change(app, *published.config);
+    if (listing_changed || search_changed) take_listing_settings(app, *placed.file);
+    apply_config_change(app, *placed.file);
     if (listing_changed) reread_listings(app);
     // An open settings window shows what the program now runs with.
     if (app.windows) app.windows->settings().config_file_changed();

@@ -4,7 +4,10 @@
 // lie, the configuration in force and, in a scripted run, what it would have done. The App
 // owns it; every controller reads it, and only the configuration's owner replaces a Config.
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -17,6 +20,23 @@
 #include "state/places.h"
 
 namespace kvn {
+
+// The program's own saves of config.toml, told apart from edits from outside by what each
+// leaves in the file: a reading of the watcher holds every own save queued before it began,
+// and maybe later ones.
+struct OwnConfigSaves {
+    struct Save {
+        std::uint64_t number = 0;
+        std::shared_ptr<const Config> file;  // as `RunState::file_config`
+    };
+    // The saves queued so far, raised after each is queued; the watcher reads it.
+    std::shared_ptr<std::atomic<std::uint64_t>> queued = std::make_shared<std::atomic<std::uint64_t>>(0);
+    // The file as the watcher last read it (or as it was before the first own save): what it
+    // held after the saves up to `read_number`.
+    std::shared_ptr<const Config> read;
+    std::uint64_t read_number = 0;
+    std::deque<Save> unseen;  // oldest first, numbered above `read_number`
+};
 
 struct RunState {
     bool test_mode = false;  // headless for a picture: nothing touches the desktop
@@ -37,12 +57,11 @@ struct RunState {
 
     std::shared_ptr<const Config> raw_config;        // policy applied, no per-menu settings
     std::shared_ptr<const Config> effective_config;  // of the menu shown now or last
-    // config.toml as last read, with the policy, its paths as written: what an edit of the
-    // file is compared with. None: the raw configuration.
+    // config.toml as last read, or as the own saves queued since leave it; with the policy,
+    // its paths as written. None: the raw configuration.
     std::shared_ptr<const Config> file_config;
-    // The program saved config.toml itself since the watcher last read it: a reading that
-    // finds no change is that save, not worth a line.
-    bool own_save_unseen = false;
+    // The program's own saves of config.toml that the watcher has not read back yet.
+    OwnConfigSaves own_saves;
     std::map<std::size_t, std::shared_ptr<const Config>> menu_configs;  // by other_roots index
     PathMap<EntryOverride> entry_overrides;
     bool hide_extensions_default = false;

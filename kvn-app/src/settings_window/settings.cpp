@@ -55,6 +55,7 @@
 #include "menus/menus.h"
 #include "placement/other_windows.h"
 #include "placement/screen_monitors.h"
+#include "run/own_config_save.h"
 #include "run/post_to.h"
 #include "run/run_state.h"
 #include "settings_window/folder_rules_page.h"
@@ -982,8 +983,7 @@ bool Settings::apply_and_save(bool changed, std::optional<PendingSectionReset> r
     // The save is the program's own: the watcher, reading it back, finds no edit from outside.
     Config file = clone_config(complete);
     apply_policy(s.policy, file);
-    run_.file_config = std::make_shared<const Config>(std::move(file));
-    run_.own_save_unseen = true;
+    note_own_config_save(run_, std::make_shared<const Config>(std::move(file)));
     const std::uint64_t registrations = hotkeys_ ? hotkeys_->registrations() : 0;
     Q_EMIT config_applied(complete);
     // Hot keys registered anew: a key the desktop refused is told in its row at once.

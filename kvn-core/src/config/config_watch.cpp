@@ -239,6 +239,8 @@ void config_watch_main(const fs::path& config_path, std::weak_ptr<ConfigWatchSta
                 continue;
             }
         }
+        // Before the reading, which waits for the saves queued until then: what it holds.
+        const std::uint64_t own_saves = options.own_saves ? options.own_saves->load(std::memory_order_acquire) : 0;
         auto loaded = load_config(config_path);
         if (!loaded) {
             // The last record stays in force.
@@ -270,6 +272,7 @@ void config_watch_main(const fs::path& config_path, std::weak_ptr<ConfigWatchSta
         published.config = std::make_shared<const Config>(std::move(*loaded));
         published.policy = std::make_shared<const Policy>(policy);
         published.config_changed = burst.config;
+        published.own_saves = own_saves;
         policy_changed = false;
         owner->published.publish(std::move(published));
         owner->bursts_handled.fetch_add(1);

@@ -34,6 +34,9 @@ public:
         // The policy laid over `config`, so that its readers need not read the file again.
         std::shared_ptr<const Policy> policy;
         bool config_changed = true;  // false: only the policy changed
+        // The program's own saves queued before this reading began (`ConfigWatchOptions::own_saves`):
+        // it holds each of them.
+        std::uint64_t own_saves = 0;
     };
     using Listener = std::function<void(const Published&)>;
 
@@ -103,6 +106,8 @@ struct ConfigWatchOptions {
     std::filesystem::path policy_path = system_policy_path();
     // The policy in force when the watch starts; none: the one read then.
     std::shared_ptr<const Policy> policy;
+    // Raised by the program after each save of config.toml it queues itself; none: no count.
+    std::shared_ptr<const std::atomic<std::uint64_t>> own_saves;
 };
 
 // The body of "config-watch". The policy's folder is watched as well (its parent while it is
