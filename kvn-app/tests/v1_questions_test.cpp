@@ -408,23 +408,5 @@ TEST(V1Start, TheStartDecidesAndTheLookSearchSettlesWhenNothingIsFound) {
     }
 }
 
-TEST(V1Import, FoldersBelowAPortableProgramBecomeRelative) {
-    const fs::path program = "/opt/korvelin";
-    Config config = default_config();
-    config.root = "/opt/korvelin/Menü/Sub";
-    config.extra_paths = {ExtraPath{"/opt/korvelin"}, ExtraPath{"/opt/korvelin-other/x"}, ExtraPath{"/home/a/b"}};
-    Config portable = config;
-    relativize_import_paths(portable, program / "config.toml", program);
-    EXPECT_EQ(portable.root, "Menü/Sub");
-    EXPECT_EQ(portable.extra_paths[0].path, "/opt/korvelin") << "the program folder itself stays absolute";
-    EXPECT_EQ(portable.extra_paths[1].path, "/opt/korvelin-other/x");
-    EXPECT_EQ(portable.extra_paths[2].path, "/home/a/b");
-    Config elsewhere = config;
-    relativize_import_paths(elsewhere, "/home/a/.config/korvelin/config.toml", program);
-    EXPECT_EQ(elsewhere.root, config.root);
-    relativize_import_paths(elsewhere, program / "config.toml", std::nullopt);
-    EXPECT_EQ(elsewhere.root, config.root);
-}
-
 }  // namespace
 }  // namespace kvn

@@ -191,6 +191,24 @@ TEST(V1Import, RelativeFoldersOfAUserConfigFile) {
     EXPECT_EQ(read_v1_settings_file(text, "/mnt/old/app/user-x.config").config.root, "Menu\\Sub");
 }
 
+TEST(V1Import, FoldersBelowAPortableProgramBecomeRelative) {
+    const fs::path program = "/opt/korvelin";
+    Config config = default_config();
+    config.root = "/opt/korvelin/Menü/Sub";
+    config.extra_paths = {ExtraPath{"/opt/korvelin"}, ExtraPath{"/opt/korvelin-other/x"}, ExtraPath{"/home/a/b"}};
+    Config portable = config;
+    relativize_import_paths(portable, program / "config.toml", program);
+    EXPECT_EQ(portable.root, "Menü/Sub");
+    EXPECT_EQ(portable.extra_paths[0].path, "/opt/korvelin") << "the program folder itself stays absolute";
+    EXPECT_EQ(portable.extra_paths[1].path, "/opt/korvelin-other/x");
+    EXPECT_EQ(portable.extra_paths[2].path, "/home/a/b");
+    Config elsewhere = config;
+    relativize_import_paths(elsewhere, "/home/a/.config/korvelin/config.toml", program);
+    EXPECT_EQ(elsewhere.root, config.root);
+    relativize_import_paths(elsewhere, program / "config.toml", std::nullopt);
+    EXPECT_EQ(elsewhere.root, config.root);
+}
+
 TEST(V1Folders, WindowsPathsFindTheirLocalFolders) {
     TempDir dir;
     const fs::path home = dir / "alice";

@@ -233,7 +233,8 @@ void Settings::pick_backup_file(bool export_file) {
                     const QPointer<QObject> back(self);
                     if (!export_file) {
                         const std::uint64_t asked = ++self->import_requests_;
-                        start_detached_thread("settings-import", [back, path, asked] {
+                        start_detached_thread("settings-import", [back, path, asked,
+                                                                  config_path = self->run_.config_path] {
                             // A version-1 file goes through its own mapping; a settings file
                             // through the configuration's reader, as config.toml itself.
                             auto taken = import_v1_settings(path);
@@ -243,6 +244,8 @@ void Settings::pick_backup_file(bool export_file) {
                                 read = std::unexpected(std::move(taken.error()));
                             } else if (taken->from_v1) {
                                 from_v1 = true;
+                                // A portable set-up keeps the folders beside the program relative.
+                                relativize_import_paths(taken->config, config_path);
                                 read = std::move(taken->config);
                             } else {
                                 read = load_config(path);

@@ -13,7 +13,6 @@
 #include "lib/path_key.h"
 #include "lib/thread.h"
 #include "log/log.h"
-#include "log/portable_place.h"
 #include "log/timed_step.h"
 #include "placement/window_over.h"
 #include "run/post_to.h"
@@ -95,24 +94,6 @@ std::string home_start_folder() {
 }
 
 }  // namespace
-
-void relativize_import_paths(Config& config, const fs::path& config_path, const std::optional<fs::path>& program_folder) {
-    const fs::path folder = config_path.parent_path();
-    if (folder.empty() || !program_folder || !same_path(folder, *program_folder)) return;
-    const PathKey folder_key(folder);
-    const auto relative = [&](fs::path& stored) {
-        const PathKey key(stored);
-        if (key == folder_key || !key.is_at_or_below(folder_key)) return;
-        const std::size_t cut = folder_key.str().size() + (folder_key.str().ends_with('/') ? 0 : 1);
-        stored = fs::path(key.str().substr(cut));
-    };
-    relative(config.root);
-    for (ExtraPath& extra : config.extra_paths) relative(extra.path);
-}
-
-void relativize_import_paths(Config& config, const fs::path& config_path) {
-    relativize_import_paths(config, config_path, portable_config_path());
-}
 
 V1Questions::V1Questions(RunState& run) : run_(run) {}
 

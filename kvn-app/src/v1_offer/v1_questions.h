@@ -35,13 +35,6 @@ enum class V1SearchMode : std::uint8_t {
     offer_if_found,  // undecided: the offer stands only when something was found
 };
 
-// Folders below the program's folder become relative to it when config.toml lies there (a
-// portable set-up), so they move with the program; anything else stays as it is.
-void relativize_import_paths(Config& config, const std::filesystem::path& config_path);
-// The same with the portable set-up's folder given (none: not portable).
-void relativize_import_paths(Config& config, const std::filesystem::path& config_path,
-                             const std::optional<std::filesystem::path>& program_folder);
-
 class V1Questions : public QObject {
     Q_OBJECT
 

@@ -9,7 +9,9 @@
 #include "config/settings_text.h"
 #include "config/toml_parse.h"
 #include "lib/home_folder.h"
+#include "lib/path_key.h"
 #include "log/log.h"
+#include "log/portable_place.h"
 #include "text/utf8.h"
 #include "v1import/v1_folders.h"
 
@@ -101,6 +103,24 @@ IoResult<V1Import> import_v1_settings(const fs::path& path, const std::optional<
 }
 
 IoResult<V1Import> import_v1_settings(const fs::path& path) { return import_v1_settings(path, home_from_environment()); }
+
+void relativize_import_paths(Config& config, const fs::path& config_path, const std::optional<fs::path>& program_folder) {
+    const fs::path folder = config_path.parent_path();
+    if (folder.empty() || !program_folder || !same_path(folder, *program_folder)) return;
+    const PathKey folder_key(folder);
+    const auto relative = [&](fs::path& stored) {
+        const PathKey key(stored);
+        if (key == folder_key || !key.is_at_or_below(folder_key)) return;
+        const std::size_t cut = folder_key.str().size() + (folder_key.str().ends_with('/') ? 0 : 1);
+        stored = fs::path(key.str().substr(cut));
+    };
+    relative(config.root);
+    for (ExtraPath& extra : config.extra_paths) relative(extra.path);
+}
+
+void relativize_import_paths(Config& config, const fs::path& config_path) {
+    relativize_import_paths(config, config_path, portable_config_path());
+}
 
 bool holds_no_settings(const IoError& error) {
     return error.kind == IoErrorKind::invalid_data && error.os_error == 0 && error.message == no_settings_error;

@@ -28,6 +28,14 @@ struct V1Import {
 IoResult<V1Import> import_v1_settings(const std::filesystem::path& path, const std::optional<std::filesystem::path>& home);
 // The same with the home folder of the environment.
 IoResult<V1Import> import_v1_settings(const std::filesystem::path& path);
+
+// Folders below the program's folder become relative to it when config.toml lies there (a
+// portable set-up), so they move with the program; anything else stays as it is.
+void relativize_import_paths(Config& config, const std::filesystem::path& config_path);
+// The same with the portable set-up's folder given (none: not portable).
+void relativize_import_paths(Config& config, const std::filesystem::path& config_path,
+                             const std::optional<std::filesystem::path>& program_folder);
+
 // Whether an import failed because the file holds none of the program's settings.
 bool holds_no_settings(const IoError& error);
 
