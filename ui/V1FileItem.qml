@@ -53,6 +53,8 @@ Item {
             objectName: "firstLine"
             width: parent.width
             text: row.first_line
+            // The menu folder as the version-1 file names it: never read as markup.
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignLeft
             color: row.text_colour
@@ -67,6 +69,7 @@ Item {
                 objectName: "secondLine"
                 width: parent.width
                 text: row.second_line
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 horizontalAlignment: Text.AlignLeft
                 color: row.text_colour

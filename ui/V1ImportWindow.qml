@@ -29,6 +29,8 @@ ProgramWindow {
 
     component WindowText: Text {
         Layout.fillWidth: true
+        // Folders, notes and commands come from the chosen file: never read as markup.
+        textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         horizontalAlignment: Text.AlignLeft
         verticalAlignment: Text.AlignTop
@@ -131,6 +133,8 @@ ProgramWindow {
                     objectName: "message"
                     Layout.fillWidth: true
                     text: window.view.error_text
+                    // A refusal quotes what the file holds.
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     horizontalAlignment: Text.AlignLeft
                     verticalAlignment: Text.AlignVCenter

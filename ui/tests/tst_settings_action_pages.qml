@@ -181,6 +181,11 @@ Item {
             tryVerify(() => part(win, "import_review") !== null)
             const review = part(win, "import_review")
             compare(findChild(review, "changes").text, "file_manager = \"/opt/fm\"\nsize_percent = 150")
+            // The file's text is no markup: its line breaks are the only ones.
+            win.settings.import_changes = "file_manager = \"fm<br><br><br>\"\nsize_percent = 150"
+            compare(findChild(review, "changes").lineCount, 2)
+            win.settings.config_file_result = "Keine gültige Einstellungsdatei: `<br><br><br>`"
+            compare(findChild(part(win, "backup_row"), "description").lineCount, 1)
             tryVerify(() => top_of(win, "import_review") > top_of(win, "backup_row"), 1000, "under the backup row")
             calls(win)
             click(findChild(review, "take_import"))

@@ -103,6 +103,8 @@ Item {
                 y: label_text.y + label_text.height
                 width: label_row.width
                 text: row.description
+                // Result lines quote file names and what a refused file holds.
+                textFormat: Text.PlainText
                 font.pixelSize: 11
                 color: Look.dark ? "#8cffffff" : "#80000000"
                 wrapMode: Text.WrapAtWordBoundaryOrAnywhere

@@ -27,6 +27,8 @@ Item {
         y: 4
         width: Math.max(0, review.width - 16)
         text: review.changes
+        // The file's own text: a value that looks like markup is shown as written.
+        textFormat: Text.PlainText
         wrapMode: Text.WrapAnywhere
         font.family: "monospace"
         font.pixelSize: 11
