@@ -88,6 +88,7 @@ MenuPlaceInput placement_input(WorkArea work, MonitorRect monitor = {0, 0, 1920,
     in.corner_monitor = 0;
     in.widths = {300};
     in.first_level_height = 400;
+    in.row_height = 26;
     in.cascade = {300, 300, 0};
     return in;
 }
@@ -192,7 +193,7 @@ TEST(PlacementMenu, SavedPositions) {
         {"snapped right", placement_pos(100, 300, false, SnapX::right), false, 1620, 300},
         {"snapped bottom", placement_pos(500, 0, true, std::nullopt, SnapY::bottom), false, 500, 640},
         {"from the bottom edge", placement_pos(500, 900, true), false, 500, 500},
-        {"below the work area", placement_pos(500, 2000), false, 500, 1012},
+        {"below the work area, room kept for six rows", placement_pos(500, 2000), false, 500, 884},
         {"60 pixels stay on the only monitor", placement_pos(1880, 300), false, 1860, 300},
         {"fully back when it reaches another monitor", placement_pos(1720, 300), true, 1620, 300},
         {"wholly back from a monitor that is gone", placement_pos(2500, 300), false, 1620, 300},

@@ -110,7 +110,10 @@ std::optional<MenuPlan> plan_menu_place(const MenuPlaceInput& in, float window_h
             y = wy + wh - H;
         else
             y = p.from_bottom ? p.y - H : p.y;
-        y = place_clamp(y, wy, wy + wh - (p.from_bottom ? H : in.heading_height * s));
+        // A menu hung from its top keeps room below for its smallest window, so that a place
+        // from a taller screen does not leave its rows below this one's edge.
+        const double least = std::max<double>(in.heading_height, 6 * in.row_height) * s;
+        y = place_clamp(y, wy, wy + wh - (p.from_bottom ? H : least));
         if (p.snap_x == SnapX::left)
             x = wx;
         else if (p.snap_x == SnapX::right)

@@ -38,6 +38,7 @@ struct MenuPlaceInput {
     std::vector<float> widths;                   // of the open levels, logical
     float first_level_height = 0;                // logical
     float heading_height = 28;                   // logical
+    float row_height = 0;                        // logical; the window is never under 6 rows
     CascadeMetrics cascade;                      // next_width is the base level width
 };
 

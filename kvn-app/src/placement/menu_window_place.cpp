@@ -102,6 +102,7 @@ bool Placement::place_menu_window(int attempt) {
     in.widths = level_widths(menu_);
     in.first_level_height = window_place_first_level_height(menu_, state_);
     in.heading_height = metrics.heading_height;
+    in.row_height = metrics.row_height;
     in.cascade = {metrics.base_level_width, metrics.overlap_offset, metrics.submenu_gap};
     float window_height = static_cast<float>(window->height());
     if (placement.content_height > 0) window_height = std::min(window_height, placement.content_height);
