@@ -52,9 +52,11 @@ ProgramWindow {
         }
     }
 
-    // A name longer than a line is broken inside it rather than cut at the dialog's edge.
+    // A name longer than a line is broken inside it rather than cut at the dialog's edge. The
+    // names are those of the user's files and folders: shown as written, never read as markup.
     component NoteText: Text {
         Layout.fillWidth: true
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignLeft
         color: Look.dark ? "#f2f2f7" : "#1c1c1e"
@@ -91,6 +93,7 @@ ProgramWindow {
             Text {
                 objectName: "question"
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 horizontalAlignment: dialog.text_align
                 color: dialog.text_colour
@@ -123,6 +126,7 @@ ProgramWindow {
                 Text {
                     objectName: "alreadyThere"
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     horizontalAlignment: dialog.text_align
                     color: "#ff9f0a"
