@@ -63,6 +63,8 @@ ProgramWindow {
 
     component NoteText: Text {
         Layout.fillWidth: true
+        // Names of links and folders in the notes are shown as written, never read as markup.
+        textFormat: Text.PlainText
         // A name of one long word breaks too instead of running past the edge.
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignLeft

@@ -31,6 +31,8 @@ Window {
             x: 7
             y: 3
             width: tip.text_width + 1
+            // It shows the whole address, as pasted: never read as markup.
+            textFormat: Text.PlainText
             wrapMode: Text.WrapAnywhere
             font.pixelSize: 11
             color: Look.dark ? "#f2f2f7" : "#1c1c1e"
