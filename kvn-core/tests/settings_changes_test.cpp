@@ -227,6 +227,31 @@ TEST(SettingsMenuEditing, TheChooserAndTheKeyLists) {
     EXPECT_FALSE(remove_menu_setting(c, 5, "size_percent"));
 }
 
+TEST(SettingsMenuEditing, TheEditedMenuIsFoundAgainInARecordReadAnew) {
+    const Config before = with_menu();  // Werkzeug, Zweites
+    const auto menus = [](std::initializer_list<const char*> folders) {
+        Config c = default_config();
+        for (const char* folder : folders) c.other_roots.push_back(OtherRoot{.path = folder});
+        return c;
+    };
+    struct Case {
+        const char* what;
+        std::size_t edited;
+        Config after;
+        std::optional<std::size_t> found;
+    };
+    const Case cases[] = {
+        {"unchanged", 1, with_menu(), 1},
+        {"a menu before it removed", 1, menus({"/home/u/Zweites"}), 0},
+        {"a menu added before it", 0, menus({"/home/u/Neu", "/home/u/Werkzeug", "/home/u/Zweites"}), 1},
+        {"itself removed", 0, menus({"/home/u/Zweites"}), std::nullopt},
+        {"its folder changed in place", 1, menus({"/home/u/Werkzeug", "/home/u/Anders"}), 1},
+        {"every menu gone", 0, default_config(), std::nullopt},
+        {"an index outside the menus", 2, with_menu(), std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(same_menu_in(before, c.edited, c.after), c.found) << c.what;
+}
+
 TEST(SettingsMerge, TheWindowsChangesWinAndTheFilesOtherValuesStay) {
     Config base = default_config();
     base.background_image = fs::path("hintergrund.png");

@@ -602,9 +602,12 @@ void Settings::fill_opened(OpenedFiles files) {
     // and its first frame, drawn after this turn, is the filled window.
     if (window && !drawn_ahead) window->show();
     // A window asked for again goes on editing the menu chosen in it.
-    const auto chosen = s.edited_menu ? std::optional<std::size_t>(s.edited_menu->index) : std::nullopt;
     const bool config_current =
         files.config && s.saves_queued == files.saves_before && newest_read(s, files.read_order);
+    std::optional<std::size_t> chosen;
+    if (s.edited_menu)
+        chosen = config_current ? same_menu_in(s.edited_menu->complete, s.edited_menu->index, *files.config)
+                                : std::optional<std::size_t>(s.edited_menu->index);
     apply_opened_files(std::move(files.policy), config_current ? std::move(files.config) : std::nullopt);
     if (rules_folder_wanted_) show_wanted_folder_rules();
     else if (files.menu_index) select_menu_for_editing(*files.menu_index);
@@ -1264,7 +1267,9 @@ void Settings::outside_file_read(std::uint64_t saves_before, std::uint64_t read_
     // A path that is no UTF-8 is saved in its lossy form: read back so, it is no change from
     // outside, and taking it would lose the path's bytes.
     if (config_eq(*read, known) || config_eq(*read, config_with_lossy_paths(known))) return;
-    const std::optional<std::size_t> menu = s.edited_menu ? std::optional<std::size_t>(s.edited_menu->index) : std::nullopt;
+    // The menu edited goes on being edited where the file now has it, not whichever took its place.
+    const std::optional<std::size_t> menu =
+        s.edited_menu ? same_menu_in(s.edited_menu->complete, s.edited_menu->index, *read) : std::nullopt;
     clear_pending_reset();
     const Config old_disk = clone_config(s.on_disk);
     reset_session(*read);

@@ -117,6 +117,17 @@ std::vector<std::string> menu_choice_names(const Config& source, std::string_vie
     return names;
 }
 
+std::optional<std::size_t> same_menu_in(const Config& before, std::size_t index, const Config& after) {
+    if (index >= before.other_roots.size()) return std::nullopt;
+    const std::filesystem::path& folder = before.other_roots[index].path;
+    const auto& menus = after.other_roots;
+    if (index < menus.size() && menus[index].path == folder) return index;
+    const auto found = std::find_if(menus.begin(), menus.end(), [&](const OtherRoot& m) { return m.path == folder; });
+    if (found != menus.end()) return static_cast<std::size_t>(found - menus.begin());
+    if (menus.size() == before.other_roots.size()) return index;
+    return std::nullopt;
+}
+
 bool remove_menu_setting(Config& complete, std::size_t index, std::string_view key) {
     if (index >= complete.other_roots.size()) return false;
     MenuSettings& settings = complete.other_roots[index].settings;

@@ -57,6 +57,11 @@ std::string menu_own_keys(const Config& complete, std::size_t index, const Polic
 // none.
 std::vector<std::string> menu_choice_names(const Config& source, std::string_view main_menu);
 
+// Where the menu at `index` of `before` stands in `after`, a record read anew: found by its
+// folder, as a removed or added menu shifts the others; at the same place when only its folder
+// changed (the list as long as before); none when it is gone.
+std::optional<std::size_t> same_menu_in(const Config& before, std::size_t index, const Config& after);
+
 // Removes `key` from the own table of the menu at `index`; false when there is no such menu.
 bool remove_menu_setting(Config& complete, std::size_t index, std::string_view key);
 
