@@ -145,8 +145,10 @@ Item {
     readonly property int first_rows_per_column: icon_only ? Math.ceil(first_rows_count / first_tiles)
                                                            : Math.ceil(first_rows_count / Math.max(first_columns, 1))
     readonly property real first_list_height: (icon_only ? row_height * 1.5 : row_height) * first_rows_per_column
+    // A folder that does not answer has no rows but its notice line, kept clear of the footer.
+    readonly property real first_notice_room: folder_unanswered ? 26 : 0
     readonly property real first_height: Math.max(columns_focus ? 0 : height_min_percent * (available_height - 20) / 100,
-        Math.min(max_level_height, bottom_bar_height + first_list_height + head + 12))
+        Math.min(max_level_height, bottom_bar_height + first_list_height + first_notice_room + head + 12))
     readonly property real first_x: appear_at_mouse_location
         ? Math.max(12, Math.min(stage_width - 12 - first_width, stage_width * 0.5 - (opens_right ? first_width : 0)))
         : moved_placement ? (stage_width - first_width) * 0.5 + (opens_right ? 1 : -1) * stage_width * 0.125

@@ -479,6 +479,10 @@ Item {
             const notice = findChild(first(menu), "notice_line")
             verify(notice.visible)
             compare(notice.text, "Ordner antwortet nicht")
+            const level = first(menu)
+            verify(level.footer_height > 0)
+            verify(notice.y + notice.height <= level.level_height - level.footer_height,
+                   "the notice stands above the footer, not over its text")
             verify(!second(menu).visible)
         }
 
