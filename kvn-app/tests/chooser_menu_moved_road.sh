@@ -23,20 +23,6 @@ menus_config() {
 }
 menus_config Eins Zwei Drei
 
-# A key of config.toml by its dotted path, as Python's tomllib reads it (None when unset).
-setting() {
-  /usr/bin/python3 - "$config" "$1" <<'PY' 2>/dev/null
-import sys, tomllib
-value = tomllib.load(open(sys.argv[1], "rb"))
-for step in sys.argv[2].split("."):
-    if isinstance(value, list):
-        value = value[int(step)] if int(step) < len(value) else None
-    else:
-        value = value.get(step) if isinstance(value, dict) else None
-print(repr(value))
-PY
-}
-setting_is() { [ "$(setting "$1")" = "$2" ]; }
 listed() { read_out | grep -qxF "$(printf 'list item\t%s\t' "$1")"; }
 not_listed() { ! listed "$1"; }
 chosen_menu() {
@@ -67,10 +53,10 @@ wait_for_count '^config.toml geändert' $((before + 1))
 chosen_once_gone Eins
 [ "$shown_chosen" = Zwei ] || fail "with Eins removed, the window edits ${shown_chosen:-no menu} instead of Zwei"
 click_on "check box" "Anzahl unten"
-wait_until setting_is other_roots.0.settings.show_count_of_elements_below True ||
+wait_until config_value_is other_roots.0.settings.show_count_of_elements_below True ||
   fail "the switch changed for Zwei did not reach Zwei's settings: $(sed -n '/other_roots/,$p' "$config")"
-setting_is other_roots.1.settings None || fail "the switch changed for Zwei reached Drei's: $(setting other_roots.1.settings)"
-setting_is show_count_of_elements_below False || fail "the switch changed for Zwei reached the main menu's"
+config_value_is other_roots.1.settings None || fail "the switch changed for Zwei reached Drei's: $(config_value other_roots.1.settings)"
+config_value_is show_count_of_elements_below False || fail "the switch changed for Zwei reached the main menu's"
 
 # The edited menu itself removed.
 before=$(log_count '^config.toml geändert')
@@ -79,8 +65,8 @@ wait_for_count '^config.toml geändert' $((before + 1))
 chosen_once_gone Zwei
 [ "$shown_chosen" = Hauptmenü ] || fail "with the edited Zwei removed, the window edits ${shown_chosen:-no menu} instead of the main menu"
 click_on "check box" "Nur Symbole"
-wait_until setting_is icon_only True || fail "the switch changed after Zwei's removal did not reach the main menu: $(setting icon_only)"
-setting_is other_roots.0.settings None || fail "the switch changed after Zwei's removal reached Drei's: $(setting other_roots.0.settings)"
+wait_until config_value_is icon_only True || fail "the switch changed after Zwei's removal did not reach the main menu: $(config_value icon_only)"
+config_value_is other_roots.0.settings None || fail "the switch changed after Zwei's removal reached Drei's: $(config_value other_roots.0.settings)"
 
 kill -TERM "$pid"
 wait_for_end

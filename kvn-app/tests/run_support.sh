@@ -1041,6 +1041,21 @@ print(str(value).lower() if isinstance(value, bool) else value)
 PY
 }
 config_setting_is() { [ "$(config_setting "$1" 2>/dev/null)" = "$2" ]; }
+# A value of config.toml by its dotted path ("other_roots.0.settings.icon_only"), printed as
+# Python's repr of what tomllib reads (None when unset or past a list's end).
+config_value() {
+  /usr/bin/python3 - "$config" "$1" <<'PY' 2>/dev/null
+import sys, tomllib
+value = tomllib.load(open(sys.argv[1], "rb"))
+for step in sys.argv[2].split("."):
+    if isinstance(value, list):
+        value = value[int(step)] if int(step) < len(value) else None
+    else:
+        value = value.get(step) if isinstance(value, dict) else None
+print(repr(value))
+PY
+}
+config_value_is() { [ "$(config_value "$1")" = "$2" ]; }
 
 # Once the program's own saves of config.toml are in the file: an edit from outside then is
 # the only change of the file the log names, in a run that edited the file no other way

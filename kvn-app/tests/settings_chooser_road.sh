@@ -22,17 +22,6 @@ close_on_focus_lost = false
 other_roots = [{ path = "$HOME/Fotos", name = "Bilder" }]
 TOML
 
-# A setting of config.toml by its dotted path, as Python's tomllib reads it (None when unset).
-setting() {
-  /usr/bin/python3 - "$config" "$1" <<'PY' 2>/dev/null
-import sys, tomllib
-value = tomllib.load(open(sys.argv[1], "rb"))
-for step in sys.argv[2].split("."):
-    value = None if value is None else value[int(step)] if isinstance(value, list) else value.get(step)
-print(repr(value))
-PY
-}
-setting_is() { [ "$(setting "$1")" = "$2" ]; }
 click_on() {
   local at
   at=$(wait_until /usr/bin/python3 "$tests/atspi_element.py" Korvelin "$1" "$2") || { fail "no $1 '$2' on the screen"; return 1; }
@@ -54,9 +43,9 @@ wait_until pin_is off || fail "the main menu's pin switch shows: $(pin_states)"
 click_on "combo box" "Einstellungen für"
 click_on "list item" "Bilder"
 click_on "check box" "Beim Öffnen anheften"
-wait_until setting_is other_roots.0.settings.pin_on_open True \
+wait_until config_value_is other_roots.0.settings.pin_on_open True \
   || fail "the switch for Bilder did not reach its own settings: $(cat "$config")"
-setting_is pin_on_open True && fail "the switch for Bilder changed the main menu's too"
+config_value_is pin_on_open True && fail "the switch for Bilder changed the main menu's too"
 wait_until pin_is on || fail "the switch for Bilder does not show on: $(pin_states)"
 
 # Asked for again: the request that raises the window is handled in the turn it comes back.
