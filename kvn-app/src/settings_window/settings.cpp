@@ -864,6 +864,7 @@ void Settings::connect_stage(SettingsSession& session) {
         if (key == "close_delay_ms") texts.delay_ms = static_cast<std::int64_t>(session_->edited.close_delay_ms);
         stage->set_demo_texts(std::move(texts));
         preview_defaults(key == "restore_defaults");
+        stage->set_clock(session_->edited.language);
         stage->setting_hovered(key, false, session_->stage_follows);
     });
 }
@@ -881,7 +882,11 @@ void Settings::apply_window_changes() {
     const Config before = clone_config(s.edited);
     read_settings_values(m.values(), s.edited);
     set_ui_language(s.edited.language);
-    if (s.edited.language != before.language) tell_lines_again();
+    if (s.edited.language != before.language) {
+        tell_lines_again();
+        // The sample taskbar's date is written in the language's order.
+        if (s.stage) s.stage->set_clock(s.edited.language);
+    }
     // The copies beside the rows, for the stage.
     SettingsValues shown = settings_values_of(s.edited, hotkey_display_names());
     m.set_manual_order(shown.manual_order);
