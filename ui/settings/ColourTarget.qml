@@ -14,7 +14,13 @@ Item {
     property real radius: 0
     readonly property string part_name: part_index < 0 ? SettingsTexts.accent_colour
         : ColourPartNames.part_labels[part_index] || ""
-    readonly property string label: SettingsTexts.colour_click_hint(part_name)
+    // The look shown decides which of the part's two colours a click edits.
+    readonly property string colour_key: part_index < 0 ? "accent_color"
+        : (Theme.dark ? ColourPartNames.dark_keys : ColourPartNames.light_keys)[part_index] || ""
+    // A colour the policy pins opens nothing: the help says so instead of offering a click.
+    readonly property bool locked: colour_key !== "" && PolicyLocks.locked_keys.indexOf(" " + colour_key + " ") >= 0
+    readonly property string label: locked ? SettingsTexts.locked_by_organization
+        : SettingsTexts.colour_click_hint(part_name)
     readonly property bool ringed: pointer.containsMouse || ColourPartNames.pointed_part === part_index
 
     signal picked(int index)

@@ -279,11 +279,19 @@ Item {
                 { tag: "accent", part: -1, label: "Akzentfarbe: klicken, um die Farbe zu ändern" },
                 { tag: "background", part: 0, label: "Hintergrund: klicken, um die Farbe zu ändern" },
                 { tag: "beyond the parts", part: 17, label: ": klicken, um die Farbe zu ändern" },
+                { tag: "pinned background", part: 0, locks: " color_background ",
+                  label: "Von der Firma festgelegt, hier nicht änderbar." },
+                { tag: "pinned accent", part: -1, locks: " accent_color ",
+                  label: "Von der Firma festgelegt, hier nicht änderbar." },
+                { tag: "dark background pinned, light look", part: 0, locks: " color_dark_mode_background ",
+                  label: "Hintergrund: klicken, um die Farbe zu ändern" },
             ]
         }
         function test_target_label(data) {
+            PolicyLocks.locked_keys = data.locks || ""
             const target = createTemporaryObject(targetComponent, stage, { part_index: data.part })
             compare(target.label, data.label)
+            PolicyLocks.locked_keys = ""
         }
 
         function test_target_rings_and_picks() {
