@@ -289,6 +289,24 @@ Item {
             compare(SettingsWindowFixture.take_calls(values), ["setting_changed"])
         }
 
+        // Reached through the pointed-at width_fit_names, the width handle must not move a
+        // width the policy pins.
+        function test_a_pinned_width_keeps_its_handle_still() {
+            const scene = make_scene("width_fit_names")
+            PolicyLocks.locked_keys = " width_max_percent "
+            const values = scene.values
+            SettingsWindowFixture.take_calls(values)
+            const handle = findChild(scene.groups, "width_measure").item
+            const before = values.width_max_percent
+            mousePress(handle, 7, 7)
+            mouseMove(handle, 37, 7)
+            mouseRelease(handle, 37, 7)
+            compare(handle.opacity, 0.45)
+            PolicyLocks.locked_keys = ""
+            compare(values.width_max_percent, before)
+            compare(SettingsWindowFixture.take_calls(values), [])
+        }
+
         function test_gap_handle_switches_between_offset_and_gap() {
             const scene = make_scene("submenu_gap_pixels", { overlapping_submenus: true, overlapping_offset_pixels: 150 })
             const values = scene.values

@@ -36,6 +36,7 @@ Item {
         else value = v
     }
     function take_step(sign) {
+        if (!enabled) return
         store(StageMeasures.snap(value + sign * step, minimum, maximum, step))
         committed()
     }

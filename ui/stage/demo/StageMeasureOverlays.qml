@@ -44,10 +44,21 @@ Item {
         else values.overlapping_offset_pixels = choice.offset
     }
 
+    // Whether the policy pins one of these keys.
+    function pinned(keys) {
+        return keys.some(key => PolicyLocks.locked_keys.indexOf(" " + key + " ") >= 0)
+    }
+
     component Handle: StageMeasure {
         // Centred on the given point.
         property real centre_x: 0
         property real centre_y: 0
+        // The settings a drag writes: a pinned one leaves the handle to show its value only,
+        // dimmed as the page's locked rows are.
+        property var keys: []
+        readonly property bool locked: overlays.pinned(keys)  // qmllint disable unqualified
+        enabled: !locked
+        opacity: locked ? 0.45 : 1
         x: centre_x - 7
         y: centre_y - 7
         step: 5
@@ -62,6 +73,7 @@ Item {
         // qmllint disable unqualified
         sourceComponent: Handle {
             label: StageTexts.size_label
+            keys: ["size_percent"]
             minimum: 50
             maximum: 250
             value: overlays.values.size_percent
@@ -79,6 +91,7 @@ Item {
         // qmllint disable unqualified
         sourceComponent: Handle {
             label: StageTexts.icon_size_label
+            keys: ["icon_size_percent"]
             minimum: 50
             maximum: 200
             show_value: false
@@ -98,6 +111,7 @@ Item {
         // qmllint disable unqualified
         sourceComponent: Handle {
             label: StageTexts.row_height_label
+            keys: ["row_height_percent"]
             minimum: 70
             maximum: 200
             vertical: true
@@ -116,6 +130,7 @@ Item {
         sourceComponent: Handle {
             readonly property bool maximum_height: overlays.measure === 6
             label: maximum_height ? StageTexts.maximum_height_label : StageTexts.minimum_height_label
+            keys: [maximum_height ? "height_max_percent" : "height_min_percent"]
             minimum: maximum_height ? 20 : 0
             maximum: 100
             vertical: true
@@ -148,6 +163,7 @@ Item {
         sourceComponent: Handle {
             readonly property bool maximum_width: overlays.measure === 8
             label: maximum_width ? StageTexts.width_label : StageTexts.minimum_width_label
+            keys: [maximum_width ? "width_max_percent" : "width_min_percent"]
             minimum: 50
             maximum: 300
             bubble_leading: !overlays.opens_right
@@ -180,6 +196,7 @@ Item {
         // qmllint disable unqualified
         sourceComponent: Handle {
             label: overlays.overlapping ? StageTexts.offset_label : StageTexts.gap_label
+            keys: ["appear_next_to_previous_menu", "overlapping_offset_pixels", "submenu_gap_pixels"]
             minimum: 20
             maximum: overlays.column_px * overlays.column_count + 20
             step: 1
