@@ -80,8 +80,10 @@ Item {
     width: line_width
     height: text_height
 
+    // A name is shown as it is: "<b>x" in a folder's name is no markup.
     component MeasureText: Text {
         visible: false
+        textFormat: Text.PlainText
         font.weight: 600
     }
     MeasureText { id: measure0; font.pixelSize: line.font_size; text: (line.variants_revision, line.shown_variant(0)) }
@@ -120,6 +122,7 @@ Item {
         // Qt draws a text of no width whole: it would run under the keys.
         visible: line.title_room > 0
         text: line.directed(line.shown_title)
+        textFormat: Text.PlainText
         font.pixelSize: line.font_size
         font.weight: 600
         color: Theme.header_text

@@ -117,6 +117,13 @@ Item {
             compare(line.shown_title, data.shown)
         }
 
+        // A folder's name that looks like markup is drawn as written, tag and all.
+        function test_title_markup_is_text() {
+            const plain = createTemporaryObject(titleComponent, stage, { title: "Titel", line_width: 1000 })
+            const tagged = createTemporaryObject(titleComponent, stage, { title: "<span>Titel", line_width: 1000 })
+            verify(tagged.implicitWidth > plain.implicitWidth, "the tag takes room of its own")
+        }
+
         // A list replaced by a model (a level's record arriving): the count follows at once,
         // never read from the stale list form.
         function test_title_variants_from_list_to_model() {
