@@ -853,16 +853,25 @@ void Settings::connect_stage(SettingsSession& session) {
     const auto& globals = session.window.root().globals();
     if (!globals || !globals->setting_notes_bus) return;
     SettingNotesBus* hover = globals->setting_notes_bus.get();
-    connect(hover, &SettingNotesBus::hovered_key_changed, stage, [this, hover, stage] {
-        auto step = open_timed_step();
-        if (!session_) return;
-        const std::string key = hover->hovered_key().toStdString();
-        // What the demonstrations type and wait: the hot keys and delays as edited.
+    // What the demonstrations type and wait: the hot keys and delays as edited.
+    const auto demo_texts = [this](const std::string& key) {
         const SettingsWindowModel& m = *session_->model;
         StageDemoTexts texts{m.hotkey_text(), m.link_hotkey_text(), 0};
         if (key == "open_delay_ms") texts.delay_ms = static_cast<std::int64_t>(session_->edited.open_delay_ms);
         if (key == "close_delay_ms") texts.delay_ms = static_cast<std::int64_t>(session_->edited.close_delay_ms);
-        stage->set_demo_texts(std::move(texts));
+        return texts;
+    };
+    // A hot key captured while its row is pointed at: the demonstration's next step types it.
+    const auto hotkeys_follow = [this, hover, stage, demo_texts] {
+        if (session_) stage->set_demo_texts(demo_texts(hover->hovered_key().toStdString()));
+    };
+    connect(session.model.get(), &SettingsWindowModel::hotkey_text_changed, stage, hotkeys_follow);
+    connect(session.model.get(), &SettingsWindowModel::link_hotkey_text_changed, stage, hotkeys_follow);
+    connect(hover, &SettingNotesBus::hovered_key_changed, stage, [this, hover, stage, demo_texts] {
+        auto step = open_timed_step();
+        if (!session_) return;
+        const std::string key = hover->hovered_key().toStdString();
+        stage->set_demo_texts(demo_texts(key));
         preview_defaults(key == "restore_defaults");
         stage->set_clock(session_->edited.language);
         stage->setting_hovered(key, false, session_->stage_follows);
