@@ -56,6 +56,8 @@ Item {
         y: 4
         width: tip.box_width - 16
         text: tip.entry.name
+        // Names, paths and a launcher's comment come from the files: "<u>x" is no markup.
+        textFormat: Text.PlainText
         color: Theme.text
         // Whole: the box is where a name that the row cuts is read to its end.
         wrapMode: Text.Wrap
@@ -66,6 +68,7 @@ Item {
         y: name_text.y + name_text.implicitHeight + 1
         width: tip.box_width - 16
         text: tip.body.tooltip_path
+        textFormat: Text.PlainText
         font.pixelSize: 0.85 * (Application.font.pixelSize > 0 ? Application.font.pixelSize : 12)
         color: Theme.secondary_text
         elide: Text.ElideRight
@@ -79,6 +82,7 @@ Item {
         y: path_text.y + path_text.implicitHeight + 1
         width: tip.box_width - 16
         text: tip.body.tooltip_comment
+        textFormat: Text.PlainText
         color: Theme.text
         elide: Text.ElideRight
         wrapMode: Text.Wrap

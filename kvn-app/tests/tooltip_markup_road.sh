@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# A file whose name looks like markup ("<u>Zeile …"), too long for its row, with the real
+# program: the box that a resting pointer brings up shows the name as it is, tag and all, not
+# underlined with the tag taken for formatting.
+set -u
+exe="$1"
+tests="$(cd "$(dirname "$0")" && pwd)"
+. "$tests/run_support.sh"
+need_tools Xvfb openbox xdotool xwininfo dbus-daemon
+own_display tooltip-markup
+window_manager --config-file /dev/null
+own_session_bus
+own_accessibility_bus
+
+m="$work/menu"
+mkdir -p "$m"
+: >"$m/<u>Zeile mit einem sehr langen Namen, der im Menü abgeschnitten wird.txt"
+for name in Quelle Reise Sonne Tanne Ulme; do : >"$m/$name.txt"; done
+printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\nuse_fading = false\n' \
+  "$m" >"$config"
+
+start_with_menu '^\[vorwärmen\] '
+read -r rx ry rw rh <<<"$(box "list item" "<u>Zeile")"
+[ -n "${rh:-}" ] || { fail "no row of the name: $(read_out)"; report; }
+read -r wx wy _ wh <<<"$(window_box "$win")"
+for step in $(seq 0 12); do
+  xdotool mousemove $((rx + 60)) $((ry - 24 + step * (24 + rh / 2) / 12))
+  sleep 0.02
+done
+
+name_lines() {
+  python3 "$tests/x11_grab.py" "$work/menu.png" "$win" 2>/dev/null || return 1
+  python3 "$tests/row_bands.py" "$work/menu.png" $((rx - wx)) $((rx - wx + 28)) $((ry + rh - wy + 2)) $((wh - 30)) | head -n1
+}
+tip_shown() { [ "$(name_lines)" -ge 1 ]; }
+wait_until tip_shown || { fail "no box came up under the resting pointer"; report; }
+# The longest run of dark pixels along one pixel line below the row: an underline spans its
+# text, letters stay short.
+longest_dark_run() {
+  python3 - "$work/menu.png" $((rx - wx)) $((rx - wx + rw)) $((ry + rh - wy + 2)) $((wh - 30)) "$tests" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[6])
+from row_bands import read_rgb
+width, height, rows = read_rgb(sys.argv[1])
+x0, x1, y0, y1 = (int(v) for v in sys.argv[2:6])
+longest = 0
+for y in range(y0, min(y1, height)):
+    run, row = 0, rows[y]
+    for x in range(x0, min(x1, width)):
+        run = run + 1 if sum(row[x * 3:x * 3 + 3]) < 250 else 0
+        longest = max(longest, run)
+print(longest)
+PY
+}
+run=$(longest_dark_run)
+[ "${run:-0}" -lt 40 ] || fail "the box underlines the name: a dark line of $run px, the tag '<u>' taken for markup"
+
+kill -TERM "$pid"
+wait_for_end
+report
