@@ -652,6 +652,26 @@ print(" ".join(sorted(colours)) if len(colours) <= 4 else f"{len(colours)} colou
 PY
 }
 
+# The longest run of dark pixels (text on a light ground) along one pixel line of a window
+# picture from x11_grab.py, within X0..X1 and Y0..Y1: an underline spans its text, letters
+# stay short.
+longest_dark_run() {  # the picture, X0 X1 Y0 Y1
+  python3 - "$@" "$tests" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[6])
+from row_bands import read_rgb
+width, height, rows = read_rgb(sys.argv[1])
+x0, x1, y0, y1 = (int(v) for v in sys.argv[2:6])
+longest = 0
+for y in range(max(y0, 0), min(y1, height)):
+    run, row = 0, rows[y]
+    for x in range(max(x0, 0), min(x1, width)):
+        run = run + 1 if sum(row[x * 3:x * 3 + 3]) < 250 else 0
+        longest = max(longest, run)
+print(longest)
+PY
+}
+
 # The box of a shown window: "x y width height" (screen pixels).
 window_box() { xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
   /Width:/{w=$NF} /Height:/{h=$NF} END{if (w) print x, y, w, h}'; }

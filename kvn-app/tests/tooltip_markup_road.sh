@@ -34,25 +34,7 @@ name_lines() {
 }
 tip_shown() { [ "$(name_lines)" -ge 1 ]; }
 wait_until tip_shown || { fail "no box came up under the resting pointer"; report; }
-# The longest run of dark pixels along one pixel line below the row: an underline spans its
-# text, letters stay short.
-longest_dark_run() {
-  python3 - "$work/menu.png" $((rx - wx)) $((rx - wx + rw)) $((ry + rh - wy + 2)) $((wh - 30)) "$tests" <<'PY'
-import sys
-sys.path.insert(0, sys.argv[6])
-from row_bands import read_rgb
-width, height, rows = read_rgb(sys.argv[1])
-x0, x1, y0, y1 = (int(v) for v in sys.argv[2:6])
-longest = 0
-for y in range(y0, min(y1, height)):
-    run, row = 0, rows[y]
-    for x in range(x0, min(x1, width)):
-        run = run + 1 if sum(row[x * 3:x * 3 + 3]) < 250 else 0
-        longest = max(longest, run)
-print(longest)
-PY
-}
-run=$(longest_dark_run)
+run=$(longest_dark_run "$work/menu.png" $((rx - wx)) $((rx - wx + rw)) $((ry + rh - wy + 2)) $((wh - 30)))
 [ "${run:-0}" -lt 40 ] || fail "the box underlines the name: a dark line of $run px, the tag '<u>' taken for markup"
 
 kill -TERM "$pid"
