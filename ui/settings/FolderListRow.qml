@@ -73,6 +73,8 @@ Item {
         width: row.name_width
         height: 22
         text: row.title
+        // A folder's name is shown as it is: "<u>x" is no markup.
+        textFormat: Text.PlainText
         elide: Text.ElideRight
         maximumLineCount: 1
         verticalAlignment: Text.AlignVCenter

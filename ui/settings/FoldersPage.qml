@@ -69,6 +69,8 @@ Item {
                         objectName: "menu_folder_name"
                         width: text_group.width
                         text: page.settings.menu_folder_name
+                        // A folder's name and path are shown as they are: "<u>x" is no markup.
+                        textFormat: Text.PlainText
                         font.weight: 600
                         elide: Text.ElideRight
                         maximumLineCount: 1
@@ -81,6 +83,7 @@ Item {
                         objectName: "menu_folder_path"
                         width: text_group.width
                         text: page.settings.menu_folder_path_text
+                        textFormat: Text.PlainText
                         font.pixelSize: 11
                         elide: Text.ElideRight
                         maximumLineCount: 1
