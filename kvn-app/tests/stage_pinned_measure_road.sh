@@ -37,10 +37,13 @@ xdotool mousemove $((win_x + 40)) $((win_y + win_h - 40))
 
 fit_help="Jede Spalte so breit wie ihr längster Name, höchstens die Breite"
 focused_on_fit() { [ "$(help_line)" = "$fit_help" ]; }
+# Each Tab waits for the help line to move on (or a moment at most), then looks.
 for _ in $(seq 1 30); do
-  focused_on_fit && break
+  before=$(help_line)
+  [ "$before" = "$fit_help" ] && break
   xdotool key Tab
-  wait_seconds=2 wait_until focused_on_fit
+  moved_on() { [ "$(help_line)" != "$before" ]; }
+  wait_seconds=2 wait_until moved_on
 done
 focused_on_fit || { fail "Tab does not reach the row that fits the width to the names"; report; }
 
@@ -55,8 +58,9 @@ xdotool mousedown 1
 # Outward a pixel at a time, as a hand drags; a drag that moves the width shows on the page
 # within moments (and the release may put the pinned value back).
 dragged_to=""
-for _ in $(seq 1 50); do
+for step in $(seq 1 50); do
   xdotool mousemove_relative --sync 1 0
+  [ $((step % 5)) -eq 0 ] || continue
   if moved; then dragged_to=$(page_width); break; fi
 done
 xdotool mouseup 1
