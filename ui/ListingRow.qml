@@ -24,6 +24,8 @@ Item {
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
         color: Look.dark ? "#ffffff" : "#1a1a1a"
+        // A member's name from the archive: "<u>x" is no markup.
+        textFormat: Text.PlainText
         text: row.name
         Accessible.role: Accessible.StaticText
         Accessible.name: row.name

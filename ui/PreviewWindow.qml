@@ -313,6 +313,8 @@ ProgramWindow {
                                     verticalAlignment: Text.AlignVCenter
                                     elide: Text.ElideRight
                                     color: win.ink
+                                    // The file's own name: "<u>x" is no markup.
+                                    textFormat: Text.PlainText
                                     text: win.preview.entry_name
                                     Accessible.role: Accessible.StaticText
                                     Accessible.name: text
