@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-# A FUSE drive that stops answering: blocking_drive.py MOUNT DEADFILE all|below|vanish|gates|slow NAME...
+# A FUSE drive that stops answering: blocking_drive.py MOUNT DEADFILE all|below|vanish|gates|slow|written NAME...
 # While DEADFILE exists (two minutes at most) every call blocks ("all", its top's too) or the
 # look-ups below its top do ("below"); with "vanish" nothing blocks, the first NAME is gone
 # instead, as when another computer removed it (no watch on this side hears of it). With
@@ -8,7 +8,9 @@
 # read is cached, so each opening reads from the drive. With "slow" every call answers, after
 # 50 to 300 ms, as a network share does. With "fails" reading fails (EIO) while DEADFILE
 # exists, and from the first failed read on every look-up blocks too, as a share that went
-# away in the middle of a read does; nothing read is cached. It holds
+# away in the middle of a read does; nothing read is cached. With "written" its files can be
+# written and made, each with the time of its last change, and reading waits while DEADFILE
+# exists (DEADFILE.waits says so); nothing read is cached. It holds
 # the files NAME..., each holding the line "Inhalt von NAME" (given as NAME=FILE, FILE's bytes),
 # and ends with the process that started it.
 import os, random, stat, sys, threading, time
@@ -62,6 +64,7 @@ class BlockingDrive(Operations):
         self.opened = 0
         self.lock = threading.Lock()
         self.read_failed = False
+        self.changed = {name: time.time() for name in names}
 
     def open(self, path, flags):
         with self.lock:
@@ -78,8 +81,10 @@ class BlockingDrive(Operations):
         if path == "/":
             return dict(st_mode=stat.S_IFDIR | 0o755, st_nlink=2, st_ctime=now, st_mtime=now, st_atime=now)
         if path[1:] in shown_names():
+            if mode == "written":
+                now = self.changed[path[1:]]
             return dict(st_mode=stat.S_IFREG | 0o644, st_nlink=1, st_size=len(content(path)), st_ctime=now,
-                        st_mtime=now, st_atime=now)
+                        st_mtime=now, st_atime=now, st_uid=os.getuid(), st_gid=os.getgid())
         raise OSError(2, "")
 
     def read(self, path, size, offset, fh):
@@ -90,10 +95,41 @@ class BlockingDrive(Operations):
                 time.sleep(0.01)
         if mode == "slow":
             wait()
+        if mode == "written" and os.path.exists(dead):
+            open(dead + ".waits", "w").close()
+            wait()
         if mode == "fails" and os.path.exists(dead):
             self.read_failed = True
             raise OSError(5, "")
         return content(path)[offset:offset + size]
+
+    def truncate(self, path, length, fh=None):
+        if mode != "written" or path[1:] not in given:
+            raise OSError(30, "")
+        given[path[1:]] = given[path[1:]][:length].ljust(length, b"\0")
+        self.changed[path[1:]] = time.time()
+
+    def write(self, path, data, offset, fh):
+        if mode != "written" or path[1:] not in given:
+            raise OSError(30, "")
+        old = given[path[1:]]
+        given[path[1:]] = old[:offset].ljust(offset, b"\0") + data + old[offset + len(data):]
+        self.changed[path[1:]] = time.time()
+        return len(data)
+
+    def create(self, path, mode_bits, fi=None):
+        if globals()["mode"] != "written" or "/" in path[1:] or path[1:] in given:
+            raise OSError(30, "")
+        given[path[1:]] = b""
+        names.append(path[1:])
+        self.changed[path[1:]] = time.time()
+        with self.lock:
+            self.opened += 1
+            return self.opened
+
+    def utimens(self, path, times=None):
+        if mode == "written" and path[1:] in given:
+            self.changed[path[1:]] = times[1] if times else time.time()
 
     def readdir(self, path, fh):
         if mode in ("all", "slow"):
@@ -101,6 +137,6 @@ class BlockingDrive(Operations):
         return [".", ".."] + shown_names()
 
 
-options = dict(direct_io=True) if mode in ("gates", "fails") else {}
+options = dict(direct_io=True) if mode in ("gates", "fails", "written") else {}
 FUSE(BlockingDrive(), mount, foreground=True, nothreads=False, entry_timeout=0, attr_timeout=0, negative_timeout=0,
      **options)

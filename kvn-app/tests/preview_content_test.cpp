@@ -333,6 +333,9 @@ TEST_F(PreviewWorker, ARewrittenFileIsReadAgainOnlyWhenItsTimeChanged) {
     PreviewControl& control = preview.control;
     const fs::path file = dir_ / "a.txt";
     write_file(file, "eins\n");
+    // Long written: its time tells every change.
+    const struct timespec long_ago[2] = {{0, UTIME_OMIT}, {1'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), long_ago, 0), 0);
     const auto listed_time = [&] { return modified_time(file); };
     control.show_preview(0, file);
     ASSERT_TRUE(spin_until([&] { return control.applied_results() == 1; }));
@@ -341,7 +344,7 @@ TEST_F(PreviewWorker, ARewrittenFileIsReadAgainOnlyWhenItsTimeChanged) {
     control.entry_listed(file, FileTime{});
     control.entry_listed(dir_ / "b.txt", FileTime{1, 0});
     write_file(file, "zwei\n");
-    const struct timespec later[2] = {{0, UTIME_OMIT}, {listed_time().seconds + 5, 0}};
+    const struct timespec later[2] = {{0, UTIME_OMIT}, {1'000'005, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), later, 0), 0);
     control.entry_listed(file, listed_time());
     ASSERT_TRUE(spin_until([&] { return control.applied_results() >= 2 && control.worker().busy_paths() == 0; }));
@@ -354,6 +357,47 @@ TEST_F(PreviewWorker, ARewrittenFileIsReadAgainOnlyWhenItsTimeChanged) {
     settle.start(200);
     spin_until([&] { return !settle.isActive(); });
     EXPECT_EQ(control.applied_results(), 2u);
+}
+
+TEST_F(PreviewWorker, ATextReadJustAfterAChangeIsReadAgainUnderTheSameTime) {
+    ListedPreview preview;
+    PreviewControl& control = preview.control;
+    const fs::path file = dir_ / "a.txt";
+    write_file(file, "");
+    control.show_preview(0, file);
+    ASSERT_TRUE(spin_until([&] { return control.applied_results() == 1; }));
+    const FileTime emptied = modified_time(file);
+    // Written within the clock step its time was taken in: the time stays.
+    write_file(file, "eins\n");
+    const struct timespec same[2] = {{0, UTIME_OMIT}, {emptied.seconds, static_cast<long>(emptied.nanos)}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), same, 0), 0);
+    control.entry_listed(file, emptied);
+    ASSERT_TRUE(spin_until([&] { return control.model()->text_rows() == QStringList{QStringLiteral("eins")}; }));
+}
+
+TEST_F(PreviewWorker, AListingWhileTheFileIsReadAgainIsLookedAtOnceItIsIn) {
+    ListedPreview preview;
+    PreviewControl& control = preview.control;
+    const fs::path file = dir_ / "a.txt";
+    const auto rewrite = [&](const std::string& content, std::int64_t seconds) {
+        write_file(file, content);
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    };
+    rewrite("eins\n", 1'000'000);
+    control.show_preview(0, file);
+    ASSERT_TRUE(spin_until([&] { return control.applied_results() == 1; }));
+    rewrite("zwei\n", 1'000'001);
+    control.entry_listed(file, modified_time(file));
+    // Listed again before that read is in, under a time it does not come with: it is read once more.
+    control.entry_listed(file, FileTime{1'000'002, 0});
+    ASSERT_TRUE(spin_until([&] { return control.applied_results() >= 3 && control.worker().busy_paths() == 0; }));
+    EXPECT_EQ(control.model()->text_rows(), QStringList{QStringLiteral("zwei")});
+    QTimer settle;
+    settle.setSingleShot(true);
+    settle.start(200);
+    spin_until([&] { return !settle.isActive(); });
+    EXPECT_EQ(control.applied_results(), 3u);
 }
 
 TEST_F(PreviewWorker, AFileReadAgainKeepsNothingOfWhatItWas) {

@@ -23,9 +23,6 @@ printf 'root = "%s"\nlanguage = "de"\nspace_preview = "builtin"\nhide_file_exten
 
 start_with_menu
 press() { xdotool key --window "$win" --delay 80 "$@"; }
-size_shown() { read_out_has "$(printf 'label\t%s\t' "$1")"; }
-# The size the preview shows for a file of this many bytes (below 10 KB).
-size_text() { python3 -c 'import sys; n = int(sys.argv[1]); print(f"{n} B" if n < 1024 else f"{n / 1024:.1f} KB".replace(".", ","))' "$(stat -c %s "$1")"; }
 
 walk() {  # name, word of its lines, then each change as a shell command on the file
   local name="$1" word="$2" top change

@@ -266,20 +266,30 @@ read_out() { /usr/bin/python3 "$tests/atspi_texts.py" Korvelin 2>/dev/null; }
 read_out_has() { read_out | grep -qxF -- "$1"; }
 
 # The first line of the preview's text that shows, for lines "WORD N"; and whether it is line N.
+# A line counts when its middle lies in its list: the rows a list keeps made above and below its
+# view say they show too.
 first_shown() {
   /usr/bin/python3 - "$1" <<'PY'
 import re, sys
 import pyatspi
 word = re.compile(re.escape(sys.argv[1]) + r" (\d+)$")
 found = []
-def walk(node):
+def extents(node):
+    return node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+def walk(node, inside=None):
     try:
-        if node.getRoleName() == "label" and node.getState().contains(pyatspi.STATE_SHOWING):
+        role = node.getRoleName()
+        if role == "list":
+            box = extents(node)
+            inside = (box.y, box.y + box.height)
+        if role == "label" and node.getState().contains(pyatspi.STATE_SHOWING):
             hit = word.match(node.name or "")
-            if hit: found.append(int(hit.group(1)))
+            box = extents(node)
+            middle = box.y + box.height / 2
+            if hit and (inside is None or inside[0] <= middle < inside[1]): found.append(int(hit.group(1)))
         for i in range(node.childCount):
             child = node.getChildAtIndex(i)
-            if child is not None: walk(child)
+            if child is not None: walk(child, inside)
     except Exception:
         pass
 desktop = pyatspi.Registry.getDesktop(0)
@@ -291,6 +301,9 @@ print(min(found))
 PY
 }
 shows_from() { [ "$(first_shown "$1")" = "$2" ]; }
+# The size the preview shows for FILE (below 10 KB, in German), and whether it shows that text.
+size_text() { python3 -c 'import sys; n = int(sys.argv[1]); print(f"{n} B" if n < 1024 else f"{n / 1024:.1f} KB".replace(".", ","))' "$(stat -c %s "$1")"; }
+size_shown() { read_out_has "$(printf 'label\t%s\t' "$1")"; }
 
 # The middle line of each text row in level 0, under its header and above its footer (the
 # caller sets $tests, $win and $level_width).

@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 
 #include "xdg/desktop_entry.h"
 #include "entry/menu_entry.h"
@@ -32,6 +33,14 @@ std::string lower_ascii(std::string text) {
 std::optional<FileStamp> stamp_of(const struct timespec& time) {
     if (time.tv_nsec < 0 || time.tv_nsec >= 1000000000) return std::nullopt;
     return FileStamp{time.tv_sec, static_cast<std::uint32_t>(time.tv_nsec)};
+}
+
+// Whether `changed` lies less than the coarsest common clock step (FAT's two seconds) before
+// `now`, or after it.
+bool changed_within_step(const struct timespec& changed, const struct timespec& now) {
+    constexpr time_t step_seconds = 2;
+    const time_t floor = now.tv_sec - step_seconds;
+    return changed.tv_sec > floor || (changed.tv_sec == floor && changed.tv_nsec >= now.tv_nsec);
 }
 
 std::optional<std::string> read_link_text(const fs::path& path) {
@@ -175,6 +184,8 @@ PreviewContent build_preview_content(const fs::path& path, const ContentHandles&
     const std::string extension = preview_extension(path);
     content.kind = preview_kind_of_extension(extension, std::nullopt);
 
+    struct timespec read_began {};
+    ::clock_gettime(CLOCK_REALTIME, &read_began);
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         const int error = errno;
@@ -217,6 +228,8 @@ PreviewContent build_preview_content(const fs::path& path, const ContentHandles&
     if (!is_folder) content.size = static_cast<std::uint64_t>(info.st_size);
     content.modified = stamp_of(info.st_mtim);
     content.changed = stamp_of(info.st_ctim);
+    if (readable && content.kind == PreviewKind::Text)
+        content.time_unsure = changed_within_step(info.st_mtim, read_began);
 
     if (is_folder) count_folder(path, content, open_failed);
 

@@ -97,6 +97,9 @@ struct PreviewContent {
     std::optional<FileStamp> modified;
     // The status change time: a file replaced under its old modification time still changes it.
     std::optional<FileStamp> changed;
+    // A text changed too short a time before its read began: a rewrite within the same step of
+    // its drive's clock (two seconds on FAT) keeps `modified`, so that time does not tell it.
+    bool time_unsure = false;
     std::int32_t picture_is_pixels = 0;
     std::uint32_t picture_width = 0;
     std::uint32_t picture_height = 0;

@@ -368,8 +368,14 @@ void PreviewControl::entry_listed(const fs::path& path, FileTime modified) {
         read_again(path);
         return;
     }
-    if (!shown_modified_ || !modified.known()) return;
-    if (*shown_modified_ == FileStamp{modified.seconds, modified.nanos}) return;
+    if (!modified.known()) return;
+    // The content being read may be older than this listing: its time tells once it is in.
+    if (content_coming_) {
+        listed_while_coming_ = modified;
+        return;
+    }
+    if (!shown_modified_) return;
+    if (*shown_modified_ == FileStamp{modified.seconds, modified.nanos} && !shown_time_unsure_) return;
     // A file playing is not started again.
     if (model_->media_shown()) return;
     read_again(path);
@@ -640,6 +646,9 @@ PreviewControl::ContentStart PreviewControl::launch_content(const fs::path& path
         start.kept = *kept;
     }
     start.launch = worker_.launch(path, sizes, known, quick_switch, test_mode(), language());
+    // Refused without a thread: no content comes.
+    content_coming_ = !start.launch.refused || start.launch.slot;
+    listed_while_coming_.reset();
     return start;
 }
 
@@ -706,6 +715,15 @@ void PreviewControl::apply_content(std::uint64_t generation, ContentResult& resu
                                            : result.path;
     m.set_kind(static_cast<int>(content.kind));
     shown_modified_ = content.modified;
+    shown_time_unsure_ = content.time_unsure;
+    content_coming_ = false;
+    if (const std::optional<FileTime> listed = std::exchange(listed_while_coming_, std::nullopt)) {
+        // Looked at after this content is in, from a turn of its own: a read it starts may
+        // answer at once.
+        QTimer::singleShot(0, this, [this, path = result.path, listed = *listed, generation] {
+            if (generation == generation_->load()) entry_listed(path, listed);
+        });
+    }
     shown_folder_ = content.kind == PreviewKind::Folder && !content.followed_target;
     shown_folder_listing_ = shown_folder_ ? host_.folder_listing(result.path) : std::nullopt;
     const bool again = std::exchange(reading_again_, false);
@@ -1029,6 +1047,8 @@ void PreviewControl::close_preview() {
     }
     if (!request_) return;
     request_.reset();
+    content_coming_ = false;
+    listed_while_coming_.reset();
     drop_trace(open_trace);
     drop_trace(switch_trace);
     placement_.watch_left_edge = false;

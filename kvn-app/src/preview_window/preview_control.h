@@ -83,9 +83,10 @@ public:
     // The menus no longer list the previewed entry: it is read once more, and shows as gone.
     void entry_gone(const std::filesystem::path& path);
     // The menus list the previewed entry, a plain file, archive member or archive with its
-    // modification time: one rewritten since it was read is read again, its text shown from the
-    // line the user was at. A folder is read again when the level showing it took a new listing. An
-    // entry shown as gone is read anew.
+    // modification time: one rewritten since it was read, or listed as it was being read, is
+    // read again, its text shown from the line the user was at. A text read just after a change
+    // is read again under the same time too. A folder is read again when the level showing it
+    // took a new listing. An entry shown as gone is read anew.
     void entry_listed(const std::filesystem::path& path, FileTime modified);
     void show_preview(std::size_t level, const std::filesystem::path& path);
     void close_preview();
@@ -287,6 +288,11 @@ private:
     // When the shown content's file was last modified, and whether the content coming is
     // that file read again.
     std::optional<FileStamp> shown_modified_;
+    bool shown_time_unsure_ = false;  // its time may stay through a rewrite
+    // A content is being read for the request; the last time the menus listed the entry with
+    // meanwhile, looked at once it is in.
+    bool content_coming_ = false;
+    std::optional<FileTime> listed_while_coming_;
     // The previewed folder's listing in an open level, noted as its content was shown.
     bool shown_folder_ = false;
     std::optional<std::uint64_t> shown_folder_listing_;
