@@ -160,9 +160,16 @@ ProgramWindow {
     Connections {
         target: win.preview
         function onView_modeChanged() { win.follow_text_mode() }
-        function onScroll_pages_requested(pages: int) { win.scroll_pages(pages) }
+        function onScroll_pages_requested(pages: int) {
+            // A new entry's start or the user's paging: the place from here on is the one shown.
+            win.kept_places = []
+            win.scroll_pages(pages)
+        }
         function onScroll_to_requested(x: real, y: real) { win.scroll_to(x, y) }
-        function onText_place_kept() { win.kept_places = [win.place_of(text_list), win.place_of(line_list)] }
+        function onText_place_kept() {
+            win.kept_places = [win.place_to_keep(text_list, win.kept_places[0]),
+                               win.place_to_keep(line_list, win.kept_places[1])]
+        }
         function onText_place_restored() {
             win.return_to(text_list, win.kept_places[0])
             win.return_to(line_list, win.kept_places[1])
@@ -171,6 +178,13 @@ ProgramWindow {
 
     // A view's first row shown, how far into it, and the sideways scroll.
     property var kept_places: []
+    // Where the view stands; but a text read between (emptied or cut short) that held it at its
+    // end above the place kept before keeps that place, where the user read.
+    function place_to_keep(list: ListView, before: var): var {
+        if (before && before.row >= list.count && (list.count === 0 || list.atYEnd))
+            return before
+        return place_of(list)
+    }
     function place_of(list: ListView): var {
         const row = list.indexAt(list.contentX + 1, list.contentY + 1)
         const item = row >= 0 ? list.itemAtIndex(row) : null

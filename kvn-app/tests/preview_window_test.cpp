@@ -278,6 +278,19 @@ TEST_F(PreviewWindowRun, RowsReadAgainGoInPlace) {
     empty.update_rows(numbered(20));
     EXPECT_EQ(empty.rowCount(), 0);
     EXPECT_EQ(empty.waiting(), 20u);
+
+    // Emptied by a read, once or twice: the next rows come in at once, for the view to return
+    // to its place.
+    for (int reads : {1, 2}) {
+        PreviewRows emptied({"text"}, 3, 9);
+        emptied.set_rows(numbered(20));
+        ASSERT_TRUE(loop_.run_until([&] { return emptied.waiting() == 0; }));
+        for (int i = 0; i < reads; ++i) emptied.update_rows({});
+        EXPECT_EQ(emptied.rowCount(), 0);
+        emptied.update_rows(numbered(20));
+        EXPECT_EQ(emptied.rowCount(), 20) << reads;
+        EXPECT_EQ(emptied.waiting(), 0u) << reads;
+    }
 }
 
 // With the view's layout, a step lays it out after each row it takes, and ends once its time

@@ -760,6 +760,7 @@ void PreviewControl::apply_content(std::uint64_t generation, ContentResult& resu
     if (content.default_app_extension && !known_app) start_default_app(generation, *content.default_app_extension);
     if (content.details_path) start_details(generation, *content.details_path);
     m.set_notice_index(static_cast<int>(content.notice));
+    if (again) Q_EMIT m.text_place_kept();
     if (content.text) {
         const PreviewText& text = *content.text;
         // The worker's rows are moved in once; a result applied again makes its own.
@@ -774,7 +775,6 @@ void PreviewControl::apply_content(std::uint64_t generation, ContentResult& resu
         // The rows' delegates are made once, already in the view's mode.
         m.set_cut_line_limit(text.table_cut ? static_cast<int>(preview_table_max_rows) : 0);
         m.set_view_mode(static_cast<int>(text.mode));
-        if (again) Q_EMIT m.text_place_kept();
         m.set_text_row_list(std::move(made.text_rows), again);
         copy_text_ = std::move(result.content.text->copy_text);
         if (content.mail && content.mail->kind != MailKind::NotMail) {
@@ -795,6 +795,8 @@ void PreviewControl::apply_content(std::uint64_t generation, ContentResult& resu
         // A file read again may have been a text: its lines would still be read out.
         if (again) clear_text_rows();
         reset_text_view();
+        // Emptied, it keeps the place the user read at for the text it may be written with.
+        if (again) Q_EMIT m.text_place_restored();
     }
     m.set_media_shown(content.is_media);
     if (content.is_media) {

@@ -26,6 +26,7 @@ PreviewRows::PreviewRows(QList<QByteArray> fields, std::size_t step, std::size_t
 }
 
 void PreviewRows::set_rows(std::vector<QVariantList> rows) {
+    emptied_ = false;
     step_timer_.stop();
     release_rows(std::exchange(waiting_, {}));
     next_waiting_ = 0;
@@ -41,14 +42,21 @@ void PreviewRows::set_rows(std::vector<QVariantList> rows) {
 }
 
 void PreviewRows::update_rows(std::vector<QVariantList> rows) {
-    // Nothing shown yet, so no place to keep: the rows come in as a new set does.
-    if (rows_.empty()) {
+    // Nothing shown yet, so no place to keep: the rows come in as a new set does. A text
+    // emptied by the read before still has the place the user read at: its rows come in at
+    // once, so that the view can return there.
+    if (rows_.empty() && !emptied_) {
         set_rows(std::move(rows));
         return;
     }
     step_timer_.stop();
     release_rows(std::exchange(waiting_, {}));
     next_waiting_ = 0;
+    if (rows_.empty()) {
+        take_rows(std::move(rows));
+        emptied_ = rows_.empty();
+        return;
+    }
     const std::size_t common = std::min(rows.size(), rows_.size());
     for (std::size_t i = 0; i < common;) {
         if (rows[i] == rows_[i]) {
@@ -72,6 +80,7 @@ void PreviewRows::update_rows(std::vector<QVariantList> rows) {
         rows_.resize(common);
         endRemoveRows();
         release_rows(std::move(gone));
+        emptied_ = rows_.empty();
     }
     // The unchanged rows of the new set are still whole.
     release_rows(std::move(rows));

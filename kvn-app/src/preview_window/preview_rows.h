@@ -63,7 +63,8 @@ public:
     void set_rows(std::vector<QVariantList> rows);
     // The same list read again, perhaps longer or shorter: the rows that differ are told in
     // place and the end grows or shrinks, with no reset, so the view keeps its delegates and
-    // its place. Rows still waiting to come in arrive with it; with none shown yet it is a new set.
+    // its place. Rows still waiting to come in arrive with it; with none shown yet it is a new
+    // set, unless the update before took every row away: then it comes in at once.
     void update_rows(std::vector<QVariantList> rows);
     // Every row set, including those still to come in.
     QStringList strings() const;
@@ -90,6 +91,7 @@ private:
     std::vector<QVariantList> waiting_;
     std::size_t next_waiting_ = 0;
     QTimer step_timer_;
+    bool emptied_ = false;  // the last update took every row away
     std::function<void()> lay_out_;
     std::chrono::microseconds budget_{0};
 };
