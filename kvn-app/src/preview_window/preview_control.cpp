@@ -501,10 +501,10 @@ void PreviewControl::clear_rows() {
     clear_text_rows();
 }
 
-void PreviewControl::clear_text_rows() {
+void PreviewControl::clear_text_rows(bool read_again) {
     PreviewModel& m = *model_;
-    m.set_lines({});
-    m.set_text_rows({});
+    m.set_line_rows({}, read_again);
+    m.set_text_row_list({}, read_again);
     m.set_cut_line_limit(0);
     m.set_cut_size_text({});
     m.set_text_copied(false);
@@ -793,7 +793,7 @@ void PreviewControl::apply_content(std::uint64_t generation, ContentResult& resu
             Q_EMIT m.scroll_pages_requested(-2);
     } else {
         // A file read again may have been a text: its lines would still be read out.
-        if (again) clear_text_rows();
+        if (again) clear_text_rows(true);
         reset_text_view();
         // Emptied, it keeps the place the user read at for the text it may be written with.
         if (again) Q_EMIT m.text_place_restored();

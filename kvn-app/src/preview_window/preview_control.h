@@ -188,8 +188,9 @@ private:
     void clear_content();
     // The rows and what goes with them; the text view's mode and lengths stay.
     void clear_rows();
-    // The text's rows, note and copy text.
-    void clear_text_rows();
+    // The text's rows, note and copy text. Read again, the rows go in place: a text the file is
+    // written with next comes back where the view stood.
+    void clear_text_rows(bool read_again = false);
     // The shown entry read once more, its text kept at the line the user was at.
     void read_again(const std::filesystem::path& path);
     // Whether the level showing the previewed folder took another listing since it was noted.

@@ -52,7 +52,9 @@ void PreviewRows::update_rows(std::vector<QVariantList> rows) {
     step_timer_.stop();
     release_rows(std::exchange(waiting_, {}));
     next_waiting_ = 0;
-    if (rows_.empty()) {
+    // Emptied, the rows go as a whole: removed one by one, their delegates would wait in the
+    // view's pool, still read out.
+    if (rows_.empty() || rows.empty()) {
         take_rows(std::move(rows));
         emptied_ = rows_.empty();
         return;
@@ -80,7 +82,6 @@ void PreviewRows::update_rows(std::vector<QVariantList> rows) {
         rows_.resize(common);
         endRemoveRows();
         release_rows(std::move(gone));
-        emptied_ = rows_.empty();
     }
     // The unchanged rows of the new set are still whole.
     release_rows(std::move(rows));
