@@ -64,6 +64,33 @@ TEST(SpawnChild, StartsAProgramOfItsOwn) {
     EXPECT_EQ(test::read_file(dir / "sid"), test::read_file(dir / "pid"));
 }
 
+// A handed descriptor, close-on-exec as all of ours, is the child's descriptor 3; still nothing
+// else of ours goes along.
+TEST(SpawnChild, HandsOneDescriptorAsThree) {
+    test::TempDir dir("kvn-spawn");
+    const fs::path handed_file = dir / "handed";
+    std::ofstream(handed_file) << "x";
+    const int opened = ::open(handed_file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(opened, 0);
+    const int handed = ::fcntl(opened, F_DUPFD_CLOEXEC, 10);
+    ::close(opened);
+    const int leaked = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(leaked, 3);
+
+    auto command = shell("readlink /proc/$$/fd/3 > three; ls /proc/$$/fd > fds");
+    command.working_dir = dir.path();
+    command.handed_fd = handed;
+    auto status = run_and_wait(command);
+    ::close(leaked);
+    ::close(handed);
+
+    ASSERT_EQ(exit_code(status), 0);
+    EXPECT_EQ(test::read_file(dir / "three"), fs::canonical(handed_file).native() + "\n");
+    for (const auto& fd : test::split_lines(test::read_file(dir / "fds"))) {
+        EXPECT_TRUE(fd == "0" || fd == "1" || fd == "2" || fd == "3" || std::stoi(fd) >= 10) << "descriptor " << fd;
+    }
+}
+
 TEST(SpawnChild, MissingProgramIsAnError) {
     ChildCommand command;
     command.program = "kvn-no-such-program";

@@ -1,8 +1,10 @@
 #include "instance/instance_claim.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -102,6 +104,8 @@ struct ServingState {
     Install own;
     LocalAddress address;
     UniqueFd listener;
+    // Replaced or closed under lock_mutex: a restart takes a copy from the UI thread.
+    std::mutex lock_mutex;
     UniqueFd lock;
     // The kernel's word that the socket's file or its folder went; none for an abstract address,
     // or where inotify cannot be had.
@@ -119,6 +123,7 @@ struct ServingState {
 };
 
 struct Registered {
+    std::weak_ptr<ServingState> state;
     std::shared_ptr<UniqueFd> wake;
     std::shared_ptr<std::atomic<bool>> stop;
     std::shared_ptr<RequestDesk> desk;
@@ -486,7 +491,10 @@ void listen_again_when_gone(ServingState& state) {
     auto listener = listen_instance_socket(address);
     if (!listener) return;
     state.listener = std::move(*listener);
-    if (lock) state.lock = std::move(lock);
+    if (lock) {
+        std::lock_guard guard(state.lock_mutex);
+        state.lock = std::move(lock);
+    }
     state.address = address;
     write_instance_files(state.key_path, static_cast<std::uint32_t>(::getpid()), state.key);
     log_line("Socket der Einzelinstanz war entfernt, wieder eingerichtet: {}", socket_address_text(address));
@@ -630,6 +638,7 @@ void instance_server(const std::shared_ptr<ServingState>& state) {
     }
     // The socket closes before the lock goes, so that whoever takes the lock finds it free.
     state->listener.reset();
+    std::lock_guard guard(state->lock_mutex);
     state->lock.reset();
 }
 
@@ -644,7 +653,7 @@ std::shared_ptr<RequestDesk> start_serving(const InstanceContact& contact, Servi
     state->address = contact.address;
     {
         std::lock_guard guard(stop_list_mutex);
-        stop_list.push_back({state->wake, state->stop, state->desk});
+        stop_list.push_back({state, state->wake, state->stop, state->desk});
     }
     if (!start_detached_thread("single-serve", [state] { instance_server(state); })) {
         state->stop->store(true);
@@ -707,7 +716,27 @@ std::pair<std::string, std::string> other_installation_notice(bool german, const
                 "uninstall the edition you do not need."};
 }
 
+namespace {
+
+constexpr int handed_lock_fd = 3;
+
+// The lock the ending run handed its restarted program as descriptor 3, held without a gap
+// in which another start could take the instance.
+std::optional<UniqueFd> handed_instance_lock(const fs::path& lock_path) {
+    if (!fd_is_file(handed_lock_fd, lock_path)) return std::nullopt;
+    UniqueFd fd(handed_lock_fd);
+    // Through the same open file the lock is ours already; held through another, it is refused.
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return std::nullopt;
+    ::fcntl(fd.get(), F_SETFD, FD_CLOEXEC);
+    return fd;
+}
+
+}  // namespace
+
 InstanceClaim ensure_single_instance(const InstanceRequest& request, bool wait) {
+    // Only the start's first claim may find a handed lock; a later one finds its own files.
+    static std::atomic<bool> first_claim{true};
+    const bool first = first_claim.exchange(false);
     auto folder = instance_folder();
     if (!folder) {
         log_line("Kein Ordner für den Instanz-Schlüssel, ein zweiter Start öffnet ein zweites Menü");
@@ -729,9 +758,10 @@ InstanceClaim ensure_single_instance(const InstanceRequest& request, bool wait) 
 
     const auto lock_path = *folder / instance_lock_name;
     Contact result;
-    auto first = lock_instance_file(lock_path);
-    if (first.state != LockState::held_elsewhere) {
-        result = contact_running_instance(contact, std::move(first.fd), wait);
+    std::optional<UniqueFd> handed = wait && first ? handed_instance_lock(lock_path) : std::nullopt;
+    auto taken = handed ? LockResult{LockState::locked, std::move(*handed)} : lock_instance_file(lock_path);
+    if (taken.state != LockState::held_elsewhere) {
+        result = contact_running_instance(contact, std::move(taken.fd), wait);
     } else {
         std::optional<UniqueFd> lock;
         if (wait) {
@@ -760,6 +790,18 @@ InstanceClaim ensure_single_instance(const InstanceRequest& request, bool wait) 
 void refuse_instance_requests() {
     std::lock_guard guard(stop_list_mutex);
     for (const auto& entry : stop_list) entry.desk->closed.store(true);
+}
+
+UniqueFd instance_lock_for_restart() {
+    std::lock_guard guard(stop_list_mutex);
+    for (const auto& entry : stop_list) {
+        const auto state = entry.state.lock();
+        if (!state) continue;
+        std::lock_guard held(state->lock_mutex);
+        // Above the standard three and the slot it is handed in.
+        if (state->lock) return UniqueFd(::fcntl(state->lock.get(), F_DUPFD_CLOEXEC, 10));
+    }
+    return UniqueFd();
 }
 
 void stop_instance_server() {

@@ -12,6 +12,7 @@
 
 #include "instance/instance.h"
 #include "lib/install.h"
+#include "lib/unique_fd.h"
 #include "run/instance_request.h"
 
 namespace kvn {
@@ -43,8 +44,13 @@ std::pair<std::string, std::string> other_installation_notice(bool german, const
 bool continue_stopped_instance(std::int64_t pid);
 
 // From the end of the event loop on, a second start hears at once that no request of it runs
-// here, and takes the instance over once this run lets it go.
+// here, and takes the instance over once this run lets it go (after a restart, the restarted
+// program has it first).
 void refuse_instance_requests();
+
+// A copy of the instance's lock for the restarted program to hold on (none without a lock):
+// given to it, the lock never frees between this run and the next.
+UniqueFd instance_lock_for_restart();
 
 // Stops every serving thread of this process; their socket and lock are free afterwards.
 void stop_instance_server();

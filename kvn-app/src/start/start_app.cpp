@@ -182,7 +182,9 @@ std::vector<fs::path> preload_folders(const Config& config, const FolderCache& c
 
 // Starts the program file again; after an update installed in this run, through the
 // previous version as the update watcher, which puts itself back when the new one crashes.
-void restart_program(const std::optional<fs::path>& custom_config) {
+// `lock`: the instance's lock, which the restarted program holds on; the update watcher, which
+// runs on beside it, is never given it.
+void restart_program(const std::optional<fs::path>& custom_config, const UniqueFd& lock) {
     auto program = program_file_path();
     if (!program) {
         log_line("Neustart fehlgeschlagen: {}", program.error());
@@ -190,8 +192,9 @@ void restart_program(const std::optional<fs::path>& custom_config) {
     }
     std::vector<std::string> handed;
     if (custom_config) handed = {"--config", custom_config->native()};
-    const auto start = [&](const fs::path& file, std::vector<std::string> args) {
+    const auto start = [&](const fs::path& file, std::vector<std::string> args, bool restarted = true) {
         ChildCommand command;
+        if (restarted) command.handed_fd = lock.get();
         command.program = file.native();
         command.args = std::move(args);
         command.args.insert(command.args.end(), handed.begin(), handed.end());
@@ -205,7 +208,7 @@ void restart_program(const std::optional<fs::path>& custom_config) {
         }
         return;
     }
-    auto watcher = start(update_paths(*program).old, {"--update-watch=" + *version, program->native()});
+    auto watcher = start(update_paths(*program).old, {"--update-watch=" + *version, program->native()}, false);
     if (watcher) return;
     log_line("Update-Wächter startet nicht: {}", watcher.error().message);
     auto direct = start(*program, {"--restarted"});
@@ -525,9 +528,12 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     }
     drop_app_state();
     std::fflush(stdout);
-    // Frees socket and lock for the next start, above all for the restarted one.
+    // Frees the socket for the next start, above all for the restarted one. The lock goes on to
+    // the restarted one: a start in between would take the instance and make it a second start.
+    const bool restart = take_restart_wish();
+    const UniqueFd lock = restart ? instance_lock_for_restart() : UniqueFd();
     stop_instance_server();
-    if (take_restart_wish()) restart_program(info.custom_config_path);
+    if (restart) restart_program(info.custom_config_path, lock);
     return {};
 }
 

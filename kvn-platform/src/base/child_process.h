@@ -23,11 +23,12 @@ struct ChildCommand {
     std::vector<std::string> args;   // without the program itself
     std::optional<std::filesystem::path> working_dir;  // the caller's folder when none
     bool null_stdio = true;          // standard streams on the null device, else inherited
+    int handed_fd = -1;              // given to the program as its descriptor 3, when set
 };
 
 // Starts the program in a session of its own, with default signal handling, none of our
-// descriptors beyond the standard three, and our environment (less what keep_from_children
-// names). Returns its process id.
+// descriptors beyond the standard three and the handed one, and our environment (less what
+// keep_from_children names). Returns its process id.
 IoResult<pid_t> spawn_child(const ChildCommand& command);
 
 // A variable this process changed for its own use only: the programs it starts get the value
