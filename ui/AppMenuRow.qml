@@ -99,6 +99,7 @@ Item {
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             text: row.label
+            textFormat: Text.PlainText
             font.pixelSize: 14
             color: row.label_colour
             elide: Text.ElideRight
@@ -114,6 +115,7 @@ Item {
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             text: row.key_text
+            textFormat: Text.PlainText
             font.pixelSize: 14
             color: row.dark ? "#8cffffff" : "#8c000000"
             horizontalAlignment: Text.AlignRight

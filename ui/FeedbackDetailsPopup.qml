@@ -74,6 +74,7 @@ Popup {
             Layout.maximumWidth: 96
             Layout.alignment: Qt.AlignTop
             text: factRow.label
+            textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignLeft
             color: factRow.secondary
@@ -86,6 +87,7 @@ Popup {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop
             text: factRow.value
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignLeft
             color: factRow.foreground
@@ -111,6 +113,7 @@ Popup {
                 objectName: "detailsTitle"
                 Layout.fillWidth: true
                 text: (Texts.cancel_label, Texts.feedback_label(11))
+                textFormat: Text.PlainText
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
@@ -149,6 +152,7 @@ Popup {
                 objectName: "destinationNote"
                 Layout.fillWidth: true
                 text: popup.feedback.detailsDestination
+                textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 horizontalAlignment: Text.AlignLeft
                 color: popup.secondary
@@ -194,6 +198,7 @@ Popup {
                 visible: popup.hasLog
                 Layout.fillWidth: true
                 text: (Texts.cancel_label, Texts.feedback_label(27))
+                textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 horizontalAlignment: Text.AlignLeft
                 color: popup.secondary

@@ -21,6 +21,7 @@ Item {
         objectName: "label"
         anchors.fill: parent
         text: link.text
+        textFormat: Text.PlainText
         font.pixelSize: 13
         verticalAlignment: Text.AlignVCenter
         color: !pointer.containsMouse ? Look.accent

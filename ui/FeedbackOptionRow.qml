@@ -148,6 +148,7 @@ RowLayout {
                 Layout.alignment: Qt.AlignVCenter
                 wrapMode: Text.WordWrap
                 text: row.text
+                textFormat: Text.PlainText
                 font.pixelSize: 13
                 color: row.foreground
                 horizontalAlignment: Text.AlignLeft

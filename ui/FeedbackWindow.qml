@@ -72,6 +72,7 @@ ProgramWindow {
     }
 
     component TextLine: Text {
+        textFormat: Text.PlainText
         font.pixelSize: 13
         horizontalAlignment: Text.AlignLeft
         Accessible.role: Accessible.StaticText

@@ -12,6 +12,7 @@ Text {
     width: body.level_width - 2 * (Look.border_width - 1)
     height: body.base_row_height
     text: body.level.status_text
+    textFormat: Text.PlainText
     color: Theme.secondary_text
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter

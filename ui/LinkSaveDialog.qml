@@ -302,6 +302,7 @@ ProgramWindow {
                     opacity: 0.7
                     font.pixelSize: 13
                     text: (Texts.cancel_label, Texts.link_label(1))
+                    textFormat: Text.PlainText
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }

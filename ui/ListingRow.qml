@@ -41,6 +41,7 @@ Item {
         horizontalAlignment: Text.AlignRight
         color: Look.dark ? "#a0ffffff" : "#90000000"
         text: row.size_text
+        textFormat: Text.PlainText
         Accessible.role: Accessible.StaticText
         Accessible.name: row.size_text
     }

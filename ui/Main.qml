@@ -18,5 +18,6 @@ ProgramWindow {
     Label {
         anchors.centerIn: parent
         text: root.title
+        textFormat: Text.PlainText
     }
 }

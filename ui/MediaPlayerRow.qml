@@ -104,6 +104,7 @@ RowLayout {
         verticalAlignment: Text.AlignVCenter
         color: player.muted_ink
         text: player.preview.media_time_text
+        textFormat: Text.PlainText
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }

@@ -306,6 +306,7 @@ Window {
         objectName: "status_measure"
         visible: false
         text: win.measure_status_text
+        textFormat: Text.PlainText
     }
 
     // 7: the menu's keys and its levels.

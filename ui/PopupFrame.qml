@@ -31,6 +31,7 @@ Rectangle {
         width: Math.max(frame.width - 14, 0)
         height: Math.max(frame.height - 6, 0)
         text: frame.text
+        textFormat: Text.PlainText
         font.pixelSize: 11
         color: Theme.text
         verticalAlignment: Text.AlignVCenter

@@ -189,6 +189,7 @@ Window {
                         height: parent.height
                         verticalAlignment: Text.AlignVCenter
                         text: entry.modelData.text
+                        textFormat: Text.PlainText
                         font.pixelSize: 13
                         color: entry.is_current ? Theme.accent_text : Theme.text
                         opacity: entry.entry_enabled ? 1 : 0.4

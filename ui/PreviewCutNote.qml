@@ -11,6 +11,7 @@ Text {
     verticalAlignment: Text.AlignTop
     color: Look.dark ? "#a0ffffff" : "#90000000"
     text: (Texts.preview_close, Texts.text_cut_note(preview.cut_line_limit, preview.cut_size_text))
+    textFormat: Text.PlainText
     Accessible.role: Accessible.StaticText
     Accessible.name: text
 }

@@ -22,6 +22,7 @@ Item {
         horizontalAlignment: Text.AlignRight
         color: row.label_color
         text: row.label
+        textFormat: Text.PlainText
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }
@@ -35,6 +36,7 @@ Item {
         wrapMode: Text.WordWrap
         color: row.value_color
         text: row.value
+        textFormat: Text.PlainText
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }

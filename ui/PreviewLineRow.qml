@@ -91,6 +91,7 @@ Item {
         font.pixelSize: 14
         color: row.ink
         text: row.marker
+        textFormat: Text.PlainText
         Accessible.role: Accessible.StaticText
         Accessible.name: text
         Accessible.ignored: !visible
@@ -129,6 +130,7 @@ Item {
         font.pixelSize: 14
         color: row.muted_ink
         text: row.marker
+        textFormat: Text.PlainText
         Accessible.role: Accessible.StaticText
         Accessible.name: text
         Accessible.ignored: !visible

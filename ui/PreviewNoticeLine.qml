@@ -10,6 +10,7 @@ Text {
     verticalAlignment: Text.AlignTop
     wrapMode: Text.WordWrap
     color: Look.dark ? "#a0ffffff" : "#90000000"
+    textFormat: Text.PlainText
     text: {
         const texts = Texts.preview_notice_texts
         const index = preview.notice_index

@@ -36,6 +36,7 @@ Rectangle {
         verticalAlignment: Text.AlignVCenter
         color: button.ink
         text: (Texts.preview_open, Texts.text_open_label(button.preview.target_is_address, button.preview.open_with_text))
+        textFormat: Text.PlainText
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }

@@ -39,6 +39,7 @@ Item {
         horizontalAlignment: Text.AlignRight
         color: row.muted_ink
         text: String(row.index + 1)
+        textFormat: Text.PlainText
         Accessible.role: Accessible.StaticText
         Accessible.name: text
         Accessible.ignored: !visible

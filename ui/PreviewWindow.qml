@@ -235,6 +235,7 @@ ProgramWindow {
             clip: true
             Text {
                 id: plain_font
+                textFormat: Text.PlainText
                 visible: false
             }
             Text {

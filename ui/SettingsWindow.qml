@@ -202,6 +202,7 @@ ProgramWindow {
                 Text {
                     required property string modelData
                     text: modelData
+                    textFormat: Text.PlainText
                     font.weight: 500
                     Accessible.ignored: true
                 }
@@ -211,6 +212,7 @@ ProgramWindow {
         Text {
             id: product_probe
             text: SettingsTexts.app_name
+            textFormat: Text.PlainText
             font.weight: 600
             Accessible.ignored: true
         }
@@ -297,6 +299,7 @@ ProgramWindow {
                         y: (sidebar_title.height - sidebar_header.lines_height) / 2
                         width: sidebar_title.width
                         text: SettingsTexts.app_name
+                        textFormat: Text.PlainText
                         font.weight: 600
                         elide: Text.ElideRight
                         maximumLineCount: 1
@@ -311,6 +314,7 @@ ProgramWindow {
                         y: product_name.y + product_name.implicitHeight + 1
                         width: sidebar_title.width
                         text: (SettingsTexts.app_name, SettingsTexts.version_line(window.settings.app_version))
+                        textFormat: Text.PlainText
                         font.pixelSize: 11
                         elide: Text.ElideRight
                         maximumLineCount: 1
@@ -650,6 +654,7 @@ ProgramWindow {
                     y: 7
                     width: Math.max(notice_box.width - 24, 0)
                     text: SettingsTexts.main_menu_only_page
+                    textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
                     horizontalAlignment: Text.AlignHCenter
                     color: window.dark ? "#d9ffffff" : "#d9000000"
@@ -830,6 +835,7 @@ ProgramWindow {
             y: stage_area.height - 56
             width: stage_area.content_width
             height: 56
+            textFormat: Text.PlainText
             text: explained !== "" ? explained
                 : window.current_page === 3 ? StageTexts.click_preview_part_hint : StageTexts.point_at_setting_hint
             font.pixelSize: 12

@@ -40,6 +40,7 @@ ProgramWindow {
             spacing: 10
 
             component NoticeText: Text {
+                textFormat: Text.PlainText
                 width: blocks.width
                 wrapMode: Text.Wrap
                 // The page's own ink: the menu's colours may be set for a background it lacks.

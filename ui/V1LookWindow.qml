@@ -30,6 +30,7 @@ ProgramWindow {
         spacing: 10
 
         component LookText: Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignLeft

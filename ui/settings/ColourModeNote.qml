@@ -10,6 +10,7 @@ Text {
     property bool dark_variant: false
 
     text: dark_variant ? SettingsTexts.for_dark_mode : SettingsTexts.for_light_mode
+    textFormat: Text.PlainText
     font.pixelSize: 11
     color: Look.dark ? "#8cffffff" : "#80000000"
     horizontalAlignment: Look.right_to_left ? Text.AlignRight : Text.AlignLeft

@@ -127,6 +127,7 @@ T.Popup {
                     objectName: "title"
                     width: title_block.width
                     text: picker.title
+                    textFormat: Text.PlainText
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
                     color: Look.dark ? "#d9ffffff" : "#d9000000"

@@ -120,6 +120,7 @@ Item {
         width: Math.max(dropdown.width - 30, 0)
         height: 22
         text: dropdown.current_text
+        textFormat: Text.PlainText
         elide: Text.ElideRight
         maximumLineCount: 1
         horizontalAlignment: dropdown.rtl ? Text.AlignLeft : Text.AlignRight

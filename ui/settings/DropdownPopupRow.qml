@@ -55,6 +55,7 @@ Item {
         width: Math.max(row.width - 40, 0)
         height: 24
         text: row.text
+        textFormat: Text.PlainText
         color: row.text_colour
         verticalAlignment: Text.AlignVCenter
         horizontalAlignment: row.rtl ? Text.AlignRight : Text.AlignLeft

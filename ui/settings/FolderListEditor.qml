@@ -111,6 +111,7 @@ Item {
                 width: Math.max(editor.width - 20, 0)
                 height: 22
                 text: editor.empty_text
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 verticalAlignment: Text.AlignVCenter

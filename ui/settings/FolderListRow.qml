@@ -88,6 +88,7 @@ Item {
         width: row.detail_width
         height: 22
         text: row.detail
+        textFormat: Text.PlainText
         font.pixelSize: 11
         elide: Text.ElideRight
         maximumLineCount: 1

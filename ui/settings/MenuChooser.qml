@@ -23,6 +23,7 @@ Item {
         x: 4
         width: Math.max(chooser.width - 8, 0)
         text: SettingsTexts.settings_for
+        textFormat: Text.PlainText
         font.pixelSize: 11
         elide: Text.ElideRight
         maximumLineCount: 1

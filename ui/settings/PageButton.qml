@@ -88,6 +88,7 @@ Item {
         width: Math.max(button.width - 38, 0)
         height: 26
         text: button.title
+        textFormat: Text.PlainText
         font.weight: button.selected ? 500 : 400
         verticalAlignment: Text.AlignVCenter
         horizontalAlignment: button.rtl ? Text.AlignRight : Text.AlignLeft

@@ -45,6 +45,7 @@ Item {
         width: Math.max(button.width, button.minimum_width)
         height: 22
         text: button.text
+        textFormat: Text.PlainText
         font.weight: Font.Medium
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

@@ -33,6 +33,7 @@ Item {
         y: 4
         width: Math.max(footer.width - 4, 0)
         text: footer.first_line
+        textFormat: Text.PlainText
         font.pixelSize: 11
         wrapMode: Text.WordWrap
         horizontalAlignment: footer.rtl ? Text.AlignRight : Text.AlignLeft
@@ -50,6 +51,7 @@ Item {
         y: 4 + (footer.has_first ? footer.first_height + 4 : 0)
         width: Math.max(footer.width - 4, 0)
         text: footer.second_line
+        textFormat: Text.PlainText
         font.pixelSize: 11
         wrapMode: Text.WordWrap
         horizontalAlignment: footer.rtl ? Text.AlignRight : Text.AlignLeft

@@ -36,6 +36,7 @@ Item {
         width: Math.max(0, head.width - 4 - (reset.item ? head.button_width + 8 : 0))
         height: head.line_height
         text: head.title
+        textFormat: Text.PlainText
         font.weight: Font.DemiBold
         color: Look.dark ? "#d9ffffff" : "#d9000000"
         elide: Text.ElideRight

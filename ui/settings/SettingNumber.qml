@@ -83,6 +83,7 @@ Item {
             width: 56
             height: area.height
             text: SettingsParts.slider_text(number.value, number.unit)
+            textFormat: Text.PlainText
             verticalAlignment: Text.AlignVCenter
             horizontalAlignment: number.rtl ? Text.AlignLeft : Text.AlignRight
             color: Look.dark ? "#8cffffff" : "#80000000"

@@ -40,6 +40,7 @@ Item {
         width: row.shown_label_width
         height: row.line_height
         text: row.label
+        textFormat: Text.PlainText
         color: row.label_color
         elide: Text.ElideRight
         maximumLineCount: 1
@@ -74,6 +75,7 @@ Item {
             objectName: "description"
             width: row.width
             text: row.description
+            textFormat: Text.PlainText
             color: row.description_color
             font.pixelSize: 11
             elide: Text.ElideRight

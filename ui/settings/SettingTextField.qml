@@ -64,6 +64,7 @@ Item {
         clip: true
         visible: false
         text: field.placeholder
+        textFormat: Text.PlainText
     }
 
     SettingRow {
@@ -171,6 +172,7 @@ Item {
                 sourceComponent: Text {
                     objectName: "placeholder"
                     text: field.placeholder
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     verticalAlignment: Text.AlignVCenter

@@ -100,6 +100,7 @@ Item {
         width: toggle.label_width
         height: toggle.height
         text: toggle.label
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
         verticalAlignment: Text.AlignVCenter
         horizontalAlignment: toggle.rtl ? Text.AlignRight : Text.AlignLeft

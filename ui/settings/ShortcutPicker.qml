@@ -51,6 +51,7 @@ Item {
         horizontalAlignment: Text.AlignHCenter
         elide: Text.ElideMiddle
         text: picker.shown_text
+        textFormat: Text.PlainText
         font.pixelSize: full_width <= room ? metrics.font.pixelSize
             : Math.max(9, Math.floor(metrics.font.pixelSize * room / full_width))
         font.weight: metrics.font.weight

@@ -31,6 +31,7 @@ Item {
         y: 6
         width: Math.max(note.width - 25, 0)
         text: note.text
+        textFormat: Text.PlainText
         font.pixelSize: 11
         wrapMode: Text.WordWrap
         horizontalAlignment: note.rtl ? Text.AlignRight : Text.AlignLeft

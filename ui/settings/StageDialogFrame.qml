@@ -98,6 +98,7 @@ Item {
         y: 1 + (24 - implicitHeight) / 2
         width: Math.max(frame.width - 79, 0)
         text: frame.title
+        textFormat: Text.PlainText
         font.pixelSize: 11
         font.weight: Font.DemiBold
         color: frame.title_colour

@@ -133,6 +133,7 @@ Item {
                     width: Math.max(tab.width - 8, 0)
                     height: 24
                     text: tab.name
+                    textFormat: Text.PlainText
                     font.pixelSize: 12
                     elide: Text.ElideRight
                     maximumLineCount: 1

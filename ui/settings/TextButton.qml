@@ -27,6 +27,7 @@ Item {
         objectName: "label"
         anchors.fill: parent
         text: button.text
+        textFormat: Text.PlainText
         verticalAlignment: button.vertical_alignment
         elide: Text.ElideRight
         color: !pointer.containsMouse ? Look.accent

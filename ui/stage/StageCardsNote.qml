@@ -25,6 +25,7 @@ Rectangle {
         x: (note.width - implicitWidth) / 2
         y: (18 - implicitHeight) / 2
         text: StageTexts.only_in_glass_style
+        textFormat: Text.PlainText
         font.pixelSize: 10
         color: Theme.text
     }

@@ -205,6 +205,7 @@ StageMenuLevelBase {
                 width: sample.level_width - 28
                 height: 30
                 text: Texts.folder_not_responding
+                textFormat: Text.PlainText
                 font.pixelSize: 11
                 color: Theme.warning
                 elide: Text.ElideRight

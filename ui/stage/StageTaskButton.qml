@@ -45,6 +45,7 @@ Item {
         width: Math.max(0, button.width - 48)
         height: 40
         text: button.task_label
+        textFormat: Text.PlainText
         font.pixelSize: 12
         color: button.task_colour
         elide: Text.ElideRight

@@ -93,6 +93,7 @@ Item {
                 id: line1
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: bar.clock_line1_text
+                textFormat: Text.PlainText
                 font.pixelSize: 11
                 font.weight: 700
                 color: bar.foreground
@@ -101,6 +102,7 @@ Item {
                 id: line2
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: bar.clock_line2_text
+                textFormat: Text.PlainText
                 font.pixelSize: 11
                 font.weight: 700
                 color: bar.foreground

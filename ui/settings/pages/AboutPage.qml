@@ -69,6 +69,7 @@ Item {
             objectName: "name"
             width: column.width
             text: SettingsTexts.app_name
+            textFormat: Text.PlainText
             font.pixelSize: 22
             font.weight: Font.Bold
             horizontalAlignment: Text.AlignHCenter
@@ -82,6 +83,7 @@ Item {
             objectName: "version"
             width: column.width
             text: SettingsTexts.version_line(page.settings.app_version)
+            textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -147,6 +149,7 @@ Item {
             objectName: "tagline"
             width: column.width
             text: AboutTexts.tagline
+            textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter
             color: page.primary
@@ -172,6 +175,7 @@ Item {
                     id: badge_text
                     anchors.centerIn: parent
                     text: AboutTexts.toolkit
+                    textFormat: Text.PlainText
                     font.pixelSize: 11
                     color: page.secondary
                     Accessible.role: Accessible.StaticText

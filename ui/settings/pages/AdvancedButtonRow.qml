@@ -88,6 +88,7 @@ Item {
                 width: label_row.width
                 height: Math.ceil(label_font.height)
                 text: row.label
+                textFormat: Text.PlainText
                 color: Look.dark ? "#d9ffffff" : "#d9000000"
                 elide: Text.ElideRight
                 maximumLineCount: 1

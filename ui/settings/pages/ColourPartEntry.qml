@@ -111,6 +111,7 @@ Item {
             Text {
                 id: measure
                 text: entry.label
+                textFormat: Text.PlainText
                 font.pixelSize: 12
                 Accessible.ignored: true
             }
@@ -123,6 +124,7 @@ Item {
             width: Math.max(entry.width - 42, 0)
             height: entry.name_too_long ? entry.height + 3 : 15
             text: entry.label
+            textFormat: Text.PlainText
             font.pixelSize: entry.name_too_long ? 11 : 12
             wrapMode: entry.name_too_long ? Text.WordWrap : Text.NoWrap
             maximumLineCount: entry.name_too_long ? 2 : 1
@@ -143,6 +145,7 @@ Item {
             // qmllint disable unqualified
             sourceComponent: Text {
                 text: entry.value_text
+                textFormat: Text.PlainText
                 font.pixelSize: 10
                 elide: Text.ElideRight
                 maximumLineCount: 1

@@ -76,6 +76,7 @@ Item {
                 width: label_row.width
                 height: Math.ceil(label_font.height)
                 text: row.label
+                textFormat: Text.PlainText
                 color: Look.dark ? "#d9ffffff" : "#d9000000"
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -90,6 +91,7 @@ Item {
                 y: label_text.y + label_text.height
                 width: label_row.width
                 text: row.description
+                textFormat: Text.PlainText
                 font.pixelSize: 11
                 color: Look.dark ? "#8cffffff" : "#80000000"
                 elide: Text.ElideRight

@@ -110,6 +110,7 @@ Item {
         width: tile.tile_width + 10
         height: 14
         text: tile.name
+        textFormat: Text.PlainText
         font.pixelSize: 11
         font.weight: tile.current ? 600 : 400
         horizontalAlignment: Text.AlignHCenter

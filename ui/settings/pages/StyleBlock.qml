@@ -66,6 +66,7 @@ Item {
         y: chooser.y + chooser.height + 6
         width: Math.max(block.width - 28, 0)
         text: LookPageTexts.style_descriptions[Math.min(Math.max(block.style_index, 0), 3)] || ""
+        textFormat: Text.PlainText
         font.pixelSize: 11
         wrapMode: Text.WordWrap
         horizontalAlignment: Look.right_to_left ? Text.AlignRight : Text.AlignLeft

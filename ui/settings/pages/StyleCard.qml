@@ -64,6 +64,7 @@ Item {
         width: card.cw + 10
         height: 14
         text: card.caption
+        textFormat: Text.PlainText
         font.pixelSize: 11
         font.weight: card.selected ? 600 : 400
         horizontalAlignment: Text.AlignHCenter

@@ -57,6 +57,7 @@ Item {
             font.pixelSize: 13
             font.weight: 600
             text: (Texts.cancel_label, Texts.text_copy_move_question(card.item_name, 1, card.target_name))
+            textFormat: Text.PlainText
         }
         Text {
             objectName: "source_line"
@@ -67,6 +68,7 @@ Item {
             font.family: "Helvetica Neue"
             font.pixelSize: 13
             text: (Texts.cancel_label, Texts.text_copy_move_source(card.source_name))
+            textFormat: Text.PlainText
         }
         RowLayout {
             Layout.fillWidth: true

@@ -57,6 +57,7 @@ Item {
             id: chip_text
             anchors.centerIn: parent
             text: Number(Math.round(ring.delay_ms)).toLocaleString(Qt.locale(), "f", 0) + " ms"
+            textFormat: Text.PlainText
             font.pixelSize: 11
             color: ring.dark ? "white" : "black"
         }

@@ -37,6 +37,7 @@ Item {
             verticalAlignment: Text.AlignVCenter
             horizontalAlignment: Text.AlignHCenter
             text: entry.name
+            textFormat: Text.PlainText
             font.pixelSize: 10
             color: "#ffffff"
             elide: Text.ElideMiddle

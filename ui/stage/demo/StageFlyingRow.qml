@@ -46,6 +46,7 @@ Item {
         height: 24
         verticalAlignment: Text.AlignVCenter
         text: flying.record.name || ""
+        textFormat: Text.PlainText
         font.pixelSize: 11
         color: Theme.dark ? "#ffffff" : "#1d1d1f"
     }

@@ -37,6 +37,7 @@ Item {
             id: label_text
             anchors.centerIn: parent
             text: cap.label
+            textFormat: Text.PlainText
             font.pixelSize: 15
             color: cap.pressed ? Look.accent_text : cap.dark ? "white" : "#1d1d1f"
         }

@@ -62,6 +62,7 @@ Item {
             height: parent.height
             verticalAlignment: Text.AlignVCenter
             text: card.page_title
+            textFormat: Text.PlainText
             font.pixelSize: 11
             color: card.text_colour
             elide: Text.ElideRight
@@ -105,6 +106,7 @@ Item {
                 height: parent.height
                 verticalAlignment: Text.AlignVCenter
                 text: card.address
+                textFormat: Text.PlainText
                 font.pixelSize: 11
                 color: card.text_colour
             }

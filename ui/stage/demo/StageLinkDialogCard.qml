@@ -50,6 +50,7 @@ Item {
         font.pixelSize: 11
         color: Theme.dark ? "#ffffff" : "#1d1d1f"
         text: StageTexts.save_link
+        textFormat: Text.PlainText
     }
     ColumnLayout {
         id: column
@@ -112,6 +113,7 @@ Item {
                     color: card.text_colour
                     opacity: 0.6
                     text: card.address
+                    textFormat: Text.PlainText
                 }
             }
         }
@@ -125,6 +127,7 @@ Item {
                 font.family: "Helvetica Neue"
                 font.pixelSize: 13
                 text: (Texts.cancel_label, Texts.link_label(1))
+                textFormat: Text.PlainText
             }
             ComboBox {
                 objectName: "target_choice"

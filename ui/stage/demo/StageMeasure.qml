@@ -111,6 +111,7 @@ Item {
             id: bubble_text
             anchors.centerIn: parent
             text: handle.shown_text
+            textFormat: Text.PlainText
             font.pixelSize: 11
             color: handle.touched ? Look.accent_text : Theme.dark ? "#ffffff" : "#000000"
         }

@@ -45,6 +45,7 @@ Item {
         verticalAlignment: Text.AlignVCenter
         horizontalAlignment: row.rtl ? Text.AlignRight : Text.AlignLeft
         text: row.prefix !== "" ? row.prefix + " \u203a " + (row.record.name || "") : (row.record.name || "")
+        textFormat: Text.PlainText
         font.pixelSize: 11
         color: Theme.dark ? "#ffffff" : "#1d1d1f"
         elide: Text.ElideRight

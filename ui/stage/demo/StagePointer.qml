@@ -60,6 +60,7 @@ Item {
             id: label_text
             anchors.centerIn: parent
             text: pointer.drag_label
+            textFormat: Text.PlainText
             font.pixelSize: 12
             color: pointer.dark ? "white" : "black"
         }

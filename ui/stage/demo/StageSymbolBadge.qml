@@ -42,6 +42,7 @@ Item {
             visible: badge.picture === undefined
             anchors.centerIn: parent
             text: badge.symbol
+            textFormat: Text.PlainText
             font.pixelSize: 44
             color: Look.accent
         }

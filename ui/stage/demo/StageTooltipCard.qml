@@ -38,6 +38,7 @@ Item {
         y: (card.height - height) / 2
         width: Math.max(card.width - 14, 0)
         text: card.text
+        textFormat: Text.PlainText
         font.pixelSize: 11
         color: card.dark ? "#ffffff" : "#1c1c1e"
         horizontalAlignment: Look.right_to_left ? Text.AlignRight : Text.AlignLeft
