@@ -72,6 +72,21 @@ TEST(MenuEntryMarks, NameIsEscapedBeforeTheMarkup) {
     EXPECT_EQ(marked_name_text("\xC3\x84rger", {{0, 2}}), QString::fromUtf8("<b>\xC3\x84</b>rger"));
 }
 
+TEST(MenuEntryMarks, SpacesTheMarkupWouldDropAreKept) {
+    const struct {
+        const char* name;
+        std::vector<MarkRange> ranges;
+        const char* text;
+    } cases[] = {
+        {"a  b", {{3, 4}}, "a&nbsp;&nbsp;<b>b</b>"},
+        {"a b", {{0, 1}}, "<b>a</b> b"},
+        {" a ", {{1, 2}}, "&nbsp;<b>a</b>&nbsp;"},
+        {"a\nb c", {{0, 1}}, "<b>a</b> b c"},
+        {"a \t b", {{4, 5}}, "a&nbsp;&nbsp;&nbsp;<b>b</b>"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(marked_name_text(c.name, c.ranges), QString::fromUtf8(c.text)) << c.name;
+}
+
 struct RowFixture {
     App app;
     MenuLevel& level(std::size_t i) { return app.menu.levels().at(i); }

@@ -261,17 +261,31 @@ std::vector<MarkRange> search_mark_ranges(const SearchQuery& query, std::string_
 }
 
 QString marked_name_text(std::string_view name, const std::vector<MarkRange>& ranges) {
+    // Styled text drops the spaces at a name's ends and all but one of a run: only a space
+    // between two other characters stays a plain one.
+    const QString whole = entry_row_text(name);
+    qsizetype pos = 0;
+    const auto escaped = [&](std::string_view part) {
+        QString text;
+        for (const QChar c : entry_row_text(part)) {
+            const bool lone_space = c == u' ' && pos > 0 && pos + 1 < whole.size() && whole[pos - 1] != u' ' &&
+                                    whole[pos + 1] != u' ';
+            text += c == u' ' && !lone_space ? QStringLiteral("&nbsp;") : QString(c).toHtmlEscaped();
+            ++pos;
+        }
+        return text;
+    };
     QString out;
     std::size_t at = 0;
     for (const auto& range : ranges) {
         if (range.start < at || range.end > name.size()) continue;
-        out += entry_row_text(name.substr(at, range.start - at)).toHtmlEscaped();
+        out += escaped(name.substr(at, range.start - at));
         out += QStringLiteral("<b>");
-        out += entry_row_text(name.substr(range.start, range.end - range.start)).toHtmlEscaped();
+        out += escaped(name.substr(range.start, range.end - range.start));
         out += QStringLiteral("</b>");
         at = range.end;
     }
-    out += entry_row_text(name.substr(at)).toHtmlEscaped();
+    out += escaped(name.substr(at));
     return out;
 }
 
