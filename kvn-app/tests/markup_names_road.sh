@@ -22,6 +22,11 @@ file="Datei$red &amp; Co mit einem langen Namen, den die Zeile abschneidet.txt"
 mkdir -p "$root/$folder"
 : >"$root/$folder/innen.txt"
 printf 'Zeile\n' >"$root/$file"
+square_png "$work/gruen.png" 00ff00
+printf 'From: %s <a@b.example>\nSubject: Bild<img src="file://%s" width="40" height="40">\n\nText\n' \
+  "$red" "$work/gruen.png" >"$root/Brief.eml"
+python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1], "w").writestr(sys.argv[2], "x")' \
+  "$root/Archiv.zip" "Mitglied$red.txt"
 write_config() {
   printf 'root = "%s"\nlanguage = "de"\nspace_preview = "builtin"\nhide_file_extensions = false\nclose_delay_ms = 600000\nclose_on_focus_lost = false\nuse_fading = false\n' \
     "$1" >"$config"
@@ -34,6 +39,10 @@ red_pixels() {
   python3 "$tests/png_pixels.py" "$work/grab.png" near:ff0000 | tail -n1
 }
 no_red() { [ "$(red_pixels "$1")" -eq 0 ]; }
+no_green() {
+  python3 "$tests/x11_grab.py" "$work/grab.png" "$1" 2>/dev/null || return 0
+  [ "$(python3 "$tests/png_pixels.py" "$work/grab.png" near:00ff00 | tail -n1)" -eq 0 ]
+}
 # How many pixels of the window's grab differ from the picture BEFORE outside its lines Y0..Y1.
 changed_pixels() {
   python3 "$tests/x11_grab.py" "$work/grab.png" "$1" 2>/dev/null || { echo 0; return; }
@@ -87,11 +96,26 @@ header_reads() { read_out | grep -qxF -- "$(printf 'label\t%s\t' "$file")"; }
 wait_until header_reads || fail "the preview's header does not read the name: $(read_out | grep -F Datei | tr '\t\n' ' |')"
 plain_in "the preview's header" "$pw"
 press space
+wait_until sh -c '[ -z "$(xdotool search --onlyvisible --name "^Vorschau: " 2>/dev/null)" ]' || fail "Space did not close the preview"
+
+# 4. A mail's header lines and an archive's members in the preview.
+for shown in Brief.eml Archiv.zip; do
+  select_row "$shown"
+  press space
+  wait_until previewing "$shown" || fail "Space did not preview $shown"
+  pw=$(xdotool search --onlyvisible --name '^Vorschau: ' | head -n1)
+  lists_it() { read_out | grep -qF -- "$red"; }
+  wait_until lists_it || fail "the preview of $shown reads no line with the markup: $(read_out | grep -F ROT | tr '\t\n' ' |')"
+  plain_in "the preview of $shown" "$pw"
+  [ "$shown" = Archiv.zip ] || holds_for 2 no_green "$pw" || fail "the preview of $shown draws the picture its subject names"
+  press space
+  wait_until sh -c '[ -z "$(xdotool search --onlyvisible --name "^Vorschau: " 2>/dev/null)" ]' || fail "Space did not close the preview"
+done
 kill -TERM "$pid"
 wait_for_end
 [ "$status" -eq 0 ] || fail "exit status $status"
 
-# 4. The settings window's menu folder.
+# 5. The settings window's menu folder.
 mkdir -p "$work/Wurzel$red &amp; Co"
 write_config "$work/Wurzel$red &amp; Co"
 start_settings_window
