@@ -19,7 +19,7 @@ red="<font color='#ff0000'><b>ROTROTROT"
 root="$work/Wurzel"
 folder="Mappe$red &amp; Co"
 file="Datei$red &amp; Co mit einem langen Namen, den die Zeile abschneidet.txt"
-mkdir -p "$root/$folder"
+mkdir -p "$root/$folder" "$work/Zweit"
 : >"$root/$folder/innen.txt"
 printf 'Zeile\n' >"$root/$file"
 square_png "$work/gruen.png" 00ff00
@@ -28,8 +28,8 @@ printf 'From: %s <a@b.example>\nSubject: Bild<img src="file://%s" width="40" hei
 python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1], "w").writestr(sys.argv[2], "x")' \
   "$root/Archiv.zip" "Mitglied$red.txt"
 write_config() {
-  printf 'root = "%s"\nlanguage = "de"\nspace_preview = "builtin"\nhide_file_extensions = false\nclose_delay_ms = 600000\nclose_on_focus_lost = false\nuse_fading = false\n' \
-    "$1" >"$config"
+  printf 'root = "%s"\nlanguage = "de"\nspace_preview = "builtin"\nhide_file_extensions = false\nclose_delay_ms = 600000\nclose_on_focus_lost = false\nuse_fading = false\n[[other_roots]]\npath = "%s"\nname = "Zweit%s"\n' \
+    "$1" "$work/Zweit" "$red" >"$config"
 }
 write_config "$root"
 
@@ -111,11 +111,22 @@ for shown in Brief.eml Archiv.zip; do
   press space
   wait_until sh -c '[ -z "$(xdotool search --onlyvisible --name "^Vorschau: " 2>/dev/null)" ]' || fail "Space did not close the preview"
 done
+
+# 5. The app menu's row of the other menu.
+app_menu_window() { xdotool search --onlyvisible --name '^Korvelin$' 2>/dev/null | grep -vx "$win" | head -n1; }
+app_menu_focused() { app_win=$(app_menu_window) && [ -n "$app_win" ] && [ "$(xdotool getwindowfocus)" = "$app_win" ]; }
+focus_menu
+wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "push button" "Einstellungen und mehr" ||
+  fail "the header's app-menu button cannot be pressed"
+wait_until app_menu_focused || fail "no app menu"
+wait_until box "menu item" "Menü „Zweit" >/dev/null || fail "no app-menu row for the other menu"
+plain_in "the app menu's row of the other menu" "$app_win"
+press Escape
 kill -TERM "$pid"
 wait_for_end
 [ "$status" -eq 0 ] || fail "exit status $status"
 
-# 5. The settings window's menu folder.
+# 6. The settings window's menu folder.
 mkdir -p "$work/Wurzel$red &amp; Co"
 write_config "$work/Wurzel$red &amp; Co"
 start_settings_window
