@@ -7,6 +7,7 @@ set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
 . "$tests/run_support.sh"
+. "$tests/v1_support.sh"
 need_tools Xvfb openbox xdotool xwininfo dbus-daemon
 need_python_xlib
 own_display markup-names
@@ -137,4 +138,19 @@ plain_in "the settings window's folder" "$sw"
 kill -TERM "$pid"
 wait_for_end
 [ "$status" -eq 0 ] || fail "exit status $status"
+
+# 7. The version-1 import's list, at a first start, of a file whose menu folder holds markup.
+rm -f "$config" "$XDG_CONFIG_HOME/korvelin/position.toml"
+mkdir -p "$HOME/Dropbox/Apps/Korvelin" "$HOME/Dropbox/Menü$red"
+v1_settings_file "$HOME/Dropbox/Apps/Korvelin/user-BUERO.config" \
+  "PathDirectory=D:\\Dropbox\\Menü&lt;font color='#ff0000'&gt;&lt;b&gt;ROTROTROT" 'CurrentCultureInfoName=de-DE'
+COMPUTERNAME=BUERO QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program
+wait_for_log "v1-Einstellungen gefunden: "
+import_window() { xdotool search --onlyvisible --name '^Korvelin$' 2>/dev/null | head -n1; }
+wait_until prints import_window || fail "the first start shows no import window"
+v1_listed() { read_out | grep -qF -- "Menü$red"; }
+wait_until v1_listed || fail "the import window lists no file with the folder: $(read_out | grep -F Dropbox | tr '\t\n' ' |')"
+plain_in "the version-1 import's list" "$(import_window)"
+kill -TERM "$pid"
+wait_for_end
 report
