@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Names that look like markup, with the real program: a folder's and a file's name holding tags
 # (a colour, bold) and "&amp;" are shown as their characters wherever they appear, never drawn
-# as styled text: the sub-level's heading, the box a resting pointer brings up, the preview's
-# header and the settings window's folder list.
+# as styled text: the box a resting pointer brings up, the sub-level's heading, the preview's
+# header, a mail's header lines (a picture from a file in its subject loads nothing), an
+# archive's list of members, the app menu's row of another menu, the settings window's folder
+# list and the version-1 import's list of files.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
