@@ -413,21 +413,7 @@ private:
         if (!temporary_.empty()) return;
         forget_gone_roots();
         follow_moved_roots(true);
-        const auto now = std::chrono::steady_clock::now();
-        if (!missing_.empty() && now - last_missing_check_ >= options_.missing_recheck) {
-            last_missing_check_ = now;
-            const auto answers = probe(paths_of(missing_));
-            std::vector<WatchRoot> still_missing;
-            for (std::size_t i = 0; i < missing_.size(); ++i) {
-                if (i < answers.size() && answers[i].is_dir()) {
-                    log_line("Ordner ist jetzt da, bei offenem Menü überwacht: {}", missing_[i].path.string());
-                    deferred_.push_back(missing_[i]);
-                } else {
-                    still_missing.push_back(missing_[i]);
-                }
-            }
-            missing_ = std::move(still_missing);
-        }
+        look_for_missing_roots();
         if (deferred_.empty()) return;
         const auto answers = probe(paths_of(deferred_));
         for (std::size_t i = 0; i < deferred_.size(); ++i) {
@@ -440,6 +426,32 @@ private:
             std::vector<fs::path> changed = reloads.reload_cached_below(paths);
             if (!changed.empty() && on_change) on_change(std::move(changed));
         });
+    }
+
+    // All missing folders are looked for now and then; one a menu has listed since is there,
+    // and looked for at once: its changes are followed from its next showing on, not minutes
+    // later, while searches go on finding its first files only.
+    void look_for_missing_roots() {
+        if (missing_.empty()) return;
+        const auto now = std::chrono::steady_clock::now();
+        const bool due = now - last_missing_check_ >= options_.missing_recheck;
+        if (due) last_missing_check_ = now;
+        std::vector<WatchRoot> asked;
+        std::vector<WatchRoot> still_missing;
+        for (WatchRoot& root : missing_) {
+            const bool listed = cache_ && cache_->lookup_cached_folder(root.path).has_value();
+            (due || listed ? asked : still_missing).push_back(std::move(root));
+        }
+        const auto answers = asked.empty() ? std::vector<ProbeAnswer>() : probe(paths_of(asked));
+        for (std::size_t i = 0; i < asked.size(); ++i) {
+            if (i < answers.size() && answers[i].is_dir()) {
+                log_line("Ordner ist jetzt da, bei offenem Menü überwacht: {}", asked[i].path.string());
+                deferred_.push_back(std::move(asked[i]));
+            } else {
+                still_missing.push_back(std::move(asked[i]));
+            }
+        }
+        missing_ = std::move(still_missing);
     }
 
     void menus_hidden() {
