@@ -722,6 +722,13 @@ reopen_settings_in_same_program() {
   kill -0 "$pid" 2>/dev/null || fail "the program ended on the close"
   [ "$(awk '{print $1}' "$XDG_RUNTIME_DIR/Korvelin/instanz.pid" 2>/dev/null)" = "$pid" ] || fail "another program runs"
 }
+# Holds the program's next restarted process, once it runs, before it claims the instance: its
+# pid is in $work/held once held.
+hold_restarted() {
+  rm -f "$work/held"
+  /usr/bin/python3 "$tests/restarted_hold.py" "$work" "$work/held" &
+  started_pids+=("$!")
+}
 # Ends the test unless FUSE drives can be made here (77 where the system has none).
 need_fuse() {
   need_tools fusermount3

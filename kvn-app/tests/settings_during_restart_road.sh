@@ -27,12 +27,6 @@ press() { wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "$1" "$2"
 instance_pid() { awk '{print $1}' "$XDG_RUNTIME_DIR/Korvelin/instanz.pid" 2>/dev/null; }
 restarts=0
 
-# Holds the restarted program, once it runs, before it claims the instance.
-hold_restarted() {
-  rm -f "$work/held"
-  /usr/bin/python3 "$tests/restarted_hold.py" "$work" "$work/held" &
-  started_pids+=("$!")
-}
 # A start asking for the settings window while the program $old restarts ($1 names the
 # moment): it ends soon, having handed the request over, and the restarted program shows the
 # window. With "held", the restarted program is let go only after the asking start had time to

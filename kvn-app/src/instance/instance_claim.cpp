@@ -792,6 +792,14 @@ void refuse_instance_requests() {
     for (const auto& entry : stop_list) entry.desk->closed.store(true);
 }
 
+UniqueFd handed_lock_to_pass_on() {
+    const auto folder = instance_folder();
+    if (!folder || !fd_is_file(handed_lock_fd, *folder / instance_lock_name)) return UniqueFd();
+    UniqueFd handed(handed_lock_fd);
+    // Out of the slot it is handed on in, and kept from the other programs the watcher starts.
+    return UniqueFd(::fcntl(handed.get(), F_DUPFD_CLOEXEC, 10));
+}
+
 UniqueFd instance_lock_for_restart() {
     std::lock_guard guard(stop_list_mutex);
     for (const auto& entry : stop_list) {

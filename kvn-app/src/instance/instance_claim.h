@@ -52,6 +52,10 @@ void refuse_instance_requests();
 // given to it, the lock never frees between this run and the next.
 UniqueFd instance_lock_for_restart();
 
+// For the update watcher: the instance's lock the ending run handed it, to hand on to the
+// version it starts, or to the previous one it brings back (none when it was given none).
+UniqueFd handed_lock_to_pass_on();
+
 // Stops every serving thread of this process; their socket and lock are free afterwards.
 void stop_instance_server();
 

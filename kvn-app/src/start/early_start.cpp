@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "io/atomic_write.h"
+#include "instance/instance_claim.h"
 #include "instance/instance_files.h"
 #include "config/config_load.h"
 #include "config/config_repair.h"
@@ -81,10 +82,17 @@ ChildCommand program_command(const fs::path& program, std::vector<std::string> a
 
 // The previous version watches the new one it installed for two minutes and puts itself back
 // when the new one dies of a crash signal. Arguments after the program file are handed on.
+// The instance's lock goes on to the new version; held here through the watch, it stays held
+// from a crash to the previous version's start.
 void watch_update(std::string_view version, const fs::path& program, const std::vector<std::string>& handed) {
-    std::vector<std::string> args{"--restarted", "--update-watched", "--update-version=" + std::string(version)};
-    args.insert(args.end(), handed.begin(), handed.end());
-    auto started = spawn_child(program_command(program, args));
+    const UniqueFd lock = handed_lock_to_pass_on();
+    const auto command = [&](std::vector<std::string> args) {
+        args.insert(args.end(), handed.begin(), handed.end());
+        ChildCommand made = program_command(program, std::move(args));
+        made.handed_fd = lock.get();
+        return made;
+    };
+    auto started = spawn_child(command({"--restarted", "--update-watched", "--update-version=" + std::string(version)}));
     std::string reason;
     if (!started) {
         reason = started.error().message;
@@ -110,9 +118,9 @@ void watch_update(std::string_view version, const fs::path& program, const std::
         log_line("Update: vorige Version nicht zurückgelegt: {}", restored.error());
         return;
     }
-    std::vector<std::string> again{"--restarted", "--update-blocked=" + std::string(version), "--update-crash=" + reason};
-    again.insert(again.end(), handed.begin(), handed.end());
-    if (auto restarted = spawn_and_reap(program_command(program, again)); !restarted) {
+    if (auto restarted =
+            spawn_and_reap(command({"--restarted", "--update-blocked=" + std::string(version), "--update-crash=" + reason}));
+        !restarted) {
         log_line("Neustart fehlgeschlagen: {}", restarted.error().message);
     }
 }

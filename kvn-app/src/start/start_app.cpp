@@ -182,8 +182,8 @@ std::vector<fs::path> preload_folders(const Config& config, const FolderCache& c
 
 // Starts the program file again; after an update installed in this run, through the
 // previous version as the update watcher, which puts itself back when the new one crashes.
-// `lock`: the instance's lock, which the restarted program holds on; the update watcher, which
-// runs on beside it, is never given it.
+// `lock`: the instance's lock, which the restarted program holds on; the update watcher hands
+// it on to the version it starts.
 void restart_program(const std::optional<fs::path>& custom_config, const UniqueFd& lock) {
     auto program = program_file_path();
     if (!program) {
@@ -192,9 +192,9 @@ void restart_program(const std::optional<fs::path>& custom_config, const UniqueF
     }
     std::vector<std::string> handed;
     if (custom_config) handed = {"--config", custom_config->native()};
-    const auto start = [&](const fs::path& file, std::vector<std::string> args, bool restarted = true) {
+    const auto start = [&](const fs::path& file, std::vector<std::string> args) {
         ChildCommand command;
-        if (restarted) command.handed_fd = lock.get();
+        command.handed_fd = lock.get();
         command.program = file.native();
         command.args = std::move(args);
         command.args.insert(command.args.end(), handed.begin(), handed.end());
@@ -208,7 +208,7 @@ void restart_program(const std::optional<fs::path>& custom_config, const UniqueF
         }
         return;
     }
-    auto watcher = start(update_paths(*program).old, {"--update-watch=" + *version, program->native()}, false);
+    auto watcher = start(update_paths(*program).old, {"--update-watch=" + *version, program->native()});
     if (watcher) return;
     log_line("Update-Wächter startet nicht: {}", watcher.error().message);
     auto direct = start(*program, {"--restarted"});
