@@ -2,7 +2,8 @@
 # Another main menu folder chosen through the notice of a menu folder that cannot be read, while
 # the feedback window holds a message still being written: the program starts over with the
 # chosen folder only once the feedback window is closed, not at once over it and the message
-# typed into it. The folder dialog is zenity here, as no portal answers.
+# typed into it; meanwhile the log takes the chosen folder for no edit of config.toml from
+# outside. The folder dialog is zenity here, as no portal answers.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -44,6 +45,9 @@ wait_menu shown "with the feedback window open" || report
 focus_menu
 xdotool key --window "$win" --delay 60 F6 Return
 wait_until grep -qx "root = \"$chosen\"" "$config" || fail "the chosen folder was not written: $(cat "$config")"
+# The folder written is the program's own save: while the restart waits, the log names only an
+# edit from outside as a change of config.toml.
+only_outside_edit_logged
 
 still_writing() { kill -0 "$first" 2>/dev/null && prints feedback_window && message_kept; }
 if ! holds_for 3 still_writing; then

@@ -14,6 +14,7 @@
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "menus/menus.h"
+#include "run/own_config_save.h"
 #include "run/post_to.h"
 #include "run/run_end.h"
 #include "run/run_state.h"
@@ -99,6 +100,12 @@ void Windows::main_menu_folder_picked(const std::filesystem::path& chosen, const
             return saved;
         },
         [] {});
+    // While the restart waits, the watcher's reading of the folder is no edit from outside.
+    if (run_.file_config && config_path == run_.config_path) {
+        Config file = clone_config(*run_.file_config);
+        file.root = root;
+        note_own_config_save(run_, std::make_shared<const Config>(std::move(file)));
+    }
 }
 
 // The settings window shows it while it is open; else the menu does.
