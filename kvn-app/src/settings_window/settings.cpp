@@ -65,6 +65,7 @@
 #include "settings_window/look_page.h"
 #include "settings/sections.h"
 #include "settings_window/settings_icons.h"
+#include "settings/settings_merge.h"
 #include "settings/settings_save.h"
 #include "state/places_file.h"
 #include "texts/failure_reason.h"
@@ -993,13 +994,20 @@ bool Settings::apply_and_save(bool changed, std::optional<PendingSectionReset> r
                               other_root_eq);
     }
     queue_save(s.on_disk, to_save);
+    // The save is the program's own: the watcher, reading it back, finds no edit from outside.
+    // It merges into the file, so it keeps the program's other saves the window has not read
+    // yet (a size dragged in the menu).
+    Config file = clone_config(complete);
+    apply_policy(s.policy, file);
+    if (run_.file_config) {
+        Config base = clone_config(s.unsaved_base ? *s.unsaved_base : s.on_disk);
+        apply_policy(s.policy, base);
+        if (auto merged = merge_settings(*run_.file_config, base, file)) file = std::move(*merged);
+    }
     // While the file could not be read the base stays the record the window started from.
     if (!run_.config_reload_due) s.on_disk = clone_config(to_save);
     apply_policy(s.policy, s.edited);
     if (changed) s.model->set_restart_on_close(true);
-    // The save is the program's own: the watcher, reading it back, finds no edit from outside.
-    Config file = clone_config(complete);
-    apply_policy(s.policy, file);
     note_own_config_save(run_, std::make_shared<const Config>(std::move(file)));
     const std::uint64_t registrations = hotkeys_ ? hotkeys_->registrations() : 0;
     Q_EMIT config_applied(complete);
