@@ -1778,6 +1778,15 @@ TEST(SettingsSession, TheStageFollowsTheEditedSettingsThePageAndThePointer) {
     EXPECT_EQ(shown->stage_demo_keys().join(QLatin1Char('|')), m.hotkey_text().split(QLatin1Char('+')).join(QLatin1Char('|')));
     EXPECT_FALSE(shown->stage_demo_keys().isEmpty());
 
+    // The close-delay demonstration waits the delay edited while its row is still pointed at.
+    globals->setting_notes_bus->set_hovered_key(QStringLiteral("close_delay_ms"));
+    shown->replay(true);
+    EXPECT_EQ(shown->demo_duration_ms(), 2400.0) << "the default delay's step";
+    m.set_close_delay_ms(2000);
+    m.setting_changed();
+    shown->replay(true);
+    EXPECT_EQ(shown->demo_duration_ms(), 3000.0) << "the step of a 2 s delay";
+
     // The pointer resting on a setting plays its demonstration; closing stops it with the window.
     globals->setting_notes_bus->set_hovered_key(QStringLiteral("search_fuzzy"));
     EXPECT_TRUE(stage.loop.run_until([&] { return shown->stage_demo_step() == 1; }));

@@ -854,29 +854,32 @@ void Settings::connect_stage(SettingsSession& session) {
     const auto& globals = session.window.root().globals();
     if (!globals || !globals->setting_notes_bus) return;
     SettingNotesBus* hover = globals->setting_notes_bus.get();
-    // What the demonstrations type and wait: the hot keys and delays as edited.
-    const auto demo_texts = [this](const std::string& key) {
-        const SettingsWindowModel& m = *session_->model;
-        StageDemoTexts texts{m.hotkey_text(), m.link_hotkey_text(), 0};
-        if (key == "open_delay_ms") texts.delay_ms = static_cast<std::int64_t>(session_->edited.open_delay_ms);
-        if (key == "close_delay_ms") texts.delay_ms = static_cast<std::int64_t>(session_->edited.close_delay_ms);
-        return texts;
-    };
     // A hot key captured while its row is pointed at: the demonstration's next step types it.
-    const auto hotkeys_follow = [this, hover, stage, demo_texts] {
-        if (session_) stage->set_demo_texts(demo_texts(hover->hovered_key().toStdString()));
-    };
-    connect(session.model.get(), &SettingsWindowModel::hotkey_text_changed, stage, hotkeys_follow);
-    connect(session.model.get(), &SettingsWindowModel::link_hotkey_text_changed, stage, hotkeys_follow);
-    connect(hover, &SettingNotesBus::hovered_key_changed, stage, [this, hover, stage, demo_texts] {
+    connect(session.model.get(), &SettingsWindowModel::hotkey_text_changed, stage, [this] { demo_texts_follow(); });
+    connect(session.model.get(), &SettingsWindowModel::link_hotkey_text_changed, stage, [this] { demo_texts_follow(); });
+    connect(hover, &SettingNotesBus::hovered_key_changed, stage, [this, hover, stage] {
         auto step = open_timed_step();
         if (!session_) return;
         const std::string key = hover->hovered_key().toStdString();
-        stage->set_demo_texts(demo_texts(key));
+        demo_texts_follow();
         preview_defaults(key == "restore_defaults");
         stage->set_clock(session_->edited.language);
         stage->setting_hovered(key, false, session_->stage_follows);
     });
+}
+
+// What the demonstrations type and wait: the hot keys and delays as edited, for the setting
+// pointed at now.
+void Settings::demo_texts_follow() {
+    if (!session_ || !session_->stage) return;
+    const auto& globals = session_->window.root().globals();
+    const std::string key =
+        globals && globals->setting_notes_bus ? globals->setting_notes_bus->hovered_key().toStdString() : std::string();
+    const SettingsWindowModel& m = *session_->model;
+    StageDemoTexts texts{m.hotkey_text(), m.link_hotkey_text(), 0};
+    if (key == "open_delay_ms") texts.delay_ms = static_cast<std::int64_t>(session_->edited.open_delay_ms);
+    if (key == "close_delay_ms") texts.delay_ms = static_cast<std::int64_t>(session_->edited.close_delay_ms);
+    session_->stage->set_demo_texts(std::move(texts));
 }
 
 // --- applying and saving ---
@@ -892,6 +895,9 @@ void Settings::apply_window_changes() {
     const Config before = clone_config(s.edited);
     read_settings_values(m.values(), s.edited);
     set_ui_language(s.edited.language);
+    // A delay changed while its row is pointed at: the demonstration's next step waits it.
+    if (s.edited.open_delay_ms != before.open_delay_ms || s.edited.close_delay_ms != before.close_delay_ms)
+        demo_texts_follow();
     if (s.edited.language != before.language) {
         tell_lines_again();
         // The sample taskbar's date is written in the language's order.

@@ -280,6 +280,7 @@ private:
     // The stage beside the pages, built anew for the edited settings, menu and page.
     void rebuild_stage();
     void connect_stage(SettingsSession& session);
+    void demo_texts_follow();
     void set_edited_menu(std::size_t index, Config complete);
     bool waits_for_restart(const Config& before, const Config& after) const;
     // Motion is reduced in the window where the desktop asks for it (never asked in test runs).
