@@ -20,6 +20,10 @@ Item {
     property color foreground: "white"
     readonly property bool rtl: Look.right_to_left
     readonly property real tile_y: stage_height - 51
+    // On a narrow stage (a large scale on a small screen) what does not fit is left out, never
+    // drawn under the clock or cut at the stage's edge: the clock first, then the tiles.
+    readonly property bool clock_fits: clock.width + 24 <= stage_width
+    readonly property real tiles_end: clock_fits ? stage_width - 12 - clock.width - 8 : stage_width - 12
 
     function mirrored(x, w) { return rtl ? stage_width - x - w : x }
 
@@ -28,6 +32,7 @@ Item {
         // qmllint disable unqualified
         Rectangle {
             required property int index
+            visible: 12 + 44 * index + 40 <= bar.tiles_end
             x: bar.mirrored(12 + 44 * index, 40)
             y: bar.tile_y
             width: 40
@@ -43,7 +48,7 @@ Item {
     Item {
         x: bar.mirrored(148, width)
         y: bar.tile_y
-        width: Math.max(bar.stage_width - 148 - 12 - clock.width - 8, 0)
+        width: Math.max(bar.tiles_end - 148, 0)
         height: 40
         clip: true
 
@@ -81,6 +86,7 @@ Item {
     Rectangle {
         id: clock
         objectName: "stage_clock"
+        visible: bar.clock_fits
         x: bar.mirrored(bar.stage_width - 12 - width, width)
         y: bar.tile_y
         width: Math.max(line1.implicitWidth, line2.implicitWidth) + 16

@@ -395,6 +395,20 @@ Item {
             else verify(room.x + room.width <= clock.x - 8, "the buttons reach " + (room.x + room.width))
             menu.stage_width = 436
             verify(room.width >= buttons.width, "a stage wide enough shows them whole")
+            // Too narrow for the clock (twice the scale on a small screen): it is left out, and
+            // the tiles that would reach the stage's end margin with it.
+            menu.stage_width = 85
+            verify(!clock.visible, "the clock is cut at the stage's edge")
+            compare(room.width, 0)
+            const tiles = menu.stage_width - 12
+            let shown = 0
+            for (let i = 0; i < room.parent.children.length; ++i) {
+                const part = room.parent.children[i]
+                if (part === room || part === clock || !part.visible || part.width === 0) continue
+                ++shown
+                verify(part.x >= 12 && part.x + part.width <= tiles, "a tile reaches " + part.x + ".." + (part.x + part.width))
+            }
+            compare(shown, 1)
         }
 
         // --- search ---------------------------------------------------------------------------
