@@ -729,6 +729,35 @@ hold_restarted() {
   /usr/bin/python3 "$tests/restarted_hold.py" "$work" "$work/held" &
   started_pids+=("$!")
 }
+# The program that holds the single instance now, by its files.
+instance_pid() { awk '{print $1}' "$XDG_RUNTIME_DIR/Korvelin/instanz.pid" 2>/dev/null; }
+# A start asking for the settings window ($1 names the moment) while the program $2, held by
+# hold_restarted, comes up ($3 names it in the lines; none held: empty): the asking start must
+# not take the instance, and once the held one goes on it hands its request over and ends.
+ask_settings_over_held() {
+  local moment="$1" held="$2" who="$3" asking status
+  start_program --settings
+  asking=$pid
+  if [ -n "$held" ]; then
+    still_asking() { ! processes_gone "$asking" && ! thread_runs "$asking" single-serve; }
+    if ! holds_for 2 still_asking && thread_runs "$asking" single-serve; then
+      fail "$moment: the asking start took the instance while $who came up"
+    fi
+    kill -CONT "$held"
+  fi
+  # Long enough for a program coming up on a loaded machine, short of the old wait of 5 s.
+  for _ in $(seq 1 200); do processes_gone "$asking" && break; sleep 0.1; done
+  if ! processes_gone "$asking"; then
+    fail "$moment: the start asking for the settings window did not end within 20 s (the instance now: $(instance_pid))"
+    started_pids+=("$(instance_pid)")
+    report
+  fi
+  status=0
+  wait "$asking" || status=$?
+  [ "$status" -eq 0 ] || fail "$moment: the asking start ended with $status: $(cat "$work/stderr.run")"
+  grep -Eq '^Korvelin läuft bereits – Anfrage weitergegeben\.$' "$work/stderr.run" ||
+    fail "$moment: the request was not handed over: $(cat "$work/stderr.run")"
+}
 # Ends the test unless FUSE drives can be made here (77 where the system has none).
 need_fuse() {
   need_tools fusermount3

@@ -22,9 +22,7 @@ mkdir -p "$HOME/Menü"
 printf 'language = "de"\nroot = "%s"\n' "$HOME/Menü" >"$config"
 printf 'language = "de"\nroot = "%s"\nappear_next_to_previous_menu = false\n' "$HOME/Menü" >"$work/Sicherung.toml"
 printf '%s\n' "$work/Sicherung.toml" >"$work/zenity.answer"
-handed='^Korvelin läuft bereits – Anfrage weitergegeben\.$'
 press() { wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "$1" "$2" || fail "nothing to press: $1 \"$2\""; }
-instance_pid() { awk '{print $1}' "$XDG_RUNTIME_DIR/Korvelin/instanz.pid" 2>/dev/null; }
 restarts=0
 
 # A start asking for the settings window while the program $old restarts ($1 names the
@@ -32,32 +30,13 @@ restarts=0
 # window. With "held", the restarted program is let go only after the asking start had time to
 # take the instance.
 ask_during_restart() {
-  local moment="$1" asking held
+  local moment="$1" held
   if [ "${2:-}" = held ]; then
     wait_until test -s "$work/held" || { fail "$moment: the restarted program was not held"; report; }
     held=$(cat "$work/held")
     started_pids+=("$held")
   fi
-  start_program --settings
-  asking=$pid
-  if [ -n "${held:-}" ]; then
-    still_asking() { ! processes_gone "$asking" && ! thread_runs "$asking" single-serve; }
-    if ! holds_for 2 still_asking && thread_runs "$asking" single-serve; then
-      fail "$moment: the asking start took the instance while the restarted program came up"
-    fi
-    kill -CONT "$held"
-  fi
-  # Long enough for a restarted program coming up on a loaded machine, short of the old wait.
-  for _ in $(seq 1 200); do processes_gone "$asking" && break; sleep 0.1; done
-  if ! processes_gone "$asking"; then
-    fail "$moment: the start asking for the settings window did not end within 20 s (the instance now: $(instance_pid))"
-    started_pids+=("$(instance_pid)")
-    report
-  fi
-  status=0
-  wait "$asking" || status=$?
-  [ "$status" -eq 0 ] || fail "$moment: the asking start ended with $status: $(cat "$work/stderr.run")"
-  grep -Eq "$handed" "$work/stderr.run" || fail "$moment: the request was not handed over: $(cat "$work/stderr.run")"
+  ask_settings_over_held "$moment" "${held:-}" "the restarted program"
   restarts=$((restarts + 1))
   wait_for_count '^Beendet: Neustart$' "$restarts"
   wait_for_restarted "$old"

@@ -31,36 +31,18 @@ publish "$(line "$digest" 3.3.1)"
 
 install_program
 printf 'root = "%s"\nlanguage = "de"\nauto_update = false\n' "$HOME/Menü" >"$config"
-handed='^Korvelin läuft bereits – Anfrage weitergegeben\.$'
-instance_pid() { awk '{print $1}' "$XDG_RUNTIME_DIR/Korvelin/instanz.pid" 2>/dev/null; }
 
 # A start asking for the settings window while the process held by hold_restarted comes up
 # ($1 names the moment), once the program $2 before it has gone: it must not take the
 # instance, and once the held one goes on, it hands its request over and ends, and the held
 # one shows the window. The held one is $pid afterwards.
 ask_while_held() {
-  local moment="$1" before="$2" held asking
+  local moment="$1" before="$2" held
   wait_until test -s "$work/held" || { fail "$moment: the program coming up was not held"; report; }
   held=$(cat "$work/held")
   started_pids+=("$held")
   wait_until processes_gone "$before" || fail "$moment: the program before it did not end"
-  start_program --settings
-  asking=$pid
-  still_asking() { ! processes_gone "$asking" && ! thread_runs "$asking" single-serve; }
-  if ! holds_for 2 still_asking && thread_runs "$asking" single-serve; then
-    fail "$moment: the asking start took the instance while the program came up"
-  fi
-  kill -CONT "$held"
-  for _ in $(seq 1 200); do processes_gone "$asking" && break; sleep 0.1; done
-  if ! processes_gone "$asking"; then
-    fail "$moment: the asking start did not end within 20 s (the instance now: $(instance_pid))"
-    started_pids+=("$(instance_pid)")
-    report
-  fi
-  status=0
-  wait "$asking" || status=$?
-  [ "$status" -eq 0 ] || fail "$moment: the asking start ended with $status: $(cat "$work/stderr.run")"
-  grep -Eq "$handed" "$work/stderr.run" || fail "$moment: the request was not handed over: $(cat "$work/stderr.run")"
+  ask_settings_over_held "$moment" "$held" "the program"
   shown_by_held() {
     sw=$(xdotool search --onlyvisible --name '^Einstellungen$' 2>/dev/null | head -n1)
     [ -n "$sw" ] && [ "$(xdotool getwindowpid "$sw" 2>/dev/null)" = "$held" ]
