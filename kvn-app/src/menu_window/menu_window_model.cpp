@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "clipboard/paste_check.h"
+#include "x11/qt_x11_link.h"
+#include "x11/x11_workarea.h"
 
 namespace kvn {
 
@@ -221,7 +223,16 @@ QVariant MenuWindowModel::screen_point_at(QPointF window_point) const {
 QRectF MenuWindowModel::screen_area_at(QPointF point) const {
     const QScreen* screen = QGuiApplication::screenAt(point.toPoint());
     if (!screen) screen = QGuiApplication::primaryScreen();
-    return screen ? QRectF(screen->availableGeometry()) : QRectF();
+    if (!screen) return {};
+    if (!screen->geometry().isEmpty()) return QRectF(screen->availableGeometry());
+    // A desktop that names no monitor leaves the toolkit a screen of no size, which put a
+    // popup in the screen's corner: the root window's free area stands in for it.
+    const auto link = qt_x11_link();
+    const auto root = link ? root_window_rect(*link) : std::nullopt;
+    if (!root) return {};
+    const WorkArea free = read_workarea(&*link, *root);
+    const double scale = screen->devicePixelRatio() > 0 ? screen->devicePixelRatio() : 1.0;
+    return {free.x / scale, free.y / scale, free.width / scale, free.height / scale};
 }
 
 int MenuWindowModel::request_row_tooltip(int level, int row, bool with_comment) {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "x11/qt_x11_link.h"
 #include "x11/root_property_changes.h"
 
 namespace kvn {
@@ -16,10 +17,14 @@ std::vector<ScreenMonitor> screen_monitors() {
         // The platform screen keeps the native geometry; QScreen's own is scaled down by the
         // toolkit's factor around the native origin.
         const QRect native = screen->handle() ? screen->handle()->geometry() : screen->geometry();
-        monitors.push_back({screen,
-                            {static_cast<double>(native.x()), static_cast<double>(native.y()),
-                             static_cast<double>(native.width()), static_cast<double>(native.height())},
-                            screen->devicePixelRatio()});
+        MonitorRect rect{static_cast<double>(native.x()), static_cast<double>(native.y()),
+                         static_cast<double>(native.width()), static_cast<double>(native.height())};
+        // A desktop that names no monitor leaves the toolkit one screen of no size, where a
+        // window would be put beside the screen: the whole root window stands in for it.
+        if (native.isEmpty())
+            if (const auto link = qt_x11_link())
+                if (const auto root = root_window_rect(*link)) rect = *root;
+        monitors.push_back({screen, rect, screen->devicePixelRatio()});
     }
     return monitors;
 }

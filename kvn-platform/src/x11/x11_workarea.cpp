@@ -240,6 +240,14 @@ WorkareaProperties read_workarea_properties(const X11Link& link) {
     return properties;
 }
 
+std::optional<MonitorRect> root_window_rect(const X11Link& link) {
+    if (!x11_link_usable(link) || link.root == 0) return std::nullopt;
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+        xcb_get_geometry_reply(link.connection, xcb_get_geometry(link.connection, link.root), nullptr), &std::free);
+    if (!geometry || geometry->width == 0 || geometry->height == 0) return std::nullopt;
+    return MonitorRect{0, 0, static_cast<double>(geometry->width), static_cast<double>(geometry->height)};
+}
+
 WorkArea read_workarea(const X11Link* link, const MonitorRect& monitor) {
     if (!link || !x11_link_usable(*link)) return workarea_from_properties(monitor, {});
     return workarea_from_properties(monitor, read_workarea_properties(*link));

@@ -75,6 +75,10 @@ std::optional<std::vector<std::uint32_t>> read_root_cardinals(const X11Link& lin
 // desktop's own property exists).
 WorkareaProperties read_workarea_properties(const X11Link& link);
 
+// The whole screen as its root window measures it now; none without an answer. Blocks for
+// one round trip.
+std::optional<MonitorRect> root_window_rect(const X11Link& link);
+
 // The work area of `monitor`; the monitor itself without an X11 connection.
 WorkArea read_workarea(const X11Link* link, const MonitorRect& monitor);
 
