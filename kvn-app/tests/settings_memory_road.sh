@@ -19,6 +19,12 @@ own_session_bus
 
 sample_desktop Projekte
 printf 'language = "de"\n' >"$config"
+# A fault maps the pages the kernel read ahead around it: with the program's files out of the
+# page cache (a machine that has just dropped it) the figures after the close would count those
+# too. The program, its libraries and the toolkit's plugins are read into the cache first.
+qt_libs="$(dirname "$(ldd "$exe" | awk '$1 ~ /^libQt6Core/ {print $3}')")"
+{ printf '%s\n' "$exe"; ldd "$exe" | awk '$2 == "=>" && $3 ~ /^\// {print $3}'
+  find "$qt_libs/qt6/plugins" "$qt_libs/qt6/qml" -name '*.so' 2>/dev/null; } | xargs -r cat >/dev/null
 start_program
 main=$pid
 wait_for_log "$all_stages" || report
