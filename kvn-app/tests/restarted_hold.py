@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Stops the program's restarted process as soon as it runs, before it claims the instance, as
-a loaded machine may hold it: restarted_hold.py WORK PID-FILE. Watches for a new process started
-with "--restarted" whose environment names the folder WORK, stops it with SIGSTOP and writes its
-pid to PID-FILE; gives up after 60 s (status 1)."""
+a loaded machine may hold it: restarted_hold.py WORK PID-FILE [READY-FILE]. Watches for a new
+process started with "--restarted" whose environment names the folder WORK, stops it with SIGSTOP
+and writes its pid to PID-FILE; gives up after 60 s (status 1). READY-FILE is made once the
+processes running before are noted: a restart asked for after it is seen."""
 import os
 import signal
 import sys
@@ -10,6 +11,8 @@ import time
 
 work, pid_file = sys.argv[1], sys.argv[2]
 seen = {name for name in os.listdir("/proc") if name.isdigit()}
+if len(sys.argv) > 3:
+    open(sys.argv[3], "w").close()
 
 
 def restarted_of_ours(pid):

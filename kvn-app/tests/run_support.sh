@@ -725,9 +725,11 @@ reopen_settings_in_same_program() {
 # Holds the program's next restarted process, once it runs, before it claims the instance: its
 # pid is in $work/held once held.
 hold_restarted() {
-  rm -f "$work/held"
-  /usr/bin/python3 "$tests/restarted_hold.py" "$work" "$work/held" &
+  rm -f "$work/held" "$work/hold.ready"
+  /usr/bin/python3 "$tests/restarted_hold.py" "$work" "$work/held" "$work/hold.ready" &
   started_pids+=("$!")
+  # A restart asked for before it noted the running processes would pass it unseen.
+  wait_until test -e "$work/hold.ready" || fail "the hold of the restarted program did not start"
 }
 # The program that holds the single instance now, by its files.
 instance_pid() { awk '{print $1}' "$XDG_RUNTIME_DIR/Korvelin/instanz.pid" 2>/dev/null; }
