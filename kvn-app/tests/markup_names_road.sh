@@ -72,10 +72,7 @@ read -r rx ry _ rh <<<"$(box "list item" "Datei")"
 [ -n "${rh:-}" ] || { fail "no row of the file: $(rows)"; report; }
 read -r wx wy _ wh <<<"$(window_box "$win")"
 python3 "$tests/x11_grab.py" "$work/before.png" "$win" || fail "the menu cannot be pictured"
-for step in $(seq 0 12); do
-  xdotool mousemove $((rx + 60)) $((ry - 24 + step * (24 + rh / 2) / 12))
-  sleep 0.02
-done
+pointer_comes_to_rest $((rx + 60)) "$ry" "$rh"
 # The box changes the window beyond the row the pointer lights up.
 tip_shown() { [ "$(changed_pixels "$win" "$work/before.png" $((ry - wy)) $((ry - wy + rh)))" -gt 500 ]; }
 wait_until tip_shown || fail "no box came up under the resting pointer"

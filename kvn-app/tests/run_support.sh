@@ -760,6 +760,15 @@ ask_settings_over_held() {
   grep -Eq '^Korvelin läuft bereits – Anfrage weitergegeben\.$' "$work/stderr.run" ||
     fail "$moment: the request was not handed over: $(cat "$work/stderr.run")"
 }
+# The pointer comes to rest at x $1 in the middle of the row at y $2, $3 high, in small steps
+# from above it, as a hand moves it.
+pointer_comes_to_rest() {
+  local step
+  for step in $(seq 0 12); do
+    xdotool mousemove "$1" $(($2 - 24 + step * (24 + $3 / 2) / 12))
+    sleep 0.02
+  done
+}
 # Ends the test unless FUSE drives can be made here (77 where the system has none).
 need_fuse() {
   need_tools fusermount3

@@ -23,10 +23,7 @@ start_with_menu '^\[vorwärmen\] '
 read -r rx ry rw rh <<<"$(box "list item" "<u>Zeile")"
 [ -n "${rh:-}" ] || { fail "no row of the name: $(read_out)"; report; }
 read -r wx wy _ wh <<<"$(window_box "$win")"
-for step in $(seq 0 12); do
-  xdotool mousemove $((rx + 60)) $((ry - 24 + step * (24 + rh / 2) / 12))
-  sleep 0.02
-done
+pointer_comes_to_rest $((rx + 60)) "$ry" "$rh"
 
 name_lines() {
   python3 "$tests/x11_grab.py" "$work/menu.png" "$win" 2>/dev/null || return 1

@@ -25,11 +25,7 @@ start_with_menu '^\[vorwärmen\] '
 read -r rx ry _ rh <<<"$(box "list item" "Protokoll")"
 [ -n "${rh:-}" ] || { fail "no row of the long name: $(read_out)"; report; }
 read -r wx wy _ wh <<<"$(window_box "$win")"
-# The pointer comes to rest on the row in many small steps, as a hand moves it.
-for step in $(seq 0 12); do
-  xdotool mousemove $((rx + 60)) $((ry - 24 + step * (24 + rh / 2) / 12))
-  sleep 0.02
-done
+pointer_comes_to_rest $((rx + 60)) "$ry" "$rh"
 
 # The lines of dark text at the box's left, under the row: the name's (the path is grey).
 name_lines() {

@@ -36,15 +36,12 @@ box_lines() {
 }
 tip_shown() { [ "$(box_lines)" -ge 1 ]; }
 no_tip() { [ "$(box_lines)" -eq 0 ]; }
-# The pointer comes to rest on the row in many small steps, as a hand moves it.
+# The pointer comes to rest on the row $1.
 rest_on() {
-  local rx ry rh step
+  local rx ry rh
   read -r rx ry _ rh <<<"$(wait_until box "list item" "$1")"
   [ -n "${rh:-}" ] || { fail "no row $1: $(read_out)"; report; }
-  for step in $(seq 0 12); do
-    xdotool mousemove $((rx + 40)) $((ry - 24 + step * (24 + rh / 2) / 12))
-    sleep 0.02
-  done
+  pointer_comes_to_rest $((rx + 40)) "$ry" "$rh"
 }
 
 rest_on Gustav

@@ -18,12 +18,8 @@ own_accessibility_bus
 serve_build_site
 . "$tests/update_feed.sh"
 
-# The new version is this program again, started through a script under the released name, so
-# that its run writes a running marker and arms the crash capture.
-objcopy --strip-debug "$exe" "$work/new-version" || { fail "the program was not copied"; report; }
-printf '#!/bin/sh\nexec "%s" "$@"\n' "$work/new-version" >"$work/new-start"
-chmod 755 "$work/new-start"
-release 3.3.1 "$work/new-start"
+# The new version's run writes a running marker and arms the crash capture.
+release_this_program 3.3.1
 publish "$(line "$digest" 3.3.1)"
 
 install_program

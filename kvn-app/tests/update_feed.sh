@@ -20,6 +20,14 @@ release() {
   rm -rf "$work/pack"
   digest=$(sha256sum "$into/$stem.tar.gz" | cut -d' ' -f1)
 }
+# Version $1 released as this program again, started through a script under the released
+# name, so that the new version runs as a program of its own.
+release_this_program() {
+  objcopy --strip-debug "$exe" "$work/new-version" || { fail "the program was not copied"; report; }
+  printf '#!/bin/sh\nexec "%s" "$@"\n' "$work/new-version" >"$work/new-start"
+  chmod 755 "$work/new-start"
+  release "$1" "$work/new-start"
+}
 # The checksum list $1 in the feed folder $2 (the stable one by default), signed as the maker
 # signs: the marker line, then the list.
 publish() {

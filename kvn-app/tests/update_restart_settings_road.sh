@@ -22,11 +22,7 @@ own_accessibility_bus
 serve_build_site
 . "$tests/update_feed.sh"
 
-# The new version is this program again, started through a script under the released name.
-objcopy --strip-debug "$exe" "$work/new-version" || { fail "the program was not copied"; report; }
-printf '#!/bin/sh\nexec "%s" "$@"\n' "$work/new-version" >"$work/new-start"
-chmod 755 "$work/new-start"
-release 3.3.1 "$work/new-start"
+release_this_program 3.3.1
 publish "$(line "$digest" 3.3.1)"
 
 install_program
