@@ -29,6 +29,7 @@
 #include "lib/thread.h"
 #include "run/run_end.h"
 #include "lib/unique_fd.h"
+#include "base/child_process.h"
 #include "base/local_socket.h"
 #include "text/utf8.h"
 #include "watch/inotify_tree_watcher.h"
@@ -718,13 +719,11 @@ std::pair<std::string, std::string> other_installation_notice(bool german, const
 
 namespace {
 
-constexpr int handed_lock_fd = 3;
-
-// The lock the ending run handed its restarted program as descriptor 3, held without a gap
+// The lock the ending run handed its restarted program as handed_descriptor, held without a gap
 // in which another start could take the instance.
 std::optional<UniqueFd> handed_instance_lock(const fs::path& lock_path) {
-    if (!fd_is_file(handed_lock_fd, lock_path)) return std::nullopt;
-    UniqueFd fd(handed_lock_fd);
+    if (!fd_is_file(handed_descriptor, lock_path)) return std::nullopt;
+    UniqueFd fd(handed_descriptor);
     // Through the same open file the lock is ours already; held through another, it is refused.
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return std::nullopt;
     ::fcntl(fd.get(), F_SETFD, FD_CLOEXEC);
@@ -794,8 +793,8 @@ void refuse_instance_requests() {
 
 UniqueFd handed_lock_to_pass_on() {
     const auto folder = instance_folder();
-    if (!folder || !fd_is_file(handed_lock_fd, *folder / instance_lock_name)) return UniqueFd();
-    UniqueFd handed(handed_lock_fd);
+    if (!folder || !fd_is_file(handed_descriptor, *folder / instance_lock_name)) return UniqueFd();
+    UniqueFd handed(handed_descriptor);
     // Out of the slot it is handed on in, and kept from the other programs the watcher starts.
     return UniqueFd(::fcntl(handed.get(), F_DUPFD_CLOEXEC, 10));
 }

@@ -107,12 +107,13 @@ IoResult<pid_t> spawn_child(const ChildCommand& command) {
         if (!error) error = ::posix_spawn_file_actions_addopen(actions.get(), 2, "/dev/null", O_WRONLY, 0);
     }
     if (!error && command.handed_fd >= 0) {
-        // Duplicated onto 3 from above it, so that the copy loses its close-on-exec flag.
-        error = command.handed_fd <= 3 ? EINVAL
-                                       : ::posix_spawn_file_actions_adddup2(actions.get(), command.handed_fd, 3);
+        // Duplicated onto it from above it, so that the copy loses its close-on-exec flag.
+        error = command.handed_fd <= handed_descriptor
+                    ? EINVAL
+                    : ::posix_spawn_file_actions_adddup2(actions.get(), command.handed_fd, handed_descriptor);
     }
     // The started program must not keep our sockets, locks or pipes alive.
-    if (!error) error = ::posix_spawn_file_actions_addclosefrom_np(actions.get(), command.handed_fd >= 0 ? 4 : 3);
+    if (!error) error = ::posix_spawn_file_actions_addclosefrom_np(actions.get(), command.handed_fd >= 0 ? handed_descriptor + 1 : 3);
     if (!error && command.working_dir) {
         error = ::posix_spawn_file_actions_addchdir_np(actions.get(), command.working_dir->c_str());
     }

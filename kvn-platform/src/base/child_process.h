@@ -18,12 +18,15 @@
 namespace kvn {
 
 // One program to start. Arguments are byte strings: paths go in as the kernel has them.
+// The descriptor a started program finds `ChildCommand::handed_fd` as.
+inline constexpr int handed_descriptor = 3;
+
 struct ChildCommand {
     std::string program;             // looked up along PATH when it holds no "/"
     std::vector<std::string> args;   // without the program itself
     std::optional<std::filesystem::path> working_dir;  // the caller's folder when none
     bool null_stdio = true;          // standard streams on the null device, else inherited
-    int handed_fd = -1;              // given to the program as its descriptor 3, when set
+    int handed_fd = -1;              // given to the program as handed_descriptor, when set
 };
 
 // Starts the program in a session of its own, with default signal handling, none of our
