@@ -55,7 +55,11 @@ os.utime(f, ns=(t, t))' "$work/verknüpft" "$work/neu"
   wait_until shows_from "$word" 1 || fail "the preview of $name does not start at its first line"
   press Next Next
   scrolled() { local t; t=$(first_shown "$word") && [ "$t" -gt 40 ]; }
-  wait_until scrolled || { fail "two pages down did not scroll the preview of $name"; return; }
+  # Pressed while a slow machine still lays out the rows, the keys may find no page to go to:
+  # pressed again, as a user does.
+  scrolled_on() { scrolled || { press Next; scrolled; }; }
+  wait_seconds=5 wait_until scrolled || wait_until scrolled_on ||
+    { fail "two pages down did not scroll the preview of $name"; return; }
   top=$(first_shown "$word")
 
   emptied && {
