@@ -57,6 +57,8 @@ struct ActionStage {
     test::ScopedEnv data_home{"XDG_DATA_HOME", (dir / "data").string()};
     test::ScopedEnv data_dirs{"XDG_DATA_DIRS", (dir / "system").string()};
     test::ScopedEnv path{"PATH", rec.bin().string() + ":/usr/bin:/bin"};
+    // Archive members unpack here, so that none is left in the machine's temporary folder.
+    test::ScopedEnv tmp{"TMPDIR", dir.path().string()};
     std::shared_ptr<App> app;
     // The checks of entries, answering to the menus' opening as the menus' own do.
     std::unique_ptr<EntryChecker> checks;

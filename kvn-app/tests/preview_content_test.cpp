@@ -211,6 +211,8 @@ TEST(PreviewContent, ProgramsAndTheSignerLimit) {
 
 TEST(PreviewContent, ArchiveMembersAreUnpackedIntoThePrivateFolder) {
     TempDir dir("kvn-preview");
+    TempDir tmp("kvn-preview-tmp");
+    test::ScopedEnv tmp_env("TMPDIR", tmp.path().string());
     test::TestArchive archive;
     archive.members = {test::stored_member("docs/readme.txt", "hallo\n"), test::folder_member("docs/sub/"),
                        test::stored_member("docs/sub/x.txt", "x")};
