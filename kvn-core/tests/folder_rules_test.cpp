@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 namespace kvn {
 namespace {
 
@@ -133,6 +135,35 @@ TEST(RuleFolders, OneSortedRowPerFolderFromEveryList) {
     EXPECT_EQ(rows[3].folder_filter, 1u);  // the later of two rules for one folder
     EXPECT_EQ(rows[3].entry_overrides, std::vector<std::size_t>{1});
     EXPECT_EQ(find_or_create_folder_filter(config, "/h/Docs"), 1u);
+}
+
+TEST(RuleFolders, AFolderAskedByItsPlaceTakesTheTextTheRulesStore) {
+    const test::ScopedEnv home("HOME", "/h");
+    Config config;
+    config.other_roots.push_back(menu_at("~/Docs/"));
+    config.folder_filter.push_back(rule_at("Menü/Akten"));  // against the configuration folder
+    config.entry_override.push_back(EntryOverride{"~/Bilder/a.png", "", std::nullopt});
+    config.entry_override.push_back(EntryOverride{"Menü/Post/b.txt", "", std::nullopt});
+    const std::vector<fs::path> listed = {"$HOME/Listed"};
+    struct Case {
+        const char* asked;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"/h/Docs", "~/Docs/"},
+        {"/h//Docs/", "~/Docs/"},
+        {"/c/Menü/Akten", "Menü/Akten"},
+        {"/c/Menü/Post", "Menü/Post"},
+        {"/h/Bilder", "/h/Bilder"},  // the menus take an override's "~" as written
+        {"/h/Listed", "$HOME/Listed"},
+        {"/h/Docs/Sub", "/h/Docs/Sub"},  // below a rule's folder is another folder
+        {"/h/docs", "/h/docs"},          // no case folding
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(stored_rule_folder(config, "/c", c.asked, listed), fs::path(c.stored)) << c.asked;
+    // A folder stored as asked stays as asked, even beside another text for the same place.
+    config.folder_filter.push_back(rule_at("/h/Docs"));
+    EXPECT_EQ(stored_rule_folder(config, "/c", "/h/Docs", listed), fs::path("/h/Docs"));
 }
 
 TEST(RuleFolders, RemovingAFolderKeepsTheRulesOfItsSubfolders) {

@@ -100,7 +100,8 @@ void FolderRulesPage::fill(std::optional<fs::path> selection) {
     if (!s) return;
     SettingsWindowModel& m = *s->model;
     const Config& config = s->edited;
-    const std::vector<fs::path> manual = orders_.manual_order_folders();
+    std::vector<fs::path> manual = orders_.manual_order_folders();
+    for (fs::path& folder : manual) folder = stored_rule_folder(config, s->config_folder, folder, s->rules_listed);
     std::vector<RuleFolder> rows = gather_rule_folders(config, manual, s->rules_listed);
     const auto home = home_from_environment();
     const QString joint = QString::fromUtf8(rules_page_joint);
@@ -226,9 +227,11 @@ void FolderRulesPage::end_menu_hotkey_capture() {
     m.set_captured_hotkey_text({});
 }
 
-void FolderRulesPage::add_rules_folder(const fs::path& folder) {
+void FolderRulesPage::add_rules_folder(const fs::path& asked) {
     SettingsSession* s = session();
     if (!s) return;
+    // A folder the rules name with "~" or relative to the configuration keeps that one row.
+    const fs::path folder = stored_rule_folder(s->edited, s->config_folder, asked, s->rules_listed);
     const PathKey key(folder);
     if (std::none_of(s->rules_listed.begin(), s->rules_listed.end(), [&](const fs::path& p) { return PathKey(p) == key; }))
         s->rules_listed.push_back(folder);
@@ -274,7 +277,7 @@ void FolderRulesPage::remove_folder_rules(int row) {
     kvn::remove_folder_rules(s->edited, folder);
     settings_.apply_and_save(true);
     // Listed for its order alone, the folder leaves the list once the order is gone.
-    if (custom_order) orders_.reset_order(folder, [this] {
+    if (custom_order) orders_.reset_order(s->config_folder / expand_path(folder), [this] {
         if (!session()) return;
         const auto selected = selected_folder();
         fill(selected ? std::optional(selected->path) : std::nullopt);
@@ -563,7 +566,7 @@ void FolderRulesPage::custom_order_reset() {
         refill();
         return;
     }
-    orders_.reset_order(folder->path, std::move(refill));
+    orders_.reset_order(s->config_folder / expand_path(folder->path), std::move(refill));
 }
 
 // --- the names section's pickers ---
@@ -575,7 +578,7 @@ void FolderRulesPage::pick_override_item() {
     PickRequest request;
     request.dialog.kind = PickKind::any_file;
     request.kept_in_config = true;
-    request.dialog.start_folder = folder->path.string();
+    request.dialog.start_folder = (s->config_folder / expand_path(folder->path)).string();
     request.dialog.title = rules_page_text(txt::choose_override_entry).toStdString();
     request.dialog.labels = current_pick_labels();
     start_file_picker(

@@ -653,8 +653,9 @@ void Settings::open_folder_rules_for(const fs::path& folder) {
 }
 
 void Settings::show_wanted_folder_rules() {
-    const fs::path folder = *std::exchange(rules_folder_wanted_, std::nullopt);
     SettingsSession& s = *session_;
+    const fs::path folder = stored_rule_folder(s.edited, s.config_folder, *std::exchange(rules_folder_wanted_, std::nullopt),
+                                               s.rules_listed);
     if (s.edited_menu) select_menu_for_editing(std::nullopt);
     s.model->set_current_page(7);
     s.model->set_rules_tab(0);

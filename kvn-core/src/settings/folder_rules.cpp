@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "config/locations.h"
 #include "filter/name_pattern.h"
 #include "lib/path_key.h"
 #include "text/lowercase.h"
@@ -59,6 +60,13 @@ int folder_rules_flag_choice(const std::optional<bool>& value, int on_choice) {
 std::optional<bool> folder_rules_flag_of(int choice, int on_choice) {
     if (choice <= 0) return std::nullopt;
     return choice == on_choice;
+}
+
+// The place a stored folder text names, as the running menus take it.
+PathKey folder_rules_place(const fs::path& config_folder, const fs::path& stored, bool expand) {
+    fs::path place = expand ? expand_path(stored) : stored;
+    if (!place.native().starts_with('/')) place = config_folder / place;
+    return PathKey(place);
 }
 
 }  // namespace
@@ -149,6 +157,28 @@ std::size_t find_or_create_folder_filter(Config& config, const fs::path& folder)
     rule.path = folder;
     config.folder_filter.push_back(std::move(rule));
     return config.folder_filter.size() - 1;
+}
+
+fs::path stored_rule_folder(const Config& config, const fs::path& config_folder, const fs::path& folder,
+                            std::span<const fs::path> listed) {
+    if (folder.empty()) return folder;
+    // Entry override items are taken as written, without "~" or variables (as the menus do).
+    std::vector<std::pair<fs::path, bool>> stored;
+    for (const auto& menu : config.other_roots) stored.emplace_back(menu.path, true);
+    for (const auto& rule : config.folder_filter) stored.emplace_back(rule.path, true);
+    for (const auto& entry : config.entry_override) {
+        if (const auto parent = folder_rules_parent(entry.path)) stored.emplace_back(*parent, false);
+    }
+    for (const auto& path : listed) stored.emplace_back(path, true);
+    const PathKey key(folder);
+    for (const auto& [text, expand] : stored) {
+        if (PathKey(text) == key) return folder;
+    }
+    const PathKey place = folder_rules_place(config_folder, folder, true);
+    for (const auto& [text, expand] : stored) {
+        if (!text.empty() && folder_rules_place(config_folder, text, expand) == place) return text;
+    }
+    return folder;
 }
 
 std::vector<OtherRoot> remove_separate_menus(Config& config, const fs::path& folder) {

@@ -53,6 +53,12 @@ void set_filter_patterns(FolderFilter& rule, std::string_view show_text, std::st
 
 // The index of the folder's filter rule, a new empty one appended when it has none.
 std::size_t find_or_create_folder_filter(Config& config, const std::filesystem::path& folder);
+// The text the rules already store for `folder` (a place as the menus name it): a rule's folder
+// written with "~", a variable or relative to `config_folder` that names the same place; else
+// `folder` itself. `listed`: folders listed without rules.
+std::filesystem::path stored_rule_folder(const Config& config, const std::filesystem::path& config_folder,
+                                         const std::filesystem::path& folder,
+                                         std::span<const std::filesystem::path> listed);
 // Every separate menu of the folder removed; they are returned, in their order.
 std::vector<OtherRoot> remove_separate_menus(Config& config, const std::filesystem::path& folder);
 // Every rule of the folder: its separate menus, filter rules and the own names and icons of
