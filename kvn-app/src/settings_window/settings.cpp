@@ -660,7 +660,11 @@ void Settings::show_wanted_folder_rules() {
     s.model->set_current_page(7);
     s.model->set_rules_tab(0);
     // A pinned list takes no menu of the user's: nothing changes, so nothing waits for the close.
-    if (!s.policy.contains("other_roots") && add_separate_menu(s.edited, folder)) apply_and_save(true);
+    if (!s.policy.contains("other_roots") && add_separate_menu(s.edited, folder)) {
+        apply_and_save(true);
+        // The menu tab edits the new menu only once the list of menus holds it.
+        folders_page_->fill();
+    }
     folder_rules_->add_rules_folder(folder);
 }
 
