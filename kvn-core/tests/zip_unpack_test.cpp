@@ -167,6 +167,13 @@ TEST_F(ZipUnpackTest, BrokenOrRefusedMembersLeaveNothingBehind) {
     };
     TestArchive no_local = one(stored_member("m", text));
     no_local.local_headers = false;
+    // Two names for one header and its data, as archives made to multiply their size are.
+    TestArchive shared;
+    shared.members = {stored_member("a", text), stored_member("m", text)};
+    shared.members[1].claimed_offset = 0;
+    // A header inside another member's data, as such archives chain their members.
+    TestArchive nested = shared;
+    nested.members[1].claimed_offset = 30 + 1 + 100;
 
     const std::tuple<const char*, TestArchive, ZipErrorKind, const char*> cases[] = {
         {"stored, compressed size below the size", one(short_stored), ZipErrorKind::invalid_data,
@@ -187,6 +194,10 @@ TEST_F(ZipUnpackTest, BrokenOrRefusedMembersLeaveNothingBehind) {
         {"local header beyond the file", one(beyond_file), ZipErrorKind::invalid_data,
          "ZIP entry without its local header"},
         {"no local header", no_local, ZipErrorKind::invalid_data, "ZIP entry without its local header"},
+        {"data another record names too", shared, ZipErrorKind::invalid_data,
+         "ZIP entry sharing its data with another"},
+        {"a header inside another member's data", nested, ZipErrorKind::invalid_data,
+         "ZIP entry sharing its data with another"},
     };
     for (const auto& [label, a, kind, message] : cases) {
         auto got = unpack_zip_entry(archive(a) / "m", utc);

@@ -207,6 +207,7 @@ ZipResult<void> copy_deflated(int archive, std::uint64_t offset, std::uint64_t c
 struct FoundMember {
     ZipDirectoryRecord record;
     std::uint64_t archive_start;
+    std::uint64_t index;  // its place in the central directory
 };
 
 // Finds the last record named `member` that is not a symbolic link.
@@ -215,14 +216,42 @@ ZipResult<FoundMember> find_member(int archive, std::string_view member) {
     if (!end) return zip_fail(ZipErrorKind::invalid_data, damaged_zip_archive);
     ZipDirectoryReader reader(archive, *end);
     std::optional<ZipDirectoryRecord> match;
-    for (;;) {
+    std::uint64_t match_index = 0;
+    for (std::uint64_t index = 0;; ++index) {
         auto next = next_zip_directory_record(reader);
         if (!next) return std::unexpected(std::move(next.error()));
         if (!*next) break;
-        if ((*next)->name == member && !(*next)->is_symlink) match = std::move(**next);
+        if ((*next)->name == member && !(*next)->is_symlink) {
+            match = std::move(**next);
+            match_index = index;
+        }
     }
     if (!match) return zip_fail(ZipErrorKind::not_found);
-    return FoundMember{std::move(*match), end->archive_start};
+    return FoundMember{std::move(*match), end->archive_start, match_index};
+}
+
+// Whether the record's local header lies inside the header and data of `around` (at least
+// its fixed header and compressed bytes; no two members of a sound archive meet there).
+bool starts_inside(const ZipDirectoryRecord& record, const ZipDirectoryRecord& around) {
+    std::uint64_t span_end;
+    if (__builtin_add_overflow(around.local_header_offset, local_header_size + around.compressed_size, &span_end))
+        span_end = UINT64_MAX;
+    return record.local_header_offset >= around.local_header_offset && record.local_header_offset < span_end;
+}
+
+// Members whose data another record names too unpack the same bytes once for each name: a
+// few kilobytes of archive could fill the temporary folder with gigabytes of copies.
+ZipResult<bool> shares_its_data(int archive, const FoundMember& found) {
+    const auto end = find_zip_directory_end(archive);
+    if (!end) return zip_fail(ZipErrorKind::invalid_data, damaged_zip_archive);
+    ZipDirectoryReader reader(archive, *end);
+    for (std::uint64_t index = 0;; ++index) {
+        auto next = next_zip_directory_record(reader);
+        if (!next) return std::unexpected(std::move(next.error()));
+        if (!*next) return false;
+        if (index == found.index) continue;
+        if (starts_inside(**next, found.record) || starts_inside(found.record, **next)) return true;
+    }
 }
 
 }  // namespace
@@ -297,6 +326,9 @@ ZipResult<fs::path> unpack_zip_entry(const fs::path& path, const UtcOffsetSource
     if (record.size > max_plausible_size(record.compressed_size)) {
         return zip_fail(ZipErrorKind::invalid_data, "ZIP entry with an impossible compression ratio");
     }
+    auto shared = shares_its_data(archive->get(), *found);
+    if (!shared) return std::unexpected(std::move(shared.error()));
+    if (*shared) return zip_fail(ZipErrorKind::invalid_data, "ZIP entry sharing its data with another");
 
     if (::mkdirat(folder->second.get(), hex, 0700) != 0 && errno != EEXIST) return zip_system_fail(errno);
     UniqueFd hash_fd(::openat(folder->second.get(), hex, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
