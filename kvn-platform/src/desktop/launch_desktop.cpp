@@ -56,11 +56,13 @@ bool lies_inside_folder(const fs::path& item, const fs::path& folder) {
 
 // Executable alone is not enough where every file shows as executable (FAT, NTFS, some
 // network shares): the file must be the user's (or root's) and on a file system that
-// allows programs.
+// allows programs. A FUSE share without permission checks of its own (sshfs) answers yes to
+// every access check, so the mode must show an execute bit as well.
 bool executable_and_own(const fs::path& path) {
     if (::access(path.c_str(), X_OK) != 0) return false;
     struct stat st{};
     if (::stat(path.c_str(), &st) != 0) return false;
+    if ((st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0) return false;
     if (st.st_uid != ::getuid() && st.st_uid != 0) return false;
     struct statvfs vfs{};
     if (::statvfs(path.c_str(), &vfs) != 0) return false;
