@@ -284,6 +284,25 @@ TEST_F(LaunchTest, WorkingFolderIsPathElseTheEntryFolder) {
     EXPECT_EQ(records[0].cwd, fs::canonical(entries).native());
 }
 
+// A launcher in a folder whose name is not UTF-8 gets its own path byte for byte, as a plain
+// argument and quoted inside a script alike.
+TEST_F(LaunchTest, EntryPathCodeKeepsTheBytesOfTheName) {
+    const fs::path folder = entries / "M\xfcll";
+    fs::create_directories(folder);
+    rec.install("sh");
+    for (const std::string exec : {"rec %k", "sh -c \"rec %k\""}) {
+        SCOPED_TRACE(exec);
+        const fs::path entry = folder / "own.desktop";
+        test::write_file(entry, "[Desktop Entry]\nType=Application\nExec=" + exec + "\n");
+        ::chmod(entry.c_str(), 0755);
+        rec.clear();
+        const auto records = run_ours(entry, {});
+        ASSERT_EQ(records.size(), 1u);
+        const std::string want = exec.starts_with("sh") ? "rec " + shell_single_quote(entry.native()) : entry.native();
+        EXPECT_EQ(records[0].args.back(), want);
+    }
+}
+
 TEST_F(LaunchTest, StartFailureIsReturned) {
     auto outcome = launch_desktop_entry(write_entry("gone.desktop", "Type=Application\nExec=/no/such/program\n"), {}, false);
     ASSERT_FALSE(outcome.has_value());

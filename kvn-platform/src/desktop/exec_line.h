@@ -41,7 +41,7 @@ struct ExecValues {
     std::span<const std::string> files;   // the file group (path bytes)
     std::optional<std::string> name;      // raw Name (%c)
     std::optional<std::string> icon;      // raw Icon (%i)
-    std::string entry_path;               // the entry file as text (%k)
+    std::string entry_path;               // the entry file's path bytes (%k)
 };
 
 // Whether any argument holds %f, %F, %u or %U (%% does not count).

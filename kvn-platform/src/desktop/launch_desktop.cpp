@@ -130,9 +130,9 @@ std::expected<LaunchPlan, PlanStop> plan_desktop_launch(std::string_view text, c
 
     LaunchPlan plan;
     plan.exec = *exec;
-    const std::string entry_text = entry_path_text(path);
+    // The path as its bytes: a program that looks for its own launcher must find it.
     for (const auto group : groups) {
-        ExecValues v{group, values[3], values[2], entry_text};
+        ExecValues v{group, values[3], values[2], path.native()};
         auto line = expand_exec_args(*args, scripts, v);
         if (!line) return std::unexpected(PlanStop{true, line.error()});
         if (!file_code) line->insert(line->end(), group.begin(), group.end());
