@@ -101,6 +101,34 @@ TEST(SpawnChild, MissingProgramIsAnError) {
     EXPECT_EQ(exit_code(run_and_wait(shell("exit 3"))), 3);
 }
 
+// A script without a "#!" line runs in the shell with its arguments, by path, relative to the
+// working folder and by name on PATH; bytes no shell reads stay a start error.
+TEST(SpawnChild, ScriptWithoutInterpreterLineRunsInTheShell) {
+    test::TempDir dir("kvn-spawn");
+    const fs::path script = dir / "plain";
+    std::ofstream(script) << "printf '%s|' \"$@\" > \"$(dirname \"$0\")/out\"\n";
+    std::ofstream(dir / "foreign") << std::string("\177ELF\2\1\1\0\0\0", 10);
+    fs::permissions(script, fs::perms::owner_all);
+    fs::permissions(dir / "foreign", fs::perms::owner_all);
+    test::ScopedEnv path("PATH", dir.path().native() + ":/usr/bin:/bin");
+
+    for (const std::string program : {script.native(), std::string("./plain"), std::string("plain")}) {
+        SCOPED_TRACE(program);
+        fs::remove(dir / "out");
+        ChildCommand command;
+        command.program = program;
+        command.args = {"a b", "-x"};
+        command.working_dir = dir.path();
+        EXPECT_EQ(exit_code(run_and_wait(command)), 0);
+        EXPECT_EQ(test::read_file(dir / "out"), "a b|-x|");
+    }
+    ChildCommand foreign;
+    foreign.program = (dir / "foreign").native();
+    auto pid = spawn_child(foreign);
+    ASSERT_FALSE(pid.has_value());
+    EXPECT_EQ(pid.error().os_error, ENOEXEC);
+}
+
 // A value this process set for itself only: its children get the one from before, or none;
 // the rest of the environment passes unchanged.
 TEST(SpawnChild, ChildrenGetValuesOfOursOnlyAsTheyWereBefore) {

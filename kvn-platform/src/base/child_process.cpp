@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -84,6 +85,30 @@ ChildEnvironment child_environment() {
     return env;
 }
 
+// The file of a program the system could not start as one, when it is text a shell can read
+// (no zero byte near its start, as shells tell a program of another machine's kind); the path
+// as the shell must be given it.
+std::optional<std::string> shell_script_file(const ChildCommand& command) {
+    std::string file = command.program;
+    if (file.find('/') == std::string::npos) {
+        const char* search = std::getenv("PATH");
+        auto found = program_on_path(search ? search : "/usr/local/bin:/usr/bin:/bin", file);
+        if (!found) return std::nullopt;
+        file = found->native();
+    }
+    // A relative program is found from the working folder, where the child starts.
+    std::string opened = file;
+    if (file.front() != '/' && command.working_dir) opened = (*command.working_dir / file).native();
+    const int fd = ::open(opened.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    char head[80];
+    const ssize_t got = ::read(fd, head, sizeof head);
+    ::close(fd);
+    if (got < 0 || std::find(head, head + got, '\0') != head + got) return std::nullopt;
+    // Not to be read as one of the shell's options.
+    return file.front() == '-' ? "./" + file : file;
+}
+
 int wait_for_child(pid_t pid) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
@@ -142,6 +167,16 @@ IoResult<pid_t> spawn_child(const ChildCommand& command) {
     pid_t pid = -1;
     error = ::posix_spawnp(&pid, command.program.c_str(), actions.get(), attributes.get(), argv.data(),
                            env.pointers.data());
+    if (error == ENOEXEC) {
+        // A script without a "#!" line runs in the shell, as the exec functions that search
+        // PATH and every shell run it.
+        if (auto script = shell_script_file(command)) {
+            std::vector<char*> shell_argv{const_cast<char*>("/bin/sh"), script->data()};
+            shell_argv.insert(shell_argv.end(), argv.begin() + 1, argv.end());
+            error = ::posix_spawn(&pid, "/bin/sh", actions.get(), attributes.get(), shell_argv.data(),
+                                  env.pointers.data());
+        }
+    }
     if (error) return io_fail_errno(error);
     return pid;
 }
