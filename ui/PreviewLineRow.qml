@@ -151,7 +151,9 @@ Item {
         // scrolls sideways to its end.
         wrapMode: row.kind === 6 ? TextEdit.NoWrap : TextEdit.Wrap
         font.family: row.is_code ? "monospace" : row.default_family
-        font.bold: row.plain && row.bold
+        // Strong through the font, not through stars around the text: a heading that ends in
+        // " *" or a backslash would keep the stars and lose the weight.
+        font.bold: row.bold
         font.pixelSize: row.kind === 1 ? (row.level === 1 ? 22 : row.level === 2 ? 19 : row.level === 3 ? 16 : 14)
                       : row.is_code ? 13 : 14
         color: row.kind === 3 ? row.muted_ink : row.ink

@@ -155,6 +155,21 @@ TEST(PreviewContent, TextModesAndLimits) {
     EXPECT_EQ(big.size, 3u * 1048576);
 }
 
+// A heading is styled on its own: what would start a block there is escaped, the rest stays.
+TEST(PreviewContent, AHeadingStartsNoBlockOfItsOwn) {
+    TempDir dir("kvn-preview");
+    write_file(dir / "heads.md",
+               "# * Hinweis\n# 1. Einleitung\n# 12) Punkt\n# > Zitat\n# ***\n# [a]: b\n# ~~~ c\n"
+               "# **Wichtig** Satz\n# 1.5 Version\n# [Seite](x)\n# Stern *\n");
+    const auto content = content_of(dir / "heads.md");
+    ASSERT_TRUE(content.text);
+    std::vector<std::string> texts;
+    for (const PreviewLine& line : content.text->rich_lines) texts.push_back(line.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"\\* Hinweis", "1\\. Einleitung", "12\\) Punkt", "\\> Zitat", "\\***",
+                                               "\\[a]: b", "\\~~~ c", "**Wichtig** Satz", "1.5 Version", "[Seite](x)",
+                                               "Stern *"}));
+}
+
 TEST(PreviewContent, FoldersLinksAndMissingPaths) {
     TempDir dir("kvn-preview");
     fs::create_directories(dir / "photos.jpg" / "inner");

@@ -198,13 +198,16 @@ Item {
                 { tag: "code line", kind: 4, plain: true, bold: false, text: source, shown: source },
                 { tag: "table header line", kind: 6, plain: true, bold: true, text: "| **a** | b*c*d |", shown: "| **a** | b*c*d |" },
                 { tag: "paragraph", kind: 0, plain: false, bold: false, text: "a **b** c", shown: "a b c" },
+                { tag: "heading ending in a star", kind: 1, plain: false, bold: true, text: "Stern *", shown: "Stern *" },
+                { tag: "heading starting with an escaped mark", kind: 1, plain: false, bold: true, text: "\\* Hinweis", shown: "* Hinweis" },
+                { tag: "heading ending in a backslash", kind: 1, plain: false, bold: true, text: "Pfad C:\\", shown: "Pfad C:\\" },
             ]
         }
         function test_plain_and_styled_text(data) {
             const row = line({ kind: data.kind, plain: data.plain, bold: data.bold, text: data.text })
             const text = part(row, "line")
             compare(text.getText(0, text.length), data.shown)
-            compare(text.font.bold, data.plain && data.bold)
+            compare(text.font.bold, data.bold)
             // The same row turned into the other kind reads its text by the new rule.
             row.plain = !data.plain
             const other = text.getText(0, text.length)

@@ -159,7 +159,7 @@ std::vector<QVariantList> preview_line_rows(const std::vector<PreviewLine>& line
     for (const PreviewLine& line : lines) {
         rows.push_back(QVariantList{
             QString::fromStdString(line.marker),
-            QString::fromStdString(line.bold && !line.plain ? "**" + line.text + "**" : line.text),
+            QString::fromStdString(line.text),
             line.kind,
             line.level,
             line.gap_before,

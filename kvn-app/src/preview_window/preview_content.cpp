@@ -79,6 +79,35 @@ void count_folder(const fs::path& path, PreviewContent& content, bool& open_fail
     content.entry_count_complete = complete;
 }
 
+// A heading's text is styled on its own line, so a start that the renderer reads as a block
+// (a list, a quote, a rule, a fence, a heading, a reference) gets its mark escaped.
+std::string heading_markup(std::string text) {
+    if (text.empty()) return text;
+    const char first = text[0];
+    const auto blank_after = [&](std::size_t at) { return at >= text.size() || text[at] == ' ' || text[at] == '\t'; };
+    const auto run_of = [&](char c) { return std::min(text.find_first_not_of(c), text.size()); };
+    bool escape_first = false;
+    if (first == '>' || first == '#') {
+        escape_first = true;
+    } else if (first == '*' || first == '-' || first == '+' || first == '_') {
+        // A bullet, or a rule: three or more of one mark with nothing but spaces between.
+        escape_first = (first != '_' && blank_after(1)) ||
+                       (text.find_first_not_of(std::string(1, first) + " \t") == std::string::npos &&
+                        std::count(text.begin(), text.end(), first) >= 3);
+    } else if (first == '~' || first == '`') {
+        escape_first = run_of(first) >= 3 && (first == '~' || text.find('`', run_of(first)) == std::string::npos);
+    } else if (first == '[') {
+        const std::size_t close = text.find(']');
+        escape_first = close != std::string::npos && close + 1 < text.size() && text[close + 1] == ':';
+    } else if (first >= '0' && first <= '9') {
+        const std::size_t digits = std::min(text.find_first_not_of("0123456789"), text.size());
+        if (digits <= 9 && digits < text.size() && (text[digits] == '.' || text[digits] == ')') && blank_after(digits + 1))
+            text.insert(digits, 1, '\\');
+    }
+    if (escape_first) text.insert(0, 1, '\\');
+    return text;
+}
+
 void fill_text(const fs::path& path, const std::string& extension, std::uint64_t file_size, PreviewContent& content) {
     const auto head = read_preview_head(path, static_cast<std::size_t>(std::min<std::uint64_t>(file_size, preview_read_limit)));
     if (!head) return;
@@ -95,7 +124,7 @@ void fill_text(const fs::path& path, const std::string& extension, std::uint64_t
         for (const MarkdownBlock& block : blocks) {
             PreviewLine line;
             line.marker = block.prefix;
-            line.text = block.text;
+            line.text = block.kind == MarkdownBlockKind::Heading ? heading_markup(block.text) : block.text;
             line.kind = static_cast<std::int32_t>(block.kind);
             line.level = block.level;
             line.gap_before = block.gap_before;
