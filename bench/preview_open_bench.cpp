@@ -45,6 +45,7 @@ public:
     }
     std::optional<QString> title_for(std::size_t, const fs::path&) const override { return std::nullopt; }
     QImage cached_icon(std::size_t, const fs::path&) const override { return {}; }
+    bool row_is_folder(std::size_t, const fs::path&) const override { return false; }
     void set_previewed_title(const QString&) override {}
     void open_entry(std::size_t, const fs::path&) override {}
     void pointer_left() override {}

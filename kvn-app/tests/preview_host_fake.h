@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,7 @@ public:
     PreviewPlacementInput placement = roomy_screen();
     std::map<std::filesystem::path, QString> titles;  // the rows' names
     std::map<std::filesystem::path, QImage> icons;    // the selected rows' icons
+    std::set<std::filesystem::path> folders;          // the rows that list folders
     std::vector<QString> previewed_titles;
     std::vector<std::pair<std::size_t, std::filesystem::path>> opened;
     int pointer_left_count = 0;
@@ -39,6 +41,7 @@ public:
         const auto found = icons.find(path);
         return found == icons.end() ? QImage() : found->second;
     }
+    bool row_is_folder(std::size_t, const std::filesystem::path& path) const override { return folders.contains(path); }
     void set_previewed_title(const QString& title) override { previewed_titles.push_back(title); }
     void open_entry(std::size_t level, const std::filesystem::path& path) override { opened.emplace_back(level, path); }
     void pointer_left() override { ++pointer_left_count; }

@@ -109,6 +109,10 @@ public:
         const MenuEntry* entry = selected_entry_with_path(menus_.levels(), level, path);
         return entry ? level_entry_icon(menus_.levels(), *entry).picture : QImage();
     }
+    bool row_is_folder(std::size_t level, const std::filesystem::path& path) const override {
+        const MenuEntry* entry = shown_entry_with_path(menus_.levels(), level, path);
+        return entry && entry->kind == DisplayKind::folder;
+    }
     void set_previewed_title(const QString& title) override {
         if (menus_.levels().menu_window()) menus_.levels().menu_window()->model().set_preview_title(title);
     }

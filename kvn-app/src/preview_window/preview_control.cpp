@@ -549,7 +549,10 @@ void PreviewControl::show_preview(std::size_t level, const fs::path& path) {
     shown_folder_ = false;
     shown_folder_listing_.reset();
     reading_again_ = false;
-    const PreviewKind kind = preview_kind_of_extension(preview_extension(path), std::nullopt);
+    // A folder's name says nothing of its kind; its row does, while its drive may not answer.
+    const PreviewKind kind = host_.row_is_folder(level, path)
+                                 ? PreviewKind::Folder
+                                 : preview_kind_of_extension(preview_extension(path), std::nullopt);
     const bool media = is_media_kind(kind);
     quick_switch_ = old && (media || content_delay_.isActive());
     content_delay_.start(media ? timings_.media_content_delay : timings_.content_delay);

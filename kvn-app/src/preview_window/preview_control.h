@@ -51,6 +51,8 @@ public:
     // The icon the menu already holds for the selected row of `level`, when that row's entry
     // has `path`; null otherwise.
     virtual QImage cached_icon(std::size_t level, const std::filesystem::path& path) const = 0;
+    // Whether a shown row with `path` lists a folder (the rows of `level` asked first).
+    virtual bool row_is_folder(std::size_t level, const std::filesystem::path& path) const = 0;
     // The menu window's title of what is previewed (empty when nothing is).
     virtual void set_previewed_title(const QString& title) = 0;
     // The window's open button: the entry opens as its row would (the preview is closed).
