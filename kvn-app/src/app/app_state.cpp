@@ -1,6 +1,5 @@
 #include "app/app_state.h"
 
-#include "run/run_end.h"
 
 #include <sched.h>
 
@@ -172,10 +171,11 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
         return settings->hotkeys_page().holds_chord(chord);
     });
     app->v1_questions = std::make_unique<V1Questions>(app->run);
-    // A settled version-1 question starts the program anew with what it saved; a window that
-    // went without taking anything over lets the tray notice show when it is due.
-    QObject::connect(app->v1_questions.get(), &V1Questions::restart_requested, app->v1_questions.get(),
-                     [] { end_event_loop_for_restart(); });
+    // A settled version-1 question starts the program anew with what it saved once no other
+    // window holds what the user entered; a window that went without taking anything over lets
+    // the tray notice show when it is due.
+    QObject::connect(app->v1_questions.get(), &V1Questions::restart_requested, app->windows.get(),
+                     &Windows::restart_when_idle);
     QObject::connect(app->v1_questions.get(), &V1Questions::tray_notice_wanted, &app->tray, &Tray::open_notice);
     // A restart for an update or a setting waits while a question or a chooser is open, as for
     // the settings window.

@@ -8,6 +8,7 @@
 
 #include "config/config_load.h"
 #include "config/config_save.h"
+#include "config/policy.h"
 #include "config/save_queue.h"
 #include "globals/appearance.h"
 #include "lib/path_key.h"
@@ -15,6 +16,7 @@
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "placement/window_over.h"
+#include "run/own_config_save.h"
 #include "run/post_to.h"
 #include "run/run_state.h"
 #include "text/utf8.h"
@@ -284,11 +286,19 @@ void V1Questions::apply_v1_import(Config config) {
     const QPointer<QObject> owner(this);
     V1Questions* self = this;
     const fs::path config_path = run_.config_path;
+    const std::shared_ptr<const Policy> policy = run_.policy;
     // Read and written on the save thread, after any save of config.toml queued before.
     queue_save(
         config_path,
-        [owner, self, config = std::move(config), config_path]() mutable -> IoResult<> {
+        [owner, self, config = std::move(config), config_path, policy]() mutable -> IoResult<> {
             relativize_import_paths(config, config_path);
+            // Known before it reaches the file: while the restart waits, the watcher's reading
+            // of it is no edit from outside.
+            Config file = clone_config(config);
+            if (policy) apply_policy(*policy, file);
+            post_to(owner, [self, file = std::make_shared<const Config>(std::move(file))]() mutable {
+                note_own_config_save(self->run_, std::move(file));
+            });
             IoResult<> saved = save_config(config, config_path);
             post_to(owner, [self, saved] { self->applied(saved); });
             return saved;
@@ -433,6 +443,14 @@ void V1Questions::apply_v1_look_answer(int answer) {
             return saved;
         },
         [] {});
+    // While the restart waits, the watcher's reading of the answer is no edit from outside.
+    if (run_.file_config) {
+        Config file = clone_config(*run_.file_config);
+        file.menu_style = MenuStyle::classic;
+        file.rounded_corners = false;
+        if (run_.policy) apply_policy(*run_.policy, file);
+        note_own_config_save(run_, std::make_shared<const Config>(std::move(file)));
+    }
 }
 
 void V1Questions::look_saved(const IoResult<>& saved) {

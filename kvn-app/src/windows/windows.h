@@ -44,11 +44,12 @@ public:
     // caller then hides the window.
     void launcher_question_close_requested();
 
-private:
-    // The restart a closed settings window or a chosen menu folder asks for, once no other
-    // window of the program holds what the user entered (the feedback window, a question of the
-    // menu) and no file action runs; until then it is asked again.
+    // The restart a closed settings window, a chosen menu folder or a version-1 answer asks
+    // for, once no other window of the program holds what the user entered (the feedback
+    // window, a question of the menu) and no file action runs; until then it is asked again.
     void restart_when_idle();
+
+private:
     void main_menu_folder_picked(const std::filesystem::path& chosen, const std::filesystem::path& config_path);
     void show_missing_file_chooser_notice();
 
