@@ -1,15 +1,19 @@
 #include "tray_item.h"
 
 #include <QAction>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QStyleOption>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QToolTip>
 
 #include "globals/palette.h"
 #include "levels/entry_rows.h"
@@ -41,6 +45,20 @@ public:
 };
 
 }  // namespace
+
+QString TrayItem::tooltip() const {
+    const QString text = tray_text(tray_title());
+    if (menu_over_dbus_) return text;
+    // In the X11 tray the toolkit draws the tool tip itself and takes text that looks like
+    // markup for it, pictures included: the name goes escaped. Laid out as the toolkit lays out
+    // a plain tool tip: on one line, wrapped only when wider than the screen.
+    constexpr int tip_frame = 16;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const bool fits = !screen || QFontMetrics(QToolTip::font()).horizontalAdvance(text) + tip_frame <=
+                                     screen->geometry().width();
+    return (fits ? QStringLiteral("<p style=\"white-space:pre\">") : QStringLiteral("<p>")) + text.toHtmlEscaped() +
+           QStringLiteral("</p>");
+}
 
 QString TrayItem::entry_name(const std::string& name) const {
     QString text = tray_text(name);
@@ -111,7 +129,7 @@ void TrayItem::show() {
         connect(menu_.get(), &QMenu::aboutToShow, this, [this] { Q_EMIT own_menu_shown(true); });
         connect(menu_.get(), &QMenu::aboutToHide, this, [this] { Q_EMIT own_menu_shown(false); });
     }
-    icon_->setToolTip(tray_text(tray_title()));
+    icon_->setToolTip(tooltip());
     connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         // In the X11 tray the second click of a double click arrives as a double click only:
         // one activation for the pair, so that it does not close the menu its first click opened.
@@ -127,7 +145,7 @@ void TrayItem::refresh() {
     // Drawn by the program in the X11 tray: mirrored in a right-to-left language, as its windows are.
     menu_->setLayoutDirection(writes_right_to_left(ui_context()) ? Qt::RightToLeft : Qt::LeftToRight);
     fill_menu(*menu_);
-    if (icon_) icon_->setToolTip(tray_text(tray_title()));
+    if (icon_) icon_->setToolTip(tooltip());
 }
 
 void TrayItem::set_entry_icon(QAction& action, const QImage& icon) {

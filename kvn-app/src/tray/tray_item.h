@@ -76,6 +76,8 @@ protected:
 
 private:
     QIcon picture() const;
+    // The title as the tray item's tool tip.
+    QString tooltip() const;
 
     // The menu's style; it outlives the menu.
     std::unique_ptr<QStyle> menu_style_;
