@@ -204,6 +204,24 @@ TEST_F(AppMenuWindowTest, AClickRightAfterAFocusDismissalDoesNotReopenEscapeDoes
     }
 }
 
+// A window manager that leaves the focus with the app menu on a click on its button: the
+// click closes it all the same, the next one opens it again.
+TEST_F(AppMenuWindowTest, TheButtonClickedWhileItsAppMenuIsOpenClosesIt) {
+    show_menu_unfocused();
+    open_from_button();
+    ASSERT_TRUE(open());
+    open_from_button();
+    EXPECT_FALSE(open());
+    EXPECT_FALSE(window()->isVisible());
+    loop.settle();
+    EXPECT_TRUE(menu_shown()) << "closed as by Escape, not as by a focus loss";
+    EXPECT_FALSE(show_state(app.menu.showing()).app_menu_open);
+    open_from_button();
+    EXPECT_TRUE(open()) << "no pause after a click that closed it";
+    app_menu().choose_row(-1);
+    loop.settle();
+}
+
 TEST_F(AppMenuWindowTest, LosingTheFocusToAnotherWindowDismissesTheButtonMenu) {
     QQuickWindow other;
     other.resize(50, 50);

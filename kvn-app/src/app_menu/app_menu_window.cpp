@@ -151,6 +151,12 @@ void AppMenu::open_from_button(double x, double y, double width, double height, 
     const auto dismissed = std::exchange(dismissed_at_, std::nullopt);
     // The click that took the focus from the app menu closed it: it does not open it again.
     if (dismissed && now - *dismissed < app_menu_reopen_pause) return;
+    // A window manager may leave the focus with the open app menu on that click: it closes it
+    // all the same, as Escape does, and the keyboard stays with the menu clicked.
+    if (open_request_ && std::holds_alternative<ButtonMenuRequest>(*open_request_)) {
+        choose_row(-1, now);
+        return;
+    }
     const AnchorFrame frame = anchor_frame();
     ButtonMenuRequest request{frame.x + x * frame.scale, frame.y + y * frame.scale, width * frame.scale,
                               height * frame.scale, current_other_root()};
