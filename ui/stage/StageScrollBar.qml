@@ -40,12 +40,29 @@ StageScrollBarBase {
         }
     }
 
-    Rectangle {
+    Item {
         id: track
         objectName: "scroll_track"
         width: scroll_bar.w
         height: Math.max(scroll_bar.bar_height, 0)
-        color: Theme.scroll_track
+
+        // The fill reaches the level's corner: cut along the panel's inner rounding, as the
+        // level's content is, it stays inside a strongly rounded corner.
+        Item {
+            objectName: "scroll_track_fill"
+            width: track.width
+            height: track.height
+            clip: true
+            Rectangle {
+                readonly property real bw: Theme.border_width
+                x: bw - scroll_bar.x
+                y: bw - scroll_bar.y
+                width: Math.max(0, scroll_bar.level.level_width - 2 * bw)
+                height: Math.max(0, scroll_bar.level.level_height - 2 * bw)
+                radius: Math.max(Theme.window_corner_radius - bw, 0)
+                color: Theme.scroll_track
+            }
+        }
 
         Repeater {
             model: [false, true]
