@@ -18,15 +18,6 @@ printf 'Erst _betont und schräg geschrieben_ dann.\n\nZwei __stark und fett ges
 printf 'root = "%s"\nlanguage = "de"\nspace_preview = "builtin"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\n' \
   "$m" >"$config"
 
-# The longest dark line under the preview's label $1, in a picture of the preview window.
-underline_of() {
-  local tx ty tw th px py
-  read -r tx ty tw th <<<"$(box label "$1")"
-  read -r px py _ _ <<<"$(window_box "$preview")"
-  /usr/bin/python3 "$tests/x11_grab.py" "$work/preview.png" "$preview" 2>/dev/null || { echo 0; return 1; }
-  longest_dark_run "$work/preview.png" $((tx - px)) $((tx - px + tw)) $((ty - py)) $((ty - py + th + 2))
-}
-
 start_with_menu
 xdotool key --window "$win" --delay 80 Down space
 wait_until previewing notiz.md || { fail "Space opened no preview of notiz.md"; report; }
@@ -34,7 +25,7 @@ preview=$(xdotool search --onlyvisible --name '^Vorschau: notiz.md$' | head -n1)
 for line in 'Erst betont und schräg geschrieben dann.' 'Zwei stark und fett geschrieben hier.'; do
   shown() { box label "$line" >/dev/null; }
   wait_until shown || { fail "the preview shows no line '$line': $(read_out | grep -F geschrieben)"; continue; }
-  run=$(underline_of "$line") || fail "no picture of the preview"
+  run=$(underline_of "$line" "$preview") || fail "no picture of the preview"
   [ "${run:-0}" -lt 25 ] || fail "the preview underlines '$line' (a dark line of $run px): underscores taken for an underline"
 done
 report

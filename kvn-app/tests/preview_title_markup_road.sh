@@ -25,15 +25,6 @@ with zipfile.ZipFile(sys.argv[1], "w") as archive:
 PY
 printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\n' "$m" >"$config"
 
-# The longest dark line under the preview's label $1, in a picture of the preview window.
-underline_of() {
-  local tx ty tw th px py
-  read -r tx ty tw th <<<"$(box label "$1")"
-  read -r px py _ _ <<<"$(window_box "$preview")"
-  /usr/bin/python3 "$tests/x11_grab.py" "$work/preview.png" "$preview" 2>/dev/null || { echo 0; return 1; }
-  longest_dark_run "$work/preview.png" $((tx - px)) $((tx - px + tw)) $((ty - py)) $((ty - py + th + 2))
-}
-
 start_with_menu
 select_row "$name" || report
 xdotool key --window "$win" space
@@ -41,7 +32,7 @@ wait_until previewing "$name" || { fail "no preview of $name"; report; }
 preview=$(xdotool search --onlyvisible --name "^Vorschau: $name\$" | head -n1)
 titled_line() { box label "$name" >/dev/null; }
 wait_until titled_line || { fail "the preview names no '$name': $(read_out | grep -F Notiz)"; report; }
-run=$(underline_of "$name") || fail "no picture of the preview"
+run=$(underline_of "$name" "$preview") || fail "no picture of the preview"
 [ "${run:-0}" -lt 25 ] || fail "the preview's title underlines the name (a dark line of $run px): the tag '<u>' taken for markup"
 
 # The archive beside it: the open preview follows the row the keys select.
@@ -51,6 +42,6 @@ wait_until previewing Paket.zip || { fail "no preview of Paket.zip"; report; }
 preview=$(xdotool search --onlyvisible --name "^Vorschau: Paket.zip\$" | head -n1)
 listed() { box label "$member" >/dev/null; }
 wait_until listed || { fail "the archive's list shows no '$member': $(read_out | grep -F Mitglied)"; report; }
-run=$(underline_of "$member") || fail "no picture of the archive's preview"
+run=$(underline_of "$member" "$preview") || fail "no picture of the archive's preview"
 [ "${run:-0}" -lt 25 ] || fail "the archive's list underlines its member (a dark line of $run px): the tag '<u>' taken for markup"
 report

@@ -685,6 +685,16 @@ print(longest)
 PY
 }
 
+# The longest dark line under the label named $1 of window $2, in a picture of that window: an
+# underline (or a strike) drawn beneath the label's text.
+underline_of() {
+  local tx ty tw th px py
+  read -r tx ty tw th <<<"$(box label "$1")"
+  read -r px py _ _ <<<"$(window_box "$2")"
+  /usr/bin/python3 "$tests/x11_grab.py" "$work/underline.png" "$2" 2>/dev/null || { echo 0; return 1; }
+  longest_dark_run "$work/underline.png" $((tx - px)) $((tx - px + tw)) $((ty - py)) $((ty - py + th + 2))
+}
+
 # The box of a shown window: "x y width height" (screen pixels).
 window_box() { xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
   /Width:/{w=$NF} /Height:/{h=$NF} END{if (w) print x, y, w, h}'; }
