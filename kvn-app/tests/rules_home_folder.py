@@ -5,7 +5,6 @@ and the live menu from its window.
 
 rules_home_folder.py CONFIG_TOML PROGRAM MENU_FOLDER; exit status 0 when every check held.
 """
-import subprocess
 import sys
 import time
 
@@ -13,7 +12,7 @@ import pyatspi
 
 import settings_pages as ui
 from settings_pages import click, config_holds, fail, find, key, menu_frame, shown_rows, text, type_text, wait_until
-from settings_rule_sections import close_menu, open_main_menu, row, rules_tab
+from settings_rule_sections import close_menu, entries_become as entries_in, open_main_menu, row, rules_from_menu, rules_tab
 
 STORED = "~/Menü/Rechnungen"
 
@@ -31,15 +30,7 @@ def folder_entries():
 
 
 def entries_become(wanted, what):
-    end = time.monotonic() + ui.DEADLINE
-    while True:
-        entries = folder_entries()
-        if len(entries) == len(wanted) and all(e.startswith(w) for e, w in zip(entries, wanted)):
-            return True
-        if time.monotonic() > end:
-            fail("the live menu %s: %s instead of %s" % (what, entries, wanted))
-            return False
-        time.sleep(0.5)
+    return entries_in(wanted, what, folder_entries)
 
 
 def folder_rows():
@@ -49,16 +40,7 @@ def folder_rows():
 
 def main():
     entries_become(["Quittung", "Beleg"], "hiding Zettel.txt by the stored rule, in the custom order")
-    open_main_menu()
-    folder_row = wait_until(lambda: row("Rechnungen"), "the folder's row")
-    if folder_row is not None:
-        x, y = ui.centre(folder_row)
-        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "3"], check=True)
-    item = wait_until(lambda: next((n for n in ui.walk(ui.application(), []) if ui.showing(n)
-                                    and n.name == "Als eigenes Menü …"), None), "the context menu's separate-menu item")
-    if item is not None:
-        click(item)
-    if not wait_until(ui.settings_root, "the settings window"):
+    if not rules_from_menu():
         return 1
     text("Regeln für „Rechnungen“")
     if menu_frame() is not None:

@@ -5,14 +5,13 @@ settings window opens with, through AT-SPI and xdotool; config.toml is read back
 rules_menu_from_menu.py CONFIG_TOML PROGRAM MENU_FOLDER; exit status 0 when every check held.
 """
 import os
-import subprocess
 import sys
 
 import pyatspi
 
 import settings_pages as ui
 from settings_pages import click, config_holds, find, key, menu_frame, text, type_text, wait_until
-from settings_rule_sections import close_menu, open_main_menu, row
+from settings_rule_sections import close_menu, open_main_menu, row, rules_from_menu
 
 FOLDER = os.path.join(sys.argv[3], "Rechnungen")
 
@@ -23,16 +22,7 @@ def separate_menu(c):
 
 
 def main():
-    open_main_menu()
-    folder_row = wait_until(lambda: row("Rechnungen"), "the folder's row")
-    if folder_row is not None:
-        x, y = ui.centre(folder_row)
-        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "3"], check=True)
-    item = wait_until(lambda: next((n for n in ui.walk(ui.application(), []) if ui.showing(n)
-                                    and n.name == "Als eigenes Menü …"), None), "the context menu's separate-menu item")
-    if item is not None:
-        click(item)
-    if not wait_until(ui.settings_root, "the settings window"):
+    if not rules_from_menu():
         return 1
     text("Regeln für „Rechnungen“")
     if menu_frame() is not None:

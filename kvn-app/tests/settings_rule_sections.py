@@ -56,16 +56,31 @@ def folder_entries():
     return entries
 
 
-def entries_become(wanted, what):
+def entries_become(wanted, what, entries_now=None):
     end = time.monotonic() + ui.DEADLINE
     while True:
-        entries = folder_entries()
+        entries = (entries_now or folder_entries)()
         if len(entries) == len(wanted) and all(e.startswith(w) for e, w in zip(entries, wanted)):
             return True
         if time.monotonic() > end:
             fail("the live menu %s: %s instead of %s" % (what, entries, wanted))
             return False
         time.sleep(0.5)
+
+
+def rules_from_menu():
+    """The folder's context menu in the open main menu asked for its rules ("Als eigenes Menü …");
+    whether the settings window came."""
+    open_main_menu()
+    folder_row = wait_until(lambda: row("Rechnungen"), "the folder's row")
+    if folder_row is not None:
+        x, y = ui.centre(folder_row)
+        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "3"], check=True)
+    item = wait_until(lambda: next((n for n in ui.walk(ui.application(), []) if ui.showing(n)
+                                    and n.name == "Als eigenes Menü …"), None), "the context menu's separate-menu item")
+    if item is not None:
+        click(item)
+    return wait_until(ui.settings_root, "the settings window") is not None
 
 
 def rules_tab(name):
@@ -89,16 +104,7 @@ def rules_of(c):
 def main():
     # The custom order shows in the menu; the folder's context menu opens its rules.
     entries_become(["Zettel", "Quittung", "Beleg"], "in the custom order")
-    open_main_menu()
-    folder_row = wait_until(lambda: row("Rechnungen"), "the folder's row")
-    if folder_row is not None:
-        x, y = ui.centre(folder_row)
-        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "3"], check=True)
-    item = wait_until(lambda: next((n for n in ui.walk(ui.application(), []) if ui.showing(n)
-                                    and n.name == "Als eigenes Menü …"), None), "the context menu's separate-menu item")
-    if item is not None:
-        click(item)
-    if not wait_until(ui.settings_root, "the settings window"):
+    if not rules_from_menu():
         return 1
     find(pyatspi.ROLE_PANEL, "Ordner-Regeln")
     text("Regeln für „Rechnungen“")
