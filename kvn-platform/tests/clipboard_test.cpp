@@ -235,6 +235,25 @@ TEST_F(X11Clipboard, ReadsWhatOtherProgramsOffer) {
     }
 }
 
+TEST_F(X11Clipboard, ALongListSentInPiecesIsReadWhole) {
+    // Thousands of files: file managers, and xclip here, hand such a list over in INCR pieces.
+    std::string list = "cut";
+    std::vector<fs::path> paths;
+    for (int i = 0; i < 20000; ++i) {
+        paths.emplace_back("/home/nutzer/Fotos/Urlaub am Meer/Bild " + std::to_string(i) + ".jpg");
+        list += "\nfile:///home/nutzer/Fotos/Urlaub%20am%20Meer/Bild%20" + std::to_string(i) + ".jpg";
+    }
+    const auto file = dir_.path() / "list";
+    test::write_file(file, list);
+    const auto own = own_owner();
+    test::XclipOwner owner(display_->name(), file, "x-special/gnome-copied-files");
+    ASSERT_TRUE(another_owner(own));
+    const auto files = read_clipboard_files();
+    ASSERT_TRUE(files) << list.size() << " bytes";
+    EXPECT_EQ(files->paths, paths);
+    EXPECT_TRUE(files->cut);
+}
+
 TEST_F(X11Clipboard, AnOwnerThatNeverAnswersGivesNothing) {
     put_files_on_clipboard({"/kept"}, false);
     test::SilentClipboardOwner silent(display_->name());

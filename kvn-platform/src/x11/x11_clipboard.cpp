@@ -23,6 +23,8 @@ namespace kvn {
 namespace {
 
 constexpr auto clipboard_answer_wait = std::chrono::milliseconds(500);
+// A file manager hands a long list over in pieces; a list beyond this is no list of files.
+constexpr std::size_t clipboard_incr_max_bytes = 64u << 20;
 
 struct SelectionNotification {
     std::uint32_t time = 0;
@@ -37,7 +39,17 @@ struct NotificationChannel {
     std::mutex mutex;
     std::condition_variable arrived;
     std::deque<SelectionNotification> queue;
+    // New values written to our own property since the last look, as an INCR owner sends its pieces.
+    std::size_t new_values = 0;
     bool closed = false;
+
+    void property_written() {
+        {
+            std::lock_guard lock(mutex);
+            ++new_values;
+        }
+        arrived.notify_all();
+    }
 
     void send(const SelectionNotification& notification) {
         {
@@ -113,6 +125,13 @@ void clipboard_thread_loop(std::shared_ptr<X11Connection> connection, std::uint3
                 channel->send({notify.time, notify.requestor, notify.selection, notify.target, notify.property});
                 break;
             }
+            case XCB_PROPERTY_NOTIFY: {
+                const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(*event);
+                if (notify.window == helper && notify.atom == atoms.own_property &&
+                    notify.state == XCB_PROPERTY_NEW_VALUE)
+                    channel->property_written();
+                break;
+            }
             case XCB_SELECTION_REQUEST: {
                 const auto& request = reinterpret_cast<const xcb_selection_request_event_t&>(*event);
                 if (auto answered = answer_selection_request(c, atoms, atoms.clipboard, request, *slot); !answered) {
@@ -141,6 +160,15 @@ ClipboardService* open_clipboard_service() {
     auto atoms = clipboard_request_atoms(connection->get());
     if (!atoms) {
         log_line("Zwischenablage nicht geöffnet: {}", atoms.error());
+        return nullptr;
+    }
+    // An owner that sends a long answer in pieces waits for each to be taken.
+    const std::uint32_t property_changes = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    if (auto selected = x11_request_result(connection->get(),
+                                           xcb_change_window_attributes_checked(connection->get(), *helper,
+                                                                                XCB_CW_EVENT_MASK, &property_changes));
+        !selected) {
+        log_line("Zwischenablage nicht geöffnet: {}", selected.error());
         return nullptr;
     }
     auto service = std::make_unique<ClipboardService>();
@@ -394,6 +422,49 @@ bool await_selection_answer(NotificationChannel& channel, std::uint32_t target,
     }
 }
 
+// Whether the owner wrote our property again before the deadline; false when the thread ended.
+bool await_property_written(NotificationChannel& channel, std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(channel.mutex);
+    if (!channel.arrived.wait_until(lock, deadline, [&] { return channel.closed || channel.new_values > 0; }))
+        return false;
+    if (channel.new_values == 0) return false;
+    --channel.new_values;
+    return true;
+}
+
+using PropertyHeld = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
+
+PropertyHeld take_own_property(ClipboardService* service) {
+    xcb_connection_t* c = service->connection->get();
+    return PropertyHeld(xcb_get_property_reply(c,
+                                               xcb_get_property(c, 1, service->helper_window,
+                                                                service->atoms.own_property,
+                                                                XCB_GET_PROPERTY_TYPE_ANY, 0, 0xFFFFFFFFu),
+                                               nullptr),
+                        &std::free);
+}
+
+// The pieces of an INCR answer, each taken (deleted) as the owner writes it, until the empty
+// last one; none when the owner stops sending or the answer grows past any list of files.
+std::optional<PropertyReply> take_incr_answer(ClipboardService* service) {
+    PropertyReply answer;
+    while (true) {
+        if (!await_property_written(*service->channel, std::chrono::steady_clock::now() + clipboard_answer_wait))
+            return std::nullopt;
+        const PropertyHeld piece = take_own_property(service);
+        if (!piece) return std::nullopt;
+        const auto length = static_cast<std::size_t>(xcb_get_property_value_length(piece.get()));
+        if (length == 0) return answer;
+        if (answer.data.size() + length > clipboard_incr_max_bytes) {
+            log_line("Zwischenablage: Inhalt zu groß (INCR)");
+            return std::nullopt;
+        }
+        answer.type = piece->type;
+        answer.format = piece->format;
+        answer.data.append(static_cast<const char*>(xcb_get_property_value(piece.get())), length);
+    }
+}
+
 std::string latin1_to_utf8(std::string_view bytes) {
     // Each Latin-1 byte is the code point of the same number.
     std::string text;
@@ -416,15 +487,16 @@ std::optional<PropertyReply> convert_selection_target(ClipboardService* service,
     if (xcb_flush(c) <= 0) return std::nullopt;
     if (!await_selection_answer(channel, target, std::chrono::steady_clock::now() + clipboard_answer_wait))
         return std::nullopt;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 1, service->helper_window, atoms.own_property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0xFFFFFFFFu),
-        nullptr);
-    if (!reply) return std::nullopt;
-    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> held(reply, &std::free);
-    if (reply->type == atoms.incr) {
-        log_line("Zwischenablage: Inhalt zu groß (INCR)");
-        return std::nullopt;
+    {
+        // The owner wrote the answer before it told us; only writes after our take count.
+        std::lock_guard lock(channel.mutex);
+        channel.new_values = 0;
     }
+    const PropertyHeld held = take_own_property(service);
+    if (!held) return std::nullopt;
+    xcb_get_property_reply_t* reply = held.get();
+    // Taking the INCR announcement asks the owner for the first piece.
+    if (reply->type == atoms.incr) return take_incr_answer(service);
     const auto* value = static_cast<const char*>(xcb_get_property_value(reply));
     const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply));
     return PropertyReply{std::string(value, length), reply->type, reply->format};
