@@ -210,6 +210,8 @@ TEST_F(X11Clipboard, ReadsWhatOtherProgramsOffer) {
         {"x-special/gnome-copied-files", "cut\nfile:///home/nutzer/a.txt\nfile:///home/nutzer/b%20c.txt",
          {{"/home/nutzer/a.txt", "/home/nutzer/b c.txt"}}, true},
         {"x-special/gnome-copied-files", "Cut\nfile:///x", std::nullopt, false},
+        // MATE's file manager names the same list its own way.
+        {"x-special/mate-copied-files", "cut\nfile:///x\nfile:///y%20z", {{"/x", "/y z"}}, true},
         {"text/uri-list", "https://example.org/\r\n", std::nullopt, false},
         // Text alone is nothing to paste, even when it names a file; it is the text.
         {"UTF8_STRING", "/home/nutzer/Notizen", std::nullopt, false, "/home/nutzer/Notizen"},

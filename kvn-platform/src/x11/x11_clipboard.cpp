@@ -81,7 +81,7 @@ Result<ClipboardAtoms> clipboard_request_atoms(xcb_connection_t* c) {
                                             "INCR",             "UTF8_STRING",   "text/plain;charset=utf-8",
                                             "text/uri-list",    "x-special/gnome-copied-files",
                                             "application/x-kde-cutselection", "MULTIPLE", "ATOM_PAIR",
-                                            "text/plain"};
+                                            "text/plain", "x-special/mate-copied-files"};
     xcb_intern_atom_cookie_t cookies[std::size(names)];
     for (std::size_t i = 0; i < std::size(names); ++i) {
         cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
@@ -105,7 +105,7 @@ Result<ClipboardAtoms> clipboard_request_atoms(xcb_connection_t* c) {
     }
     if (failure) return fail(std::move(*failure));
     return ClipboardAtoms{values[0], values[1], values[2], values[3], values[4], values[5],
-                          values[6], values[7], values[8], values[9], values[10], values[11]};
+                          values[6], values[7], values[8], values[9], values[10], values[11], values[12]};
 }
 
 void clipboard_thread_loop(std::shared_ptr<X11Connection> connection, std::uint32_t helper, ClipboardAtoms atoms,
@@ -576,6 +576,9 @@ ClipboardRead read_clipboard() {
     std::optional<ClipboardFiles> files;
     if (atom_list_contains(offered, atoms.gnome_copied_files)) {
         if (const auto list = convert_clipboard_target(atoms.gnome_copied_files)) files = decode_copied_files_list(list->data);
+    } else if (atom_list_contains(offered, atoms.mate_copied_files)) {
+        // The same list under MATE's name; its text/uri-list would take a cut for a copy.
+        if (const auto list = convert_clipboard_target(atoms.mate_copied_files)) files = decode_copied_files_list(list->data);
     } else if (atom_list_contains(offered, atoms.uri_list)) {
         const auto list = convert_clipboard_target(atoms.uri_list);
         auto content = list ? parse_clipboard_content("text/uri-list", list->data) : std::nullopt;

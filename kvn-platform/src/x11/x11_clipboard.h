@@ -22,7 +22,7 @@ namespace kvn {
 // CLIPBOARD, KVN_CLIPBOARD, TARGETS, INCR, UTF8_STRING, text/plain;charset=utf-8,
 // text/uri-list, x-special/gnome-copied-files, application/x-kde-cutselection; then MULTIPLE
 // and ATOM_PAIR, for requests of several targets at once; then text/plain, another program's
-// text without a charset.
+// text without a charset; then x-special/mate-copied-files, the list of MATE's file manager.
 struct ClipboardAtoms {
     std::uint32_t clipboard = 0;
     std::uint32_t own_property = 0;
@@ -36,6 +36,7 @@ struct ClipboardAtoms {
     std::uint32_t multiple = 0;
     std::uint32_t atom_pair = 0;
     std::uint32_t text_plain = 0;
+    std::uint32_t mate_copied_files = 0;
 };
 
 // The content an owner serves, shared between its thread and the callers.
