@@ -23,8 +23,10 @@ namespace kvn {
 namespace {
 
 constexpr auto clipboard_answer_wait = std::chrono::milliseconds(500);
-// A file manager hands a long list over in pieces; a list beyond this is no list of files.
+// A file manager hands a long list over in pieces; a list beyond this is no list of files,
+// and an owner still sending after the whole wait holds the reads up no longer.
 constexpr std::size_t clipboard_incr_max_bytes = 64u << 20;
+constexpr auto clipboard_incr_wait = std::chrono::seconds(5);
 
 struct SelectionNotification {
     std::uint32_t time = 0;
@@ -448,9 +450,10 @@ PropertyHeld take_own_property(ClipboardService* service) {
 // last one; none when the owner stops sending or the answer grows past any list of files.
 std::optional<PropertyReply> take_incr_answer(ClipboardService* service) {
     PropertyReply answer;
+    const auto end = std::chrono::steady_clock::now() + clipboard_incr_wait;
     while (true) {
-        if (!await_property_written(*service->channel, std::chrono::steady_clock::now() + clipboard_answer_wait))
-            return std::nullopt;
+        const auto deadline = std::min(end, std::chrono::steady_clock::now() + clipboard_answer_wait);
+        if (!await_property_written(*service->channel, deadline)) return std::nullopt;
         const PropertyHeld piece = take_own_property(service);
         if (!piece) return std::nullopt;
         const auto length = static_cast<std::size_t>(xcb_get_property_value_length(piece.get()));
@@ -474,7 +477,7 @@ std::string latin1_to_utf8(std::string_view bytes) {
 }
 
 std::optional<PropertyReply> convert_selection_target(ClipboardService* service, std::uint32_t selection,
-                                                      std::uint32_t target) {
+                                                      std::uint32_t target, bool take_pieces) {
     std::lock_guard paste(service->paste_lock);
     NotificationChannel& channel = *service->channel;
     {
@@ -496,7 +499,11 @@ std::optional<PropertyReply> convert_selection_target(ClipboardService* service,
     if (!held) return std::nullopt;
     xcb_get_property_reply_t* reply = held.get();
     // Taking the INCR announcement asks the owner for the first piece.
-    if (reply->type == atoms.incr) return take_incr_answer(service);
+    if (reply->type == atoms.incr) {
+        if (take_pieces) return take_incr_answer(service);
+        log_line("Zwischenablage: Inhalt zu groß (INCR)");
+        return std::nullopt;
+    }
     const auto* value = static_cast<const char*>(xcb_get_property_value(reply));
     const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply));
     return PropertyReply{std::string(value, length), reply->type, reply->format};
@@ -507,7 +514,7 @@ std::optional<PropertyReply> convert_selection_target(ClipboardService* service,
 std::optional<PropertyReply> convert_clipboard_target(std::uint32_t target) {
     ClipboardService* service = clipboard_service();
     if (!service) return std::nullopt;
-    return convert_selection_target(service, service->atoms.clipboard, target);
+    return convert_selection_target(service, service->atoms.clipboard, target, true);
 }
 
 std::optional<PropertyReply> convert_drop_target(std::string_view target) {
@@ -517,7 +524,8 @@ std::optional<PropertyReply> convert_drop_target(std::string_view target) {
     const auto selection = clipboard_atom_named(c, "XdndSelection");
     const auto wanted = clipboard_atom_named(c, target);
     if (!selection || !wanted) return std::nullopt;
-    return convert_selection_target(service, *selection, *wanted);
+    // Asked while the drop is handled: no wait for pieces there.
+    return convert_selection_target(service, *selection, *wanted, false);
 }
 
 void hand_clipboard_to_manager(std::chrono::steady_clock::time_point deadline) {

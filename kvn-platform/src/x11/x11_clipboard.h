@@ -78,11 +78,12 @@ std::optional<std::uint32_t> selection_owner_window();
 // ignored. Waits on the owner: never call it on the UI thread.
 void release_clipboard_after_cut(std::uint32_t owner_window, const std::vector<std::filesystem::path>& pasted);
 
-// Asks the owner of CLIPBOARD for `target` and waits up to half a second for the data.
+// Asks the owner of CLIPBOARD for `target` and waits up to half a second for the data, and
+// for each piece of data sent in INCR pieces, five seconds in all.
 std::optional<PropertyReply> convert_clipboard_target(std::uint32_t target);
 
 // Asks the source of the drag and drop under way for its data of type `target` (a MIME type)
-// and waits up to half a second for it; none when it offers no such data.
+// and waits up to half a second for it; none when it offers no such data or sends it in pieces.
 std::optional<PropertyReply> convert_drop_target(std::string_view target);
 
 // As the program ends: hands what it still offers on CLIPBOARD to the desktop's clipboard
