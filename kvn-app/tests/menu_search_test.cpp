@@ -186,6 +186,28 @@ TEST_F(LevelSearchTest, FuzzySwitchStartsFromAllEntriesAndSmallFoldersStayOnTheU
     EXPECT_FALSE(app.menu.levels().at(0).visible.empty());
 }
 
+TEST_F(LevelSearchTest, ChangedSearchSettingsSearchTheOpenTextAgain) {
+    App& app = make_app();
+    const SharedEntries listing = large_listing(dir / "m", 3000);
+    open_level(app, dir / "m", listing);
+    set_search_text(app.menu.levels(), 0, "brcht");
+    EXPECT_EQ(app.menu.levels().at(0).visible, core_search(*listing, "brcht", false));
+
+    auto config = std::make_shared<Config>(clone_config(*app.run.effective_config));
+    config->search_fuzzy = true;
+    app.run.effective_config = config;
+    search_again_with_new_settings(app.menu.levels());
+    EXPECT_EQ(app.menu.levels().at(0).search_text, "brcht");
+    EXPECT_EQ(app.menu.levels().at(0).visible, core_search(*listing, "brcht", true));
+    EXPECT_FALSE(app.menu.levels().at(0).visible.empty());
+
+    // A level without a text keeps its rows.
+    set_search_text(app.menu.levels(), 0, "");
+    const auto shown = app.menu.levels().at(0).visible;
+    search_again_with_new_settings(app.menu.levels());
+    EXPECT_EQ(app.menu.levels().at(0).visible, shown);
+}
+
 // Holds the results that workers hand to the UI thread, so a test runs them when and in the
 // order it chooses.
 class HeldResults {

@@ -23,6 +23,7 @@
 #include "key_input/hotkey_config.h"
 #include "levels/level_fill.h"
 #include "levels/level_icons.h"
+#include "levels/level_search.h"
 #include "lib/thread.h"
 #include "dbus/desktop_settings.h"
 #include "log/log.h"
@@ -261,12 +262,16 @@ void apply_settings_change(App& app, const Config& saved) {
     const std::shared_ptr<const Config> before = app.run.raw_config;
     take_listing_settings(app, pinned);
     bool listing_changed = false;
+    bool search_changed = false;
     if (before) {
-        for (const std::string& key : changed_setting_keys(*before, *app.run.raw_config))
+        for (const std::string& key : changed_setting_keys(*before, *app.run.raw_config)) {
             listing_changed = listing_changed || listed(listing_keys, key);
+            search_changed = search_changed || listed(search_keys, key);
+        }
     }
     apply_config_change(app, saved);
     if (listing_changed) reread_listings(app);
+    if (search_changed) search_again_with_new_settings(app.menu.levels());
 }
 
 namespace {
@@ -363,6 +368,7 @@ void apply_watched_config(App& app, const ConfigPublisher::Published& published)
     if (listing_changed || search_changed) take_listing_settings(app, *placed.file);
     apply_config_change(app, *placed.file);
     if (listing_changed) reread_listings(app);
+    if (search_changed) search_again_with_new_settings(app.menu.levels());
     // An open settings window shows what the program now runs with.
     if (app.windows) app.windows->settings().config_file_changed();
 

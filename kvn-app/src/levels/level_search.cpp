@@ -408,6 +408,18 @@ void set_search_text(Levels& menu, std::size_t index, std::string text) {
     restart_count_timer(menu, index, false);
 }
 
+void search_again_with_new_settings(Levels& menu) {
+    for (std::size_t index = 0; index < menu.count(); ++index) {
+        if (menu.at(index).search_text.empty()) continue;
+        // Passes of the old settings would narrow the new search to their hits.
+        menu.at(index).search_hits.clear();
+        std::string text = menu.at(index).search_text;
+        // The levels after it close, as when the text is typed.
+        set_search_text(menu, index, std::move(text));
+        return;
+    }
+}
+
 void forget_search_count_after(Levels& menu, std::size_t index) {
     MenuSearchState& search = menu.search();
     if (search.count_level <= index) return;

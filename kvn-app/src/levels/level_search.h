@@ -49,6 +49,9 @@ void set_search_text(Levels& menu, std::size_t level, std::string text);
 // are final now; false when a worker finishes the search later (and rebuilds the rows then).
 bool search_levels(Levels& menu, std::size_t level, bool keep_passes);
 
+// The search settings changed: the open levels' texts are searched again with them.
+void search_again_with_new_settings(Levels& menu);
+
 // Finishes on the UI thread the search a worker still runs for the level, so that a key that
 // acts on its rows finds the hits of the text typed so far. Nothing when none runs.
 void settle_level_search(Levels& menu, std::size_t level);
