@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "entry/menu_entry.h"
 #include "file_work/file_action_run.h"
+#include "file_actions/file_undo.h"
 #include "file_actions/new_entries.h"
 #include "levels/row_select.h"
 #include "lib/path_key.h"
@@ -60,10 +62,13 @@ struct TrashOutcome {
     Entries failed;
     // With `failed`: the shown name of the first entry that went.
     std::string moved_name;
+    // What each moved entry is in the trash, so that its undo never fetches another one there.
+    std::vector<std::optional<EntryMark>> marks;
 };
 
 TrashOutcome trash_outcome(const Entries& entries, TrashResult result) {
-    TrashOutcome outcome{entries.front().second, trash_count(entries.size()), std::move(result), {}, {}};
+    TrashOutcome outcome{entries.front().second, trash_count(entries.size()), std::move(result), {}, {}, {}};
+    for (const auto& moved : outcome.result.moved) outcome.marks.push_back(entry_mark(moved.second));
     if (outcome.result.all_ok) return outcome;
     for (const auto& entry : entries)
         if (still_there(entry.first)) outcome.failed.push_back(entry);
@@ -96,7 +101,7 @@ void trash_done(Levels& menu, Notices& notices, Undo& undo, const fs::path& fold
         // Also where a move failed for an entry gone all the same, with a folder that went
         // before it: what went comes back with Ctrl+Z, not an older step.
         undo.record_with_notice(level, StepWording([first, count] { return text_moved_to_trash(first, count); }),
-                                std::move(result.moved));
+                                std::move(result.moved), std::move(outcome.marks));
         return;
     }
     for (const auto& entry : failed) log_line("Papierkorb fehlgeschlagen: {}", entry.first.string());
@@ -106,7 +111,7 @@ void trash_done(Levels& menu, Notices& notices, Undo& undo, const fs::path& fold
         const std::int32_t moved_count = trash_count(result.moved.size());
         undo.record_with_notice(
             level, StepWording([moved_name, moved_count] { return text_moved_to_trash(moved_name, moved_count); }),
-            std::move(result.moved));
+            std::move(result.moved), std::move(outcome.marks));
     }
     notices.show_level_notice_timed(level, text_trash_failed(failed.front().second, failed.size()),
                                          1);

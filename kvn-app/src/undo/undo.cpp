@@ -84,13 +84,14 @@ void Undo::record_with_notice(std::size_t level, const std::string& trash_text,
 }
 
 void Undo::record_with_notice(std::size_t level, StepWording trash_text,
-                              std::vector<std::pair<fs::path, fs::path>> trashed) {
+                              std::vector<std::pair<fs::path, fs::path>> trashed,
+                              std::vector<std::optional<EntryMark>> marks) {
     if (trashed.empty()) {
         notices_.show_level_notice_timed(level, trash_text(), 0);
         return;
     }
     push_step(level, StepWording([trash_text] { return trash_text() + " · " + undo_catalogue_text(txt::undo); }),
-              FileStep{FileStepSort::trashed, std::move(trashed)});
+              FileStep{FileStepSort::trashed, std::move(trashed), std::move(marks)});
 }
 
 void Undo::undo_last(std::size_t level) {

@@ -40,8 +40,10 @@ public:
     // text of the entry's name and count): an undo step with paths, a timed notice without.
     void record_with_notice(std::size_t level, const std::string& trash_text,
                             std::vector<std::pair<std::filesystem::path, std::filesystem::path>> trashed);
+    // `marks`: what each entry is in the trash, by pair; empty when not known.
     void record_with_notice(std::size_t level, StepWording trash_text,
-                            std::vector<std::pair<std::filesystem::path, std::filesystem::path>> trashed);
+                            std::vector<std::pair<std::filesystem::path, std::filesystem::path>> trashed,
+                            std::vector<std::optional<EntryMark>> marks = {});
     // Undoes the newest step; the step is gone from the list whether or not that succeeds.
     // While a file step is undone or a file action runs, the call waits for their end.
     void undo_last(std::size_t level);
