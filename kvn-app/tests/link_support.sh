@@ -163,11 +163,12 @@ PY
 
 # A web server whose pages fail in their own ways, in $odd_site under the name odd.example:
 # /halten holds its answer for a minute (keeping what it was sent as Authorization in
-# $work/odd-auth), /schleife redirects to itself, /zu closes without an answer and /gross
-# announces 4,100,000 bytes. Sourced before the program starts.
+# $work/odd-auth), /schleife redirects to itself, /zu closes without an answer, /gross
+# announces 4,100,000 bytes and /gepackt sends its page gzipped, asked or not. Sourced before
+# the program starts.
 start_odd_site() {
   python3 -u -c '
-import http.server, sys, time
+import gzip, http.server, sys, time
 class H(http.server.BaseHTTPRequestHandler):
     def log_message(self, *a): pass
     def do_GET(self):
@@ -179,6 +180,14 @@ class H(http.server.BaseHTTPRequestHandler):
             self.send_header("Location", "/schleife")
             self.send_header("Content-Length", "0")
             self.end_headers()
+        elif self.path == "/gepackt":
+            body = gzip.compress("<html><head><title>Gepackte Seite</title></head></html>".encode())
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html")
+            self.send_header("Content-Encoding", "gzip")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
         elif self.path == "/gross":
             self.send_response(200)
             self.send_header("Content-Type", "text/html")

@@ -168,8 +168,9 @@ std::optional<std::string> fetch_url_guarded(const std::string& start_url, bool 
         const auto parts = parse_url(*normal);
         if (!parts || !host_to_ascii(parts->host)) return std::nullopt;
         const std::string marker = fetch_marker();
+        // Servers send gzip whether asked or not; curl unpacks only what it asked for.
         std::vector<std::string> args{"-sSf",      "--globoff", "--max-time", std::to_string(seconds), "--proto", "=http,https",
-                                      "--max-filesize", std::to_string(options.max_body), "--noproxy", "*",
+                                      "--max-filesize", std::to_string(options.max_body), "--noproxy", "*", "--compressed",
                                       "-w", marker + "%{content_type}\n%{http_code} %{redirect_url}"};
         for (const auto& pin : pins) args.insert(args.end(), {"--resolve", pin});
         args.insert(args.end(), {"-A", std::string(fetch_user_agent), "-K", "-"});
