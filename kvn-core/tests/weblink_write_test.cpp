@@ -233,7 +233,9 @@ TEST(PageTitles, PagesAreReadInTheirDeclaredCharset) {
 TEST(PageTitles, EntitiesAgreeWithHtmlUnescape) {
     test::TempDir dir("kvn-entities");
     const std::string samples[] = {"&amp;lt;", "&#x41;&#65;", "&lt;b&gt; &quot;q&quot; &apos;", "a &amp; b",
-                                   "&#x1F600;", "&#0065;", "&#X42;", "Tom&amp;Jerry"};
+                                   "&#x1F600;", "&#0065;", "&#X42;", "Tom&amp;Jerry",
+                                   "Caf&eacute; M&uuml;ller &ndash; Stra&szlig;e &euro; &hellip;&raquo;",
+                                   "&AElig;&aelig;&Omega;&omega;&rsquo;&trade;"};
     std::string script = "import html\nfor s in [";
     for (const auto& s : samples) script += "'" + s + "',";
     script += "]:\n    print(s + '\\t' + html.unescape(s))\n";
