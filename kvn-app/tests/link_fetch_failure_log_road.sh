@@ -46,7 +46,8 @@ paste_fails() {
   wait_menu shown || report
 }
 
-# Two pastes: a third Ctrl+V in one run opens no dialog, a fault of its own.
+# Two pastes: from the third on, a Ctrl+V sent to the menu's window (xdotool --window, a
+# synthetic event) is lost on its way in; keys typed for real (XTest) reach it every time.
 start_with_menu
 paste_fails "$odd_site/schleife" "mehr als 5 Weiterleitungen"
 paste_fails "$tls_site/seite" "curl: (60) SSL certificate problem: "
