@@ -37,6 +37,16 @@ Item {
         editor.row_chosen(index)
     }
 
+    // The keys go to the list while it has rows, else to the add button.
+    function keep_keys_after_removal(shown) {
+        if (row_count > 0) {
+            keys.take_focus()
+            keys.focus_visible = shown
+        } else {
+            add_button.take_focus(shown)
+        }
+    }
+
     // Scrolls the list just enough to show row `index` whole: a row above the shown rows comes
     // to their top edge, one below them to their bottom edge.
     function scroll_row_into_view(index) {
@@ -175,6 +185,7 @@ Item {
             width: 26.5
             height: 26
             ListIconButton {
+                id: add_button
                 objectName: "add_button"
                 x: editor.rtl ? 0.5 : 0
                 y: 2
@@ -197,7 +208,14 @@ Item {
             path: "M 4 10 L 16 10"
             label: SettingsTexts.remove
             enabled: editor.can_remove
-            onClicked: if (editor.can_remove) editor.remove(editor.selected_index)
+            onClicked: {
+                if (!editor.can_remove) return
+                const had_keys = has_focus
+                const shown = focus_visible
+                editor.remove(editor.selected_index)
+                // Disabled now, the button would drop the keys to the window's top.
+                if (had_keys && !enabled) editor.keep_keys_after_removal(shown)
+            }
         }
 
         Item {

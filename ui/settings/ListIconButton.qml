@@ -13,7 +13,16 @@ Item {
     // For screen readers.
     property string label: ""
 
+    readonly property bool has_focus: keys.has_focus
+    readonly property bool focus_visible: keys.focus_visible
+
     signal clicked()
+
+    // Gives it the keys, with the focus shown when VISIBLE.
+    function take_focus(visible) {
+        keys.take_focus()
+        keys.focus_visible = visible
+    }
 
     width: 26
     height: 22

@@ -65,6 +65,22 @@ Item {
         }
     }
     Component {
+        id: removingEditorComponent
+        // As the pages do: the folder goes and the selection with it.
+        FolderListEditor {
+            x: 20
+            y: 20
+            width: 300
+            heading: "Zusätzliche Ordner"
+            onRemove: index => {
+                const kept = rows.slice()
+                kept.splice(index, 1)
+                rows = kept
+                selected_index = -1
+            }
+        }
+    }
+    Component {
         id: frameComponent
         StageDialogFrame { title: "Kopieren oder verschieben" }
     }
@@ -377,6 +393,21 @@ Item {
             compare(editor.selected_index, 1, "and is not clamped")
             editor.extra_button_text = ""
             tryVerify(() => findChild(editor, "extra_button") === null, 2000, "no third button at all")
+        }
+
+        function test_remove_by_keys_keeps_the_keys_in_the_editor() {
+            const editor = createTemporaryObject(removingEditorComponent, stage, { rows: stage.folder_rows(2), selected_index: 0 })
+            const remove = findChild(editor, "remove_button")
+            keys_of(remove).forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            compare(editor.row_count, 1)
+            verify(keys_of(editor).activeFocus && keys_of(editor).show_focus, "the list with its ring while rows are left")
+            editor.selected_index = 0
+            keys_of(remove).forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Space)
+            compare(editor.row_count, 0)
+            verify(findChild(editor, "add_button").has_focus, "the add button once the list is empty")
+            verify(keys_of(findChild(editor, "add_button")).show_focus)
         }
 
         function test_five_rows_in_a_five_row_box_scroll_by_four_pixels() {
