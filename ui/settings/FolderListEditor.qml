@@ -37,6 +37,12 @@ Item {
         editor.row_chosen(index)
     }
 
+    // Back from a question the remove button asked: the keys on that button again.
+    function keys_to_remove_button(shown) {
+        if (remove_button.enabled) remove_button.take_focus(shown)
+        else keep_keys_after_removal(shown)
+    }
+
     // The keys go to the list while it has rows, else to the add button.
     function keep_keys_after_removal(shown) {
         if (row_count > 0) {
@@ -203,6 +209,7 @@ Item {
         }
 
         ListIconButton {
+            id: remove_button
             objectName: "remove_button"
             y: 2
             path: "M 4 10 L 16 10"

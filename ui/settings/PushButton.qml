@@ -13,6 +13,8 @@ Item {
     property string text: ""
     property bool primary: false
     readonly property real minimum_width: label.implicitWidth + 24
+    readonly property bool has_focus: keys.has_focus
+    readonly property bool focus_visible: keys.focus_visible
 
     signal clicked()
 

@@ -77,6 +77,7 @@ Item {
             // qmllint disable unqualified
             sourceComponent: SettingsFolderRulesEditor {
                 settings: page.settings
+                list_editor: folder_list
             }
             // qmllint enable unqualified
         }

@@ -10,6 +10,8 @@ PageSection {
     objectName: "rules_remove_confirm"
 
     required property SettingsWindowModel settings
+    // The folder list whose remove button asked: it takes the keys back once answered.
+    property FolderListEditor keys_home: null
     readonly property int row: settings.selected_rule_folder
     readonly property var folder: row >= 0 && row < settings.rule_folders.length ? settings.rule_folders[row] : null
 
@@ -34,15 +36,24 @@ PageSection {
                 text: FolderRulesTexts.remove
                 onClicked: {
                     const row = confirm.row
+                    const home = has_focus ? confirm.keys_home : null
+                    const shown = focus_visible
                     confirm.settings.confirm_remove = false
                     confirm.settings.remove_folder_rules(row)
+                    // The question is gone and with it the button that held the keys.
+                    if (home) home.keep_keys_after_removal(shown)
                 }
             }
             PushButton {
                 id: cancel_button
                 objectName: "keep_rules"
                 text: FolderRulesTexts.cancel
-                onClicked: confirm.settings.confirm_remove = false
+                onClicked: {
+                    const home = has_focus ? confirm.keys_home : null
+                    const shown = focus_visible
+                    confirm.settings.confirm_remove = false
+                    if (home) home.keys_to_remove_button(shown)
+                }
             }
         }
     }

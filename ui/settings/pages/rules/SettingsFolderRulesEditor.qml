@@ -14,6 +14,8 @@ Item {
     LayoutMirroring.childrenInherit: true
 
     required property SettingsWindowModel settings
+    // The page's folder list, handed to the remove question.
+    property FolderListEditor list_editor: null
     readonly property bool asking: settings.confirm_remove
     readonly property int tab: settings.rules_tab
     readonly property bool menu_known: settings.separate_menu && settings.rules_menu_index >= 0
@@ -35,7 +37,10 @@ Item {
             width: parts.width
             shown: editor.asking
             sourceComponent: Component {
-                RulesRemoveConfirm { settings: editor.settings }
+                RulesRemoveConfirm {
+                    settings: editor.settings
+                    keys_home: editor.list_editor
+                }
             }
         }
         RulesEditorPart {
