@@ -20,9 +20,6 @@ printf 'x\n' >"$m/a.txt"
 printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\nauto_update = false\n' \
   "$m" >"$config"
 
-name_field() { read_out | awk -F'\t' '$1 == "text" && $2 == "Name" {print $3; exit}'; }
-name_is() { [ "$(name_field)" = "$1" ]; }
-
 start_with_menu
 # Nothing listens on port 9: the page's title never comes, the suggestion stays.
 for pair in "http://127.0.0.1:9/seite|127.0.0.1" "http://[::1]:9/|[--1]"; do

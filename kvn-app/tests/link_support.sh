@@ -83,6 +83,9 @@ PY
 # (after own_accessibility_bus, with the program started under QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1).
 # Whether it reads an element of that role, name and text.
 reads() { read_out | grep -qxF "$(printf '%s\t%s\t%s' "$1" "$2" "$3")"; }
+# The link dialog's name field as a screen reader reads it, and whether it holds the text $1.
+name_field() { read_out | awk -F'\t' '$1 == "text" && $2 == "Name" {print $3; exit}'; }
+name_is() { [ "$(name_field)" = "$1" ]; }
 
 # The HTTPS site under the build's name in $site, served from $work/site/www: curl keeps
 # checking the certificate, which the site's own test CA made for that name, and is led to the

@@ -28,9 +28,6 @@ open(sys.argv[1] + "/japan", "wb").write(page.format('<meta charset="Shift_JIS">
 open(sys.argv[1] + "/kyrillisch.cp1251", "wb").write(page.format("", "Кириллица").encode("cp1251"))
 PY
 
-name_field() { read_out | awk -F'\t' '$1 == "text" && $2 == "Name" {print $3; exit}'; }
-name_is() { [ "$(name_field)" = "$1" ]; }
-
 start_with_menu
 for pair in "japan|日本語のページ" "kyrillisch.cp1251|Кириллица"; do
   address="$site/${pair%|*}" name=${pair#*|}

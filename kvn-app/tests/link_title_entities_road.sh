@@ -24,9 +24,6 @@ start_link_site
 printf '<html><head><title>Caf&eacute; M&uuml;ller &ndash; Stra&szlig;enverkauf</title></head></html>' >"$work/www/cafe"
 name="Café Müller – Straßenverkauf"
 
-name_field() { read_out | awk -F'\t' '$1 == "text" && $2 == "Name" {print $3; exit}'; }
-name_is() { [ "$(name_field)" = "$1" ]; }
-
 start_with_menu
 offer_text "$site/cafe"
 xdotool key --window "$win" ctrl+v

@@ -21,9 +21,6 @@ printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\nclose_on_focus_lo
   "$m" >"$config"
 start_odd_site
 
-name_field() { read_out | awk -F'\t' '$1 == "text" && $2 == "Name" {print $3; exit}'; }
-name_is() { [ "$(name_field)" = "$1" ]; }
-
 start_with_menu
 offer_text "$odd_site/gepackt"
 xdotool key --window "$win" ctrl+v
