@@ -523,6 +523,8 @@ listen_to_focus() {
 }
 # The element that took the focus last ("role<TAB>name").
 last_focused() { tail -n1 "$work/focused" 2>/dev/null; }
+# Whether that element is the one of ROLE and NAME.
+last_focused_is() { [ "$(last_focused)" = "$(printf '%s\t%s' "$1" "$2")" ]; }
 
 # Waits (60 s at most) until an announced name matches the pattern `count` times (once when
 # not given).

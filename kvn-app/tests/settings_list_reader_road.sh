@@ -17,14 +17,13 @@ listen_to_focus
 
 two_other_menus
 
-heard() { [ "$(last_focused)" = "$(printf '%s\t%s' "$1" "$2")" ]; }
 states() { /usr/bin/python3 "$tests/atspi_states.py" Korvelin "$1" "$2" 2>/dev/null; }
 focused() { states "$1" "$2" | grep -qw focused; }
 # After KEY: the element of ROLE and NAME is the focus a screen reader was told last, and it
 # says it is focused.
 hears() {
   [ -z "$1" ] || xdotool key "$1"
-  wait_until heard "$2" "$3" || fail "${1:-the opening}: a screen reader was last told of: $(last_focused | tr '\t' ' '), not $2 $3"
+  wait_until last_focused_is "$2" "$3" || fail "${1:-the opening}: a screen reader was last told of: $(last_focused | tr '\t' ' '), not $2 $3"
   wait_until focused "$2" "$3" || fail "${1:-the opening}: $2 $3 reads: $(states "$2" "$3")"
 }
 
