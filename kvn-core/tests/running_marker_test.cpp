@@ -1,7 +1,10 @@
 #include "report/running_marker.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -65,6 +68,49 @@ TEST(RunningMarker, UnwritableMarkerIsLoggedAndTheStartGoesOn) {
     });
     EXPECT_EQ(rc, 0);
     EXPECT_TRUE(read_file(log).starts_with("Absturzmarke nicht geschrieben: ")) << read_file(log);
+}
+
+// Root passes over a file's rights; the child that calls this gives that power up for good.
+bool drop_file_rights() {
+    if (::geteuid() != 0) return true;
+    __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (::syscall(SYS_capget, &head, data) != 0) return false;
+    data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+    return ::syscall(SYS_capset, &head, data) == 0;
+}
+
+// A crash is handed on only by a start that replaces the marker holding it, so that no later
+// start finds it again.
+TEST(RunningMarker, CrashInAMarkerThatStaysIsNotHandedOn) {
+    TempDir dir;
+    const fs::path folder = dir / "Fehlerberichte";
+    const fs::path marker = folder / "laeuft.txt";
+    const std::string crashed = "version=3.2.8\npid=12\nstart=5\nsignal=11\n";
+    struct Case {
+        mode_t folder_mode;
+        bool handed_on;
+    };
+    for (const Case c : {Case{0755, true}, Case{0555, false}}) {
+        write_file(marker, crashed);
+        ::chmod(marker.c_str(), 0444);
+        ::chmod(folder.c_str(), c.folder_mode);
+        const int rc = run_in_child([&] {
+            if (!drop_file_rights()) return 3;
+            if (c.folder_mode == 0555 && ::mkdir((folder / "probe").c_str(), 0700) == 0) return 4;
+            const auto job = set_up_crash_reports(dir.path(), true);
+            if (!job) return 2;
+            return job->previous_signal.has_value() == c.handed_on &&
+                           job->previous_version.has_value() == c.handed_on
+                       ? 0
+                       : 1;
+        });
+        ::chmod(folder.c_str(), 0755);
+        if (rc == 4) GTEST_SKIP() << "a folder's rights hold nobody back here";
+        EXPECT_EQ(rc, 0) << "folder mode " << std::oct << c.folder_mode;
+        EXPECT_EQ(read_file(marker) == crashed, !c.handed_on) << read_file(marker);
+        fs::remove(marker);
+    }
 }
 
 }  // namespace

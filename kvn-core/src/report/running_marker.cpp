@@ -93,7 +93,17 @@ IoResult<int> write_running_marker(const fs::path& folder) {
     fs::create_directories(folder, ec);
     if (ec) return io_fail_errno(ec.value());
     const fs::path path = folder / running_marker_name;
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    constexpr int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+    UniqueFd fd(::open(path.c_str(), flags, 0666));
+    // A marker made read-only can still go: kept, its crash would be reported at every start.
+    if (!fd && (errno == EACCES || errno == EPERM)) {
+        const int open_error = errno;
+        if (::unlink(path.c_str()) == 0) {
+            fd = UniqueFd(::open(path.c_str(), flags, 0666));
+        } else {
+            errno = open_error;
+        }
+    }
     if (!fd) return io_fail_errno(errno);
     const std::string text = running_marker_text(program_version(), static_cast<std::uint32_t>(::getpid()),
                                                  static_cast<std::int64_t>(std::time(nullptr)));
@@ -136,6 +146,14 @@ std::optional<ReportsJob> set_up_crash_reports(const fs::path& config_folder, bo
         arm_crash_capture(*written);
     } else {
         log_line("Absturzmarke nicht geschrieben: {}", written.error().message);
+        // The crash stays in the old marker: reported now, it would be reported again at the
+        // next start; it waits for a start that can replace the marker.
+        if (job.previous_signal) {
+            if (const auto left = read_running_marker(folder); left && left->signal) {
+                job.previous_version.reset();
+                job.previous_signal.reset();
+            }
+        }
     }
     return job;
 }
