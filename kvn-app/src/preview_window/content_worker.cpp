@@ -98,7 +98,7 @@ ContentResult zip_member_content(const fs::path& path, const fs::path& archive, 
         if (opens_with_default_app(extension)) content.default_app_extension = extension;
     }
     if (row->modified.known()) content.modified = FileStamp{row->modified.seconds, row->modified.nanos};
-    content.mime_description = mime_description_in(path, row->is_folder, kind_locale);
+    content.mime_description = guarded_mime_description(path, row->is_folder, kind_locale);
     content.picture = PictureIcons{icon_names_for_path(path, row->is_folder), sizes.icon_size};
     return {path, sizes.media_width, sizes.media_height, std::move(content), {}, {}, {}};
 }

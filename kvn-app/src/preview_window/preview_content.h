@@ -157,6 +157,11 @@ std::string preview_extension(const std::filesystem::path& path);
 // of its type: a launcher starts its own program, or opens its link, never that application.
 bool opens_with_default_app(std::string_view extension);
 
+// mime_description_in, given up after a short wait (a data folder on a drive that does not
+// answer); none while an earlier look-up still hangs.
+std::optional<std::string> guarded_mime_description(const std::filesystem::path& path, bool is_folder,
+                                                    std::string_view locale);
+
 // The kind is named in the language of `kind_locale` (ui_locale).
 PreviewContent build_preview_content(const std::filesystem::path& path, const ContentHandles& handles,
                                      const ContentSizes& sizes, KnownModified known_modified, bool quick_switch,
