@@ -14,24 +14,10 @@ own_display crash-marker-read-only
 window_manager
 own_session_bus
 
-site=https://reports.korvelin.example
-serve_build_site
-posts="$work/site/posts"
-mkdir -p "$HOME/Desktop"
-printf 'root = "%s"\nlanguage = "de"\nauto_update = false\nsend_error_reports = true\n' "$HOME/Desktop" >"$config"
-reports="$XDG_CONFIG_HOME/korvelin/Fehlerberichte"
+start_with=start_program_bound_by_rights
+. "$tests/crash_support.sh"
 
-starts=0
-sending_done() { ! thread_runs "$pid" reports; }
-start_and_send() {
-  start_program_bound_by_rights
-  starts=$((starts + 1))
-  wait_for_count "$all_stages" "$starts" || report
-  wait_until sending_done || fail "start $starts: the reports are still being sent"
-}
-sent() { find "$posts" -name '*.body' 2>/dev/null | wc -l; }
 found() { grep -c '^Absturz von Version 3.2.8 gefunden: SIGSEGV, signal 11$' "$log"; }
-marked() { grep -qx "signal=$1" "$marker"; }
 crash() {
   kill -SEGV "$pid"
   wait_until marked 11 || fail "the SIGSEGV left no line in the running marker"

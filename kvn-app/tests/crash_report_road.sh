@@ -15,22 +15,7 @@ own_display crash-report
 window_manager
 own_session_bus
 
-site=https://reports.korvelin.example
-serve_build_site
-posts="$work/site/posts"
-mkdir -p "$HOME/Desktop"
-printf 'root = "%s"\nlanguage = "de"\nauto_update = false\nsend_error_reports = true\n' "$HOME/Desktop" >"$config"
-
-starts=0
-sending_done() { ! thread_runs "$pid" reports; }
-start_and_send() {
-  start_program
-  starts=$((starts + 1))
-  wait_for_count "$all_stages" "$starts" || report
-  wait_until sending_done || fail "start $starts: the reports are still being sent"
-}
-sent() { find "$posts" -name '*.body' | wc -l; }
-marked() { grep -qx "signal=$1" "$marker"; }
+. "$tests/crash_support.sh"
 
 start_and_send
 kill -ABRT "$pid"

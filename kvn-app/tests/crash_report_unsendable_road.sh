@@ -14,23 +14,7 @@ own_display crash-report-unsendable
 window_manager
 own_session_bus
 
-site=https://reports.korvelin.example
-serve_build_site
-posts="$work/site/posts"
-mkdir -p "$HOME/Desktop"
-printf 'root = "%s"\nlanguage = "de"\nauto_update = false\nsend_error_reports = true\n' "$HOME/Desktop" >"$config"
-reports="$XDG_CONFIG_HOME/korvelin/Fehlerberichte"
-
-starts=0
-sending_done() { ! thread_runs "$pid" reports; }
-start_and_send() {
-  start_program
-  starts=$((starts + 1))
-  wait_for_count "$all_stages" "$starts" || report
-  wait_until sending_done || fail "start $starts: the reports are still being sent"
-}
-sent() { find "$posts" -name '*.body' 2>/dev/null | wc -l; }
-marked() { grep -qx "signal=$1" "$marker"; }
+. "$tests/crash_support.sh"
 
 # The entries come while the program runs, after its start has sent; then it crashes.
 start_and_send
