@@ -224,9 +224,12 @@ IconAnswer load_entry_icon(const IconRequest& request, std::string& error, IconD
         // The picture's drive answers before the thumbnail (decoded in the cache) is looked up.
         std::error_code missing;
         if (std::filesystem::exists(request.load_path, missing)) {
-            const IconDecodeTurn turn(&gate);
-            if (!turn.open()) return {};
-            if (auto thumbnail = thumbnail_path(request.load_path, request.edge)) return *thumbnail;
+            // Read before the turn: a cache on a drive that stops answering must not hold up the exit.
+            if (const auto png = cached_thumbnail_bytes(request.load_path, request.edge)) {
+                const IconDecodeTurn turn(&gate);
+                if (!turn.open()) return {};
+                if (auto thumbnail = thumbnail_picture(*png, request.edge)) return *thumbnail;
+            }
         }
         if (request.thumbnail_only) {
             IconAnswer unchanged;

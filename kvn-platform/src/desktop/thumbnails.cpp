@@ -162,7 +162,7 @@ bool thumbnail_matches(std::string_view png, std::uint64_t mtime, std::string_vi
     }
 }
 
-std::optional<QImage> thumbnail_path(const fs::path& path, std::uint32_t size) {
+std::optional<std::string> cached_thumbnail_bytes(const fs::path& path, std::uint32_t size) {
     const auto cache = xdg_dir("XDG_CACHE_HOME", ".cache");
     if (!cache) return std::nullopt;
     if (path.empty() || !path.native().starts_with('/') || size == 0) return std::nullopt;
@@ -176,11 +176,21 @@ std::optional<QImage> thumbnail_path(const fs::path& path, std::uint32_t size) {
     const std::string name = thumbnail_file_name(uri);
     const fs::path folder = *cache / "thumbnails";
     for (const std::string_view size_folder : thumbnail_folders_for_size(size)) {
-        const auto png = read_whole_file(folder / size_folder / name, {.max_bytes = thumbnail_file_max_bytes, .log_refusal = false});
-        if (!png || !thumbnail_matches(*png, mtime, uri)) continue;
-        return square_picture(*png, size);
+        auto png = read_whole_file(folder / size_folder / name, {.max_bytes = thumbnail_file_max_bytes, .log_refusal = false});
+        if (png && thumbnail_matches(*png, mtime, uri)) return std::move(*png);
     }
     return std::nullopt;
+}
+
+std::optional<QImage> thumbnail_picture(std::string_view png, std::uint32_t size) {
+    if (size == 0 || std::uint64_t{size} * size * 4 > thumbnail_decode_limit_bytes) return std::nullopt;
+    return square_picture(png, size);
+}
+
+std::optional<QImage> thumbnail_path(const fs::path& path, std::uint32_t size) {
+    const auto png = cached_thumbnail_bytes(path, size);
+    if (!png) return std::nullopt;
+    return thumbnail_picture(*png, size);
 }
 
 }  // namespace kvn

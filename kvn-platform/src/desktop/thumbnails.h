@@ -32,6 +32,13 @@ std::vector<std::string_view> thumbnail_folders_for_size(std::uint32_t size);
 // Thumb::URI, when it has one, equals the URI.
 bool thumbnail_matches(std::string_view png, std::uint64_t mtime, std::string_view uri);
 
+// The bytes of the cached thumbnail of the file's current version, from the best folder for
+// `size`; none without one. Reads the drives only, decodes nothing.
+std::optional<std::string> cached_thumbnail_bytes(const std::filesystem::path& path, std::uint32_t size);
+
+// A thumbnail's PNG bytes decoded into the square picture `thumbnail_path` gives.
+std::optional<QImage> thumbnail_picture(std::string_view png, std::uint32_t size);
+
 // The cached thumbnail of the file at `path` as a `size` × `size` RGBA picture (alpha
 // premultiplied), scaled so that its longer side fills the square and centred on transparency;
 // none when the cache holds no thumbnail of the file's current version or it cannot be decoded.
