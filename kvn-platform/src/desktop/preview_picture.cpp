@@ -10,9 +10,14 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <limits>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "lib/unique_fd.h"
@@ -25,6 +30,7 @@
 #include "preview/picture_header.h"
 #include "preview/read_watch.h"
 #include "preview/preview_format.h"
+#include "probe/probe_thread.h"
 #include "text/utf8.h"
 
 namespace kvn {
@@ -201,6 +207,42 @@ bool picture_too_large(const fs::path& path, std::string_view extension) {
     return file_size && *file_size < (std::uint64_t{1} << 50) && pixels > picture_pixels_per_byte_limit * *file_size;
 }
 
+namespace {
+
+// The thumbnail cache's bytes for the file, read on a probe thread and given up after a short
+// wait (a cache on a drive that does not answer); none at once while an earlier look-up hangs.
+std::optional<std::string> guarded_thumbnail_bytes(const fs::path& path, std::uint32_t size) {
+    static std::atomic<bool> hanging{false};
+    if (hanging.load(std::memory_order_acquire)) return std::nullopt;
+    struct Lookup {
+        std::mutex mutex;
+        std::condition_variable done_changed;
+        bool done = false;
+        bool abandoned = false;
+        std::optional<std::string> png;
+    };
+    auto lookup = std::make_shared<Lookup>();
+    const bool started = start_probe_thread("probe", [lookup, path, size] {
+        auto png = cached_thumbnail_bytes(path, size);
+        std::lock_guard lock(lookup->mutex);
+        lookup->png = std::move(png);
+        lookup->done = true;
+        if (lookup->abandoned) hanging.store(false, std::memory_order_release);
+        lookup->done_changed.notify_all();
+    });
+    if (!started) return std::nullopt;
+    std::unique_lock lock(lookup->mutex);
+    // A local cache answers in a millisecond; this leaves room for a loaded machine.
+    if (!lookup->done_changed.wait_for(lock, std::chrono::milliseconds(500), [&] { return lookup->done; })) {
+        lookup->abandoned = true;
+        hanging.store(true, std::memory_order_release);
+        return std::nullopt;
+    }
+    return std::move(lookup->png);
+}
+
+}  // namespace
+
 PictureSource resolve_preview_picture(const fs::path& path, std::string_view extension, bool is_picture, bool readable,
                                       std::uint32_t media_width, std::uint32_t media_height,
                                       const StillCurrent& still_current) {
@@ -212,7 +254,10 @@ PictureSource resolve_preview_picture(const fs::path& path, std::string_view ext
         if (still_current && !still_current()) return {};
     }
     const std::uint32_t size = std::min(std::max(media_width, media_height), preview_thumbnail_size_limit);
-    if (auto thumbnail = thumbnail_path(path, size)) return PictureThumbnail{std::move(*thumbnail)};
+    // A cache that does not answer has no thumbnail: the icon stands in.
+    const auto png = guarded_thumbnail_bytes(path, size);
+    if (!png) return {};
+    if (auto thumbnail = thumbnail_picture(*png, size)) return PictureThumbnail{std::move(*thumbnail)};
     return {};
 }
 
