@@ -198,6 +198,19 @@ TEST_F(IconLookup, FindsAnIconInstalledLater) {
     EXPECT_EQ(found, installed);
 }
 
+// Unthemed icons of programs installed under another prefix lie in that data folder's
+// pixmaps; an icon of the theme with the same name still comes first.
+TEST_F(IconLookup, FindsUnthemedIconsInEveryDataFolder) {
+    const fs::path prefix = root_ / "prefix/share";
+    const ScopedEnv data_dirs{"XDG_DATA_DIRS", prefix.string() + ":/usr/share"};
+    write_file(prefix / "pixmaps/kvn-prefixed.png", "png");
+    write_file(root_ / "data/pixmaps/kvn-own.xpm", "xpm");
+    write_file(prefix / "pixmaps/kvn-sized.png", "png");
+    EXPECT_EQ(lookup_theme_icon("kvn-prefixed", "hicolor", 48), prefix / "pixmaps/kvn-prefixed.png");
+    EXPECT_EQ(lookup_theme_icon("kvn-own", "hicolor", 48), root_ / "data/pixmaps/kvn-own.xpm");
+    EXPECT_EQ(lookup_theme_icon("kvn-sized", "hicolor", 48), root_ / "data/icons/hicolor/48x48/apps/kvn-sized.png");
+}
+
 // Worker threads look icons up at once; the theme is loaded for all of them alike.
 TEST_F(IconLookup, ConcurrentLookups) {
     const fs::path expected = root_ / "data/icons/hicolor/48x48/apps/kvn-sized.png";

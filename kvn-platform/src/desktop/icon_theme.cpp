@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <climits>
@@ -318,8 +319,13 @@ void collect_chain(std::string_view name, const std::vector<fs::path>& bases, st
 std::vector<fs::path> icon_base_dirs() {
     std::vector<fs::path> bases;
     if (auto home = home_from_environment()) bases.push_back(*home / ".icons");
-    for (const fs::path& dir : xdg_data_dirs()) bases.push_back(dir / "icons");
-    bases.emplace_back("/usr/share/pixmaps");
+    const std::vector<fs::path> data_dirs = xdg_data_dirs();
+    for (const fs::path& dir : data_dirs) bases.push_back(dir / "icons");
+    // Programs installed under another prefix (/usr/local, /opt/…) put their unthemed icons in
+    // that data folder's pixmaps, where the desktops find them too.
+    for (const fs::path& dir : data_dirs) bases.push_back(dir / "pixmaps");
+    const fs::path system_pixmaps = "/usr/share/pixmaps";
+    if (std::ranges::find(bases, system_pixmaps) == bases.end()) bases.push_back(system_pixmaps);
     return bases;
 }
 

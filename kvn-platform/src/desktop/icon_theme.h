@@ -13,7 +13,7 @@
 namespace kvn {
 
 // The folders that hold icon themes, in lookup order: ~/.icons, "icons" in every data folder,
-// then /usr/share/pixmaps.
+// then "pixmaps" in every data folder and /usr/share/pixmaps.
 std::vector<std::filesystem::path> icon_base_dirs();
 
 // The file of the icon `name` in `theme` or a theme it inherits (hicolor last), else an
