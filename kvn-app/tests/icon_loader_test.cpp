@@ -6,6 +6,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <future>
+#include <thread>
 #include <mutex>
 #include <vector>
 
@@ -62,6 +64,57 @@ TEST(IconLoader, AFolderOnADeadDriveNeverHoldsUpTheUiThread) {
     EXPECT_TRUE(icon_cache_get(loader.state(), "path:" + (menu / "a.txt").native()));
     EXPECT_TRUE(loader.state().icon_jobs.empty());
     EXPECT_TRUE(loader.state().icons_in_flight.empty());
+}
+
+// A launcher whose picture lies on a drive that does not answer: its worker answers soon with
+// the program's stand-in, marked to be looked at again, and the next launcher's at once; once
+// the drive answers, the picture itself is read.
+TEST(IconLoader, ALaunchersPictureOnADeadDriveHoldsUpNoWorker) {
+    test::TempDir root("kvn-icon-launcher-fuse");
+    test::FuseDeadDrive drive(root.path());
+    std::string why;
+    switch (drive.mount(why)) {
+        case test::FuseDeadDrive::Mount::mounted: break;
+        case test::FuseDeadDrive::Mount::not_possible: GTEST_SKIP() << why;
+        case test::FuseDeadDrive::Mount::failed: FAIL() << why;
+    }
+    test::TempDir menu("kvn-icon-launchers");
+    for (const char* name : {"a.desktop", "b.desktop"})
+        test::write_file(menu / name, "[Desktop Entry]\nType=Application\nName=P\nExec=/bin/true\nIcon=" +
+                                          (drive.root() / "bild.png").native() + "\n");
+    const auto answer_for = [&](const char* name) {
+        const fs::path launcher = menu / name;
+        std::promise<IconAnswer> promise;
+        auto answer = promise.get_future();
+        std::thread worker([&] {
+            std::string error;
+            IconDecodeGate gate;
+            promise.set_value(load_entry_icon(
+                IconRequest{.key = "path:" + launcher.native(), .load_path = launcher, .target_path = launcher, .edge = 16},
+                error, gate));
+        });
+        const bool answered = answer.wait_for(std::chrono::seconds(8)) == std::future_status::ready;
+        if (!answered) drive.release();
+        worker.join();
+        EXPECT_TRUE(answered) << name << ": the worker waited for the drive";
+        return answer.get();
+    };
+    for (const char* name : {"a.desktop", "b.desktop"}) {
+        const IconAnswer answer = answer_for(name);
+        EXPECT_TRUE(answer.picture_unanswered) << name;
+        EXPECT_FALSE(answer.read_file || answer.failed_file) << name;
+    }
+    drive.release();
+    IconAnswer read;
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(std::chrono::milliseconds(50))) {
+        read = answer_for("a.desktop");
+        if (!read.picture_unanswered) break;
+    }
+    EXPECT_FALSE(read.picture_unanswered);
+    // The drive's file is no picture: its read failed, and is remembered by that file.
+    ASSERT_TRUE(read.failed_file);
+    EXPECT_EQ(read.failed_file->path, drive.root() / "bild.png");
 }
 
 TEST(IconLoader, DecodedIconsAreScaledDownNeverUp) {

@@ -38,6 +38,8 @@ struct IconAnswer {
     bool unchanged = false;
     // The file type's icon, standing in for a thumbnail the desktop's cache did not hold.
     bool thumbnail_missing = false;
+    // The program's stand-in for a launcher's picture on a drive that did not answer.
+    bool picture_unanswered = false;
     // With a picture: the entry's own picture file it was read from, as it was before the read.
     std::optional<IconFileState> read_file;
 };

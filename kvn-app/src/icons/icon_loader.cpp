@@ -3,8 +3,12 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <variant>
@@ -18,6 +22,10 @@
 #include "io/whole_file.h"
 #include "lib/thread.h"
 #include "desktop/icon_lookup.h"
+#include "desktop/mime_data.h"
+#include "entry/menu_entry.h"
+#include "probe/probe_thread.h"
+#include "xdg/desktop_entry.h"
 #include "desktop/picture_scaling.h"
 #include "desktop/thumbnails.h"
 #include "icons/link_icon_roots.h"
@@ -30,8 +38,80 @@ namespace {
 constexpr int icon_poll_interval_ms = 5000;
 constexpr std::size_t icon_file_most_bytes = 64 * 1024 * 1024;
 constexpr std::chrono::milliseconds icon_worker_grace{2000};
+constexpr std::chrono::milliseconds icon_picture_wait{1000};
+
+// Drives on which a launcher's icon picture was asked for and has not answered yet.
+struct SilentIconDrives {
+    std::mutex lock;
+    std::set<std::string> drives;
+};
+
+SilentIconDrives& silent_icon_drives() {
+    static SilentIconDrives silent;
+    return silent;
+}
+
+// Whether the picture a launcher names by its full path answers, asked on a probe thread with a
+// short wait: a drive that stopped answering holds up that probe alone, not the workers of the
+// launcher's whole folder. Not asked again while an earlier probe of its drive still waits.
+bool icon_picture_answers(const std::filesystem::path& picture) {
+    SilentIconDrives& silent = silent_icon_drives();
+    const std::string drive = drive_prefix(picture).native();
+    {
+        const std::lock_guard guard(silent.lock);
+        if (silent.drives.contains(drive)) return false;
+    }
+    struct Probe {
+        std::mutex lock;
+        std::condition_variable answered;
+        bool done = false;
+        bool abandoned = false;
+    };
+    auto probe = std::make_shared<Probe>();
+    const bool started = start_probe_thread("probe", [probe, picture, drive] {
+        struct stat info {};
+        ::stat(picture.c_str(), &info);
+        const std::lock_guard guard(probe->lock);
+        probe->done = true;
+        if (probe->abandoned) {
+            SilentIconDrives& waiting = silent_icon_drives();
+            const std::lock_guard drives_guard(waiting.lock);
+            waiting.drives.erase(drive);
+        }
+        probe->answered.notify_all();
+    });
+    if (!started) return false;
+    std::unique_lock guard(probe->lock);
+    // A local file answers in well under a millisecond; this leaves room for a loaded machine.
+    if (probe->answered.wait_for(guard, icon_picture_wait, [&] { return probe->done; })) return true;
+    probe->abandoned = true;
+    const std::lock_guard drives_guard(silent.lock);
+    silent.drives.insert(drive);
+    return false;
+}
+
+// A launcher whose Icon names a picture by its full path on a drive that does not answer.
+bool launcher_picture_silent(const std::filesystem::path& path, bool as_folder) {
+    if (as_folder || file_name_extension(path.filename().native()) != "desktop") return false;
+    const auto text = read_regular_file(path);
+    if (!text) return false;
+    static const std::string keys[] = {"Icon"};
+    const auto icon = std::move(parse_desktop_lines(*text, keys)[0]);
+    return icon && icon->starts_with('/') && !icon_picture_answers(*icon);
+}
 
 IconAnswer theme_icon_for(const IconRequest& request, bool as_folder, std::string& error, IconDecodeGate& gate) {
+    if (launcher_picture_silent(request.load_path, as_folder)) {
+        // The program's stand-in meanwhile, as for a launcher whose picture cannot be read; the
+        // picture is looked for again at the next showing.
+        const auto file = find_icon_file(std::vector<std::string>{"application-x-executable"}, request.edge);
+        IconAnswer answer = file ? load_icon_file(*file, request.edge, error, &gate) : IconAnswer{};
+        if (!file) error = "Bild auf einem Laufwerk, das nicht antwortet";
+        answer.read_file.reset();
+        answer.failed_file.reset();
+        answer.picture_unanswered = true;
+        return answer;
+    }
     IconCandidates candidates = icon_names_for_path(request.load_path, as_folder);
     // A desktop entry's own picture is looked at again once a showing; the theme's are not.
     const bool own_picture = std::holds_alternative<std::filesystem::path>(candidates);
@@ -363,7 +443,7 @@ void IconLoader::deliver(const std::string& location, std::uint64_t job, const s
     }
     finish_icon_job(state_, location, job, key, image, error, answer.failed_file);
     if (!image.isNull()) {
-        if (answer.thumbnail_missing || answer.read_file) {
+        if (answer.thumbnail_missing || answer.picture_unanswered || answer.read_file) {
             state_.icon_rechecks[key] = IconRecheck{state_.showings, answer.read_file};
         } else {
             state_.icon_rechecks.erase(key);

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Launchers whose Icon names a picture on a drive that stopped answering, beside a text file, in
+# one menu folder, with the real program under openbox: the text file's icon shows at once, not
+# after the launchers' looks were given up 10 s each, and the launchers show the program's
+# stand-in icon meanwhile; once the drive answers again the next showing draws their picture.
+set -u
+exe="$1"
+tests="$(cd "$(dirname "$0")" && pwd)"
+. "$tests/run_support.sh"
+need_tools Xvfb openbox xdotool dbus-daemon
+need_fuse
+own_display launcher-icon-dead-drive
+own_session_bus
+own_accessibility_bus
+window_manager
+
+# The desktop tells no icon theme: the stand-in icon below is hicolor's, not the system's.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\nexit 1\n' >"$work/bin/gsettings"
+chmod +x "$work/bin/gsettings"
+export PATH="$work/bin:$PATH"
+theme="$XDG_DATA_HOME/icons/hicolor"
+mkdir -p "$theme/48x48/mimetypes" "$theme/48x48/apps" "$HOME/Haupt" "$work/nas"
+printf '[Icon Theme]\nName=Hicolor\nDirectories=48x48/mimetypes,48x48/apps\n[48x48/mimetypes]\nSize=48\nType=Fixed\n[48x48/apps]\nSize=48\nType=Fixed\n' \
+  >"$theme/index.theme"
+square_png "$theme/48x48/mimetypes/text-plain.png" 00ff00 48
+square_png "$theme/48x48/apps/application-x-executable.png" 0000ff 48
+square_png "$work/bild.png" ff0000 48
+dead="$work/dead"
+touch "$dead"
+start_blocking_drive "$work/nas" "$dead" below "bild.png=$work/bild.png"
+# More launchers than the program runs icon workers in one place at once.
+for i in $(seq 1 $(($(nproc) + 2))); do
+  printf '[Desktop Entry]\nType=Application\nName=Programm %s\nExec=/bin/true\nIcon=%s\n' "$i" "$work/nas/bild.png" \
+    >"$HOME/Haupt/programm-$i.desktop"
+done
+# Listed after the launchers, so that its icon is asked for after theirs.
+: >"$HOME/Haupt/Zettel.txt"
+cat >"$config" <<TOML
+root = "$HOME/Haupt"
+language = "de"
+close_on_focus_lost = false
+close_delay_ms = 600000
+TOML
+
+shows() { [ "$(menu_pixels_near "$1")" -gt 100 ]; }
+given_up='^Kein Symbol für .*programm-[0-9]*\.desktop: keine Antwort nach 10 s$'
+
+start_with_menu
+wait_until shows 00ff00 || fail "the text file's icon does not show"
+[ "$(log_count "$given_up")" -eq 0 ] ||
+  fail "the text file's icon waited until the launchers' looks at the silent drive were given up"
+wait_until shows 0000ff || fail "the launchers show no stand-in icon while their picture's drive is silent"
+
+rm -f "$dead"
+reshown_with_picture() {
+  xdotool key Escape
+  wait_menu hidden || return 1
+  second_start
+  wait_menu shown || return 1
+  local deadline=$((SECONDS + 5))
+  while [ "$SECONDS" -lt "$deadline" ]; do shows ff0000 && return 0; sleep 0.2; done
+  return 1
+}
+wait_until reshown_with_picture || fail "the launchers' picture does not show once its drive answers again"
+
+kill -TERM "$pid"
+wait_for_end
+[ "$status" -eq 0 ] || fail "exit status $status"
+report
