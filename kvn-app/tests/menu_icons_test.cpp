@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -85,6 +86,40 @@ TEST_F(MenuIcons, ShownLinesLoadFirstOthersAreDroppedAndRowsGetTheirIcons) {
     const LevelEntryIcon icon = level_entry_icon(app().menu.levels(), *cached);
     EXPECT_EQ(icon.key, "ext:t105");
     EXPECT_FALSE(icon.picture.isNull());
+}
+
+// An entry whose own icon cannot be read shows its ordinary icon meanwhile, as its neighbour
+// of the same type does; the own icon, read later, takes its place.
+TEST_F(MenuIcons, AnUnreadableOwnIconLeavesTheEntrysOrdinaryIcon) {
+    cache_listing(root_, test::level_entries(root_, {"a.txt", "b.txt"}), 1);
+    app().run.entry_overrides[root_ / "a.txt"] = EntryOverride{root_ / "a.txt", "", root_ / "own.png"};
+    IconLoader& loader = *app().menu.levels().icons();
+    std::atomic<bool> own_readable{false};
+    loader.load = [&](const IconRequest& request, std::string& error, IconDecodeGate&) -> IconAnswer {
+        if (request.custom && !own_readable) {
+            error = "kaputt";
+            return {};
+        }
+        QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+        image.fill(request.custom ? Qt::red : Qt::green);
+        return image;
+    };
+    open_root();
+    ASSERT_TRUE(spin_until([&] { return level(0).rows && level(0).rows->size() == 2; }));
+    ASSERT_TRUE(spin_until([&] { return level(0).rows->at(0).has_icon && level(0).rows->at(1).has_icon; }))
+        << "the entry with the unreadable own icon shows none";
+    EXPECT_EQ(level(0).rows->at(0).icon.pixelColor(0, 0), QColor(Qt::green));
+    // A row built anew shows the ordinary icon at once.
+    const MenuEntry* entry = level_entry_at(level(0), 0);
+    ASSERT_TRUE(entry);
+    const LevelEntryIcon icon = level_entry_icon(app().menu.levels(), *entry);
+    EXPECT_EQ(icon.key, "own:" + (root_ / "own.png").native());
+    EXPECT_EQ(icon.picture.pixelColor(0, 0), QColor(Qt::green));
+
+    own_readable = true;
+    request_level_icons(app().menu.levels(), 0);
+    ASSERT_TRUE(spin_until([&] { return level(0).rows->at(0).icon.pixelColor(0, 0) == QColor(Qt::red); }));
+    EXPECT_EQ(level(0).rows->at(1).icon.pixelColor(0, 0), QColor(Qt::green));
 }
 
 }  // namespace

@@ -457,7 +457,10 @@ void IconLoader::deliver(const std::string& location, std::uint64_t job, const s
             return;
         }
     }
-    if (image.isNull()) return;
+    if (image.isNull()) {
+        Q_EMIT icon_failed(key);
+        return;
+    }
     keys_to_apply_.insert(key);
     if (!apply_timer_.isActive()) apply_timer_.start();
 }

@@ -118,6 +118,8 @@ Q_SIGNALS:
     // A picture arrived; pictures arriving close together are handed over in one pass, 16 ms
     // after the first.
     void icon_arrived(const std::string& key, const QImage& image);
+    // A load answered without a picture.
+    void icon_failed(const std::string& key);
     // The link overlay made for `generation` (null: none).
     void link_overlay_made(std::uint32_t generation, const QImage& overlay);
     // A load held back after a failure may be asked for again, or an answer made for an old

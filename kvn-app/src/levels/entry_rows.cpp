@@ -310,6 +310,7 @@ BuiltEntryRow build_entry_row(Levels& menu, const MenuLevel& level, std::size_t 
     custom_icon = icon.custom;
     row.icon = std::move(icon.picture);
     built.icon_key = std::move(icon.key);
+    built.ordinary_icon_key = std::move(icon.ordinary_key);
     row.has_icon = !row.icon.isNull();
 
     // The full path is made only where it is asked for: a level of 100,000 rows makes them all.
@@ -389,6 +390,8 @@ std::vector<EntryRow> make_asked_rows(Levels& menu, const EntryRowModel& model, 
         for (std::size_t position = first; position < first + count; ++position) {
             auto built = build_entry_row(menu, level, position, terms ? &*terms : nullptr, memo);
             if (built.icon_key) level.icon_waiters[*built.icon_key].push_back(static_cast<std::int32_t>(position));
+            if (built.ordinary_icon_key)
+                level.icon_waiters[*built.ordinary_icon_key].push_back(static_cast<std::int32_t>(position));
             rows.push_back(std::move(built.row));
         }
         return rows;
@@ -432,6 +435,8 @@ void start_entry_rows(Levels& menu, std::size_t index, std::optional<std::size_t
         auto built = build_entry_row(menu, level, position, terms ? &*terms : nullptr, memo);
         if (built.icon_key)
             level.icon_waiters[*built.icon_key].push_back(static_cast<std::int32_t>(position));
+        if (built.ordinary_icon_key)
+            level.icon_waiters[*built.ordinary_icon_key].push_back(static_cast<std::int32_t>(position));
         rows.push_back(std::move(built.row));
     }
     if (now == total) {

@@ -34,6 +34,8 @@ QString entry_row_text(QString text);
 struct BuiltEntryRow {
     EntryRow row;
     std::optional<std::string> icon_key;
+    // Also waited for: the ordinary icon, while the one set for the entry cannot be read.
+    std::optional<std::string> ordinary_icon_key;
 };
 
 // The record of visible row `position` (inside `visible`) of the level.

@@ -419,6 +419,8 @@ bool level_fill_rows_in_place(Levels& menu, std::size_t index, const ShownListin
         for (; row < total && source[row] == built_anew; ++row) {
             BuiltEntryRow built = build_entry_row(menu, level, row, nullptr, memo);
             if (built.icon_key) new_waiters.emplace_back(std::move(*built.icon_key), static_cast<std::int32_t>(row));
+            if (built.ordinary_icon_key)
+                new_waiters.emplace_back(std::move(*built.ordinary_icon_key), static_cast<std::int32_t>(row));
             run.push_back(std::move(built.row));
         }
         const std::size_t added = run.size();
@@ -1060,6 +1062,7 @@ bool apply_folder_changes(Levels& menu, std::size_t index, const std::vector<Pat
             BuiltEntryRow built = build_entry_row(menu, *level, h, nullptr, memo);
             level->rows->insert_row(h, std::move(built.row));
             if (built.icon_key) level->icon_waiters[*built.icon_key].push_back(row);
+            if (built.ordinary_icon_key) level->icon_waiters[*built.ordinary_icon_key].push_back(row);
             if (same_entry && removed_here->open && added.kind == removed_here->kind && index + 1 < menu.count() &&
                 same_path(entry_effective_path(added), menu.at(index + 1).path)) {
                 level->open_row = row;

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QQuickWindow>
 
+#include <algorithm>
+
 #include "entry/menu_entry.h"
 #include "globals/window_globals.h"
 #include "icons/icon_keys.h"
@@ -27,6 +29,17 @@ IconKeyResult menu_entry_icon_key(const Levels& menu, const MenuEntry& entry) {
         if (found != menu.run().entry_overrides.end() && found->second.icon) override_icon = found->second.icon;
     }
     return entry_icon_key(entry, override_icon, menu_icons_thumbnails(menu));
+}
+
+// The icon the entry has without its override: what its row shows while the override's
+// picture cannot be read.
+std::string ordinary_icon_key(const Levels& menu, const MenuEntry& entry) {
+    return entry_icon_key(entry, std::nullopt, menu_icons_thumbnails(menu)).key;
+}
+
+// An override's picture that failed and is not cached: its entry's ordinary icon stands in.
+bool own_icon_failed(const IconState& state, const IconKeyResult& key) {
+    return key.override_icon && !state.icon_cache.contains(key.key) && state.icon_failures.contains(key.key);
 }
 
 // The rows draw their icons at the menu's icon size: decoded for it, they are never enlarged.
@@ -86,6 +99,15 @@ void patch_waiting_rows(Levels& menu, const std::string& key, const QImage& imag
         if (waiting == level.icon_waiters.end() || !level.rows) continue;
         for (const std::int32_t row : waiting->second) {
             if (row < 0 || static_cast<std::size_t>(row) >= level.rows->size()) continue;
+            // A row that waits for its ordinary icon too takes it only while its own failed.
+            const bool overrides = !menu.run().entry_overrides.empty();
+            const MenuEntry* entry = overrides && static_cast<std::size_t>(row) < level.visible.size()
+                                         ? level_entry_by_number(level, level.visible[static_cast<std::size_t>(row)])
+                                         : nullptr;
+            if (entry && menu.icons()) {
+                const IconKeyResult own = menu_entry_icon_key(menu, *entry);
+                if (own.key != key && !own_icon_failed(menu.icons()->state(), own)) continue;
+            }
             EntryRow value = level.rows->at(static_cast<std::size_t>(row));
             value.icon = image;
             value.has_icon = true;
@@ -108,12 +130,53 @@ void connect_level_icons(Levels& menu) {
                          deliver_link_overlay(*levels, generation, overlay);
                      });
     QObject::connect(loader, &IconLoader::retry_due, owner, [levels] { request_all_level_icons(*levels); });
+    QObject::connect(loader, &IconLoader::icon_failed, owner,
+                     [levels](const std::string& key) { stand_in_for_failed_own_icon(*levels, key); });
+}
+
+void stand_in_for_failed_own_icon(Levels& menu, const std::string& key) {
+    if (!key.starts_with("own:") || !menu.icons()) return;
+    IconLoader& loader = *menu.icons();
+    const std::uint32_t edge = menu_icons_edge(menu);
+    for (std::size_t n = 0; n < menu.count(); ++n) {
+        MenuLevel& level = menu.at(n);
+        const auto waiting = level.icon_waiters.find(key);
+        if (waiting == level.icon_waiters.end() || !level.rows) continue;
+        const std::vector<std::int32_t> rows = waiting->second;
+        for (const std::int32_t row : rows) {
+            if (row < 0 || static_cast<std::size_t>(row) >= level.rows->size() ||
+                static_cast<std::size_t>(row) >= level.visible.size())
+                continue;
+            const MenuEntry* entry = level_entry_by_number(level, level.visible[static_cast<std::size_t>(row)]);
+            if (!entry) continue;
+            const IconKeyResult own = menu_entry_icon_key(menu, *entry);
+            if (own.key != key || !own_icon_failed(loader.state(), own)) continue;
+            const std::string ordinary = ordinary_icon_key(menu, *entry);
+            auto& ordinary_waiters = level.icon_waiters[ordinary];
+            if (std::find(ordinary_waiters.begin(), ordinary_waiters.end(), row) == ordinary_waiters.end())
+                ordinary_waiters.push_back(row);
+            if (const auto picture = icon_cache_get(loader.state(), ordinary)) {
+                EntryRow value = level.rows->at(static_cast<std::size_t>(row));
+                value.icon = *picture;
+                value.has_icon = true;
+                level.rows->set_row(static_cast<std::size_t>(row), std::move(value));
+            } else if (!loader.cached_or_loading(ordinary)) {
+                loader.request(menu_icon_request(*entry, IconKeyResult{ordinary, std::nullopt}, edge));
+            }
+        }
+    }
 }
 
 LevelEntryIcon level_entry_icon(const Levels& menu, const MenuEntry& entry) {
     IconKeyResult key = menu_entry_icon_key(menu, entry);
     LevelEntryIcon icon;
-    if (menu.icons()) icon.picture = icon_cache_get(menu.icons()->state(), key.key).value_or(QImage());
+    if (menu.icons()) {
+        icon.picture = icon_cache_get(menu.icons()->state(), key.key).value_or(QImage());
+        if (own_icon_failed(menu.icons()->state(), key)) {
+            icon.ordinary_key = ordinary_icon_key(menu, entry);
+            icon.picture = icon_cache_get(menu.icons()->state(), *icon.ordinary_key).value_or(QImage());
+        }
+    }
     icon.custom = key.override_icon.has_value();
     icon.key = std::move(key.key);
     return icon;
@@ -138,6 +201,10 @@ void request_level_icons(Levels& menu, std::size_t index) {
     if (index >= menu.count()) return;
     for_each_entry_in_view(menu.at(index), [&](const MenuEntry& entry) {
         const IconKeyResult key = menu_entry_icon_key(menu, entry);
+        if (own_icon_failed(loader.state(), key)) {
+            const IconKeyResult ordinary{ordinary_icon_key(menu, entry), std::nullopt};
+            if (!loader.cached_or_loading(ordinary.key)) loader.request(menu_icon_request(entry, ordinary, edge));
+        }
         // Most rows share a cached picture: the request's paths are made only for one to load.
         if (loader.cached_or_loading(key.key)) return;
         loader.request(menu_icon_request(entry, key, edge));

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <QImage>
@@ -24,6 +25,8 @@ struct LevelEntryIcon {
     std::string key;
     QImage picture;
     bool custom = false;  // the entry's icon is set in the configuration
+    // The entry's ordinary icon, shown while the one set for it cannot be read.
+    std::optional<std::string> ordinary_key;
 };
 LevelEntryIcon level_entry_icon(const Levels& menu, const MenuEntry& entry);
 
@@ -31,6 +34,9 @@ LevelEntryIcon level_entry_icon(const Levels& menu, const MenuEntry& entry);
 // theirs does: its key, and its picture when the cache holds it; otherwise the load is queued
 // unless it is under way or held back.
 LevelEntryIcon request_entry_icon(Levels& menu, const MenuEntry& entry);
+
+// The picture set for some entries failed: their rows show their ordinary icons meanwhile.
+void stand_in_for_failed_own_icon(Levels& menu, const std::string& key);
 
 // Queues the missing icons of the lines level `index` shows, nearest first.
 void request_level_icons(Levels& menu, std::size_t index);

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Entries whose icon set in the settings cannot be read (the picture gone, too large, damaged,
+# a folder), with the real program under openbox: each row shows the entry's own file-type icon,
+# as the log's "das des Eintrags bleibt" says, not an empty page; the row of an entry of
+# another type beside them keeps its icon, and a picture put in place is drawn at the next
+# showing.
+set -u
+exe="$1"
+tests="$(cd "$(dirname "$0")" && pwd)"
+. "$tests/run_support.sh"
+need_tools Xvfb openbox xdotool dbus-daemon
+own_display own-icon-unreadable
+own_session_bus
+own_accessibility_bus
+window_manager
+
+# The desktop tells no icon theme: the file-type icons below are hicolor's, not the system's.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\nexit 1\n' >"$work/bin/gsettings"
+chmod +x "$work/bin/gsettings"
+export PATH="$work/bin:$PATH"
+theme="$XDG_DATA_HOME/icons/hicolor"
+pics="$work/bilder"
+mkdir -p "$theme/48x48/mimetypes" "$HOME/Haupt" "$pics/Ordner"
+printf '[Icon Theme]\nName=Hicolor\nDirectories=48x48/mimetypes\n[48x48/mimetypes]\nSize=48\nType=Fixed\n' \
+  >"$theme/index.theme"
+square_png "$theme/48x48/mimetypes/text-plain.png" 00ff00 48
+square_png "$theme/48x48/mimetypes/application-pdf.png" 0000ff 48
+truncate -s 65M "$pics/riesig.png"
+printf 'kaputt\n' >"$pics/kaputt.svg"
+for name in Eins Zwei Drei Vier; do : >"$HOME/Haupt/$name.txt"; done
+: >"$HOME/Haupt/Fuenf.pdf"
+cat >"$config" <<TOML
+root = "$HOME/Haupt"
+language = "de"
+close_on_focus_lost = false
+close_delay_ms = 600000
+[[entry_override]]
+path = "$HOME/Haupt/Eins.txt"
+icon = "$pics/fehlt.png"
+[[entry_override]]
+path = "$HOME/Haupt/Zwei.txt"
+icon = "$pics/riesig.png"
+[[entry_override]]
+path = "$HOME/Haupt/Drei.txt"
+icon = "$pics/kaputt.svg"
+[[entry_override]]
+path = "$HOME/Haupt/Vier.txt"
+icon = "$pics/Ordner"
+[[entry_override]]
+path = "$HOME/Haupt/Fuenf.pdf"
+icon = "$pics/fehlt.png"
+TOML
+
+# One row's icon is 18 × 18 pixels at this size: all four text files, and the PDF file.
+edge_pixels=$((18 * 18))
+text_rows_shown() { [ "$(menu_pixels_near 00ff00)" -ge $((4 * edge_pixels)) ]; }
+pdf_row_shown() { [ "$(menu_pixels_near 0000ff)" -ge "$edge_pixels" ]; }
+
+start_with_menu "^Eigenes Symbol zu groß, das des Eintrags bleibt: $pics/riesig\.png$"
+wait_until text_rows_shown ||
+  fail "the entries whose own icon cannot be read show no icon of their type ($(menu_pixels_near 00ff00) of $((4 * edge_pixels)) pixels)"
+wait_until pdf_row_shown || fail "the PDF file whose own icon is gone shows no icon of its type"
+
+square_png "$pics/fehlt.png" ff0000 48
+xdotool key Escape
+wait_menu hidden || report
+shows_own_picture() {
+  second_start
+  wait_menu shown || return 1
+  local deadline=$((SECONDS + 5))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    [ "$(menu_pixels_near ff0000)" -ge $((2 * edge_pixels)) ] && return 0
+    sleep 0.2
+  done
+  xdotool key Escape
+  wait_menu hidden
+  return 1
+}
+wait_until shows_own_picture || fail "the own picture put in place is not drawn at the next showing"
+
+kill -TERM "$pid"
+wait_for_end
+[ "$status" -eq 0 ] || fail "exit status $status"
+report
