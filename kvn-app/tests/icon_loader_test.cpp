@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QColor>
 #include <QImage>
 
@@ -140,6 +141,44 @@ TEST(IconLoader, DecodedIconsAreScaledDownNeverUp) {
     std::string error;
     EXPECT_TRUE(decode_icon_file(dir / "broken.png", 32, error).isNull());
     EXPECT_FALSE(error.empty());
+}
+
+// An ICO file of several sizes shows the one that fits the icon, whatever its place in the file.
+TEST(IconLoader, AnIcoFileShowsTheSizeThatFitsTheIcon) {
+    test::TempDir dir("kvn-icon-ico-sizes");
+    const std::pair<int, Qt::GlobalColor> frames[] = {{16, Qt::red}, {64, Qt::green}, {32, Qt::blue}};
+    std::string head{"\0\0\1\0", 4};
+    head += static_cast<char>(std::size(frames));
+    head += '\0';
+    std::string data;
+    for (const auto& [side, colour] : frames) {
+        QImage picture(side, side, QImage::Format_ARGB32);
+        picture.fill(colour);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(picture.save(&buffer, "png"));
+        const auto le = [](std::uint32_t v, int bytes) {
+            std::string out;
+            for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+            return out;
+        };
+        const std::uint32_t offset = 6 + 16 * std::size(frames) + data.size();
+        head += le(side, 1) + le(side, 1) + le(0, 2) + le(1, 2) + le(32, 2) + le(png.size(), 4) + le(offset, 4);
+        data += png.toStdString();
+    }
+    test::write_file(dir / "site.ico", head + data);
+    const struct {
+        std::uint32_t edge;
+        int side;
+        QColor colour;
+    } cases[] = {{16, 16, Qt::red}, {32, 32, Qt::blue}, {40, 40, Qt::green}, {100, 64, Qt::green}};
+    for (const auto& c : cases) {
+        std::string error;
+        const QImage icon = decode_icon_file(dir / "site.ico", c.edge, error);
+        EXPECT_EQ(icon.size(), QSize(c.side, c.side)) << c.edge << ": " << error;
+        EXPECT_EQ(icon.pixelColor(c.side / 2, c.side / 2), c.colour) << c.edge;
+    }
 }
 
 // Scaled down, a picture of one bit a pixel keeps its own two colours, also one far larger

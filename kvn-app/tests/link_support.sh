@@ -210,3 +210,20 @@ server.serve_forever()' "$work/odd-auth" >"$work/odd.out" 2>/dev/null &
   odd_site="http://odd.example:$(head -n1 "$work/odd.out")"
   export KORVELIN_SITE_HOSTS="odd.example=127.0.0.1"
 }
+
+# An ICO file of the PNG files given, in their order, each a frame as sites write them.
+ico_of_pngs() {
+  local target="$1"
+  shift
+  python3 - "$target" "$@" <<'PY'
+import struct, sys
+frames = [open(p, "rb").read() for p in sys.argv[2:]]
+head = struct.pack("<HHH", 0, 1, len(frames))
+offset = 6 + 16 * len(frames)
+for png in frames:
+    width, height = struct.unpack(">II", png[16:24])
+    head += struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, 32, len(png), offset)
+    offset += len(png)
+open(sys.argv[1], "wb").write(head + b"".join(frames))
+PY
+}

@@ -246,7 +246,17 @@ QImage decode_icon_bytes(const QByteArray& bytes, std::uint32_t edge, std::strin
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImage image;
-    if (!format.isEmpty()) {
+    // An ICO file holds its sizes side by side; the reader's first is often the smallest.
+    if (bytes.startsWith(QByteArray("\0\0\1\0", 4))) {
+        if (const auto index = ico_image_for_edge(buffer, edge); index && *index > 0) {
+            buffer.seek(0);
+            QImageReader ico(&buffer, "ico");
+            ico.setAutoDetectImageFormat(false);
+            if (ico.jumpToImage(*index)) image = icon_loader_read(ico, edge);
+        }
+        buffer.seek(0);
+    }
+    if (image.isNull() && !format.isEmpty()) {
         // Told the format, the reader asks only its handler; guessing from the content loads
         // every picture plugin of the system (and the libraries behind them) for good.
         QImageReader told(&buffer, format);
