@@ -140,8 +140,17 @@ IconAnswer web_link_icon(const IconRequest& request, std::string& error, IconDec
         // A site icon that changes comes with its own news.
         answer.read_file.reset();
         if (!answer.image.isNull() || answer.svg_on_ui) return answer;
+        // A kept icon that cannot be read (cut short on its way from another computer) would
+        // stand for the site's icon for 30 days: it is fetched anew.
+        const bool unreadable = !error.empty();
+        if (unreadable && site && claim_site_icon_fetch(*cache)) {
+            log_line("Linksymbol nicht lesbar, wird neu geladen ({}): {}", cache->native(), error);
+            spawn_site_icon_thread(*url, request.load_path, true, site);
+        }
         error.clear();
-        return theme_icon_for(request, request.is_folder, error, gate);
+        answer = theme_icon_for(request, request.is_folder, error, gate);
+        answer.waits_for_site_icon = unreadable;
+        return answer;
     }
     if (site && claim_site_icon_fetch(*cache)) spawn_site_icon_thread(*url, request.load_path, exists, site);
     IconAnswer answer = exists ? load_icon_file(*cache, request.edge, error, &gate) : IconAnswer{};
