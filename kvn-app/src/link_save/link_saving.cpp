@@ -205,11 +205,15 @@ void start_link_site_icon(Levels& menu, Notices& notices, LinkSaving& links, con
     const bool started = start_detached_thread("site-icon", [=] {
         const auto cache = site_icon_path(address);
         bool at_hand = false;
+        bool unreadable = false;
         if (cache) {
             at_hand = site_icon_at_hand(*cache, link_icon_copy_path(folder, address), address);
-            if (at_hand) post_link_icon(owner, state, shown, address, {false, link_icon_file_address(*cache)});
+            QString kept = at_hand ? link_icon_file_address(*cache) : QString();
+            // A kept icon that cannot be read is fetched anew, as a stale one is.
+            unreadable = at_hand && kept.isEmpty();
+            if (at_hand && !unreadable) post_link_icon(owner, state, shown, address, {false, std::move(kept)});
         }
-        const bool stale = at_hand && icon_is_stale(*cache);
+        const bool stale = at_hand && (unreadable || icon_is_stale(*cache));
         std::string page;
         if (fetch_title || stale) page = fetch_page_text(address, options);
         if (fetch_title && !page.empty()) {
