@@ -32,6 +32,33 @@ TEST(SiteIconPages, CandidatesAreTriedBestFirstThenFaviconThenServices) {
                          ddg + "example.org.ico", google + "?domain=example.org&sz=128"}));
 }
 
+// Links are relative to where the page landed after redirects and to its <base href>; the
+// services still ask for the link's own site.
+TEST(SiteIconPages, LinksAreReadWhereThePageLandedAgainstItsBase) {
+    const std::string relative = R"(<link rel="icon" href="icon.png">)";
+    const struct {
+        std::string landed;
+        std::string page;
+        Addresses expected;
+    } cases[] = {
+        {"https://new.example.net/blog/", relative,
+         {"https://new.example.net/blog/icon.png", "https://new.example.net/favicon.ico"}},
+        {"", R"(<BASE target="_top"><Base HREF="//cdn.example.net/s/"><base href="/other/">)" + relative,
+         {"https://cdn.example.net/s/icon.png", "https://example.org/favicon.ico"}},
+        {"https://new.example.net/blog/", R"(<base href="../static/">)" + relative,
+         {"https://new.example.net/static/icon.png", "https://new.example.net/favicon.ico"}},
+        // A base that is no web address, and a tag that only begins like one, leave the page's.
+        {"", R"x(<base href="javascript:alert(1)"><baseline href="/x/">)x" + relative,
+         {"https://example.org/blog/icon.png", "https://example.org/favicon.ico"}},
+    };
+    for (const auto& c : cases) {
+        Addresses expected = c.expected;
+        expected.push_back(ddg + "example.org.ico");
+        expected.push_back(google + "?domain=example.org&sz=128");
+        EXPECT_EQ(site_icon_addresses("https://example.org/blog/x", c.page, {}, c.landed), expected) << c.page;
+    }
+}
+
 // Hundreds of icon links, or one named over and over, cost as much as a few.
 TEST(SiteIconPages, ManyIconLinksAreCutToTheBestFew) {
     std::string page = R"(<link rel="icon" href="/favicon.ico"><link rel="apple-touch-icon" href="/t.png">)";

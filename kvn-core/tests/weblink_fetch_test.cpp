@@ -135,6 +135,10 @@ TEST_F(WebFetch, RedirectsAreFollowedAndEveryHopIsChecked) {
     std::string type = "unset";
     EXPECT_EQ(fetch_url_guarded(server_.url("site.example", "/redir?to=/typed"), false, o, &type), "TYPED");
     EXPECT_EQ(type, "text/html; charset=windows-1251");
+    // So is the address: where the page landed.
+    std::string landed;
+    EXPECT_EQ(fetch_url_guarded(server_.url("site.example", "/redir?to=/ok"), false, o, nullptr, nullptr, &landed), "ICON");
+    EXPECT_EQ(landed, server_.url("site.example", "/ok"));
     EXPECT_EQ(fetch_url_guarded(server_.url("site.example", "/ok"), false, o, &type), "ICON");
     EXPECT_EQ(type, "");
     EXPECT_EQ(fetch_url_guarded(server_.url("site.example", "/agent"), false, o),

@@ -56,15 +56,15 @@ bool apply_site_host_table(SiteFetchOptions& options, std::string_view table) {
 }
 
 std::optional<std::string> fetch_guarded_url(const std::string& url, const SiteFetchOptions& options,
-                                             std::string* content_type, std::string* failure) {
-    return fetch_url_guarded(url, false, web_fetch_options(options), content_type, failure);
+                                             std::string* content_type, std::string* failure, std::string* final_url) {
+    return fetch_url_guarded(url, false, web_fetch_options(options), content_type, failure, final_url);
 }
 
 std::optional<std::string> fetch_for_page(const std::string& url, const std::string& page_url,
                                           const SiteFetchOptions& options, std::string* content_type,
-                                          std::string* failure) {
-    if (!options.private_pages_reach_private) return fetch_guarded_url(url, options, content_type, failure);
-    return fetch_page_resource(url, page_url, web_fetch_options(options), content_type, failure);
+                                          std::string* failure, std::string* final_url) {
+    if (!options.private_pages_reach_private) return fetch_guarded_url(url, options, content_type, failure, final_url);
+    return fetch_page_resource(url, page_url, web_fetch_options(options), content_type, failure, final_url);
 }
 
 namespace {

@@ -62,14 +62,15 @@ WebFetchOptions web_fetch_options(const SiteFetchOptions& options);
 // `content_type`, when given, gets the answer's Content-Type; `failure` why a request sent
 // brought no body.
 std::optional<std::string> fetch_guarded_url(const std::string& url, const SiteFetchOptions& options = {},
-                                             std::string* content_type = nullptr, std::string* failure = nullptr);
+                                             std::string* content_type = nullptr, std::string* failure = nullptr,
+                                             std::string* final_url = nullptr);
 
 // The same for an address found on the page at `page_url`: a page on a literal private address,
 // a ".local" name or a name without a dot may reach local and private targets, unless the
 // options say otherwise.
 std::optional<std::string> fetch_for_page(const std::string& url, const std::string& page_url,
                                           const SiteFetchOptions& options = {}, std::string* content_type = nullptr,
-                                          std::string* failure = nullptr);
+                                          std::string* failure = nullptr, std::string* final_url = nullptr);
 
 // Name of the hidden folder that carries link icons inside a menu folder.
 inline constexpr std::string_view link_icon_folder_name = menu_link_icon_folder;

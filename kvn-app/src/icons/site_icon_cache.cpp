@@ -148,10 +148,10 @@ bool site_icon_at_hand(const fs::path& cache_path, const std::optional<fs::path>
     return false;
 }
 
-std::string fetch_page_text(const std::string& url, const SiteFetchOptions& options) {
+std::string fetch_page_text(const std::string& url, const SiteFetchOptions& options, std::string* landed_url) {
     std::string content_type;
     std::string failure;
-    const auto body = fetch_for_page(url, url, options, &content_type, &failure);
+    const auto body = fetch_for_page(url, url, options, &content_type, &failure, landed_url);
     if (!body && !failure.empty()) {
         std::string address;
         append_debug_escaped(address, address_for_log(url));
@@ -170,9 +170,11 @@ std::optional<std::string> site_icon_lookup(const std::string& url, const fs::pa
         if (auto cached = site_cache_read(*cache_path)) return cached;
     }
     if (search.found_nothing_before()) return std::nullopt;
-    const std::string page = fetch_page_text(url, options);
+    std::string landed;
+    const std::string page = fetch_page_text(url, options, &landed);
     auto found = find_site_icon(
-        url, page, [&](const std::string& address) { return fetch_for_page(address, url, options); }, options.services);
+        url, page, [&](const std::string& address) { return fetch_for_page(address, url, options); }, options.services,
+        landed);
     // A page that did not answer (offline) tells nothing about the site's icon.
     if (found || !page.empty()) search.found(found.has_value());
     if (!found) return std::nullopt;
@@ -181,14 +183,14 @@ std::optional<std::string> site_icon_lookup(const std::string& url, const fs::pa
 }
 
 std::optional<std::string> refresh_site_icon(const std::string& url, std::string_view page_text, const fs::path& folder,
-                                             const SiteFetchOptions& options) {
+                                             const SiteFetchOptions& options, const std::string& landed_url) {
     const auto cache_path = site_icon_path(url);
     if (!cache_path) return std::nullopt;
     const SiteSearch search(*cache_path, url);
     const auto cached = site_cache_read(*cache_path);
     auto found = find_site_icon(
         url, page_text, [&](const std::string& address) { return fetch_for_page(address, url, options); },
-        options.services);
+        options.services, landed_url);
     // A search the program's end broke off leaves the icon due for its check.
     if (!found && transfers_ended()) return std::nullopt;
     // A renewed icon keeps serving lookups; without one they need not search again, unless the

@@ -28,8 +28,10 @@ std::optional<std::filesystem::path> link_icon_copy_path(const std::filesystem::
 bool site_icon_at_hand(const std::filesystem::path& cache_path, const std::optional<std::filesystem::path>& copy_path,
                        std::string_view url);
 
-// The page as text (invalid UTF-8 replaced); empty when nothing came.
-std::string fetch_page_text(const std::string& url, const SiteFetchOptions& options = {});
+// The page as text (invalid UTF-8 replaced); empty when nothing came. `landed_url`, when
+// given, gets the address the page came from after redirects.
+std::string fetch_page_text(const std::string& url, const SiteFetchOptions& options = {},
+                            std::string* landed_url = nullptr);
 
 // The cached icon of the link's site, or one found now and stored. `folder`: the folder that
 // holds the link.
@@ -37,8 +39,10 @@ std::optional<std::string> site_icon_lookup(const std::string& url, const std::f
                                             const SiteFetchOptions& options = {});
 
 // Searches the page again: a found icon that differs from the cached one is stored and given;
-// otherwise the cache file's time is renewed and nothing is given.
+// otherwise the cache file's time is renewed and nothing is given. `landed_url`: where the
+// page's fetch ended (empty: at `url`).
 std::optional<std::string> refresh_site_icon(const std::string& url, std::string_view page_text,
-                                             const std::filesystem::path& folder, const SiteFetchOptions& options = {});
+                                             const std::filesystem::path& folder, const SiteFetchOptions& options = {},
+                                             const std::string& landed_url = {});
 
 }  // namespace kvn

@@ -25,7 +25,9 @@ void spawn_site_icon_thread(std::string url, std::filesystem::path link_path, bo
         const auto folder = link_path.parent_path();
         std::optional<std::string> icon;
         if (icon_exists) {
-            icon = refresh_site_icon(url, fetch_page_text(url, work->fetch), folder, work->fetch);
+            std::string landed;
+            const std::string page = fetch_page_text(url, work->fetch, &landed);
+            icon = refresh_site_icon(url, page, folder, work->fetch, landed);
         } else {
             icon = site_icon_lookup(url, folder, work->fetch);
         }

@@ -96,16 +96,33 @@ std::optional<std::string> site_resolve(const QUrl& base, std::string_view href)
     return resolved.toString(QUrl::FullyEncoded).toStdString();
 }
 
-
-
+// What the page's links are relative to: its first <base href>, else the page where the
+// fetch landed.
+QUrl site_links_base(const QUrl& document, std::string_view page_text, const std::string& lower) {
+    for (std::size_t at = lower.find("<base"); at != std::string::npos; at = lower.find("<base", at + 5)) {
+        if (at + 5 < lower.size() && !site_space(lower[at + 5]) && lower[at + 5] != '/' && lower[at + 5] != '>') continue;
+        const std::size_t end = std::min(lower.find('>', at), page_text.size());
+        for (const auto& [name, value] : site_tag_attributes(page_text.substr(at + 5, end - at - 5))) {
+            if (name != "href" || value.empty()) continue;
+            const QUrl base = document.resolved(QUrl(QString::fromStdString(value)));
+            const QString scheme = base.scheme().toLower();
+            if (base.isValid() && !base.host().isEmpty() && (scheme == "http" || scheme == "https")) return base;
+            return document;
+        }
+    }
+    return document;
+}
 
 }  // namespace
 
 std::vector<std::string> site_icon_addresses(const std::string& page_url, std::string_view page_text,
-                                             const SiteIconServices& services) {
-    const QUrl base(QString::fromStdString(page_url));
+                                             const SiteIconServices& services, const std::string& landed_url) {
+    const QUrl page(QString::fromStdString(page_url));
+    // A page reached through redirects is read where it landed, as a browser does.
+    const QUrl document = landed_url.empty() ? page : QUrl(QString::fromStdString(landed_url));
     std::string lower(page_text);
     std::ranges::transform(lower, lower.begin(), site_lower);
+    const QUrl base = site_links_base(document, page_text, lower);
     std::vector<IconCandidate> candidates;
     for (std::size_t at = lower.find("<link"); at != std::string::npos; at = lower.find("<link", at + 5)) {
         const std::size_t end = std::min(lower.find('>', at), page_text.size());
@@ -157,9 +174,9 @@ std::vector<std::string> site_icon_addresses(const std::string& page_url, std::s
         if (addresses.size() == site_icon_links_tried) break;
         add(std::move(candidate.url));
     }
-    if (auto favicon = site_resolve(base, "/favicon.ico")) add(std::move(*favicon));
+    if (auto favicon = site_resolve(document, "/favicon.ico")) add(std::move(*favicon));
 
-    std::string host = base.host().toStdString();
+    std::string host = page.host().toStdString();
     if (host.ends_with('.')) host.pop_back();
     if (host.starts_with("www.")) host.erase(0, 4);
     const std::string last_label = host.substr(host.rfind('.') == std::string::npos ? 0 : host.rfind('.') + 1);
@@ -173,8 +190,8 @@ std::vector<std::string> site_icon_addresses(const std::string& page_url, std::s
 
 std::optional<SiteIcon> find_site_icon(const std::string& page_url, std::string_view page_text,
                                        const std::function<std::optional<std::string>(const std::string&)>& fetch,
-                                       const SiteIconServices& services) {
-    for (const auto& address : site_icon_addresses(page_url, page_text, services)) {
+                                       const SiteIconServices& services, const std::string& landed_url) {
+    for (const auto& address : site_icon_addresses(page_url, page_text, services, landed_url)) {
         const auto body = fetch(address);
         if (!body) continue;
         if (auto ico = icon_data_to_ico(*body)) {

@@ -21,9 +21,11 @@ struct LinkIconRoot;
 
 
 // The icon links in the page's head, best first, then /favicon.ico, then the two services
-// (only for a host name with a dot whose last label is not all digits).
+// (only for a host name with a dot whose last label is not all digits). `landed_url`: where
+// the fetch of the page ended after redirects (empty: the page's own address).
 std::vector<std::string> site_icon_addresses(const std::string& page_url, std::string_view page_text,
-                                             const SiteIconServices& services = {});
+                                             const SiteIconServices& services = {},
+                                             const std::string& landed_url = {});
 
 struct SiteIcon {
     std::string ico;
@@ -33,7 +35,8 @@ struct SiteIcon {
 // The first address whose answer converts to ICO. `fetch` gives an address's body.
 std::optional<SiteIcon> find_site_icon(const std::string& page_url, std::string_view page_text,
                                        const std::function<std::optional<std::string>(const std::string&)>& fetch,
-                                       const SiteIconServices& services = {});
+                                       const SiteIconServices& services = {},
+                                       const std::string& landed_url = {});
 
 // The menu folder whose hidden link-icon folder keeps icons for links in `folder`: the
 // deepest menu folder holding it (the later one on a tie), else the first menu; none when

@@ -215,7 +215,8 @@ void start_link_site_icon(Levels& menu, Notices& notices, LinkSaving& links, con
         }
         const bool stale = at_hand && (unreadable || icon_is_stale(*cache));
         std::string page;
-        if (fetch_title || stale) page = fetch_page_text(address, options);
+        std::string landed;
+        if (fetch_title || stale) page = fetch_page_text(address, options, &landed);
         if (fetch_title && !page.empty()) {
             std::string name = parse_html_head(address, title, page);
             post_to(owner, [state, shown, notes, address, name = std::move(name)] {
@@ -227,7 +228,7 @@ void start_link_site_icon(Levels& menu, Notices& notices, LinkSaving& links, con
             });
         }
         if (cache && (!at_hand || stale)) {
-            const auto icon = at_hand ? refresh_site_icon(address, page, folder, options)
+            const auto icon = at_hand ? refresh_site_icon(address, page, folder, options, landed)
                                       : site_icon_lookup(address, folder, options);
             if (icon) post_link_icon(owner, state, shown, address, {true, link_icon_file_address(*cache)});
         }
@@ -663,8 +664,9 @@ void on_link_reload_icon(Levels& menu, LinkSaving& links) {
     const std::string address = links.pending->address;
     const fs::path folder = links.pending->target;
     const bool started = start_detached_thread("site-icon", [=] {
-        const std::string page = fetch_page_text(address, options);
-        auto icon = refresh_site_icon(address, page, folder, options);
+        std::string landed;
+        const std::string page = fetch_page_text(address, options, &landed);
+        auto icon = refresh_site_icon(address, page, folder, options, landed);
         if (!icon) icon = site_icon_lookup(address, folder, options);
         post_link_icon(owner, state, shown, address, {icon.has_value(), icon ? link_cached_icon(address) : QString()});
         post_link_icon_done(owner, state, address);

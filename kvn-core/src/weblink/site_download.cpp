@@ -120,7 +120,7 @@ std::vector<std::string> resolve_host_addresses(const std::string& host_text, st
 
 std::optional<std::string> fetch_url_guarded(const std::string& start_url, bool allow_private,
                                              const WebFetchOptions& options, std::string* content_type,
-                                             std::string* failure) {
+                                             std::string* failure, std::string* final_url) {
     const auto failed = [failure](std::string why) -> std::optional<std::string> {
         if (failure) *failure = std::move(why);
         return std::nullopt;
@@ -205,6 +205,7 @@ std::optional<std::string> fetch_url_guarded(const std::string& start_url, bool 
         if (at == 0) return failed(fmt::format("leere Antwort (HTTP {})", status));
         if (at > options.max_body) return failed(fmt::format("mehr als {} Bytes", options.max_body));
         if (content_type) *content_type = std::string(type);
+        if (final_url) *final_url = url;
         return output.substr(0, at);
     }
 }
@@ -233,9 +234,9 @@ bool page_allows_private(const std::string& page_url, const WebFetchOptions& opt
 
 std::optional<std::string> fetch_page_resource(const std::string& url, const std::string& page_url,
                                                const WebFetchOptions& options, std::string* content_type,
-                                               std::string* failure) {
+                                               std::string* failure, std::string* final_url) {
     if (!site_of_url(page_url)) return std::nullopt;
-    return fetch_url_guarded(url, page_allows_private(page_url, options), options, content_type, failure);
+    return fetch_url_guarded(url, page_allows_private(page_url, options), options, content_type, failure, final_url);
 }
 
 void sort_icon_candidates(std::vector<IconCandidate>& candidates) {

@@ -35,11 +35,13 @@ std::vector<std::string> resolve_host_addresses(const std::string& host, std::ui
 // `content_type`, when given, gets the Content-Type of the answer that gave the body.
 // `failure`, when given, gets why a request that was sent brought no body (curl's message,
 // the redirect limit, an empty or oversized body); a refusal is logged here instead.
+// `final_url`, when given, gets the address that gave the body, after any redirects.
 // The address reaches curl through its standard input: a user name and password in it never
 // show in the process list.
 std::optional<std::string> fetch_url_guarded(const std::string& url, bool allow_private,
                                              const WebFetchOptions& options = {},
-                                             std::string* content_type = nullptr, std::string* failure = nullptr);
+                                             std::string* content_type = nullptr, std::string* failure = nullptr,
+                                             std::string* final_url = nullptr);
 
 // An address found on (or equal to) the page at `page_url`: local and private targets are
 // open only when the page itself is on a literal private address, "localhost", a ".local"
@@ -47,7 +49,7 @@ std::optional<std::string> fetch_url_guarded(const std::string& url, bool allow_
 std::optional<std::string> fetch_page_resource(const std::string& url, const std::string& page_url,
                                                const WebFetchOptions& options = {},
                                                std::string* content_type = nullptr,
-                                               std::string* failure = nullptr);
+                                               std::string* failure = nullptr, std::string* final_url = nullptr);
 
 // Whether pages of this site may reach local and private addresses.
 bool page_allows_private(const std::string& page_url, const WebFetchOptions& options = {});
