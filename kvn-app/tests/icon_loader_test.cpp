@@ -146,23 +146,32 @@ TEST(IconLoader, DecodedIconsAreScaledDownNeverUp) {
 // An ICO file of several sizes shows the one that fits the icon, whatever its place in the file.
 TEST(IconLoader, AnIcoFileShowsTheSizeThatFitsTheIcon) {
     test::TempDir dir("kvn-icon-ico-sizes");
+    // The 32 pixel one is a bitmap, as older icon files hold them; the others PNG.
     const std::pair<int, Qt::GlobalColor> frames[] = {{16, Qt::red}, {64, Qt::green}, {32, Qt::blue}};
     std::string head{"\0\0\1\0", 4};
     head += static_cast<char>(std::size(frames));
     head += '\0';
     std::string data;
     for (const auto& [side, colour] : frames) {
-        QImage picture(side, side, QImage::Format_ARGB32);
-        picture.fill(colour);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(picture.save(&buffer, "png"));
         const auto le = [](std::uint32_t v, int bytes) {
             std::string out;
             for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
             return out;
         };
+        QImage picture(side, side, QImage::Format_ARGB32);
+        picture.fill(colour);
+        QByteArray png;
+        if (side == 32) {
+            // Header, pixels bottom-up as BGRA, then an all-clear mask of 4 bytes a row.
+            std::string bmp = le(40, 4) + le(side, 4) + le(2 * side, 4) + le(1, 2) + le(32, 2) + std::string(24, '\0');
+            for (int i = 0; i < side * side; ++i) bmp += le(picture.pixel(0, 0), 4);
+            bmp += std::string(4 * side, '\0');
+            png = QByteArray::fromStdString(bmp);
+        } else {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            ASSERT_TRUE(picture.save(&buffer, "png"));
+        }
         const std::uint32_t offset = 6 + 16 * std::size(frames) + data.size();
         head += le(side, 1) + le(side, 1) + le(0, 2) + le(1, 2) + le(32, 2) + le(png.size(), 4) + le(offset, 4);
         data += png.toStdString();
