@@ -256,7 +256,7 @@ QImage decode_icon_bytes(const QByteArray& bytes, std::uint32_t edge, std::strin
     buffer.open(QIODevice::ReadOnly);
     QImage image;
     // An ICO file holds its sizes side by side; the reader's first is often the smallest.
-    if (bytes.startsWith(QByteArray("\0\0\1\0", 4))) {
+    if (edge > 0 && bytes.startsWith(QByteArray("\0\0\1\0", 4))) {
         if (const auto index = ico_image_for_edge(buffer, edge); index && *index > 0) {
             buffer.seek(0);
             QImageReader ico(&buffer, "ico");
