@@ -7,7 +7,11 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "io/idle_io.h"
@@ -119,6 +123,32 @@ TEST(ProbeThreads, KeepThePriorityTheReaderHadBeforeItWentIdle) {
     const std::vector<int> chosen = seen->take();
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_TRUE(idle_class(chosen[0]));
+}
+
+TEST(ProbeThreads, GuardedLookupLeavesAtMostOneThreadOnALookupThatHangs) {
+    static std::atomic<bool> hanging{false};
+    EXPECT_EQ(run_guarded_lookup([] { return std::optional<std::string>("answer"); }, hanging, 10s), "answer");
+    EXPECT_EQ(run_guarded_lookup([] { return std::optional<std::string>(); }, hanging, 10s), std::nullopt);
+    EXPECT_FALSE(hanging.load());
+
+    auto let_go = std::make_shared<std::atomic<bool>>(false);
+    auto stuck = [let_go] {
+        while (!let_go->load()) std::this_thread::sleep_for(1ms);
+        return std::optional<std::string>("late");
+    };
+    EXPECT_EQ(run_guarded_lookup(stuck, hanging, 20ms), std::nullopt);
+    EXPECT_TRUE(hanging.load());
+    auto started = std::make_shared<std::atomic<int>>(0);
+    auto counted = [started] {
+        ++*started;
+        return std::optional<std::string>("answer");
+    };
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(run_guarded_lookup(counted, hanging, 10s), std::nullopt);
+    EXPECT_EQ(started->load(), 0) << "a look-up started beside the one that hangs";
+
+    let_go->store(true);
+    ASSERT_TRUE(eventually([] { return !hanging.load(); }));
+    EXPECT_EQ(run_guarded_lookup(counted, hanging, 10s), "answer");
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -194,34 +193,11 @@ std::string preview_extension(const fs::path& path) {
 bool opens_with_default_app(std::string_view extension) { return extension != "desktop"; }
 
 std::optional<std::string> guarded_mime_description(const fs::path& path, bool is_folder, std::string_view locale) {
-    // Set while an abandoned look-up hangs, so that each preview does not wait for it anew.
     static std::atomic<bool> hanging{false};
-    if (hanging.load(std::memory_order_acquire)) return std::nullopt;
-    struct Lookup {
-        std::mutex mutex;
-        std::condition_variable done_changed;
-        bool done = false;
-        bool abandoned = false;
-        std::optional<std::string> text;
-    };
-    auto lookup = std::make_shared<Lookup>();
-    const bool started = start_probe_thread("probe", [lookup, path, is_folder, wanted = std::string(locale)] {
-        auto text = mime_description_in(path, is_folder, wanted);
-        std::lock_guard lock(lookup->mutex);
-        lookup->text = std::move(text);
-        lookup->done = true;
-        if (lookup->abandoned) hanging.store(false, std::memory_order_release);
-        lookup->done_changed.notify_all();
-    });
-    if (!started) return std::nullopt;
-    std::unique_lock lock(lookup->mutex);
     // A local database answers in well under a millisecond; this leaves room for a loaded machine.
-    if (!lookup->done_changed.wait_for(lock, std::chrono::milliseconds(500), [&] { return lookup->done; })) {
-        lookup->abandoned = true;
-        hanging.store(true, std::memory_order_release);
-        return std::nullopt;
-    }
-    return std::move(lookup->text);
+    return run_guarded_lookup([path, is_folder, wanted = std::string(locale)] {
+        return mime_description_in(path, is_folder, wanted);
+    }, hanging, std::chrono::milliseconds(500));
 }
 
 void PathRegistration::release() {

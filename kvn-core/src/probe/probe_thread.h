@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,5 +18,12 @@ bool start_probe_thread(std::string name, std::function<void()> body);
 
 // The same for a thread that is joined ("probe-wait"), like start_named_thread.
 std::optional<std::thread> start_joined_probe_thread(std::string name, std::function<void()> body);
+
+// Runs `lookup` on a "probe" thread and waits for its answer at most `wait`. None when it does
+// not answer in time; then `hanging` (the caller's own flag, one per kind of look-up, living as
+// long as the program) stays set until that look-up returns, and every call meanwhile answers
+// none at once instead of leaving one more thread blocked on the same drive.
+std::optional<std::string> run_guarded_lookup(std::function<std::optional<std::string>()> lookup,
+                                              std::atomic<bool>& hanging, std::chrono::milliseconds wait);
 
 }  // namespace kvn

@@ -13,11 +13,8 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <limits>
 #include <map>
-#include <memory>
-#include <mutex>
 #include <vector>
 
 #include "lib/unique_fd.h"
@@ -213,32 +210,9 @@ namespace {
 // wait (a cache on a drive that does not answer); none at once while an earlier look-up hangs.
 std::optional<std::string> guarded_thumbnail_bytes(const fs::path& path, std::uint32_t size) {
     static std::atomic<bool> hanging{false};
-    if (hanging.load(std::memory_order_acquire)) return std::nullopt;
-    struct Lookup {
-        std::mutex mutex;
-        std::condition_variable done_changed;
-        bool done = false;
-        bool abandoned = false;
-        std::optional<std::string> png;
-    };
-    auto lookup = std::make_shared<Lookup>();
-    const bool started = start_probe_thread("probe", [lookup, path, size] {
-        auto png = cached_thumbnail_bytes(path, size);
-        std::lock_guard lock(lookup->mutex);
-        lookup->png = std::move(png);
-        lookup->done = true;
-        if (lookup->abandoned) hanging.store(false, std::memory_order_release);
-        lookup->done_changed.notify_all();
-    });
-    if (!started) return std::nullopt;
-    std::unique_lock lock(lookup->mutex);
     // A local cache answers in a millisecond; this leaves room for a loaded machine.
-    if (!lookup->done_changed.wait_for(lock, std::chrono::milliseconds(500), [&] { return lookup->done; })) {
-        lookup->abandoned = true;
-        hanging.store(true, std::memory_order_release);
-        return std::nullopt;
-    }
-    return std::move(lookup->png);
+    return run_guarded_lookup([path, size] { return cached_thumbnail_bytes(path, size); }, hanging,
+                              std::chrono::milliseconds(500));
 }
 
 }  // namespace
