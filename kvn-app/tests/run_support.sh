@@ -227,6 +227,10 @@ wait_until() {
 
 # The QML engines' loader threads of the process PID: one an engine while it lives.
 qml_loader_threads() { grep -lx QQmlThread /proc/"$1"/task/*/comm 2>/dev/null | wc -l; }
+# How many threads of that name the process PID runs.
+threads_named() { grep -lx -- "$2" /proc/"$1"/task/*/comm 2>/dev/null | wc -l; }
+# Whether the process PID runs at most MOST threads of that name.
+threads_at_most() { [ "$(threads_named "$1" "$2")" -le "$3" ]; }
 # Whether the process PID runs a thread of that name.
 thread_runs() { grep -qx -- "$2" /proc/"$1"/task/*/comm 2>/dev/null; }
 # The id of the first thread of that name of the process PID; nothing while there is none.

@@ -57,9 +57,10 @@ PictureJobResult picture_job_main(const PictureJobRequest& request) {
             }
         }
         if (result.picture.empty() && try_thumbnail) {
-            if (auto thumbnail = thumbnail_path(request.picture_path, thumbnail_size))
-                result.picture = prepare_shown_picture(PictureThumbnail{std::move(*thumbnail)}, thumbnail_size,
-                                                       thumbnail_size);
+            if (const auto png = guarded_thumbnail_bytes(request.picture_path, thumbnail_size))
+                if (auto thumbnail = thumbnail_picture(*png, thumbnail_size))
+                    result.picture = prepare_shown_picture(PictureThumbnail{std::move(*thumbnail)}, thumbnail_size,
+                                                           thumbnail_size);
         }
     }
     if (result.picture.empty() && request.icon && still_current()) {

@@ -10,9 +10,7 @@
 #include <QString>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <limits>
 #include <map>
 #include <vector>
@@ -27,7 +25,6 @@
 #include "preview/picture_header.h"
 #include "preview/read_watch.h"
 #include "preview/preview_format.h"
-#include "probe/probe_thread.h"
 #include "text/utf8.h"
 
 namespace kvn {
@@ -203,19 +200,6 @@ bool picture_too_large(const fs::path& path, std::string_view extension) {
     if (pixels > picture_pixel_limit || std::max(size->width, size->height) > picture_side_limit) return true;
     return file_size && *file_size < (std::uint64_t{1} << 50) && pixels > picture_pixels_per_byte_limit * *file_size;
 }
-
-namespace {
-
-// The thumbnail cache's bytes for the file, read on a probe thread and given up after a short
-// wait (a cache on a drive that does not answer); none at once while an earlier look-up hangs.
-std::optional<std::string> guarded_thumbnail_bytes(const fs::path& path, std::uint32_t size) {
-    static std::atomic<bool> hanging{false};
-    // A local cache answers in a millisecond; this leaves room for a loaded machine.
-    return run_guarded_lookup([path, size] { return cached_thumbnail_bytes(path, size); }, hanging,
-                              std::chrono::milliseconds(500));
-}
-
-}  // namespace
 
 PictureSource resolve_preview_picture(const fs::path& path, std::string_view extension, bool is_picture, bool readable,
                                       std::uint32_t media_width, std::uint32_t media_height,

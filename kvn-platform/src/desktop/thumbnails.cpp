@@ -5,12 +5,15 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 
+#include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 
 #include "xdg/xdg_paths.h"
 #include "text/utf8.h"
 #include "io/whole_file.h"
+#include "probe/probe_thread.h"
 #include "base/file_utils.h"
 
 namespace kvn {
@@ -180,6 +183,13 @@ std::optional<std::string> cached_thumbnail_bytes(const fs::path& path, std::uin
         if (png && thumbnail_matches(*png, mtime, uri)) return std::move(*png);
     }
     return std::nullopt;
+}
+
+std::optional<std::string> guarded_thumbnail_bytes(const fs::path& path, std::uint32_t size) {
+    static std::atomic<bool> hanging{false};
+    // A local cache answers in a millisecond; this leaves room for a loaded machine.
+    return run_guarded_lookup([path, size] { return cached_thumbnail_bytes(path, size); }, hanging,
+                              std::chrono::milliseconds(500));
 }
 
 std::optional<QImage> thumbnail_picture(std::string_view png, std::uint32_t size) {

@@ -36,6 +36,11 @@ bool thumbnail_matches(std::string_view png, std::uint64_t mtime, std::string_vi
 // `size`; none without one. Reads the drives only, decodes nothing.
 std::optional<std::string> cached_thumbnail_bytes(const std::filesystem::path& path, std::uint32_t size);
 
+// cached_thumbnail_bytes read on a probe thread and given up after a short wait (a cache on a
+// drive that does not answer); none at once while an earlier look-up still hangs, so that a
+// dead cache keeps one thread blocked, not one a preview.
+std::optional<std::string> guarded_thumbnail_bytes(const std::filesystem::path& path, std::uint32_t size);
+
 // A thumbnail's PNG bytes decoded into the square picture `thumbnail_path` gives.
 std::optional<QImage> thumbnail_picture(std::string_view png, std::uint32_t size);
 
