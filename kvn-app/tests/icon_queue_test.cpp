@@ -100,6 +100,30 @@ TEST(IconQueue, GivenUpJobsFreeTheirWorkerSlotAndALateAnswerIsStillUsed) {
     EXPECT_FALSE(f.state.icon_failures.contains("a"));
 }
 
+TEST(IconQueue, ALocationHoldsAtMostTwiceTheLimitOfWorkersWhileTheyHang) {
+    QueueFixture f;
+    for (const char* key : {"a", "b", "c", "d", "e", "f", "g"}) f.queue(key, std::string("/dead/share/") + key);
+    ASSERT_EQ(f.started.size(), 2u);
+    auto now = IconClock::now();
+    // Every round gives up what hangs and starts what waits, as long as the location may.
+    for (int round = 1; round <= 4; ++round) {
+        now += 11s;
+        test::logged([&] { give_up_stuck_icon_jobs(f.state, now); });
+        EXPECT_EQ(f.started.size(), 4u) << "round " << round;
+        EXPECT_EQ(f.state.icon_jobs["/dead/share"].stuck.size(), 2u) << "round " << round;
+    }
+    EXPECT_TRUE(f.state.icons_in_flight.contains("c")) << "a worker that keeps its place keeps its key";
+
+    // A late answer frees a given-up place: the next hung worker may be given up for a new one.
+    EXPECT_TRUE(finish_icon_job(f.state, "/dead/share", f.started[0].job, "a", icon_test_picture(), ""));
+    EXPECT_EQ(f.started.size(), 4u);
+    now += 11s;
+    test::logged([&] { give_up_stuck_icon_jobs(f.state, now); });
+    ASSERT_EQ(f.started.size(), 5u);
+    EXPECT_EQ(f.started[4].key, "e");
+    EXPECT_EQ(f.state.icon_jobs["/dead/share"].stuck.size(), 2u);
+}
+
 TEST(IconQueue, FailuresBackOffDoublingUpToTheCap) {
     NoWorkers workers;
     IconState state{workers};

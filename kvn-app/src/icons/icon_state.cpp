@@ -163,18 +163,20 @@ bool give_up_stuck_icon_jobs(IconState& state, IconClock::time_point now) {
     std::vector<std::string> given_up;
     std::vector<std::string> locations;
     for (auto& [location, jobs] : state.icon_jobs) {
-        const auto overdue = [&](const IconJob& job) { return now - job.started >= icon_give_up_after; };
-        for (auto& job : jobs.running) {
-            if (overdue(job)) given_up.push_back(job.key);
+        // Given-up jobs count until they answer: once a location holds the limit of them, its
+        // hung workers keep their places, so a dead drive ties up at most twice the limit.
+        bool lost = false;
+        for (auto it = jobs.running.begin(); it != jobs.running.end() && jobs.stuck.size() < state.worker_limit;) {
+            if (now - it->started < icon_give_up_after) {
+                ++it;
+                continue;
+            }
+            given_up.push_back(it->key);
+            jobs.stuck.push_back(std::move(*it));
+            it = jobs.running.erase(it);
+            lost = true;
         }
-        const auto first_overdue = std::stable_partition(jobs.running.begin(), jobs.running.end(),
-                                                         [&](const IconJob& job) { return !overdue(job); });
-        if (first_overdue != jobs.running.end()) locations.push_back(location);
-        std::move(first_overdue, jobs.running.end(), std::back_inserter(jobs.stuck));
-        jobs.running.erase(first_overdue, jobs.running.end());
-        // Given-up jobs still count towards the limit, so a dead drive gets no fresh workers
-        // beyond it; below the limit the queue moves on.
-        while (jobs.stuck.size() > state.worker_limit) jobs.stuck.erase(jobs.stuck.begin());
+        if (lost) locations.push_back(location);
         any_running = any_running || (!jobs.running.empty() && jobs.stuck.size() < state.worker_limit);
     }
     for (const auto& key : given_up) {

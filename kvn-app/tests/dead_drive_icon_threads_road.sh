@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Row icons of a folder on a drive that stopped answering, with the real program under
+# openbox: the loads given up on it keep counting while they hang, so the drive ties up no more
+# than twice the per-location limit of "icons" threads however long the level stays open, and
+# every one of them returns once the drive answers again.
+set -u
+exe="$1"
+tests="$(cd "$(dirname "$0")" && pwd)"
+. "$tests/run_support.sh"
+need_tools Xvfb openbox xdotool dbus-daemon
+need_fuse
+need_pyatspi
+own_display dead-drive-icon-threads
+own_session_bus
+own_accessibility_bus
+window_manager
+
+# Two processors: two workers a location, so the bound is four threads.
+cpus=$(python3 -c 'import os; print(",".join(map(str, sorted(os.sched_getaffinity(0))[:2])))')
+taskset -pc "$cpus" $$ >/dev/null || { echo "the processors cannot be chosen here" >&2; exit 77; }
+most=$((2 * $(nproc)))
+
+mkdir -p "$HOME/Haupt/Netz"
+dead="$work/dead"
+: >"$HOME/Haupt/Eins.txt"
+names=()
+for extension in odt ods odp pdf rtf csv doc xls ppt txt md xml; do names+=("Bericht.$extension"); done
+start_blocking_drive "$HOME/Haupt/Netz" "$dead" below "${names[@]}"
+cat >"$config" <<TOML
+root = "$HOME/Haupt"
+language = "de"
+close_on_focus_lost = false
+close_delay_ms = 600000
+TOML
+
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program
+wait_for_log "$all_stages"
+wait_for_log "^\[preload\] $((${#names[@]} + 2)) Einträge "
+touch "$dead"
+second_start
+wait_menu shown || report
+focus_menu
+xdotool key Home
+wait_until row_selected Netz || fail "Home selected no Netz"
+xdotool key Right
+wait_until row_selected Bericht.csv || { fail "the drive's level does not open"; report; }
+wait_for_log "^Kein Symbol für ext:[a-z]+: keine Antwort nach 10 s$"
+# Past the next two give-ups and the first retry: each used to start workers beside the hung.
+most_seen=0
+until_at=$((SECONDS + 45))
+while [ "$SECONDS" -lt "$until_at" ]; do
+  n=$(threads_named "$pid" icons)
+  [ "$n" -gt "$most_seen" ] && most_seen=$n
+  [ "$n" -gt "$most" ] && break
+  sleep 0.5
+done
+[ "$most_seen" -le "$most" ] || fail "$most_seen icons threads blocked on the dead drive, more than $most"
+xdotool key Left
+wait_until row_selected Netz || fail "the menu does not answer: Left selected no Netz"
+
+rm -f "$dead"
+wait_until threads_at_most "$pid" icons 0 || fail "$(threads_named "$pid" icons) icons threads stay after the drive answered"
+kill -TERM "$pid"
+wait_for_end
+[ "$status" -eq 0 ] || fail "exit status $status"
+report
