@@ -2396,11 +2396,11 @@ TEST(FolderRules, AMenuPictureBecomesItsCustomIcon) {
     square.fill(Qt::blue);
     ASSERT_TRUE(square.save(QString::fromStdString((stage.dir / "icons" / "w.png").string())));
 
-    stage.settings->folder_rules().menu_icon_copied("/x/w.png", io_fail(IoErrorKind::other, "voll"));
+    stage.settings->folder_rules().menu_icon_copied("/m/Werkzeug", "/x/w.png", io_fail(IoErrorKind::other, "voll"));
     EXPECT_EQ(stage.on_disk().other_roots[0].icon, MenuIcon::app);
     EXPECT_FALSE(stage.on_disk().other_roots[0].icon_file);
 
-    stage.settings->folder_rules().menu_icon_copied("/x/w.png", fs::path("icons/w.png"));
+    stage.settings->folder_rules().menu_icon_copied("/m/Werkzeug", "/x/w.png", fs::path("icons/w.png"));
     const Config saved = stage.on_disk();
     EXPECT_EQ(saved.other_roots[0].icon, MenuIcon::custom);
     EXPECT_EQ(saved.other_roots[0].icon_file, fs::path("icons/w.png"));
@@ -2412,6 +2412,34 @@ TEST(FolderRules, AMenuPictureBecomesItsCustomIcon) {
     m.menu_icon_chosen(0);
     EXPECT_EQ(stage.on_disk().other_roots[0].icon_file, fs::path("icons/w.png"));
     EXPECT_FALSE(m.other_root_rows()[0].toMap()[QStringLiteral("icon_loaded")].toBool());
+}
+
+// A picture that comes once another menu is selected belongs to the menu it was chosen for; one
+// for a menu that is gone meanwhile changes nothing.
+TEST(FolderRules, AMenuPictureGoesToTheMenuItWasChosenFor) {
+    Config file = SettingsStage::german();
+    for (const char* path : {"/m/Eins", "/m/Zwei"}) {
+        OtherRoot menu;
+        menu.path = path;
+        file.other_roots.push_back(menu);
+    }
+    SettingsStage stage(file);
+    SettingsWindowModel& m = stage.open();
+    m.folder_rules_opened(1);
+    ASSERT_EQ(m.rules_menu_index(), 1);
+
+    stage.settings->folder_rules().menu_icon_copied("/m/Eins", "/x/e.png", fs::path("icons/e.png"));
+    Config saved = stage.on_disk();
+    EXPECT_EQ(saved.other_roots[0].icon, MenuIcon::custom);
+    EXPECT_EQ(saved.other_roots[0].icon_file, fs::path("icons/e.png"));
+    EXPECT_EQ(saved.other_roots[1].icon, MenuIcon::app);
+    EXPECT_FALSE(saved.other_roots[1].icon_file);
+    EXPECT_NE(m.menu_icon_kind(), 2) << "the selected menu's choice shows another menu's picture";
+
+    stage.settings->folder_rules().menu_icon_copied("/m/Drei", "/x/d.png", fs::path("icons/d.png"));
+    saved = stage.on_disk();
+    EXPECT_EQ(saved.other_roots[1].icon, MenuIcon::app);
+    EXPECT_EQ(saved.other_roots[0].icon_file, fs::path("icons/e.png"));
 }
 
 }  // namespace

@@ -364,6 +364,10 @@ void FolderRulesPage::pick_menu_icon() {
 
 void FolderRulesPage::pick_menu_icon_file() {
     SettingsSession& s = *session();
+    // The picture belongs to the menu it was asked for, whichever one is selected when it comes.
+    const int index = s.model->rules_menu_index();
+    if (index < 0 || static_cast<std::size_t>(index) >= s.edited.other_roots.size()) return;
+    const fs::path menu_path = s.edited.other_roots[static_cast<std::size_t>(index)].path;
     PickRequest request;
     request.dialog.kind = PickKind::image;
     request.dialog.start_folder = home_from_environment().value_or(fs::path()).string();
@@ -372,13 +376,13 @@ void FolderRulesPage::pick_menu_icon_file() {
     request.extra = s.config_folder.string();
     start_file_picker(
         &settings_, std::move(request),
-        [this, owner = QPointer<QObject>(&settings_)](const fs::path& chosen, const std::string& config_folder) {
+        [this, owner = QPointer<QObject>(&settings_), menu_path](const fs::path& chosen, const std::string& config_folder) {
             // The picture is copied even when the window was closed meanwhile, off the UI thread.
             const bool started = start_detached_thread(
-                "menu-icon-copy", [owner, this, chosen, folder = fs::path(config_folder)] {
+                "menu-icon-copy", [owner, this, chosen, menu_path, folder = fs::path(config_folder)] {
                     auto copied = copy_icon_into_config_folder(chosen, folder);
-                    post_to(owner, [this, chosen, copied = std::move(copied)]() mutable {
-                        menu_icon_copied(chosen, std::move(copied));
+                    post_to(owner, [this, chosen, menu_path, copied = std::move(copied)]() mutable {
+                        menu_icon_copied(menu_path, chosen, std::move(copied));
                     });
                 });
             if (!started) log_line("Bild nicht übernommen ({}): Thread menu-icon-copy nicht gestartet", chosen.string());
@@ -388,7 +392,7 @@ void FolderRulesPage::pick_menu_icon_file() {
         });
 }
 
-void FolderRulesPage::menu_icon_copied(const fs::path& chosen, IoResult<fs::path> copied) {
+void FolderRulesPage::menu_icon_copied(const fs::path& menu_path, const fs::path& chosen, IoResult<fs::path> copied) {
     auto step = open_timed_step();
     if (!copied) {
         log_line("Bild nicht übernommen ({}): {}", chosen.string(), copied.error().message);
@@ -396,11 +400,19 @@ void FolderRulesPage::menu_icon_copied(const fs::path& chosen, IoResult<fs::path
     }
     SettingsSession* s = session();
     if (!s) return;
-    change_separate_menu([&copied](OtherRoot& menu) {
-        menu.icon = MenuIcon::custom;
-        menu.icon_file = *copied;
-    });
-    s->model->set_menu_icon_kind(2);
+    const PathKey key(menu_path);
+    auto& menus = s->edited.other_roots;
+    const auto menu = std::find_if(menus.begin(), menus.end(), [&](const OtherRoot& m) { return PathKey(m.path) == key; });
+    if (menu == menus.end()) {
+        log_line("Bild nicht übernommen ({}): das Menü {} gibt es nicht mehr", chosen.string(), menu_path.string());
+        return;
+    }
+    menu->icon = MenuIcon::custom;
+    menu->icon_file = *copied;
+    const int index = static_cast<int>(menu - menus.begin());
+    settings_.apply_and_save(true);
+    settings_.folders_page().fill();
+    if (s->model->rules_menu_index() == index) s->model->set_menu_icon_kind(2);
 }
 
 // --- the list's buttons ---

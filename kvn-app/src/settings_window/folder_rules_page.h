@@ -79,7 +79,8 @@ public:
 
     // Result steps, on the UI thread.
     void programs_folders_found(const std::vector<std::filesystem::path>& existing);
-    void menu_icon_copied(const std::filesystem::path& chosen, IoResult<std::filesystem::path> copied);
+    void menu_icon_copied(const std::filesystem::path& menu_path, const std::filesystem::path& chosen,
+                          IoResult<std::filesystem::path> copied);
 
 private:
     SettingsSession* session() const;
