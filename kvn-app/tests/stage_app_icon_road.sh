@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The app icon's own picture on the settings stage, with the real program under openbox: the
+# sample panel's tray icon and taskbar button show the picture once it is chosen, again after
+# the window is closed and the program started again, and the built-in icon once "Standard" is
+# chosen back.
+set -u
+exe="$1"
+tests="$(cd "$(dirname "$0")" && pwd)"
+. "$tests/run_support.sh"
+need_tools Xvfb openbox xdotool xwininfo dbus-daemon
+need_pyatspi
+own_display stage-app-icon
+window_manager
+own_session_bus
+own_accessibility_bus
+
+zenity_stand_in
+mkdir -p "$HOME/Bilder"
+square_png "$HOME/Bilder/Grünes Symbol.png" 00ff00 64
+printf '%s\n' "$HOME/Bilder/Grünes Symbol.png" >"$work/zenity.answer"
+sample_desktop
+printf 'language = "de"\nclose_on_focus_lost = false\n' >"$config"
+folder=$(dirname "$config")
+
+# The stage is the window's trailing 45 %: its pixels of the picture's green.
+stage_green() {
+  local win_w
+  win_w=$(xwininfo -id "$sw" | awk '/Width:/{print $NF}')
+  /usr/bin/python3 "$tests/x11_grab.py" "$work/window.png" "$sw" 2>/dev/null || { echo 0; return; }
+  tests="$tests" /usr/bin/python3 - "$work/window.png" "$((win_w - win_w * 45 / 100))" <<'PY'
+import os, sys
+sys.path.insert(0, os.environ["tests"])
+from png_pixels import read_png
+width, height, rows, n = read_png(sys.argv[1])
+left = int(sys.argv[2])
+print(sum(1 for row in rows for x in range(left, width)
+          if row[x * n] < 40 and row[x * n + 1] > 215 and row[x * n + 2] < 40))
+PY
+}
+# The tray icon and the taskbar button, 16 px each: several hundred pixels.
+stage_shows_picture() { [ "$(stage_green)" -ge 300 ]; }
+stage_without_picture() { [ "$(stage_green)" -lt 20 ]; }
+
+start_settings_window
+stage_without_picture || fail "the stage shows green before a picture was chosen: $(stage_green) pixels"
+click_on "combo box" "Symbol"
+wait_until /usr/bin/python3 "$tests/atspi_element.py" Korvelin "list item" "Eigenes Bild" >/dev/null ||
+  fail "the icon choices did not open"
+click_on "list item" "Eigenes Bild"
+wait_until test -f "$folder/app-symbol.png" || fail "the chosen picture was not copied: $(ls "$folder")"
+wait_until stage_shows_picture || fail "the stage's tray and taskbar do not show the chosen picture: $(stage_green) green pixels"
+
+# The new icon takes the tray when the window closes: the program starts again.
+close_settings
+wait_for_restarted "$pid"
+[ -n "$restarted" ] || { fail "the program did not start again after the close"; report; }
+pid=$restarted
+second_start --settings
+wait_settings_window
+wait_until stage_shows_picture || fail "after the restart, the stage does not show the chosen picture: $(stage_green) green pixels"
+
+click_on "combo box" "Symbol"
+wait_until /usr/bin/python3 "$tests/atspi_element.py" Korvelin "list item" "Standard" >/dev/null ||
+  fail "the icon choices did not open again"
+click_on "list item" "Standard"
+wait_until config_setting_is app_icon standard || fail "app_icon after Standard: $(config_setting app_icon)"
+wait_until stage_without_picture || fail "with Standard the stage still shows the picture: $(stage_green) green pixels"
+report
