@@ -1061,6 +1061,22 @@ wait_settings_window() {
   fail "the settings window did not show"
   report
 }
+# The pixels within 6 steps of the colour RRGGBB ($2) in the settings window $sw: on its stage
+# (the window's trailing 45 %) for "stage" ($1), left of it for "pages".
+settings_pixels_near() {
+  local win_w
+  win_w=$(xwininfo -id "$sw" 2>/dev/null | awk '/Width:/{print $NF}')
+  [ -n "$win_w" ] && /usr/bin/python3 "$tests/x11_grab.py" "$work/settings-pixels.png" "$sw" 2>/dev/null || { echo 0; return; }
+  tests="$tests" /usr/bin/python3 - "$work/settings-pixels.png" "$1" "$2" "$((win_w - win_w * 45 / 100))" <<'PY'
+import os, sys
+sys.path.insert(0, os.environ["tests"])
+from png_pixels import read_png
+width, height, rows, n = read_png(sys.argv[1])
+want, stage_x = bytes.fromhex(sys.argv[3]), int(sys.argv[4])
+xs = range(stage_x, width) if sys.argv[2] == "stage" else range(0, stage_x)
+print(sum(1 for row in rows for x in xs if all(abs(row[x * n + c] - want[c]) <= 6 for c in range(3))))
+PY
+}
 # A stand-in on PATH for the dialog program the file choosers fall back to: each call's
 # arguments are a line of $work/zenity.calls, and it answers the file named in
 # $work/zenity.answer.

@@ -22,21 +22,7 @@ sample_desktop
 printf 'language = "de"\nclose_on_focus_lost = false\n' >"$config"
 folder=$(dirname "$config")
 
-# The stage is the window's trailing 45 %: its pixels of the picture's green.
-stage_green() {
-  local win_w
-  win_w=$(xwininfo -id "$sw" | awk '/Width:/{print $NF}')
-  /usr/bin/python3 "$tests/x11_grab.py" "$work/window.png" "$sw" 2>/dev/null || { echo 0; return; }
-  tests="$tests" /usr/bin/python3 - "$work/window.png" "$((win_w - win_w * 45 / 100))" <<'PY'
-import os, sys
-sys.path.insert(0, os.environ["tests"])
-from png_pixels import read_png
-width, height, rows, n = read_png(sys.argv[1])
-left = int(sys.argv[2])
-print(sum(1 for row in rows for x in range(left, width)
-          if row[x * n] < 40 and row[x * n + 1] > 215 and row[x * n + 2] < 40))
-PY
-}
+stage_green() { settings_pixels_near stage 00ff00; }
 # The tray icon and the taskbar button, 16 px each: several hundred pixels.
 stage_shows_picture() { [ "$(stage_green)" -ge 300 ]; }
 stage_without_picture() { [ "$(stage_green)" -lt 20 ]; }
@@ -53,7 +39,7 @@ wait_until stage_shows_picture || fail "the stage's tray and taskbar do not show
 # The new icon takes the tray when the window closes: the program starts again.
 close_settings
 wait_for_restarted "$pid"
-[ -n "$restarted" ] || { fail "the program did not start again after the close"; report; }
+[ -n "$restarted" ] && [ "$restarted" != "$pid" ] || { fail "the program did not start again after the close"; report; }
 pid=$restarted
 second_start --settings
 wait_settings_window

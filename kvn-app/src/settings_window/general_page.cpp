@@ -116,11 +116,15 @@ void GeneralPage::app_icon_file_copied(bool copied, std::uint64_t ticket) {
         s.model->set_app_icon_error(1);
         return;
     }
-    if (s.policy.contains("app_icon")) return;
     s.model->set_app_icon_error(0);
-    s.edited.app_icon = AppIcon::custom;
-    s.model->set_app_icon_choice(2);
-    settings_.apply_and_save(true);
+    if (s.policy.contains("app_icon")) {
+        // The pinned choice stays; the picture it shows is the new one, in the tray after the close.
+        s.model->set_restart_on_close(true);
+    } else {
+        s.edited.app_icon = AppIcon::custom;
+        s.model->set_app_icon_choice(2);
+        settings_.apply_and_save(true);
+    }
     apply_app_icon_choice(AppIconFollowUp::report_unreadable);
 }
 
