@@ -14,22 +14,13 @@ window_manager
 own_session_bus
 own_accessibility_bus
 
-# The stand-in dialog stays open until the test lets it answer.
-zenity_stand_in
-cat >"$work/bin/zenity" <<ZEN
-#!/bin/sh
-printf '%s\n' "\$*" >>"$work/zenity.calls"
-while [ ! -e "$work/answer-now" ]; do sleep 0.1; done
-rm -f "$work/answer-now"
-cat "$work/zenity.answer"
-ZEN
+held_zenity_stand_in
 mkdir -p "$HOME/Bilder"
 square_png "$HOME/Bilder/Eins Logo.png" ff0000 32
 printf '%s\n' "$HOME/Bilder/Eins Logo.png" >"$work/zenity.answer"
 two_other_menus
 printf 'close_on_focus_lost = false\n' >>"$config"
-dialogs() { [ -f "$work/zenity.calls" ] && wc -l <"$work/zenity.calls" || echo 0; }
-dialogs_are() { [ "$(dialogs)" -eq "$1" ]; }
+dialogs_are() { [ "$(dialogs_opened)" -eq "$1" ]; }
 press() { wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "$1" "$2" || fail "nothing to press: $1 \"$2\""; }
 rules_of() { read_out_has "$(printf 'label\tRegeln für „%s“\t' "$1")"; }
 chooser_shown() { read_out_has "$(printf 'push button\tBild wählen …\t')"; }
@@ -42,11 +33,11 @@ click_on "combo box" "Symbol"
 wait_until /usr/bin/python3 "$tests/atspi_element.py" Korvelin "list item" "Eigenes Bild" >/dev/null ||
   fail "the icon choices did not open"
 click_on "list item" "Eigenes Bild"
-wait_until dialogs_are 1 || fail "taking the own picture opened $(dialogs) dialogs, not 1"
+wait_until dialogs_are 1 || fail "taking the own picture opened $(dialogs_opened) dialogs, not 1"
 # While the dialog is open the user goes on to the other menu.
 click_on "list item" "Zwei"
 wait_until rules_of Zwei || fail "the rules of Zwei did not open"
-touch "$work/answer-now"
+let_dialog_answer
 
 wait_until config_value_is other_roots.0.icon_file "'icons/Eins Logo.png'" ||
   fail "Eins did not get the picture chosen for it: $(config_value other_roots.0.icon_file)"

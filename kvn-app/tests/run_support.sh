@@ -1086,6 +1086,20 @@ zenity_stand_in() {
   chmod +x "$work/bin/zenity"
   export PATH="$work/bin:$PATH"
 }
+# As zenity_stand_in, but each dialog stays open until the test lets it answer: let_dialog_answer.
+held_zenity_stand_in() {
+  zenity_stand_in
+  cat >"$work/bin/zenity" <<ZEN
+#!/bin/sh
+printf '%s\n' "\$*" >>"$work/zenity.calls"
+while [ ! -e "$work/zenity.go" ]; do sleep 0.1; done
+rm -f "$work/zenity.go"
+cat "$work/zenity.answer"
+ZEN
+}
+let_dialog_answer() { touch "$work/zenity.go"; }
+# How many dialogs the stand-in opened.
+dialogs_opened() { [ -f "$work/zenity.calls" ] && wc -l <"$work/zenity.calls" || echo 0; }
 # The Desktop folder the sample menu shows: three files and the sub-folders named, known to the
 # desktop's user-dirs.
 sample_desktop() {

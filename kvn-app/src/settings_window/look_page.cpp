@@ -122,13 +122,21 @@ std::vector<std::string> LookPage::background_pictures_in_use() const {
 void LookPage::pick_background_image() {
     auto step = open_timed_step();
     if (!session() || session()->policy.contains("background_image")) return;
-    settings_.pick_picture(look_text(txt::background_image),
-                           [this](const fs::path& folder, const fs::path& chosen) { background_image_picked(folder, chosen); });
+    // The picture is for the menu edited now: another menu chosen meanwhile drops it.
+    const std::uint64_t asked = ++*picture_choices_;
+    settings_.pick_picture(look_text(txt::background_image), [this, asked](const fs::path& folder, const fs::path& chosen) {
+        background_image_picked(folder, chosen, asked);
+    });
 }
 
-void LookPage::background_image_picked(const fs::path& config_folder, const fs::path& chosen) {
+void LookPage::background_image_picked(const fs::path& config_folder, const fs::path& chosen,
+                                       std::optional<std::uint64_t> ticket) {
     if (!session()) return;
-    const std::uint64_t asked = ++*picture_choices_;
+    if (ticket && picture_choices_->load() != *ticket) {
+        log_line("Hintergrundbild nicht übernommen ({}): inzwischen anders gewählt", chosen.string());
+        return;
+    }
+    const std::uint64_t asked = ticket ? *ticket : ++*picture_choices_;
     const bool started = start_detached_thread(
         "background-copy", [this, owner = QPointer<QObject>(&settings_), config_folder, chosen, in_use = background_pictures_in_use(),
                             choices = picture_choices_, asked] {

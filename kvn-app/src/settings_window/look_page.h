@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,9 @@ public:
     // Result steps, on the UI thread.
     // A picture chosen for the background: copied into the configuration folder on a worker,
     // then set.
-    void background_image_picked(const std::filesystem::path& config_folder, const std::filesystem::path& chosen);
+    // `asked` is the choice's ticket taken when its dialog opened; none takes one now.
+    void background_image_picked(const std::filesystem::path& config_folder, const std::filesystem::path& chosen,
+                                 std::optional<std::uint64_t> asked = std::nullopt);
     // The copy made (its file name) or the copy's error.
     void background_image_copied(const std::filesystem::path& chosen, IoResult<std::string> copied, std::uint64_t asked);
     // The window ends: a copy still under way is not wanted any more.

@@ -1129,12 +1129,15 @@ void Settings::select_menu_for_editing(std::optional<std::size_t> index) {
     auto folded = effective_settings();
     if (!folded) return;
     Config complete = std::move(*folded);
+    const std::optional<std::size_t> before = s.edited_menu ? std::optional(s.edited_menu->index) : std::nullopt;
     if (index && *index < complete.other_roots.size()) {
         set_edited_menu(*index, std::move(complete));
     } else {
         s.edited = std::move(complete);
         s.edited_menu.reset();
     }
+    // A background picture still being chosen belongs to the menu edited until now.
+    if ((s.edited_menu ? std::optional(s.edited_menu->index) : std::nullopt) != before) look_page_->drop_picture_choice();
     s.pending_reset.reset();
     refresh_window();
 }
