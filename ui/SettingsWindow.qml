@@ -721,6 +721,7 @@ ProgramWindow {
                 clock_line2_text: stage.clock_line2_text
                 // The program's icon as the edited choice gives it; the built-in one until it is loaded.
                 tray_picture: values.app_icon_loaded ? values.app_icon_image : stage.stage_tray_picture  // qmllint disable type
+                folder_rows: values.other_root_rows
                 sample_picture: stage.stage_sample_picture  // qmllint disable type
                 background_image: stage.stage_wallpaper_shown ? stage.stage_wallpaper : undefined  // qmllint disable type
                 background_image_alt: stage.stage_wallpaper_shown ? stage.stage_wallpaper_alt : undefined  // qmllint disable type

@@ -738,6 +738,16 @@ reopen_settings_in_same_program() {
   kill -0 "$pid" 2>/dev/null || fail "the program ended on the close"
   [ "$(awk '{print $1}' "$XDG_RUNTIME_DIR/Korvelin/instanz.pid" 2>/dev/null)" = "$pid" ] || fail "another program runs"
 }
+# Closes the settings window $sw by its frame's close, after a change that starts the program
+# again as the window closes, and asks the new program for the window; its pid in $pid.
+reopen_settings_after_restart() {
+  close_settings
+  wait_for_restarted "$pid"
+  [ -n "$restarted" ] && [ "$restarted" != "$pid" ] || { fail "the program did not start again when the window closed"; report; }
+  pid=$restarted
+  second_start --settings
+  wait_settings_window
+}
 # Holds the program's next restarted process, once it runs, before it claims the instance: its
 # pid is in $work/held once held.
 hold_restarted() {

@@ -37,12 +37,7 @@ wait_until test -f "$folder/app-symbol.png" || fail "the chosen picture was not 
 wait_until stage_shows_picture || fail "the stage's tray and taskbar do not show the chosen picture: $(stage_green) green pixels"
 
 # The new icon takes the tray when the window closes: the program starts again.
-close_settings
-wait_for_restarted "$pid"
-[ -n "$restarted" ] && [ "$restarted" != "$pid" ] || { fail "the program did not start again after the close"; report; }
-pid=$restarted
-second_start --settings
-wait_settings_window
+reopen_settings_after_restart
 wait_until stage_shows_picture || fail "after the restart, the stage does not show the chosen picture: $(stage_green) green pixels"
 
 click_on "combo box" "Symbol"

@@ -10,9 +10,12 @@ Item {
     required property int index
     required property var model
     property var tray_picture: undefined
-    readonly property bool shown: !!model.tray_icon
-    readonly property var picture: model.icon_kind === 2 && model.has_own_icon ? model.own_icon
-        : model.icon_kind === 1 && model.icon_loaded ? model.folder_icon : tray_picture
+    // A row of a list of records, or of a list model.
+    readonly property var row: model.modelData !== undefined && model.modelData !== null
+        && typeof model.modelData === "object" ? model.modelData : model
+    readonly property bool shown: !!row.tray_icon
+    readonly property var picture: row.icon_kind === 2 && row.icon_loaded ? row.icon
+        : row.icon_kind === 1 && row.folder_icon_loaded ? row.folder_icon : tray_picture
 
     width: shown ? 26 : 0
     height: 28

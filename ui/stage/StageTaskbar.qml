@@ -71,11 +71,14 @@ Item {
                 // qmllint disable unqualified
                 StageTaskButton {
                     required property var model
-                    visible: !!model.taskbar_button
-                    task_icon: model.icon_kind === 2 && model.has_own_icon ? model.own_icon
-                        : model.icon_kind === 1 && model.icon_loaded ? model.folder_icon : bar.app_picture
+                    // A row of a list of records, or of a list model.
+                    readonly property var row: model.modelData !== undefined && model.modelData !== null
+                        && typeof model.modelData === "object" ? model.modelData : model
+                    visible: !!row.taskbar_button
+                    task_icon: row.icon_kind === 2 && row.icon_loaded ? row.icon
+                        : row.icon_kind === 1 && row.folder_icon_loaded ? row.folder_icon : bar.app_picture
                     task_colour: bar.foreground
-                    task_label: model.title || ""
+                    task_label: row.title || ""
                     show_task_label: bar.show_taskbar_label
                 }
                 // qmllint enable unqualified

@@ -27,9 +27,9 @@ Item {
     }
     ListModel {
         id: separate_menus
-        ListElement { title: "Projekte"; tray_icon: true; taskbar_button: true; icon_kind: 0; icon_loaded: false; has_own_icon: false }
-        ListElement { title: "Musik"; tray_icon: false; taskbar_button: false; icon_kind: 2; icon_loaded: false; has_own_icon: false }
-        ListElement { title: "Fotos"; tray_icon: true; taskbar_button: false; icon_kind: 1; icon_loaded: false; has_own_icon: false }
+        ListElement { title: "Projekte"; tray_icon: true; taskbar_button: true; icon_kind: 0; icon_loaded: false; folder_icon_loaded: false }
+        ListElement { title: "Musik"; tray_icon: false; taskbar_button: false; icon_kind: 2; icon_loaded: false; folder_icon_loaded: false }
+        ListElement { title: "Fotos"; tray_icon: true; taskbar_button: false; icon_kind: 1; icon_loaded: false; folder_icon_loaded: false }
     }
 
     Component {

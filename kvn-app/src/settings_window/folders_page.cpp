@@ -142,14 +142,24 @@ void FoldersPage::fill() {
         if (!names.empty()) names += ", ";
         names += other_root_display_name(other);
         apps = apps || other.apps;
-        // The rules editor's icon chooser shows the menu's own picture once it is loaded.
+        // The rules editor's icon chooser shows the menu's own picture once it is loaded; the
+        // stage's panel shows the menu's tray icon and taskbar button with it or its folder's icon.
         QVariantMap row{{QStringLiteral("title"), folders_page_line(path_display_text(other.path))},
-                        {QStringLiteral("icon_loaded"), false}};
+                        {QStringLiteral("icon_loaded"), false},
+                        {QStringLiteral("folder_icon_loaded"), false},
+                        {QStringLiteral("icon_kind"), static_cast<int>(other.icon)},
+                        {QStringLiteral("tray_icon"), other.tray_icon},
+                        {QStringLiteral("taskbar_button"), other.taskbar_button}};
         if (other.icon == MenuIcon::custom && other.icon_file) {
             const SettingsIcon icon = list_icon(other.path, other.icon_file, false);
             row.insert(QStringLiteral("icon"), icon.image);
             row.insert(QStringLiteral("icon_loaded"), icon.loaded && !icon.image.isNull());
             row.insert(QStringLiteral("icon_key"), folders_page_text(icon.key));
+        } else if (other.icon == MenuIcon::folder && (other.tray_icon || other.taskbar_button)) {
+            const SettingsIcon icon = list_icon(other.path, std::nullopt, true);
+            row.insert(QStringLiteral("folder_icon"), icon.image);
+            row.insert(QStringLiteral("folder_icon_loaded"), icon.loaded && !icon.image.isNull());
+            row.insert(QStringLiteral("folder_icon_key"), folders_page_text(icon.key));
         }
         menus.push_back(row);
     }
@@ -209,13 +219,13 @@ void FoldersPage::folder_icon_arrived(const std::string& key, const QImage& imag
         m.set_menu_folder_has_icon(!image.isNull());
     }
     const QString wanted = folders_page_text(key);
-    const auto with_icon = [&wanted, &image](QVariantList rows) -> std::optional<QVariantList> {
+    const auto with_icon = [&wanted, &image](QVariantList rows, const QString& prefix = {}) -> std::optional<QVariantList> {
         bool changed = false;
         for (QVariant& row : rows) {
             QVariantMap fields = row.toMap();
-            if (fields.value(QStringLiteral("icon_key")).toString() != wanted) continue;
-            fields.insert(QStringLiteral("icon"), image);
-            fields.insert(QStringLiteral("icon_loaded"), !image.isNull());
+            if (fields.value(prefix + QStringLiteral("icon_key")).toString() != wanted) continue;
+            fields.insert(prefix + QStringLiteral("icon"), image);
+            fields.insert(prefix + QStringLiteral("icon_loaded"), !image.isNull());
             row = fields;
             changed = true;
         }
@@ -224,6 +234,7 @@ void FoldersPage::folder_icon_arrived(const std::string& key, const QImage& imag
     };
     if (auto rows = with_icon(m.extra_folder_rows())) m.set_extra_folder_rows(*rows);
     if (auto rows = with_icon(m.other_root_rows())) m.set_other_root_rows(*rows);
+    if (auto rows = with_icon(m.other_root_rows(), QStringLiteral("folder_"))) m.set_other_root_rows(*rows);
     if (auto rows = with_icon(m.rule_folders())) m.set_rule_folders(*rows);
     if (auto rows = with_icon(m.override_rows())) m.set_override_rows(*rows);
 }
