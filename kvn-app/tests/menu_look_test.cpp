@@ -186,6 +186,31 @@ TEST(BackgroundPicture, DecodesBoundedAndByContents) {
     EXPECT_FALSE(read_background_picture(dir.path() / "missing.png").has_value());
 }
 
+// A drawing is shown from its own data; one whose image names another file is refused without
+// that file being read.
+TEST(BackgroundPicture, DrawingsBringTheirOwnImages) {
+    TempDir dir;
+    write_file(dir.path() / "own.svg",
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\">"
+               "<rect width=\"40\" height=\"20\" fill=\"#ff0000\"/></svg>");
+    auto own = read_background_picture(dir.path() / "own.svg");
+    ASSERT_TRUE(own.has_value()) << own.error();
+    EXPECT_EQ(own->size(), QSize(40, 20));
+    EXPECT_EQ(own->pixelColor(20, 10).name().toStdString(), "#ff0000");
+
+    save_picture(dir.path() / "outside.png", 40, 20, false);
+    const std::string outside = (dir.path() / "outside.png").string();
+    for (const std::string& href :
+         std::vector<std::string>{outside, "outside.png", "file://" + outside, "https://example.org/x.png"}) {
+        write_file(dir.path() / "names.svg",
+                   "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"40\" "
+                   "height=\"20\"><image xlink:href=\"" + href + "\" width=\"40\" height=\"20\"/></svg>");
+        const auto named = read_background_picture(dir.path() / "names.svg");
+        ASSERT_FALSE(named.has_value()) << href;
+        EXPECT_EQ(named.error(), "SVG mit Bild aus einer anderen Datei") << href;
+    }
+}
+
 // Reduced to its largest side, a picture of one bit a pixel keeps its own two colours.
 TEST(BackgroundPicture, OneBitPicturesKeepTheirColoursWhenReduced) {
     TempDir dir;

@@ -1,5 +1,7 @@
 #include "menu_look/background_picture.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QString>
 
@@ -7,6 +9,7 @@
 #include <utility>
 
 #include "desktop/picture_scaling.h"
+#include "desktop/svg_images.h"
 #include "lib/main_thread.h"
 #include "lib/path_key.h"
 #include "lib/thread.h"
@@ -53,6 +56,19 @@ std::expected<QImage, std::string> read_background_picture(const fs::path& path)
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     if (!reader.canRead()) return std::unexpected(reader.errorString().toStdString());
+    // The SVG reader opens any file an image element names, a pipe or a hanging drive too: the
+    // drawing is read once, checked, and drawn from what was read.
+    QByteArray drawing;
+    QBuffer drawn(&drawing);
+    if (reader.format() == "svg") {
+        QFile file(QString::fromStdString(path.string()));
+        if (!file.open(QIODevice::ReadOnly)) return std::unexpected(file.errorString().toStdString());
+        drawing = file.readAll();
+        if (svg_names_outside_image(drawing)) return std::unexpected(std::string(svg_outside_image_refusal));
+        drawn.open(QIODevice::ReadOnly);
+        reader.setDevice(&drawn);
+        reader.setFormat("svg");
+    }
     const QSize size = reader.size();
     if (size.isValid() && std::uint64_t(size.width()) * std::uint64_t(size.height()) * 4 > background_decode_bytes_limit)
         return std::unexpected(std::string("Bild zu groß zum Entpacken"));
