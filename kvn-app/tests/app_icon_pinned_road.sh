@@ -27,16 +27,6 @@ printf 'language = "de"\nclose_on_focus_lost = false\n' >"$config"
 folder=$(dirname "$config")
 square_png "$folder/app-symbol.png" ff0000 64
 
-# Pixels of a colour in the docked tray icons, all of them: the restarted program docks anew.
-tray_pixels_near() {
-  local icon total=0 count
-  for icon in $(sed -n 's/^dock //p' "$docks"); do
-    window_viewable "$icon" && /usr/bin/python3 "$tests/x11_grab.py" "$work/tray.png" "$icon" 2>/dev/null || continue
-    count=$(/usr/bin/python3 "$tests/png_pixels.py" "$work/tray.png" "near:$1" | tail -n1)
-    total=$((total + count))
-  done
-  echo "$total"
-}
 tray_shows() { [ "$(tray_pixels_near "$1")" -ge 100 ]; }
 # The preview and the window's logo, 28 px each; the stage's tray icon and taskbar button.
 window_shows_green() { [ "$(settings_pixels_near pages 00ff00)" -ge 1000 ] && [ "$(settings_pixels_near stage 00ff00)" -ge 300 ]; }

@@ -420,6 +420,13 @@ TEST(IconWait, ProgramIconFromTheConfigurationFolder) {
     shown = {};
     ASSERT_TRUE(load_root_icon(menu, &context, [&](const QImage& picture) { shown = picture; }));
     ASSERT_TRUE(loop.run_until([&] { return !shown.isNull(); }));
+    // A file named but gone: the tray learns it, to show the program's icon instead.
+    menu.icon_file = dir.path() / "gone.png";
+    int gone = 0;
+    ASSERT_TRUE(load_root_icon(menu, &context, [&](const QImage& picture) { gone += picture.isNull() ? 1 : 100; },
+                               {.tell_none = true}));
+    ASSERT_TRUE(loop.run_until([&] { return gone != 0; }));
+    EXPECT_EQ(gone, 1);
 }
 
 TEST(IconWait, LinkOverlayFollowsTheLatestEdge) {

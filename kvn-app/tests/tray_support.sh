@@ -53,6 +53,18 @@ docked_icon() {
   done
   printf '%s' "$icon"
 }
+# The pixels within 6 steps of the colour RRGGBB in the shown icons of the X11 tray, all of
+# them: a program started again docks anew.
+tray_pixels_near() {
+  local icon total=0 count here
+  here="$(dirname "${BASH_SOURCE[0]}")"
+  for icon in $(sed -n 's/^dock //p' "$docks"); do
+    window_viewable "$icon" && /usr/bin/python3 "$here/x11_grab.py" "$work/tray.png" "$icon" 2>/dev/null || continue
+    count=$(/usr/bin/python3 "$here/png_pixels.py" "$work/tray.png" "near:$1" | tail -n1)
+    total=$((total + count))
+  done
+  echo "$total"
+}
 # The program's shown windows titled Korvelin of a given size ("width height"): the first
 # start's version-1 import question and its tray notice.
 shown_of_size() {

@@ -129,10 +129,11 @@ bool load_app_icon(const Config& config, const std::filesystem::path& config_fol
     return false;
 }
 
-bool load_root_icon(const OtherRoot& menu, QObject* context, IconWaitDone done) {
+bool load_root_icon(const OtherRoot& menu, QObject* context, IconWaitDone done, IconWaitOptions options) {
     switch (menu.icon) {
     case MenuIcon::folder:
-        return start_icon_wait(context, [root = menu.path] { return icon_wait_theme(root, 64); }, {}, std::move(done));
+        return start_icon_wait(context, [root = menu.path] { return icon_wait_theme(root, 64); }, options,
+                               std::move(done));
     case MenuIcon::custom:
         if (!menu.icon_file) return false;
         return start_icon_wait(
@@ -141,7 +142,7 @@ bool load_root_icon(const OtherRoot& menu, QObject* context, IconWaitDone done) 
                 std::string error;
                 return load_custom_icon(file, 64, error);
             },
-            {}, std::move(done));
+            options, std::move(done));
     case MenuIcon::app:
         break;
     }

@@ -41,7 +41,7 @@ bool load_app_icon(const Config& config, const std::filesystem::path& config_fol
 
 // The tray icon of an additional menu by its `icon` setting; false when it uses the
 // program's icon or names no file.
-bool load_root_icon(const OtherRoot& menu, QObject* context, IconWaitDone done);
+bool load_root_icon(const OtherRoot& menu, QObject* context, IconWaitDone done, IconWaitOptions options = {});
 
 // A folder's theme icon at `edge`, not squared, for a tray menu's row: `takes_png`, asked on
 // the thread, tells whether the desktop's tray may take it as PNG.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -112,9 +113,21 @@ std::shared_ptr<OtherTray> Tray::build_other_tray(const Config& config, std::siz
     connect(item, &TrayItem::own_menu_shown, this, &Tray::own_menu_shown);
     connect(item, &OtherTray::quit_chosen, this, [] { end_event_loop("Beenden im Menü eines weiteren Tray-Symbols"); });
     if (run_.test_mode) return tray;
-    // Its own picture, else the program's; the built-in one until either comes.
+    // Its own picture, else the program's (also when its own cannot be read); the built-in one
+    // until either comes.
     const auto set_picture = [item](const QImage& picture) { item->set_tray_icon_image(picture); };
-    if (!load_root_icon(other, item, set_picture)) {
+    Config program;
+    program.app_icon = config.app_icon;
+    program.root = config.root;
+    const auto own_or_program = [item, set_picture, program = std::make_shared<const Config>(std::move(program)),
+                                 folder = run_.config_path.parent_path()](const QImage& own) {
+        if (!own.isNull()) {
+            set_picture(own);
+            return;
+        }
+        load_app_icon(*program, folder, item, set_picture);
+    };
+    if (!load_root_icon(other, item, own_or_program, {.tell_none = true})) {
         load_app_icon(config, run_.config_path.parent_path(), item, set_picture);
     }
     load_icon_with_timeout(other.path, tray_row_icon_edge, item,
