@@ -377,12 +377,14 @@ void FolderRulesPage::pick_menu_icon_file() {
     start_file_picker(
         &settings_, std::move(request),
         [this, owner = QPointer<QObject>(&settings_), menu_path](const fs::path& chosen, const std::string& config_folder) {
+            const std::uint64_t ticket = ++menu_icon_tickets_;
+            menu_icon_choices_[PathKey(menu_path).str()] = ticket;
             // The picture is copied even when the window was closed meanwhile, off the UI thread.
             const bool started = start_detached_thread(
-                "menu-icon-copy", [owner, this, chosen, menu_path, folder = fs::path(config_folder)] {
+                "menu-icon-copy", [owner, this, chosen, menu_path, ticket, folder = fs::path(config_folder)] {
                     auto copied = copy_icon_into_config_folder(chosen, folder);
-                    post_to(owner, [this, chosen, menu_path, copied = std::move(copied)]() mutable {
-                        menu_icon_copied(menu_path, chosen, std::move(copied));
+                    post_to(owner, [this, chosen, menu_path, ticket, copied = std::move(copied)]() mutable {
+                        menu_icon_copied(menu_path, chosen, std::move(copied), ticket);
                     });
                 });
             if (!started) log_line("Bild nicht übernommen ({}): Thread menu-icon-copy nicht gestartet", chosen.string());
@@ -392,8 +394,14 @@ void FolderRulesPage::pick_menu_icon_file() {
         });
 }
 
-void FolderRulesPage::menu_icon_copied(const fs::path& menu_path, const fs::path& chosen, IoResult<fs::path> copied) {
+void FolderRulesPage::menu_icon_copied(const fs::path& menu_path, const fs::path& chosen, IoResult<fs::path> copied,
+                                       std::optional<std::uint64_t> ticket) {
     auto step = open_timed_step();
+    if (ticket) {
+        // A later choice for the menu has the say, however long this copy waited for its drive.
+        const auto newest = menu_icon_choices_.find(PathKey(menu_path).str());
+        if (newest == menu_icon_choices_.end() || newest->second != *ticket) return;
+    }
     if (!copied) {
         log_line("Bild nicht übernommen ({}): {}", chosen.string(), copied.error().message);
         return;

@@ -4,9 +4,12 @@
 // configuration and handles its callbacks. Every change goes into the edited configuration,
 // is saved and applied at once, and the page is filled again with the same folder selected.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "config/locations.h"
@@ -79,8 +82,9 @@ public:
 
     // Result steps, on the UI thread.
     void programs_folders_found(const std::vector<std::filesystem::path>& existing);
+    // `ticket` numbers the menu's choices as they were made; a copy of an earlier one is dropped.
     void menu_icon_copied(const std::filesystem::path& menu_path, const std::filesystem::path& chosen,
-                          IoResult<std::filesystem::path> copied);
+                          IoResult<std::filesystem::path> copied, std::optional<std::uint64_t> ticket = std::nullopt);
 
 private:
     SettingsSession* session() const;
@@ -95,6 +99,9 @@ private:
 
     Settings& settings_;
     FolderOrders& orders_;
+    // The newest picture choice per separate menu, by its folder's path key.
+    std::unordered_map<std::string, std::uint64_t> menu_icon_choices_;
+    std::uint64_t menu_icon_tickets_ = 0;
 };
 
 }  // namespace kvn
