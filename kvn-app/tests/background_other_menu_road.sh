@@ -38,7 +38,7 @@ start_settings_window
 edit_settings_of Eins
 press "page tab" "Darstellung"
 press "push button" "Bild wählen …"
-wait_until [ "$(dialogs_opened)" -eq 1 ] || fail "no file dialog opened"
+wait_until dialogs_are 1 || fail "no file dialog opened"
 edit_settings_of Hauptmenü
 let_dialog_answer
 wait_for_log '^Hintergrundbild nicht übernommen \(.*Bild für Eins\.png\): inzwischen anders gewählt$'
@@ -46,7 +46,7 @@ holds_for 2 no_background ||
   fail "the picture chosen for Eins was taken: background_image = $(config_setting background_image), Eins: $(config_value other_roots.0.settings), $(ls "$folder" | tr '\n' ' ')"
 
 press "push button" "Bild wählen …"
-wait_until [ "$(dialogs_opened)" -eq 2 ] || fail "no second file dialog opened"
+wait_until dialogs_are 2 || fail "no second file dialog opened"
 let_dialog_answer
 wait_until config_setting_is background_image hintergrund.png ||
   fail "the picture chosen for the main menu was not taken: $(config_setting background_image)"

@@ -32,16 +32,19 @@ choose_picture() {
   press "push button" "Bild wählen …"
 }
 magenta() { echo $(($(settings_pixels_near pages ff00ff) + $(settings_pixels_near stage ff00ff))); }
+no_magenta() { [ "$(magenta)" -eq 0 ]; }
+# The thumbnail and the stage's menu.
+magenta_shown() { [ "$(magenta)" -gt 500 ]; }
 
 start_settings_window
 press "page tab" "Darstellung"
 choose_picture "$HOME/Bilder/Verweis.svg"
 wait_until config_setting_is background_image hintergrund.svg || fail "the drawing was not taken: $(config_setting background_image)"
 wait_for_log '^Hintergrundbild nicht geladen \(.*hintergrund\.svg\): SVG mit Bild aus einer anderen Datei$'
-holds_for 2 [ "$(magenta)" -eq 0 ] || fail "the window shows the file the drawing names: $(magenta) magenta pixels"
+holds_for 2 no_magenta || fail "the window shows the file the drawing names: $(magenta) magenta pixels"
 read_out_has "$(printf 'push button\tEntfernen\t')" || fail "no \"Entfernen\" for the drawing that does not load"
 
 choose_picture "$HOME/Bilder/Eigen.svg"
 wait_until cmp -s "$HOME/Bilder/Eigen.svg" "$folder/hintergrund.svg" || fail "the second drawing was not copied"
-wait_until [ "$(magenta)" -gt 500 ] || fail "the drawing with its own content does not show: $(magenta) magenta pixels"
+wait_until magenta_shown || fail "the drawing with its own content does not show: $(magenta) magenta pixels"
 report

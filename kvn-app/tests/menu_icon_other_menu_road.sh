@@ -20,7 +20,6 @@ square_png "$HOME/Bilder/Eins Logo.png" ff0000 32
 printf '%s\n' "$HOME/Bilder/Eins Logo.png" >"$work/zenity.answer"
 two_other_menus
 printf 'close_on_focus_lost = false\n' >>"$config"
-dialogs_are() { [ "$(dialogs_opened)" -eq "$1" ]; }
 press() { wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "$1" "$2" || fail "nothing to press: $1 \"$2\""; }
 rules_of() { read_out_has "$(printf 'label\tRegeln für „%s“\t' "$1")"; }
 chooser_shown() { read_out_has "$(printf 'push button\tBild wählen …\t')"; }

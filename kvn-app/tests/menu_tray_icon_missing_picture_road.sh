@@ -23,13 +23,14 @@ other_roots = [
   { path = "$HOME/Drei", name = "Drei", tray_icon = true },
 ]
 TOML
+all_docked() { [ "$(grep -c '^dock ' "$docks")" -ge 4 ]; }
 # The tray's icons are 24 px squares: each showing the picture adds 576 pixels.
 four_green() { [ "$(tray_pixels_near 00ff00)" -ge $((4 * 500)) ]; }
 
 start_x11_tray
 start_program
 wait_for_log "$all_stages" || report
-wait_until [ "$(grep -c '^dock ' "$docks")" -ge 4 ] || fail "not every tray icon docked: $(cat "$docks")"
+wait_until all_docked || fail "not every tray icon docked: $(cat "$docks")"
 wait_until four_green ||
   fail "the tray icons do not all show the program's picture: $(tray_pixels_near 00ff00) green pixels in $(grep -c '^dock ' "$docks") icons"
 report

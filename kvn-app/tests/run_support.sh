@@ -1108,8 +1108,9 @@ cat "$work/zenity.answer"
 ZEN
 }
 let_dialog_answer() { touch "$work/zenity.go"; }
-# How many dialogs the stand-in opened.
+# How many dialogs the stand-in opened; whether that many.
 dialogs_opened() { [ -f "$work/zenity.calls" ] && wc -l <"$work/zenity.calls" || echo 0; }
+dialogs_are() { [ "$(dialogs_opened)" -eq "$1" ]; }
 # The Desktop folder the sample menu shows: three files and the sub-folders named, known to the
 # desktop's user-dirs.
 sample_desktop() {
