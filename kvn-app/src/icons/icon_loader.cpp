@@ -6,9 +6,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <condition_variable>
+#include <atomic>
+#include <map>
 #include <mutex>
-#include <set>
 #include <string_view>
 #include <utility>
 #include <variant>
@@ -40,54 +40,27 @@ constexpr std::size_t icon_file_most_bytes = 64 * 1024 * 1024;
 constexpr std::chrono::milliseconds icon_worker_grace{2000};
 constexpr std::chrono::milliseconds icon_picture_wait{1000};
 
-// Drives on which a launcher's icon picture was asked for and has not answered yet.
-struct SilentIconDrives {
-    std::mutex lock;
-    std::set<std::string> drives;
-};
-
-SilentIconDrives& silent_icon_drives() {
-    static SilentIconDrives silent;
-    return silent;
-}
-
 // Whether the picture a launcher names by its full path answers, asked on a probe thread with a
 // short wait: a drive that stopped answering holds up that probe alone, not the workers of the
 // launcher's whole folder. Not asked again while an earlier probe of its drive still waits.
 bool icon_picture_answers(const std::filesystem::path& picture) {
-    SilentIconDrives& silent = silent_icon_drives();
-    const std::string drive = drive_prefix(picture).native();
+    static std::mutex lock;
+    // One flag a drive; a node stays where it is as others join. Never freed: a probe still
+    // blocked at the program's end sets its flag when the drive answers.
+    static auto& hanging = *new std::map<std::string, std::atomic<bool>>;
+    std::atomic<bool>* drive_hangs = nullptr;
     {
-        const std::lock_guard guard(silent.lock);
-        if (silent.drives.contains(drive)) return false;
+        const std::lock_guard guard(lock);
+        drive_hangs = &hanging[drive_prefix(picture).native()];
     }
-    struct Probe {
-        std::mutex lock;
-        std::condition_variable answered;
-        bool done = false;
-        bool abandoned = false;
-    };
-    auto probe = std::make_shared<Probe>();
-    const bool started = start_probe_thread("probe", [probe, picture, drive] {
-        struct stat info {};
-        ::stat(picture.c_str(), &info);
-        const std::lock_guard guard(probe->lock);
-        probe->done = true;
-        if (probe->abandoned) {
-            SilentIconDrives& waiting = silent_icon_drives();
-            const std::lock_guard drives_guard(waiting.lock);
-            waiting.drives.erase(drive);
-        }
-        probe->answered.notify_all();
-    });
-    if (!started) return false;
-    std::unique_lock guard(probe->lock);
-    // A local file answers in well under a millisecond; this leaves room for a loaded machine.
-    if (probe->answered.wait_for(guard, icon_picture_wait, [&] { return probe->done; })) return true;
-    probe->abandoned = true;
-    const std::lock_guard drives_guard(silent.lock);
-    silent.drives.insert(drive);
-    return false;
+    const auto answered = run_guarded_lookup(
+        [picture]() -> std::optional<std::string> {
+            struct stat info {};
+            ::stat(picture.c_str(), &info);
+            return std::string{};
+        },
+        *drive_hangs, icon_picture_wait);
+    return answered.has_value();
 }
 
 // A launcher whose Icon names a picture by its full path on a drive that does not answer.
