@@ -10,7 +10,8 @@
 # exists, and from the first failed read on every look-up blocks too, as a share that went
 # away in the middle of a read does; nothing read is cached. With "written" its files can be
 # written and made, each with the time of its last change, and reading waits while DEADFILE
-# exists (DEADFILE.waits says so); nothing read is cached. It holds
+# exists (DEADFILE.waits says so), making a file while DEADFILE.create exists (DEADFILE.create.waits
+# says so); nothing read is cached. It holds
 # the files NAME..., each holding the line "Inhalt von NAME" (given as NAME=FILE, FILE's bytes),
 # and ends with the process that started it.
 import os, random, stat, sys, threading, time
@@ -120,6 +121,11 @@ class BlockingDrive(Operations):
     def create(self, path, mode_bits, fi=None):
         if globals()["mode"] != "written" or "/" in path[1:] or path[1:] in given:
             raise OSError(30, "")
+        gate = dead + ".create"
+        if os.path.exists(gate):
+            open(gate + ".waits", "w").close()
+            while os.path.exists(gate) and time.monotonic() < deadline:
+                time.sleep(0.01)
         given[path[1:]] = b""
         names.append(path[1:])
         self.changed[path[1:]] = time.time()

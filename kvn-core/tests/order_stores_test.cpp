@@ -13,7 +13,9 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "config/config.h"
@@ -309,6 +311,39 @@ TEST(OrderStoresStore, AWriteWaitingForTheFileLockHoldsNoLockOfTheStores) {
     EXPECT_EQ(read_file(root / order_file_name), "\"\" = [\n    \"b\",\n    \"a\",\n]\n");
     rig.restart();
     EXPECT_EQ(rig.orders(), (ManualOrders{{key(root), {"b", "a"}}, {key(rig.dir / "other"), {"x"}}}));
+}
+
+// A change made while an earlier one still waits for the order file's lock starts from the
+// earlier list, and the file ends with the later list whichever write takes the lock first.
+TEST(OrderStoresStore, AnUpdateStartsFromTheListStoredMeanwhile) {
+    StoresRig rig;
+    const fs::path root = rig.order_root("menu");
+    rig.stores->order_lock_timings.wait = std::chrono::minutes(5);
+    const fs::path lock_file = root / ".kvn-reihenfolge.toml.lock";
+    write_file(lock_file, lock_holder_identity());
+
+    auto first = std::async(std::launch::async, [&] { return store_manual_order(*rig.stores, root, {"b", "a"}); });
+    ASSERT_TRUE(wait_for_open(lock_file, std::chrono::seconds(30)));
+    std::optional<OrderList> seen;
+    auto second = std::async(std::launch::async, [&] {
+        return update_manual_order(*rig.stores, root, [&](std::optional<OrderList> now) {
+            seen = now;
+            OrderList list = now.value_or(OrderList{});
+            list.push_back("---");
+            return list;
+        });
+    });
+    const auto has_both = [&] { return rig.orders() == ManualOrders{{key(root), {"b", "a", "---"}}}; };
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         !has_both() && std::chrono::steady_clock::now() < deadline;)
+        std::this_thread::yield();
+    fs::remove(lock_file);
+    ASSERT_TRUE(first.get().has_value());
+    ASSERT_TRUE(second.get().has_value());
+    EXPECT_EQ(seen, (OrderList{"b", "a"}));
+    EXPECT_EQ(read_file(root / order_file_name), "\"\" = [\n    \"b\",\n    \"a\",\n    \"---\",\n]\n");
+    rig.restart();
+    EXPECT_EQ(rig.orders(), (ManualOrders{{key(root), {"b", "a", "---"}}}));
 }
 
 // --- renames and moves ---

@@ -186,10 +186,14 @@ void create_new_divider(Levels& menu, Notices& notices, Undo& undo, std::size_t 
             if (made && order && cache) {
                 const std::string name = made->filename().string();
                 if (is_valid_utf8(name)) {
-                    std::erase(*order, name);
-                    order->push_back(name);
-                    if (auto stored = store_manual_order(*cache, folder, std::move(*order)); !stored)
-                        log_line("Reihenfolge nicht gespeichert: {}", stored.error().message);
+                    // A divider made meanwhile (asked for before this one was made) keeps its place.
+                    auto stored = update_manual_order(*cache, folder, [&](std::optional<OrderList> now) {
+                        OrderList list = now ? keep_unshown_names(std::move(*order), *now, {}) : std::move(*order);
+                        std::erase(list, name);
+                        list.push_back(name);
+                        return list;
+                    });
+                    if (!stored) log_line("Reihenfolge nicht gespeichert: {}", stored.error().message);
                 }
             }
             if (made) reread_folder(cache, folder);

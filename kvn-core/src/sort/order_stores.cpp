@@ -298,27 +298,36 @@ IoResult<> rewrite_order_files(const OrderStores& stores, const OrdersSnapshot& 
 }
 
 IoResult<> store_manual_order(OrderStores& stores, const fs::path& folder, OrderList list) {
-    // The order files cannot hold such a name; memory leaves it out too, so that the entry
-    // keeps its place by the sort now as after a restart, and the other names are saved.
-    std::string left_out;
-    std::erase_if(list, [&](const std::string& name) {
-        if (is_valid_utf8(name)) return false;
-        left_out += (left_out.empty() ? "" : ", ") + lossy_utf8(name);
-        return true;
-    });
-    if (!left_out.empty()) log_line("Reihenfolge ohne {} gespeichert: Name ist kein gültiges UTF-8", left_out);
+    return update_manual_order(stores, folder, [&](std::optional<OrderList>) { return std::move(list); });
+}
+
+IoResult<> update_manual_order(OrderStores& stores, const fs::path& folder,
+                               const std::function<OrderList(std::optional<OrderList>)>& change) {
     const PathKey key(folder);
+    std::string left_out;
     {
         auto state = stores.manual_orders.write();
-        state->orders.insert_or_assign(key, list);
+        const auto found = state->orders.find(key);
+        OrderList list = change(found == state->orders.end() ? std::nullopt : std::optional(found->second));
+        // The order files cannot hold such a name; memory leaves it out too, so that the entry
+        // keeps its place by the sort now as after a restart, and the other names are saved.
+        std::erase_if(list, [&](const std::string& name) {
+            if (is_valid_utf8(name)) return false;
+            left_out += (left_out.empty() ? "" : ", ") + lossy_utf8(name);
+            return true;
+        });
+        state->orders.insert_or_assign(key, std::move(list));
         ++state->generation;
     }
+    if (!left_out.empty()) log_line("Reihenfolge ohne {} gespeichert: Name ist kein gültiges UTF-8", left_out);
     resort_folder(stores, folder);
 
     const std::vector<fs::path> roots = order_file_roots_holding(stores, folder);
     return rewrite_order_files(stores, snapshot_manual_orders(stores), roots,
                                [&](const fs::path&, ManualOrders& file_orders) {
-                                   file_orders.insert_or_assign(key, list);
+                                   // The list as it is now: a change that landed meanwhile counts too.
+                                   if (auto now = manual_order_of(stores, folder))
+                                       file_orders.insert_or_assign(key, std::move(*now));
                                });
 }
 

@@ -111,6 +111,11 @@ std::optional<OrderList> manual_order_of(const OrderStores& stores, const std::f
 // menu folders at and above it and the central file. The first I/O error is returned; the
 // order stays in effect in memory either way.
 IoResult<> store_manual_order(OrderStores& stores, const std::filesystem::path& folder, OrderList list);
+// As store_manual_order, with the list made from the folder's stored list as it is at that
+// moment (none when it has none), so that two changes at once each keep what the other
+// stored. `change` runs under the stores' lock: it only computes.
+IoResult<> update_manual_order(OrderStores& stores, const std::filesystem::path& folder,
+                               const std::function<OrderList(std::optional<OrderList>)>& change);
 
 // After an entry was renamed or moved from `old_path` to `new_path`: its name in its
 // folder's list, the lists at and below it and the counts at and below it follow it, and the
