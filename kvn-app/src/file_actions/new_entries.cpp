@@ -186,9 +186,10 @@ void create_new_divider(Levels& menu, Notices& notices, Undo& undo, std::size_t 
             if (made && order && cache) {
                 const std::string name = made->filename().string();
                 if (is_valid_utf8(name)) {
-                    // A divider made meanwhile (asked for before this one was made) keeps its place.
+                    // The stored list as it is now holds what landed since the click (a row
+                    // dragged, a divider made meanwhile); the level's names it lacks keep their place.
                     auto stored = update_manual_order(*cache, folder, [&](std::optional<OrderList> now) {
-                        OrderList list = now ? keep_unshown_names(std::move(*order), *now, {}) : std::move(*order);
+                        OrderList list = now ? keep_unshown_names(std::move(*now), *order, {}) : std::move(*order);
                         std::erase(list, name);
                         list.push_back(name);
                         return list;

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# A row dragged to the top of a menu folder that keeps its order file on a drive slow to make
+# files, then a new divider asked for while the level still waits for the drag's order to be
+# written: the divider goes to the end of the dragged order instead of writing the order back
+# as it was before the drag.
+set -u
+exe="$1"
+tests="$(cd "$(dirname "$0")" && pwd)"
+. "$tests/run_support.sh"
+need_tools Xvfb openbox xdotool xwininfo dbus-daemon
+need_fuse
+need_pyatspi
+need_python_xlib
+own_display new-divider-after-drag
+window_manager --config-file /dev/null
+own_session_bus
+own_accessibility_bus
+
+m="$work/menu"
+dead="$work/dead"
+mkdir -p "$m"
+start_blocking_drive "$m" "$dead" written Anna Bert Carl Dora
+printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\norder_in_menu_folder = true\n' \
+  "$m" >"$config"
+orders="$XDG_CONFIG_HOME/korvelin/reihenfolge.toml"
+stored() { tr -d ' \n' <"$orders" 2>/dev/null; }
+stored_is() { stored | grep -qF "\"$m\"=[$1,]"; }
+
+start_with_menu
+wait_until rows_are 'Anna|Bert|Carl|Dora|' || { fail "the level shows $(rows)"; report; }
+level_width=$(xwininfo -id "$win" | awk '/Width:/{print $NF}')
+touch "$dead.create"
+drag_row_in_front 4 1
+wait_until test -e "$dead.create.waits" || fail "the dragged order is not being written on the drive"
+read -r row_x row_y row_w row_h < <(box 'list item' 'Dora')
+xdotool mousemove $((row_x + row_w / 2)) $((row_y + row_h + 2)) click 3
+wait_until one_popup || { fail "a secondary click under Dora opened no background menu"; report; }
+click_on "menu item" "Neue Trennlinie"
+wait_until no_popup || fail "the background menu stayed open"
+rm -f "$dead.create"
+wait_until test -e "$m/---" || fail "the divider was not made: $(ls -A "$m" | tr '\n' ' ')"
+wait_until stored_is '"Dora","Anna","Bert","Carl","---"' || fail "the divider took the order from before the drag: $(stored)"
+wait_until rows_are 'Dora|Anna|Bert|Carl|Trennlinie|' || fail "after the divider the level shows $(rows)"
+
+kill -TERM "$pid"
+wait_for_end
+report
