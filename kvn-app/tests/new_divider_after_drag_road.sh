@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A row dragged to the top of a menu folder that keeps its order file on a drive slow to make
-# files, then a new divider asked for while the level still waits for the drag's order to be
-# written: the divider goes to the end of the dragged order instead of writing the order back
-# as it was before the drag.
+# files, then a new divider asked for while the drag's order is still being written: the
+# divider goes to the end of the dragged order instead of writing the order back as it was
+# before the drag.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -32,9 +32,11 @@ level_width=$(xwininfo -id "$win" | awk '/Width:/{print $NF}')
 touch "$dead.create"
 drag_row_in_front 4 1
 wait_until test -e "$dead.create.waits" || fail "the dragged order is not being written on the drive"
-read -r row_x row_y row_w row_h < <(box 'list item' 'Dora')
+# Under the level's last row, whichever row that is now.
+last=$(rows | awk -F'|' '{print $(NF - 1)}')
+read -r row_x row_y row_w row_h < <(box 'list item' "$last")
 xdotool mousemove $((row_x + row_w / 2)) $((row_y + row_h + 2)) click 3
-wait_until one_popup || { fail "a secondary click under Dora opened no background menu"; report; }
+wait_until one_popup || { fail "a secondary click under $last opened no background menu"; report; }
 click_on "menu item" "Neue Trennlinie"
 wait_until no_popup || fail "the background menu stayed open"
 rm -f "$dead.create"

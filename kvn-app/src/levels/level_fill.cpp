@@ -892,7 +892,11 @@ void write_manual_order_later(Levels& menu, fs::path folder, std::optional<std::
                   folder = std::move(folder), order = std::move(order), done]() mutable {
         bool changed = true;
         if (order) {
-            if (auto written = store_manual_order(*cache, folder, std::move(*order)); !written) {
+            // The levels show the new order at once, not only once a slow drive took the files.
+            const auto show_now = [&] {
+                post_to(owner, [shown, folder] { load_levels_of_folder(*shown, folder); });
+            };
+            if (auto written = store_manual_order(*cache, folder, std::move(*order), show_now); !written) {
                 log_line("Reihenfolge nicht gespeichert: {}", written.error().message);
             }
         } else if (auto removed = reset_manual_order(*cache, folder); !removed) {

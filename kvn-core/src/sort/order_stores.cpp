@@ -297,12 +297,15 @@ IoResult<> rewrite_order_files(const OrderStores& stores, const OrdersSnapshot& 
     return result;
 }
 
-IoResult<> store_manual_order(OrderStores& stores, const fs::path& folder, OrderList list) {
-    return update_manual_order(stores, folder, [&](std::optional<OrderList>) { return std::move(list); });
+IoResult<> store_manual_order(OrderStores& stores, const fs::path& folder, OrderList list,
+                              const std::function<void()>& in_effect) {
+    return update_manual_order(
+        stores, folder, [&](std::optional<OrderList>) { return std::move(list); }, in_effect);
 }
 
 IoResult<> update_manual_order(OrderStores& stores, const fs::path& folder,
-                               const std::function<OrderList(std::optional<OrderList>)>& change) {
+                               const std::function<OrderList(std::optional<OrderList>)>& change,
+                               const std::function<void()>& in_effect) {
     const PathKey key(folder);
     std::string left_out;
     {
@@ -321,6 +324,7 @@ IoResult<> update_manual_order(OrderStores& stores, const fs::path& folder,
     }
     if (!left_out.empty()) log_line("Reihenfolge ohne {} gespeichert: Name ist kein gültiges UTF-8", left_out);
     resort_folder(stores, folder);
+    if (in_effect) in_effect();
 
     const std::vector<fs::path> roots = order_file_roots_holding(stores, folder);
     return rewrite_order_files(stores, snapshot_manual_orders(stores), roots,

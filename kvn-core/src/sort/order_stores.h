@@ -109,13 +109,16 @@ std::optional<OrderList> manual_order_of(const OrderStores& stores, const std::f
 
 // Stores the folder's new order, re-sorts its listing and rewrites the order files of the
 // menu folders at and above it and the central file. The first I/O error is returned; the
-// order stays in effect in memory either way.
-IoResult<> store_manual_order(OrderStores& stores, const std::filesystem::path& folder, OrderList list);
+// order stays in effect in memory either way. `in_effect`, when given, runs once the order is
+// in effect in memory, before the files are written.
+IoResult<> store_manual_order(OrderStores& stores, const std::filesystem::path& folder, OrderList list,
+                              const std::function<void()>& in_effect = {});
 // As store_manual_order, with the list made from the folder's stored list as it is at that
 // moment (none when it has none), so that two changes at once each keep what the other
 // stored. `change` runs under the stores' lock: it only computes.
 IoResult<> update_manual_order(OrderStores& stores, const std::filesystem::path& folder,
-                               const std::function<OrderList(std::optional<OrderList>)>& change);
+                               const std::function<OrderList(std::optional<OrderList>)>& change,
+                               const std::function<void()>& in_effect = {});
 
 // After an entry was renamed or moved from `old_path` to `new_path`: its name in its
 // folder's list, the lists at and below it and the counts at and below it follow it, and the
