@@ -63,12 +63,13 @@ def content(path):
 class BlockingDrive(Operations):
     def __init__(self):
         self.opened = 0
-        self.lock = threading.Lock()
+        # Not "lock": under that name the drive would take the file-lock calls for its own.
+        self.opened_lock = threading.Lock()
         self.read_failed = False
         self.changed = {name: time.time() for name in names}
 
     def open(self, path, flags):
-        with self.lock:
+        with self.opened_lock:
             self.opened += 1
             return self.opened
 
@@ -129,7 +130,7 @@ class BlockingDrive(Operations):
         given[path[1:]] = b""
         names.append(path[1:])
         self.changed[path[1:]] = time.time()
-        with self.lock:
+        with self.opened_lock:
             self.opened += 1
             return self.opened
 
