@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-# A FUSE drive that stops answering: blocking_drive.py MOUNT DEADFILE all|below|vanish|gates|slow|written NAME...
+# A FUSE drive that stops answering: blocking_drive.py MOUNT DEADFILE all|below|vanish|gates|slow|written|full NAME...
 # While DEADFILE exists (two minutes at most) every call blocks ("all", its top's too) or the
 # look-ups below its top do ("below"); with "vanish" nothing blocks, the first NAME is gone
 # instead, as when another computer removed it (no watch on this side hears of it). With
@@ -11,9 +11,10 @@
 # away in the middle of a read does; nothing read is cached. With "written" its files can be
 # written and made, each with the time of its last change, and reading waits while DEADFILE
 # exists (DEADFILE.waits says so), making a file while DEADFILE.create exists (DEADFILE.create.waits
-# says so); nothing read is cached. It holds
-# the files NAME..., each holding the line "Inhalt von NAME" (given as NAME=FILE, FILE's bytes),
-# and ends with the process that started it.
+# says so); nothing read is cached. With "full" nothing blocks and no file can be made, as on a
+# full disk (any other mode but "written" refuses it as read-only). It holds the files NAME...,
+# each holding the line "Inhalt von NAME" (given as NAME=FILE, FILE's bytes), and ends with the
+# process that started it.
 import os, random, stat, sys, threading, time
 from fusepy import FUSE, Operations
 
@@ -121,7 +122,7 @@ class BlockingDrive(Operations):
 
     def create(self, path, mode_bits, fi=None):
         if globals()["mode"] != "written" or "/" in path[1:] or path[1:] in given:
-            raise OSError(30, "")
+            raise OSError(28 if globals()["mode"] == "full" else 30, "")
         gate = dead + ".create"
         if os.path.exists(gate):
             open(gate + ".waits", "w").close()

@@ -162,5 +162,41 @@ TEST(LinkIconCopy, ServiceIconsAreStoredBackdatedSoTheyAreLookedAtAgainSooner) {
     EXPECT_FALSE(fs::exists(menu / ".kvn-linksymbole" / "a.ico"));
 }
 
+TEST(LinkIconCopy, AnIconTheCacheRefusesIsHeldForTheRunWithinBounds) {
+    test::TempDir dir("kvn-siteicon-held");
+    const fs::path blocked = dir / "file-not-folder";
+    test::write_file(blocked, "x");
+    const fs::path refused = blocked / "a.ico";
+
+    test::logged([&] { EXPECT_FALSE(store_site_icon(refused, std::nullopt, "fetched", false)); });
+    EXPECT_EQ(unstored_site_icon(refused), "fetched");
+    test::logged([&] { EXPECT_FALSE(store_site_icon(refused, std::nullopt, "newer", false)); });
+    EXPECT_EQ(unstored_site_icon(refused), "newer");
+    EXPECT_EQ(unstored_site_icon(blocked / "other.ico"), std::nullopt);
+
+    // Too large for the cache to read back: not held either, nor the older one kept.
+    test::logged([&] {
+        EXPECT_FALSE(store_site_icon(refused, std::nullopt, std::string(site_icon_held_most_bytes + 1, 'x'), false));
+    });
+    EXPECT_EQ(unstored_site_icon(refused), std::nullopt);
+
+    // The oldest go first past the count.
+    test::logged([&] {
+        for (std::size_t i = 0; i <= site_icons_held_most; ++i)
+            store_site_icon(blocked / (std::to_string(i) + ".ico"), std::nullopt, "i", false);
+    });
+    EXPECT_EQ(unstored_site_icon(blocked / "0.ico"), std::nullopt);
+    EXPECT_EQ(unstored_site_icon(blocked / (std::to_string(site_icons_held_most) + ".ico")), "i");
+
+    // Once the cache takes the icon, memory no longer holds it.
+    test::logged([&] { store_site_icon(refused, std::nullopt, "again", false); });
+    EXPECT_EQ(unstored_site_icon(refused), "again");
+    fs::remove(blocked);
+    fs::create_directories(blocked);
+    ASSERT_TRUE(store_site_icon(refused, std::nullopt, "again", false));
+    EXPECT_EQ(test::read_file(refused), "again");
+    EXPECT_EQ(unstored_site_icon(refused), std::nullopt);
+}
+
 }  // namespace
 }  // namespace kvn

@@ -105,6 +105,14 @@ IconAnswer web_link_icon(const IconRequest& request, std::string& error, IconDec
     const auto url = read_web_link(request.load_path);
     const auto cache = url ? site_icon_path(*url) : std::nullopt;
     if (!cache) return theme_icon_for(request, request.is_folder, error, gate);
+    if (const auto held = unstored_site_icon(*cache)) {
+        const IconDecodeTurn turn(&gate);
+        if (!turn.open()) return {};
+        IconAnswer answer = decode_icon_bytes(QByteArray(held->data(), static_cast<qsizetype>(held->size())),
+                                              request.edge, error, "ico");
+        if (!answer.image.isNull()) return answer;
+        error.clear();
+    }
     const auto menu = link_icon_menu_folder(link_icon_roots(), request.load_path.parent_path());
     const bool exists = site_icon_at_hand(
         *cache, menu ? std::optional(*menu / link_icon_folder_name / cache->filename()) : std::nullopt, *url);

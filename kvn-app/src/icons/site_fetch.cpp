@@ -3,6 +3,8 @@
 #include "log/log.h"
 
 #include <algorithm>
+#include <deque>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -90,13 +92,72 @@ std::string write_link_icon_copy(const std::filesystem::path& menu_folder, std::
     return written ? std::string() : written.error().message;
 }
 
+namespace {
+
+// Icons fetched in this run that the cache refused (read-only, full), by cache path, oldest
+// first: their rows show them until the program ends.
+struct UnstoredIcons {
+    std::mutex lock;
+    std::deque<std::pair<std::string, std::string>> icons;
+    std::uintmax_t bytes = 0;
+};
+
+UnstoredIcons& unstored_icons() {
+    // Kept past static destruction: a "site-icon" thread may store at the program's end.
+    static auto* kept = new UnstoredIcons();
+    return *kept;
+}
+
+void hold_unstored_icon(const std::filesystem::path& cache_path, std::string_view bytes) {
+    auto& all = unstored_icons();
+    const std::string key = cache_path.lexically_normal().native();
+    const std::lock_guard guard(all.lock);
+    if (const auto held = std::ranges::find(all.icons, key, &std::pair<std::string, std::string>::first);
+        held != all.icons.end()) {
+        all.bytes -= held->second.size();
+        all.icons.erase(held);
+    }
+    if (bytes.size() > site_icon_held_most_bytes) return;
+    all.icons.emplace_back(key, std::string(bytes));
+    all.bytes += bytes.size();
+    while (all.icons.size() > site_icons_held_most || all.bytes > site_icons_held_most_total) {
+        all.bytes -= all.icons.front().second.size();
+        all.icons.pop_front();
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> unstored_site_icon(const std::filesystem::path& cache_path) {
+    auto& all = unstored_icons();
+    const std::string key = cache_path.lexically_normal().native();
+    const std::lock_guard guard(all.lock);
+    if (all.icons.empty()) return std::nullopt;
+    const auto held = std::ranges::find(all.icons, key, &std::pair<std::string, std::string>::first);
+    if (held == all.icons.end()) return std::nullopt;
+    return held->second;
+}
+
 bool store_site_icon(const std::filesystem::path& cache_path, const std::optional<std::filesystem::path>& menu_folder,
                      std::string_view bytes, bool from_service) {
     auto mtime = std::chrono::system_clock::now();
     if (from_service) mtime -= site_icon_service_backdate;
     if (const auto written = write_site_icon_file(cache_path, bytes, site_timespec(mtime)); !written) {
         log_line("Linksymbol nicht gespeichert ({}): {}", cache_path.native(), written.error().message);
+        hold_unstored_icon(cache_path, bytes);
         return false;
+    }
+    {
+        auto& all = unstored_icons();
+        const std::lock_guard guard(all.lock);
+        if (!all.icons.empty()) {
+            const std::string key = cache_path.lexically_normal().native();
+            std::erase_if(all.icons, [&](const auto& held) {
+                if (held.first != key) return false;
+                all.bytes -= held.second.size();
+                return true;
+            });
+        }
     }
     if (!menu_folder) return true;
     if (const std::string error = write_link_icon_copy(*menu_folder, cache_path.filename().native(), bytes, mtime);

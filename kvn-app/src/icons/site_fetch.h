@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -85,7 +86,17 @@ std::string write_link_icon_copy(const std::filesystem::path& menu_folder, std::
 
 // Writes the cache file and, when a menu folder is given, its copy there (named like the cache
 // file). A failed write is logged; after a failed cache write the copy is not written.
+// An icon the cache refuses is held in memory for the run instead (at most
+// `site_icons_held_most` of them, each of at most `site_icon_held_most_bytes`); a later store
+// that succeeds drops it.
 bool store_site_icon(const std::filesystem::path& cache_path, const std::optional<std::filesystem::path>& menu_folder,
                      std::string_view bytes, bool from_service);
+
+inline constexpr std::size_t site_icons_held_most = 256;
+inline constexpr std::size_t site_icon_held_most_bytes = 4000000;
+inline constexpr std::uintmax_t site_icons_held_most_total = site_icon_cache_most_bytes;
+
+// The icon fetched in this run for the cache file `cache_path` that the cache refused.
+std::optional<std::string> unstored_site_icon(const std::filesystem::path& cache_path);
 
 }  // namespace kvn

@@ -169,6 +169,7 @@ std::optional<std::string> site_icon_lookup(const std::string& url, const fs::pa
     if (site_icon_at_hand(*cache_path, site_cache_copy_path(menu, *cache_path), url)) {
         if (auto cached = site_cache_read(*cache_path)) return cached;
     }
+    if (auto held = unstored_site_icon(*cache_path)) return held;
     if (search.found_nothing_before()) return std::nullopt;
     std::string landed;
     const std::string page = fetch_page_text(url, options, &landed);
