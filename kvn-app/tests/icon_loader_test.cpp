@@ -12,8 +12,12 @@
 #include <mutex>
 #include <vector>
 
+#include <zlib.h>
+
 #include "fuse_drive.h"
+#include "icons/icon_files.h"
 #include "icons/icon_loader.h"
+#include "weblink/site_download.h"
 #include "test_support.h"
 #include "ui_loop_support.h"
 
@@ -188,6 +192,51 @@ TEST(IconLoader, AnIcoFileShowsTheSizeThatFitsTheIcon) {
         EXPECT_EQ(icon.size(), QSize(c.side, c.side)) << c.edge << ": " << error;
         EXPECT_EQ(icon.pixelColor(c.side / 2, c.side / 2), c.colour) << c.edge;
     }
+}
+
+// A site's icon of thousands of pixels a side is read into the edge it is drawn at; one whose
+// pixels are past counting is refused as too large, not as damaged.
+TEST(IconLoader, AHugePngIconIsReadIntoItsEdge) {
+    const auto ico_of = [](const std::string& png) { return *icon_data_to_ico(png); };
+    QImage wide(3000, 1500, QImage::Format_ARGB32);
+    wide.fill(QColor(255, 64, 0));
+    for (int y = 0; y < 1500; ++y)
+        for (int x = 1500; x < 3000; ++x) wide.setPixelColor(x, y, QColor(0, 0, 255, 128));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(wide.save(&buffer, "png"));
+    const std::string ico = ico_of(png.toStdString());
+
+    std::string error;
+    const QImage icon = decode_icon_bytes(QByteArray::fromStdString(ico), 32, error, "ico");
+    ASSERT_EQ(icon.size(), QSize(32, 16)) << error;
+    EXPECT_EQ(icon.pixelColor(4, 8), QColor(255, 64, 0));
+    const QColor half = icon.pixelColor(28, 8);
+    EXPECT_EQ(half.alpha(), 128);
+    EXPECT_NEAR(half.blue(), 255, 2);
+    EXPECT_EQ(ico_data_check(ico), IcoCheck::decodes);
+
+    // Only its header says 20000 × 20000.
+    const auto be = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    };
+    const auto chunk = [&](const std::string& kind_and_body) {
+        const auto crc = static_cast<std::uint32_t>(crc32(
+            0, reinterpret_cast<const Bytef*>(kind_and_body.data()), static_cast<uInt>(kind_and_body.size())));
+        return be(static_cast<std::uint32_t>(kind_and_body.size() - 4)) + kind_and_body + be(crc);
+    };
+    const std::string huge = ico_of(std::string("\x89PNG\r\n\x1a\n", 8) +
+                                    chunk("IHDR" + be(20000) + be(20000) + std::string("\x08\x06\0\0\0", 5)) +
+                                    chunk("IDAT") + chunk("IEND"));
+    EXPECT_EQ(ico_data_check(huge), IcoCheck::too_large);
+    error.clear();
+    EXPECT_TRUE(decode_icon_bytes(QByteArray::fromStdString(huge), 32, error, "ico").isNull());
+    EXPECT_EQ(error, icon_picture_too_large);
+
+    // Cut short in its pixels: damaged.
+    EXPECT_EQ(ico_data_check(ico.substr(0, ico.size() / 2)), IcoCheck::damaged);
 }
 
 // Scaled down, a picture of one bit a pixel keeps its own two colours, also one far larger

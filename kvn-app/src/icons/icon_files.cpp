@@ -5,12 +5,16 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <png.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <csetjmp>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "icons/icon_loader.h"
 #include "level_ui/painted_picture.h"
@@ -186,21 +190,139 @@ IconAnswer load_icon_file_as(const std::filesystem::path& path, const IconFileSt
     return answer;
 }
 
+struct PngSource {
+    std::string_view data;
+    std::size_t at = 0;
+    std::string* error = nullptr;
+};
+
+void png_source_read(png_structp png, png_bytep out, png_size_t count) {
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (count > source->data.size() - source->at) png_error(png, "abgeschnitten");
+    std::memcpy(out, source->data.data() + source->at, count);
+    source->at += count;
+}
+
+void png_source_error(png_structp png, png_const_charp message) {
+    auto* source = static_cast<PngSource*>(png_get_error_ptr(png));
+    *source->error = message;
+    png_longjmp(png, 1);
+}
+
+void png_source_warning(png_structp, png_const_charp) {}
+
+// The image of ICO data at `index` when it is a PNG.
+std::optional<std::string_view> ico_png_at(std::string_view ico, int index) {
+    const auto* p = reinterpret_cast<const unsigned char*>(ico.data());
+    const std::size_t entry = 6 + 16 * static_cast<std::size_t>(index);
+    if (index < 0 || ico.size() < entry + 16) return std::nullopt;
+    const std::size_t size = icon_files_u32_le(p + entry + 8);
+    const std::size_t offset = icon_files_u32_le(p + entry + 12);
+    if (offset > ico.size() || size > ico.size() - offset || size < 8) return std::nullopt;
+    const std::string_view image = ico.substr(offset, size);
+    if (!image.starts_with("\x89PNG\r\n\x1a\n")) return std::nullopt;
+    return image;
+}
+
 }  // namespace
 
-bool ico_data_decodes(std::string_view ico) {
+std::optional<QImage> png_data_at_edge(std::string_view png_data, std::uint32_t edge, std::string& error) {
+    PngSource source{png_data, 0, &error};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, png_source_error, png_source_warning);
+    if (!png) return std::nullopt;
+    png_infop info = png_create_info_struct(png);
+    // Made before the jump point: nothing with a destructor may start after it.
+    std::vector<unsigned char> row;
+    std::vector<std::uint64_t> sums;
+    std::vector<std::uint32_t> counts;
+    QImage out;
+    bool unhandled = false;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        if (error.empty()) error = "PNG nicht lesbar";
+        return QImage();
+    }
+    if (!info) png_error(png, "kein Speicher");
+    png_set_read_fn(png, &source, png_source_read);
+    png_read_info(png, info);
+    const std::uint32_t width = png_get_image_width(png, info);
+    const std::uint32_t height = png_get_image_height(png, info);
+    const QSize whole(static_cast<int>(width), static_cast<int>(height));
+    const bool larger = edge > 0 && (width > edge || height > edge);
+    if (!larger || png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
+        unhandled = true;
+    } else if (std::uint64_t{width} * height > png_most_pixels) {
+        error = icon_picture_too_large;
+    } else {
+        png_set_expand(png);
+        png_set_strip_16(png);
+        png_set_gray_to_rgb(png);
+        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+        png_read_update_info(png, info);
+        const QSize fitted = whole.scaled(static_cast<int>(edge), static_cast<int>(edge), Qt::KeepAspectRatio)
+                                 .expandedTo({1, 1});
+        const auto tw = static_cast<std::uint32_t>(fitted.width());
+        const auto th = static_cast<std::uint32_t>(fitted.height());
+        row.resize(std::size_t{width} * 4);
+        sums.assign(std::size_t{tw} * 4, 0);
+        counts.assign(tw, 0);
+        out = QImage(fitted, QImage::Format_ARGB32_Premultiplied);
+        // Each row is folded into the box of the picture's row it falls in, as it comes.
+        for (std::uint32_t y = 0; y < height; ++y) {
+            png_read_row(png, row.data(), nullptr);
+            for (std::uint32_t x = 0; x < width; ++x) {
+                const unsigned char* p = row.data() + std::size_t{x} * 4;
+                const std::size_t box = std::size_t{x} * tw / width;
+                const std::uint64_t alpha = p[3];
+                for (int c = 0; c < 3; ++c) sums[box * 4 + c] += std::uint64_t{p[c]} * alpha;
+                sums[box * 4 + 3] += alpha;
+                ++counts[box];
+            }
+            const std::uint32_t line = static_cast<std::uint32_t>(std::uint64_t{y} * th / height);
+            if (y + 1 < height && static_cast<std::uint32_t>(std::uint64_t{y + 1} * th / height) == line) continue;
+            auto* target = reinterpret_cast<QRgb*>(out.scanLine(static_cast<int>(line)));
+            for (std::uint32_t box = 0; box < tw; ++box) {
+                const std::uint64_t n = std::max<std::uint64_t>(counts[box], 1);
+                const auto channel = [&](int c) { return static_cast<int>(sums[box * 4 + c] / (n * 255)); };
+                target[box] = qRgba(channel(0), channel(1), channel(2), static_cast<int>(sums[box * 4 + 3] / n));
+            }
+            std::fill(sums.begin(), sums.end(), 0);
+            std::fill(counts.begin(), counts.end(), 0);
+        }
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (unhandled) return std::nullopt;
+    if (!error.empty()) return QImage();
+    return out;
+}
+
+std::optional<QImage> ico_png_at_edge(std::string_view ico, int index, std::uint32_t edge, std::string& error) {
+    const auto image = ico_png_at(ico, index);
+    if (!image) return std::nullopt;
+    return png_data_at_edge(*image, edge, error);
+}
+
+IcoCheck ico_data_check(std::string_view ico) {
     QBuffer buffer;
     buffer.setData(ico.data(), static_cast<qsizetype>(ico.size()));
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "ico");
     reader.setAllocationLimit(icon_files_decode_limit_mib);
     const int count = reader.imageCount();
-    if (count <= 0) return false;
+    if (count <= 0) return IcoCheck::damaged;
     for (int i = 0; i < count; ++i) {
-        if ((i > 0 && !reader.jumpToImage(i)) || reader.read().isNull()) return false;
+        // A large PNG is read through at a small size, so its pixels are never all held.
+        std::string error;
+        if (const auto scaled = ico_png_at_edge(ico, i, 1, error)) {
+            if (!scaled->isNull()) continue;
+            return error == icon_picture_too_large ? IcoCheck::too_large : IcoCheck::damaged;
+        }
+        if ((i > 0 && !reader.jumpToImage(i)) || reader.read().isNull()) return IcoCheck::damaged;
     }
-    return true;
+    return IcoCheck::decodes;
 }
+
+bool ico_data_decodes(std::string_view ico) { return ico_data_check(ico) == IcoCheck::decodes; }
 
 IconAnswer load_custom_icon(const std::filesystem::path& path, std::uint32_t edge, std::string& error,
                             IconDecodeGate* gate, const IconFileState* failed_before) {

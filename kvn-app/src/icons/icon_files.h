@@ -81,6 +81,19 @@ std::optional<int> ico_image_for_edge(QIODevice& file, std::uint32_t edge);
 
 // Whether every image of ICO data decodes, within the limits the menu decodes icons with.
 bool ico_data_decodes(std::string_view ico);
+enum class IcoCheck { decodes, damaged, too_large };
+IcoCheck ico_data_check(std::string_view ico);
+
+// A PNG of more pixels is not decoded; the error then says so.
+inline constexpr std::uint64_t png_most_pixels = std::uint64_t{1} << 28;
+inline constexpr std::string_view icon_picture_too_large = "Bild zu groß";
+
+// A non-interlaced PNG larger than edge × edge, decoded row by row straight into its fitted size
+// (premultiplied ARGB), so that memory holds one row of it; null with `error` when it cannot be
+// read or is too large. None for any other PNG, which decodes as usual.
+std::optional<QImage> png_data_at_edge(std::string_view png, std::uint32_t edge, std::string& error);
+// The same for the image at `index` of ICO data; none when that image is no PNG.
+std::optional<QImage> ico_png_at_edge(std::string_view ico, int index, std::uint32_t edge, std::string& error);
 
 // A custom icon of an entry or a menu: ICO by its best image, SVG and other pictures as
 // themselves, scaled down to the edge. A file too large is logged unless it is as

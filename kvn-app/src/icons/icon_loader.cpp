@@ -238,7 +238,16 @@ QImage decode_icon_bytes(const QByteArray& bytes, std::uint32_t edge, std::strin
     QImage image;
     // An ICO file holds its sizes side by side; the reader's first is often the smallest.
     if (edge > 0 && bytes.startsWith(QByteArray("\0\0\1\0", 4))) {
-        if (const auto index = ico_image_for_edge(buffer, edge); index && *index > 0) {
+        const auto index = ico_image_for_edge(buffer, edge);
+        // A site's icon may be a PNG of thousands of pixels a side: read into the edge as it comes.
+        if (index) {
+            if (auto scaled = ico_png_at_edge(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                              *index, edge, error)) {
+                if (scaled->isNull()) return {};
+                return std::move(*scaled);
+            }
+        }
+        if (index && *index > 0) {
             buffer.seek(0);
             QImageReader ico(&buffer, "ico");
             ico.setAutoDetectImageFormat(false);

@@ -196,8 +196,12 @@ std::optional<SiteIcon> find_site_icon(const std::string& page_url, std::string_
         if (!body) continue;
         if (auto ico = icon_data_to_ico(*body)) {
             // Damaged in transfer: stored, it would stand for the site's icon for 30 days.
-            if (!ico_data_decodes(*ico)) {
-                log_line("Seitensymbol beschädigt, übergangen: {}", address_for_log(address));
+            if (const auto check = ico_data_check(*ico); check != IcoCheck::decodes) {
+                if (check == IcoCheck::too_large) {
+                    log_line("Seitensymbol zu groß, übergangen: {}", address_for_log(address));
+                } else {
+                    log_line("Seitensymbol beschädigt, übergangen: {}", address_for_log(address));
+                }
                 continue;
             }
             const bool from_service =
