@@ -32,20 +32,16 @@ xdotool key --window "$sw" Down
 wait_until menu_tab_shown || fail "Down in the list did not open the rules of Eins"
 hears Tab "push button" "Hinzufügen …" "from the list"
 hears Tab "push button" Entfernen "from Add"
-xdotool key --window "$sw" Return
+hears Return "push button" Abbrechen "Remove asks"
 wait_until question_shown || fail "Return on Remove asked nothing: $(read_out | grep -c .)"
-hears Tab "push button" "Programme-Menü hinzufügen" "to the question"
-hears Tab "push button" Entfernen "to the question"
-hears Tab "push button" Abbrechen "to the question"
 hears Return "push button" Entfernen "Cancel"
 wait_until menu_tab_shown || fail "Cancel left the question"
 hears shift+Tab "push button" "Hinzufügen …" "from Remove after Cancel"
 
 hears Tab "push button" Entfernen "back to Remove"
-xdotool key --window "$sw" Return
+hears Return "push button" Abbrechen "Remove asks the second time"
 wait_until question_shown || fail "Return on Remove asked nothing the second time"
-hears Tab "push button" "Programme-Menü hinzufügen" "to the question"
-hears Tab "push button" Entfernen "to the question"
+hears shift+Tab "push button" Entfernen "to the question's Remove"
 hears Return "list item" Zwei "Remove in the question"
 only_zwei() { config_value_is other_roots.0.name "'Zwei'" && config_value_is other_roots.1 None; }
 wait_until only_zwei ||

@@ -268,6 +268,15 @@ previewing() { [ -n "$(xdotool search --onlyvisible --name "^Vorschau: $1\$" 2>/
 read_out() { /usr/bin/python3 "$tests/atspi_texts.py" Korvelin 2>/dev/null; }
 # Whether a screen reader reads this line (role, name, description, tab-separated).
 read_out_has() { read_out | grep -qxF -- "$1"; }
+# Whether a screen reader hears the element of ROLE and NAME with DESCRIPTION after its name.
+described_as() {
+  /usr/bin/python3 "$tests/atspi_descriptions.py" Korvelin 2>/dev/null | grep -qxF -- "$(printf '%s\t%s\t%s' "$1" "$2" "$3")"
+}
+# What a screen reader adds to the names of the elements of ROLE and NAME, on one line.
+descriptions_of() {
+  /usr/bin/python3 "$tests/atspi_descriptions.py" Korvelin 2>/dev/null |
+    awk -F '\t' -v r="$1" -v n="$2" '$1 == r && $2 == n { printf "%s; ", $3 }'
+}
 
 # The first line of the preview's text that shows, for lines "WORD N"; and whether it is line N.
 # A line counts when its middle lies in its list: the rows a list keeps made above and below its

@@ -22,6 +22,8 @@ Item {
     readonly property bool rtl: Look.right_to_left
     readonly property bool list_shows_focus: keys.show_focus && row_count > 0
     readonly property bool can_remove: selected_index >= 0 && selected_index < row_count
+    readonly property bool remove_has_focus: remove_button.has_focus
+    readonly property bool remove_focus_visible: remove_button.focus_visible
 
     signal add_clicked()
     signal add_extra()

@@ -11,12 +11,20 @@ Item {
     LayoutMirroring.childrenInherit: true
 
     property string text: ""
+    // What a screen reader adds to the name, where the text alone does not say what it acts on.
+    property string description: ""
     property bool primary: false
     readonly property real minimum_width: label.implicitWidth + 24
     readonly property bool has_focus: keys.has_focus
     readonly property bool focus_visible: keys.focus_visible
 
     signal clicked()
+
+    // Gives it the keys, with the focus shown when VISIBLE.
+    function take_focus(visible) {
+        keys.take_focus()
+        keys.focus_visible = visible
+    }
 
     implicitWidth: minimum_width
     implicitHeight: 22
@@ -63,6 +71,7 @@ Item {
         onActivated: button.clicked()
         Accessible.role: Accessible.Button
         Accessible.name: button.text
+        Accessible.description: button.description
         Accessible.onPressAction: if (button.enabled) button.clicked()
     }
 

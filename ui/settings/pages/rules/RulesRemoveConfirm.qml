@@ -4,7 +4,8 @@ import Korvelin.App
 
 // The question in the head's place before every rule of the chosen folder goes: the folder's
 // location and rules on the left, Remove and Cancel at the end of the row. It carries no key,
-// so nothing ever locks it.
+// so nothing ever locks it. Asked from the list's remove button, it takes the keys on Cancel,
+// so that a screen reader speaks the question; Escape cancels.
 PageSection {
     id: confirm
     objectName: "rules_remove_confirm"
@@ -16,6 +17,17 @@ PageSection {
     readonly property var folder: row >= 0 && row < settings.rule_folders.length ? settings.rule_folders[row] : null
 
     title: FolderRulesTexts.remove_question(folder ? folder.title : "")
+
+    Component.onCompleted: {
+        if (keys_home && keys_home.remove_has_focus) cancel_button.take_focus(keys_home.remove_focus_visible)
+    }
+
+    function cancel(had_keys, shown) {
+        confirm.settings.confirm_remove = false
+        if (had_keys && confirm.keys_home) confirm.keys_home.keys_to_remove_button(shown)
+    }
+
+    Keys.onEscapePressed: cancel(remove_button.has_focus || cancel_button.has_focus, true)
 
     LabelledControlRow {
         id: question
@@ -34,6 +46,7 @@ PageSection {
                 id: remove_button
                 objectName: "remove_rules"
                 text: FolderRulesTexts.remove
+                description: confirm.title
                 onClicked: {
                     const row = confirm.row
                     const home = has_focus ? confirm.keys_home : null
@@ -48,12 +61,8 @@ PageSection {
                 id: cancel_button
                 objectName: "keep_rules"
                 text: FolderRulesTexts.cancel
-                onClicked: {
-                    const home = has_focus ? confirm.keys_home : null
-                    const shown = focus_visible
-                    confirm.settings.confirm_remove = false
-                    if (home) home.keys_to_remove_button(shown)
-                }
+                description: confirm.title
+                onClicked: confirm.cancel(has_focus, focus_visible)
             }
         }
     }
