@@ -100,6 +100,7 @@ Item {
                     x: page.rtl ? 4 : folder_box.width - 4 - width
                     y: 4 + Math.max(folder_box.height - 8 - 22, 0) / 2
                     text: SettingsPageTexts.change
+                    description: SettingsPageTexts.menu_folder
                     onClicked: page.settings.pick_menu_folder()
                 }
             }

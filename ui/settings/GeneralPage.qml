@@ -138,6 +138,7 @@ Item {
                         id: default_button
                         objectName: "hotkey_default"
                         text: SettingsTexts.standard
+                        description: hotkey_block.label
                         onClicked: page.settings.hotkey_default()
                     }
                 }

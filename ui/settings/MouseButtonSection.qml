@@ -33,6 +33,7 @@ LabelledControlRow {
             id: remove_button
             objectName: "mouse_remove"
             text: SettingsTexts.remove
+            description: mouse_row.label
             enabled: mouse_row.settings.mouse_hotkey_text !== ""
             onClicked: mouse_row.settings.mouse_button_remove()
         }

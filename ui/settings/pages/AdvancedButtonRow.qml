@@ -133,6 +133,8 @@ Item {
                 width: implicitWidth
                 height: 22
                 text: row.first_text
+                // "Reset" or "Open …" alone does not say what it acts on.
+                description: row.label
                 enabled: row.first_enabled
                 onClicked: row.first_clicked()
             }
@@ -148,6 +150,7 @@ Item {
                     width: implicitWidth
                     height: 22
                     text: row.second_text
+                    description: row.label
                     onClicked: row.second_clicked()
                 }
                 // qmllint enable unqualified

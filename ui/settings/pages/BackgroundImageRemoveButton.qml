@@ -19,6 +19,7 @@ Item {
         width: Math.max(remove.width, minimum_width)
         height: 22
         text: SettingsTexts.remove
+        description: LookPageTexts.background_image
         enabled: !remove.locked
         onClicked: if (remove.settings && !remove.locked) remove.settings.remove_background_image()
     }

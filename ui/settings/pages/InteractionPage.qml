@@ -74,6 +74,7 @@ Item {
                     height: parent.height
                     // qmllint disable unqualified
                     sourceComponent: InteractionResetSection {
+                        description: file_manager_row.label
                         onReset_clicked: page.settings.file_manager_choice()
                     }
                     // qmllint enable unqualified
@@ -222,6 +223,7 @@ Item {
                     width: implicitWidth
                     height: 22
                     text: InteractionTexts.remove
+                    description: link_row.label
                     enabled: page.settings.link_hotkey_text !== ""
                     onClicked: page.settings.link_hotkey_remove()
                 }

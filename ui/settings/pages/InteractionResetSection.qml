@@ -7,6 +7,8 @@ import Korvelin.App
 Item {
     id: section
 
+    property string description: ""
+
     signal reset_clicked()
 
     implicitWidth: button.implicitWidth
@@ -19,6 +21,7 @@ Item {
         width: Math.max(section.width, implicitWidth)
         height: 22
         text: InteractionTexts.reset
+        description: section.description
         onClicked: section.reset_clicked()
     }
 }

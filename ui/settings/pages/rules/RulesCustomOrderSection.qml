@@ -55,6 +55,7 @@ Item {
                 y: section.stacked ? row.height - 2 - 22 : 2 + Math.max(0, (row.height - 4 - 22) / 2)
                 width: implicitWidth
                 text: RuleSectionsTexts.reset
+                description: text_part.label
                 onClicked: section.settings.custom_order_reset()
             }
 

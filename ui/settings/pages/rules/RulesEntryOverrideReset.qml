@@ -20,6 +20,7 @@ Item {
         y: Math.max(part.height - 22, 0) / 2
         width: Math.max(part.width, minimum_width)
         text: RuleSectionsTexts.reset
+        description: RuleSectionsTexts.icon
         onClicked: part.settings.override_icon_reset()
     }
 }

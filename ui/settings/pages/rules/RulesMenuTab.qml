@@ -111,6 +111,7 @@ PageSection {
                 id: remove_button
                 objectName: "menu_hotkey_remove"
                 text: FolderRulesTexts.remove
+                description: shortcut_row.label
                 enabled: tab.settings.menu_hotkey_text !== ""
                 onClicked: tab.settings.menu_hotkey_remove()
             }
