@@ -324,6 +324,27 @@ IcoCheck ico_data_check(std::string_view ico) {
 
 bool ico_data_decodes(std::string_view ico) { return ico_data_check(ico) == IcoCheck::decodes; }
 
+QImage ico_data_image(std::string_view ico, std::uint32_t edge, IconDecodeGate* gate, bool* closed) {
+    QBuffer buffer;
+    buffer.setData(ico.data(), static_cast<qsizetype>(ico.size()));
+    buffer.open(QIODevice::ReadOnly);
+    const auto index = ico_image_for_edge(buffer, edge);
+    if (!index) return {};
+    const IconDecodeTurn turn(gate);
+    if (!turn.open()) {
+        if (closed) *closed = true;
+        return {};
+    }
+    // A large PNG is read into its edge as it comes, as the rows' icons are.
+    std::string error;
+    if (const auto scaled = ico_png_at_edge(ico, *index, edge, error)) return *scaled;
+    buffer.seek(0);
+    QImageReader reader(&buffer, "ico");
+    reader.setAllocationLimit(icon_files_decode_limit_mib);
+    if (*index != 0 && !reader.jumpToImage(*index)) return {};
+    return icon_files_fit(reader.read(), edge);
+}
+
 IconAnswer load_custom_icon(const std::filesystem::path& path, std::uint32_t edge, std::string& error,
                             IconDecodeGate* gate, const IconFileState* failed_before) {
     const auto state = icon_file_state(path);
@@ -337,22 +358,12 @@ IconAnswer load_custom_icon(const std::filesystem::path& path, std::uint32_t edg
     }
     if (icon_files_extension(path) == "ico") {
         if (auto bytes = read_whole_file(path, WholeFileRead{.max_bytes = icon_files_most_bytes, .log_refusal = false})) {
-            QBuffer buffer;
-            buffer.setData(bytes->data(), static_cast<qsizetype>(bytes->size()));
-            buffer.open(QIODevice::ReadOnly);
-            if (const auto index = ico_image_for_edge(buffer, edge)) {
-                const IconDecodeTurn turn(gate);
-                if (!turn.open()) return {};
-                buffer.seek(0);
-                QImageReader reader(&buffer, "ico");
-                reader.setAllocationLimit(icon_files_decode_limit_mib);
-                if (*index == 0 || reader.jumpToImage(*index)) {
-                    IconAnswer answer = icon_files_fit(reader.read(), edge);
-                    if (!answer.image.isNull()) {
-                        answer.read_file = state;
-                        return answer;
-                    }
-                }
+            bool closed = false;
+            IconAnswer answer = ico_data_image(*bytes, edge, gate, &closed);
+            if (closed) return {};
+            if (!answer.image.isNull()) {
+                answer.read_file = state;
+                return answer;
             }
         }
         // An ICO file its directory does not describe may still be a picture of another kind.

@@ -95,6 +95,11 @@ std::optional<QImage> png_data_at_edge(std::string_view png, std::uint32_t edge,
 // The same for the image at `index` of ICO data; none when that image is no PNG.
 std::optional<QImage> ico_png_at_edge(std::string_view ico, int index, std::uint32_t edge, std::string& error);
 
+// The image of ICO data best for `edge`, scaled down to it; null when none decodes. `closed`
+// is set when the gate no longer lets decoding start.
+QImage ico_data_image(std::string_view ico, std::uint32_t edge, IconDecodeGate* gate = nullptr,
+                      bool* closed = nullptr);
+
 // A custom icon of an entry or a menu: ICO by its best image, SVG and other pictures as
 // themselves, scaled down to the edge. A file too large is logged unless it is as
 // `failed_before` (logged then).

@@ -93,6 +93,11 @@ QString link_icon_file_address(const fs::path& path) {
     return link_image_address(load_custom_icon(path, link_dialog_icon_edge, error).image);
 }
 
+// What a lookup found, from its bytes: the cache may not have kept them.
+QString link_icon_data_address(std::string_view ico) {
+    return link_image_address(ico_data_image(ico, link_dialog_icon_edge));
+}
+
 // The menu folders: the main menu's folder under the menu's name, then every extra folder
 // that shows in the menu (not only in the search).
 std::vector<LinkMenuFolder> link_target_choices(const Config& config) {
@@ -188,11 +193,6 @@ void post_link_icon_done(QPointer<QObject> owner, LinkSaving* links, const std::
     });
 }
 
-QString link_cached_icon(const std::string& address) {
-    const auto cache = site_icon_path(address);
-    return cache ? link_icon_file_address(*cache) : QString();
-}
-
 // "site-icon" while the dialog is open: a cached icon at once, then the page's title when it
 // is wanted, then a fresh icon when the cached one is missing or stale.
 void start_link_site_icon(Levels& menu, Notices& notices, LinkSaving& links, const std::string& address,
@@ -230,7 +230,7 @@ void start_link_site_icon(Levels& menu, Notices& notices, LinkSaving& links, con
         if (cache && (!at_hand || stale)) {
             const auto icon = at_hand ? refresh_site_icon(address, page, folder, options, landed)
                                       : site_icon_lookup(address, folder, options);
-            if (icon) post_link_icon(owner, state, shown, address, {true, link_icon_file_address(*cache)});
+            if (icon) post_link_icon(owner, state, shown, address, {true, link_icon_data_address(*icon)});
         }
         post_link_icon_done(owner, state, address);
     });
@@ -668,7 +668,7 @@ void on_link_reload_icon(Levels& menu, LinkSaving& links) {
         const std::string page = fetch_page_text(address, options, &landed);
         auto icon = refresh_site_icon(address, page, folder, options, landed);
         if (!icon) icon = site_icon_lookup(address, folder, options);
-        post_link_icon(owner, state, shown, address, {icon.has_value(), icon ? link_cached_icon(address) : QString()});
+        post_link_icon(owner, state, shown, address, {icon.has_value(), icon ? link_icon_data_address(*icon) : QString()});
         post_link_icon_done(owner, state, address);
     });
     if (!started) {
