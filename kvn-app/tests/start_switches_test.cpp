@@ -129,6 +129,32 @@ TEST(StartSwitches, RequestForARunningInstanceFollowsTheFirstRuleThatApplies) {
     EXPECT_EQ(choose_instance_request(StartInfo{}).kind, Kind::menu);
 }
 
+TEST(StartSwitches, RequestNeedsTheSettingsOnlyForSwitchesThatReadThem) {
+    const struct {
+        std::initializer_list<std::string> args;
+        bool without_settings;
+    } cases[] = {
+        {{}, true},
+        {{"--settings", "--open"}, true},
+        {{"--task", "menu:1", "--menu", "/m"}, true},
+        {{"--set-root"}, true},
+        {{"--menu", "/m"}, false},
+        {{"--task", "menu:+1", "--menu", "/m"}, false},
+        {{"--set-root", "/m"}, false},
+        {{"--path", "/m", "--settings"}, false},
+        {{"--installed"}, false},
+    };
+    for (const auto& c : cases) {
+        StartInfo info;
+        info.args = command(c.args);
+        EXPECT_EQ(request_needs_no_settings(info), c.without_settings) << testing::PrintToString(info.args);
+    }
+    StartInfo custom;
+    custom.args = command({"--settings"});
+    custom.custom_config_path = "/c.toml";
+    EXPECT_FALSE(request_needs_no_settings(custom));
+}
+
 class StartSwitchFiles : public testing::Test {
 protected:
     test::TempDir dir{"kvn-switches"};

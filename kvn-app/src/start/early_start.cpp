@@ -1,7 +1,9 @@
 #include "start/early_start.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -331,10 +333,50 @@ std::expected<EarlyStartOutcome, StartError> early_start(std::vector<std::string
 
     info.config_path = config_choice.path;
     if (config_choice.custom) info.custom_config_path = config_choice.path;
+    mark_start_stage(stages, start_stage::path);
+    info.args = std::move(args);
+    return EarlyStartGoOn{std::move(info)};
+}
+
+bool settings_file_answers(const fs::path& config_path, std::chrono::milliseconds wait) {
+    // Asked by a grandchild: a thread of ours stuck on a dead drive would keep this process
+    // from ending until the drive answers. The pipe's end closes when the look-up is done.
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return true;
+    UniqueFd reading(ends[0]), writing(ends[1]);
+    const std::string path = config_path.native();
+    const pid_t child = ::fork();
+    if (child < 0) return true;
+    if (child == 0) {
+        if (::fork() == 0) {
+            // Holds nothing else open, so no reader of our output waits for it.
+            const unsigned keep = static_cast<unsigned>(ends[1]);
+            if (keep > 0) ::close_range(0, keep - 1, 0);
+            ::close_range(keep + 1, ~0U, 0);
+            struct stat status {};
+            static_cast<void>(::stat(path.c_str(), &status));
+        }
+        ::_exit(0);
+    }
+    writing = UniqueFd();
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    pollfd ask{reading.get(), POLLIN, 0};
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const int ready = ::poll(&ask, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        if (ready > 0) return true;
+        if (ready == 0) return false;
+        if (errno != EINTR) return true;
+    }
+}
+
+Config load_start_config(StartInfo& info) {
     std::error_code error;
     static_cast<void>(fs::status(info.config_path, error));
     info.config_missing = static_cast<bool>(error);
-    mark_start_stage(stages, start_stage::path);
 
     Config config;
     if (info.keys_mode) {
@@ -357,8 +399,7 @@ std::expected<EarlyStartOutcome, StartError> early_start(std::vector<std::string
         config = default_config();
         info.config_defaulted = true;
     }
-    info.args = std::move(args);
-    return EarlyStartGoOn{std::move(info), std::move(config)};
+    return config;
 }
 
 }  // namespace kvn

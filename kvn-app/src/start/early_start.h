@@ -5,6 +5,7 @@
 // processes, install a downloaded copy into ~/.local/bin and hand over to it, and find and
 // load the configuration.
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,13 +28,20 @@ struct StartError {
 
 struct EarlyStartGoOn {
     StartInfo info;
-    Config config;
 };
 struct EarlyStartDone {};
 using EarlyStartOutcome = std::variant<EarlyStartGoOn, EarlyStartDone>;
 
-// Marks "Ort" and "Pfad" on `stages`.
+// Marks "Ort" and "Pfad" on `stages`. Finds the configuration file but leaves it unread.
 std::expected<EarlyStartOutcome, StartError> early_start(std::vector<std::string> args, StartStages& stages);
+
+// Reads the configuration file `info` names (repaired unless in keys mode); the defaults, logged,
+// when it cannot be read. Sets `config_missing`, `config_defaulted` and `config_damage`.
+Config load_start_config(StartInfo& info);
+
+// Whether the drive of the configuration file answers a look-up of it within `wait`; asked in
+// a process of its own, so that this one can end while that look-up hangs.
+bool settings_file_answers(const std::filesystem::path& config_path, std::chrono::milliseconds wait);
 
 // The configuration file of this start: "--config", else KVN_CONFIG (both made absolute and
 // then the custom file), else the default place.

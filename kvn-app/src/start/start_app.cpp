@@ -100,6 +100,8 @@ int signal_pipe[2] = {-1, -1};
 constexpr auto end_work_wait = std::chrono::seconds(5);
 // A clipboard manager reads a few targets from us: a local round trip each.
 constexpr auto clipboard_handover_wait = std::chrono::seconds(2);
+// As long as the start gives each menu folder's drive.
+constexpr auto settings_answer_wait = std::chrono::milliseconds(2000);
 
 // A save on a drive that stopped answering holds neither the end nor the instance: it is
 // logged and left to the process's end.
@@ -241,49 +243,33 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     auto early = early_start(std::move(args), stages);
     if (!early) return std::unexpected(early.error());
     if (std::holds_alternative<EarlyStartDone>(*early)) return {};
-    auto& [info, loaded_config] = std::get<EarlyStartGoOn>(*early);
+    StartInfo& info = std::get<EarlyStartGoOn>(*early).info;
     StartPolicy start_policy;
-    Config config = std::move(loaded_config);
-    mark_start_stage(stages, start_stage::settings);
-
-    // A right-to-left language opens the menus towards the left from the first start on.
-    if (!info.keys_mode && info.config_missing && right_to_left_language(config.language) &&
-        config.open_direction != OpenDirection::left) {
-        config.open_direction = OpenDirection::left;
-        if (auto saved = save_config(config, info.config_path); !saved) {
-            log_line("Öffnungsrichtung nicht gespeichert: {}", saved.error().message);
-        }
-    }
-    apply_start_switches(info, config, start_policy);
 
     std::shared_ptr<RequestDesk> request_desk;
-    if (!info.keys_mode) {
-        const bool marks_installed = info.installed_given && !info.custom_config_path;
-        if (marks_installed) leave_installed_mark();
+    bool marks_installed = false;
+    // Tells how a claim ended for a start that does not go on; none while it goes on.
+    const auto claim_ends_start = [&](InstanceClaim& claim,
+                                      const auto& language) -> std::optional<std::expected<void, StartError>> {
         // A start that ends without handing over leaves no notice behind.
         const auto drop_own_mark = [&] {
             if (marks_installed) take_installed_mark();
         };
-        InstanceClaim claim = ensure_single_instance(choose_instance_request(info), info.restarted);
-        // The old instance accepted Quit and is ending: this start with its own settings takes over.
-        if (info.custom_config_path && claim.kind == InstanceClaim::Kind::handed_over) {
-            claim = ensure_single_instance(InstanceRequest{}, true);
-        }
         if (claim.kind == InstanceClaim::Kind::handed_over) {
             for (const auto& line : info.ignored_args) log_line("{}", line);
             // What this start did before, such as repairing config.toml, is told in the log the
             // user reads; the routine hand-over line stays on standard error.
             append_early_lines_to_log(second_start_mark);
             log_line("Korvelin läuft bereits – Anfrage weitergegeben.");
-            return {};
+            return std::expected<void, StartError>{};
         }
         if (claim.kind == InstanceClaim::Kind::other_installation) {
             drop_own_mark();
             log_line("Eine andere Installation läuft bereits: {}", install_debug_text(claim.other));
-            const auto [title, message] = other_installation_notice(config.language.starts_with("de"), claim.other);
+            const auto [title, message] = other_installation_notice(language().starts_with("de"), claim.other);
             log_line("{}: {}", title, message);
             append_early_lines_to_log(second_start_mark);
-            return {};
+            return std::expected<void, StartError>{};
         }
         if (claim.kind == InstanceClaim::Kind::holder_busy) {
             drop_own_mark();
@@ -302,8 +288,49 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
             return std::unexpected(StartError{"die laufende Instanz ist angehalten", 1});
         }
         request_desk = std::move(claim.desk);
-        if (take_installed_mark()) info.installed_given = true;
+        return std::nullopt;
+    };
+
+    // While the settings folder's drive hangs, a request the command line alone decides reaches
+    // a running instance before the settings are read, which would hold this start until the
+    // drive answers; the instance does not need them from us.
+    bool claimed_first = false;
+    if (!info.keys_mode && request_needs_no_settings(info) &&
+        !settings_file_answers(info.config_path, settings_answer_wait)) {
+        claimed_first = true;
+        log_line("Laufwerk der Einstellungen antwortet nicht: {}", info.config_path.string());
+        if (auto task = switch_value(info.args, "--task")) info.pending_request = parse_instance_request(*task);
+        InstanceClaim claim = ensure_single_instance(choose_instance_request(info), info.restarted);
+        // Its notice in the language of the defaults: the settings are not read here.
+        const auto language = [] { return default_config().language; };
+        if (auto ended = claim_ends_start(claim, language)) return *ended;
     }
+
+    Config config = load_start_config(info);
+    mark_start_stage(stages, start_stage::settings);
+
+    // A right-to-left language opens the menus towards the left from the first start on.
+    if (!info.keys_mode && info.config_missing && right_to_left_language(config.language) &&
+        config.open_direction != OpenDirection::left) {
+        config.open_direction = OpenDirection::left;
+        if (auto saved = save_config(config, info.config_path); !saved) {
+            log_line("Öffnungsrichtung nicht gespeichert: {}", saved.error().message);
+        }
+    }
+    apply_start_switches(info, config, start_policy);
+
+    if (!info.keys_mode && !claimed_first) {
+        marks_installed = info.installed_given && !info.custom_config_path;
+        if (marks_installed) leave_installed_mark();
+        InstanceClaim claim = ensure_single_instance(choose_instance_request(info), info.restarted);
+        // The old instance accepted Quit and is ending: this start with its own settings takes over.
+        if (info.custom_config_path && claim.kind == InstanceClaim::Kind::handed_over) {
+            claim = ensure_single_instance(InstanceRequest{}, true);
+        }
+        const auto language = [&] { return config.language; };
+        if (auto ended = claim_ends_start(claim, language)) return *ended;
+    }
+    if (!info.keys_mode && take_installed_mark()) info.installed_given = true;
     mark_start_stage(stages, start_stage::single_instance);
 
     if (info.pending_request && info.pending_request->kind == InstanceRequest::Kind::quit &&

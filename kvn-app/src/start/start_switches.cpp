@@ -229,4 +229,17 @@ InstanceRequest choose_instance_request(const StartInfo& info) {
     return InstanceRequest{};
 }
 
+bool request_needs_no_settings(const StartInfo& info) {
+    const std::span<const std::string> args = info.args;
+    if (info.custom_config_path || has_switch(args, "--installed")) return false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--path" || args[i] == "--set-root") {
+            if (value_after(args, i)) return false;
+            break;
+        }
+    }
+    if (const auto task = switch_value(args, "--task"); task && parse_instance_request(*task)) return true;
+    return !switch_value(args, "--menu");
+}
+
 }  // namespace kvn

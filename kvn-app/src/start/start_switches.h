@@ -44,4 +44,8 @@ InstanceRequest menu_request_for_folder(const Config& config, const std::filesys
 // What a running instance is asked to do on behalf of this start.
 InstanceRequest choose_instance_request(const StartInfo& info);
 
+// Whether that request follows from the command line alone, before the settings are read: no
+// custom settings file, no "--path"/"--set-root" or "--installed", no "--menu" that is looked at.
+bool request_needs_no_settings(const StartInfo& info);
+
 }  // namespace kvn
