@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-# A FUSE drive that stops answering: blocking_drive.py MOUNT DEADFILE all|below|vanish|gates|slow|written|full NAME...
+# A FUSE drive that stops answering: blocking_drive.py MOUNT DEADFILE all|below|vanish|gates|opens|slow|fails|written|full NAME...
 # While DEADFILE exists (two minutes at most) every call blocks ("all", its top's too) or the
 # look-ups below its top do ("below"); with "vanish" nothing blocks, the first NAME is gone
 # instead, as when another computer removed it (no watch on this side hears of it). With
 # "gates" only reading blocks: the Nth opening of a file (from 1) reads its first 64 KiB, then
 # waits while DEADFILE and DEADFILE.N exist, and says so with the file DEADFILE.N.waits; nothing
-# read is cached, so each opening reads from the drive. With "slow" every call answers, after
+# read is cached, so each opening reads from the drive; "opens" is the same, but the waiting
+# opening waits from its first byte on. With "slow" every call answers, after
 # 50 to 300 ms, as a network share does. With "fails" reading fails (EIO) while DEADFILE
 # exists, and from the first failed read on every look-up blocks too, as a share that went
 # away in the middle of a read does; nothing read is cached. With "written" its files can be
@@ -92,7 +93,7 @@ class BlockingDrive(Operations):
 
     def read(self, path, size, offset, fh):
         gate = "%s.%d" % (dead, fh)
-        if mode == "gates" and offset >= gate_bytes and os.path.exists(gate):
+        if (mode == "opens" or (mode == "gates" and offset >= gate_bytes)) and os.path.exists(gate):
             open(gate + ".waits", "w").close()
             while os.path.exists(gate) and os.path.exists(dead) and time.monotonic() < deadline:
                 time.sleep(0.01)
@@ -145,6 +146,6 @@ class BlockingDrive(Operations):
         return [".", ".."] + shown_names()
 
 
-options = dict(direct_io=True) if mode in ("gates", "fails", "written") else {}
+options = dict(direct_io=True) if mode in ("gates", "opens", "fails", "written") else {}
 FUSE(BlockingDrive(), mount, foreground=True, nothreads=False, entry_timeout=0, attr_timeout=0, negative_timeout=0,
      **options)

@@ -87,10 +87,12 @@ TEST(IconFiles, SvgOnTheWorkerOrHandedToTheUiThread) {
 
     const IconAnswer small_text = load_svg_icon(dir / "text3000.svg", 24, error);
     EXPECT_TRUE(small_text.image.isNull());
-    EXPECT_EQ(small_text.svg_on_ui, dir / "text3000.svg");
-    EXPECT_EQ(render_svg_file(dir / "text3000.svg", 24, svg_ui_most_bytes).size(), QSize(24, 24));
+    ASSERT_TRUE(small_text.svg_on_ui);
+    // The UI thread draws from the bytes the worker read, even once the file is gone.
+    std::filesystem::remove(dir / "text3000.svg");
+    EXPECT_EQ(render_svg_icon(*small_text.svg_on_ui, 24).size(), QSize(24, 24));
+    test::write_file(dir / "text3000.svg", icon_files_svg(true, 3000));
     EXPECT_FALSE(load_svg_icon(dir / "text5000.svg", 24, error).image.isNull());
-    EXPECT_TRUE(render_svg_file(dir / "text5000.svg", 24, svg_ui_most_bytes).isNull());
 
     for (const char* failing : {"packed.svgz", "huge.svg", "bomb.svg", "broken.svg", "missing.svg"}) {
         const IconAnswer answer = load_svg_icon(dir / failing, 24, error);

@@ -109,7 +109,7 @@ IconAnswer load_svg_icon(const std::filesystem::path& path, std::uint32_t edge, 
     }
     if (data.size() >= 5 && data.size() <= svg_ui_most_bytes && data.find("<text") != std::string::npos) {
         IconAnswer answer;
-        answer.svg_on_ui = path;
+        answer.svg_on_ui = svg;
         return answer;
     }
     const IconDecodeTurn turn(gate);
@@ -119,12 +119,7 @@ IconAnswer load_svg_icon(const std::filesystem::path& path, std::uint32_t edge, 
     return image;
 }
 
-QImage render_svg_file(const std::filesystem::path& path, std::uint32_t edge, std::size_t most_bytes) {
-    auto bytes = read_whole_file(path, WholeFileRead{.max_bytes = most_bytes, .log_refusal = false});
-    if (!bytes) return {};
-    if (svg_entity_expansion_size(*bytes) > svg_icon_expanded_bytes) return {};
-    return icon_files_draw_svg(QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())), edge);
-}
+QImage render_svg_icon(const QByteArray& data, std::uint32_t edge) { return icon_files_draw_svg(data, edge); }
 
 std::optional<QSize> read_image_header_size(QIODevice& file, qint64 offset) {
     std::array<unsigned char, 24> h{};

@@ -24,11 +24,12 @@ namespace kvn {
 
 class IconDecodeGate;
 
-// What a worker hands back: a finished picture, or an SVG file the UI thread is to draw.
+// What a worker hands back: a finished picture, or the bytes of an SVG drawing the UI thread
+// is to draw, read once on the worker so that the UI thread never touches the file.
 struct IconAnswer {
     IconAnswer(QImage picture = {}) : image(std::move(picture)) {}  // NOLINT: a picture is an answer
     QImage image;
-    std::optional<std::filesystem::path> svg_on_ui;
+    std::optional<QByteArray> svg_on_ui;
     // A web link shown with a stand-in (or an old) icon while its site's icon is fetched.
     bool waits_for_site_icon = false;
     // Without a picture: the file whose read failed, as it was before the read.
@@ -67,9 +68,9 @@ bool is_svg_path(const std::filesystem::path& path);
 IconAnswer load_svg_icon(const std::filesystem::path& path, std::uint32_t edge, std::string& error,
                          IconDecodeGate* gate = nullptr);
 
-// On the UI thread: an SVG file of at most `most_bytes` drawn into an edge × edge square;
-// null when it is larger or cannot be read or parsed.
-QImage render_svg_file(const std::filesystem::path& path, std::uint32_t edge, std::size_t most_bytes);
+// On the UI thread: the drawing a worker handed over, drawn into an edge × edge square; null
+// when it cannot be parsed.
+QImage render_svg_icon(const QByteArray& data, std::uint32_t edge);
 
 // Width and height of one image of an ICO file whose data starts at `offset`: a PNG's IHDR or
 // a bitmap header (whose height counts the mask too).

@@ -447,7 +447,7 @@ void IconLoader::deliver(const std::string& location, std::uint64_t job, const s
     QImage image = answer.image;
     // A small drawing with text is drawn here, where the fonts live.
     if (answer.svg_on_ui) {
-        image = render_svg_file(*answer.svg_on_ui, edge, svg_ui_most_bytes);
+        image = render_svg_icon(*answer.svg_on_ui, edge);
         if (image.isNull()) error = "Bild nicht lesbar";
     }
     finish_icon_job(state_, location, job, key, image, error, answer.failed_file);

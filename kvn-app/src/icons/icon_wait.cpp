@@ -60,8 +60,7 @@ bool start_icon_wait(QObject* context, std::function<IconAnswer()> body, IconWai
     auto answered = std::make_shared<bool>(false);
     auto deliver = [receiver, answered, options, done = std::move(done)](const IconAnswer& answer) {
         *answered = true;
-        QImage picture = answer.svg_on_ui ? render_svg_file(*answer.svg_on_ui, options.edge, svg_ui_most_bytes)
-                                          : answer.image;
+        QImage picture = answer.svg_on_ui ? render_svg_icon(*answer.svg_on_ui, options.edge) : answer.image;
         if (!picture.isNull() && options.square) picture = square_icon_64(picture);
         receiver->deleteLater();
         if ((!picture.isNull() || options.tell_none) && done) done(picture);

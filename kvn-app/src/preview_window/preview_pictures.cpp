@@ -78,7 +78,7 @@ ShownPicture prepare_shown_picture(const PictureSource& source, std::uint32_t bo
         std::string error;
         IconAnswer answer = load_icon_file(*file, size, error);
         if (answer.svg_on_ui) {
-            if (auto data = read_svg_bytes(*answer.svg_on_ui, svg_ui_most_bytes)) shown = svg_picture(*data, size, size);
+            shown = svg_picture(answer.svg_on_ui->toStdString(), size, size);
         } else {
             shown.image = std::move(answer.image);
         }
