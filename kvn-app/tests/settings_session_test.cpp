@@ -2106,6 +2106,16 @@ TEST(FolderRules, ASeparateMenuSwitchedOffComesBackWithItsNameAndHotKey) {
     m.menu_icon_chosen(7);
     EXPECT_EQ(stage.on_disk().other_roots[0].name, "Werkstatt");
     EXPECT_EQ(stage.on_disk().other_roots[0].icon, MenuIcon::custom);
+    // The stage's taskbar labels the menu's button with its name, else its folder's.
+    const auto row_text = [&m](const char* field) { return m.other_root_rows()[0].toMap()[QString::fromLatin1(field)].toString(); };
+    ASSERT_EQ(m.other_root_rows().size(), 1);
+    EXPECT_EQ(row_text("title"), QStringLiteral("Werkstatt"));
+    EXPECT_EQ(row_text("folder_name"), QStringLiteral("Werkzeug"));
+    m.set_menu_name(QString());
+    m.menu_name_edited();
+    EXPECT_EQ(row_text("title"), QStringLiteral("Werkzeug"));
+    m.set_menu_name(QStringLiteral("Werkstatt"));
+    m.menu_name_edited();
 
     // The menu folder itself never becomes a separate menu.
     stage.settings->folder_rules().add_rules_folder("/m/Menu/");

@@ -37,7 +37,7 @@ Item {
         // Two folders, the second one a separate menu, selected on the Menu tab.
         function menu_state(model) {
             model.rule_folders = folder_rows(2)
-            model.other_root_rows = [{ title: "Rechnungen", icon_loaded: false }]
+            model.other_root_rows = [{ title: "Rechnungen", folder_name: "Rechnungen", icon_loaded: false }]
             model.selected_rule_folder = 1
             model.separate_menu = true
             model.rules_menu_index = 0
@@ -153,7 +153,7 @@ Item {
         function test_parts_by_tab(data) {
             const page = open(model => {
                 model.rule_folders = folder_rows(2)
-                model.other_root_rows = [{ title: "Rechnungen", icon_loaded: false }]
+                model.other_root_rows = [{ title: "Rechnungen", folder_name: "Rechnungen", icon_loaded: false }]
                 model.selected_rule_folder = 0
                 model.rules_tab = data.tab
                 model.separate_menu = data.menu
@@ -273,7 +273,7 @@ Item {
             mouseClick(part(chooser, "choose_menu_image"))
             compare(calls(page), ["pick_menu_icon"])
             // The logic's answer: the menu's square picture, loaded.
-            page.settings.other_root_rows = [{ title: "Rechnungen", icon_loaded: true, icon: PictureCheck.test_picture(32, 32) }]
+            page.settings.other_root_rows = [{ title: "Rechnungen", folder_name: "Rechnungen", icon_loaded: true, icon: PictureCheck.test_picture(32, 32) }]
             verify(part(chooser, "preview").visible)
             compare(chooser.height, 32)
             findChild(part(tab, "menu_icon"), "dropdown").choose(0)

@@ -144,7 +144,8 @@ void FoldersPage::fill() {
         apps = apps || other.apps;
         // The rules editor's icon chooser shows the menu's own picture once it is loaded; the
         // stage's panel shows the menu's tray icon and taskbar button with it or its folder's icon.
-        QVariantMap row{{QStringLiteral("title"), folders_page_line(path_display_text(other.path))},
+        QVariantMap row{{QStringLiteral("title"), folders_page_line(other_root_display_name(other))},
+                        {QStringLiteral("folder_name"), folders_page_line(path_display_text(other.path))},
                         {QStringLiteral("icon_loaded"), false},
                         {QStringLiteral("folder_icon_loaded"), false},
                         {QStringLiteral("icon_kind"), static_cast<int>(other.icon)},

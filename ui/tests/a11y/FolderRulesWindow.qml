@@ -19,7 +19,7 @@ ProgramWindow {
         SettingsWindowFixture.show_defaults(model)
         model.rule_folders = [{ title: "Projekte", detail: "~/Projekte · Dokumente", icon_loaded: false },
                               { title: "Rechnungen", detail: "~/Rechnungen · eigenes Menü", icon_loaded: false }]
-        model.other_root_rows = [{ title: "Rechnungen", icon_loaded: false }]
+        model.other_root_rows = [{ title: "Rechnungen", folder_name: "Rechnungen", icon_loaded: false }]
         model.selected_rule_folder = 1
         model.separate_menu = true
         model.rules_menu_index = 0

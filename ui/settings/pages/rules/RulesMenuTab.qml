@@ -26,7 +26,7 @@ PageSection {
         height: implicitHeight
         label: FolderRulesTexts.name
         note: FolderRulesTexts.name_hint
-        placeholder: tab.menu_row ? tab.menu_row.title : ""
+        placeholder: tab.menu_row ? tab.menu_row.folder_name : ""
         onTextChanged: tab.settings.menu_name = text
         onCommitted: tab.settings.menu_name_edited()
         Binding {
