@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImageWriter>
 #include <QQuickWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,9 +44,17 @@ IoResult<> write_picture_file(const std::filesystem::path& path, std::string_vie
     return {};
 }
 
+QQuickWindow* shown_settings_window(const App& app) {
+    if (!app.windows) return nullptr;
+    const SettingsSession* session = app.windows->settings().session();
+    QQuickWindow* window = session ? session->window.window() : nullptr;
+    return window && window->isVisible() ? window : nullptr;
+}
+
 }  // namespace
 
 QQuickWindow* snapshot_target(const App& app) {
+    if (QQuickWindow* window = shown_settings_window(app)) return window;
     if (QQuickWindow* window = app.app_menu.shown_window()) return window;
     if (QQuickWindow* window = app.menu.shown_preview_window()) return window;
     return app.menu.levels().menu_window() ? app.menu.levels().menu_window()->window() : nullptr;
@@ -57,6 +66,16 @@ QImage capture_window_picture(const App& app) {
     // The offscreen platform runs at scale 2, so the picture is twice the logical size. A
     // window drawn only for the picture is shown there, which no screen ever sees.
     if (!window->isVisible()) window->show();
+    if (window == shown_settings_window(app)) {
+        // The size the window opens at on a screen (SettingsWindow.qml): the headless screen is
+        // smaller and would squeeze it.
+        const QSize preferred(qRound(window->property("sidebar_width").toReal()) + 864, 640);
+        if (window->size() != preferred) {
+            window->resize(preferred);
+            // The new size reaches the window as a window-system event; the picture waits for it.
+            QWindowSystemInterface::flushWindowSystemEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
     QImage picture = window->grabWindow();
     if (picture.isNull()) return picture;
     return picture.convertToFormat(QImage::Format_RGBA8888);

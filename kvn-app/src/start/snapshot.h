@@ -16,8 +16,8 @@ namespace kvn {
 
 struct App;
 
-// The window a picture shows: the app menu when shown, else the built-in preview when it shows
-// an entry, else the menu window. None without a menu window.
+// The window a picture shows: the settings window when open, else the app menu when shown, else
+// the built-in preview when it shows an entry, else the menu window. None without a menu window.
 QQuickWindow* snapshot_target(const App& app);
 
 // Draws the target into an 8-bit RGBA picture; a null picture when there is nothing to draw.

@@ -531,7 +531,9 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     reach.hotkeys_ok = wayland_hotkeys || app->hotkeys->in_force();
     reach.tray_icon = app->tray.has_icons();
     reach.tray_menu = reach.tray_icon;
-    if (!info.snapshot_path) post_start_settings(info, reach, *app->windows);
+    // A picture run opens the settings window only when asked to: the tray host's check would
+    // picture a window nobody asked for.
+    if (!info.snapshot_path || has_switch(info.args, "--settings")) post_start_settings(info, reach, *app->windows);
 
     app.reset();
     const int code = QGuiApplication::exec();
