@@ -138,10 +138,31 @@ void take_script_picture(const App& app, const fs::path& path) {
     save_window_snapshot(app, path);
 }
 
+namespace {
+
+constexpr int write_poll_ms = 50;
+constexpr auto write_wait = std::chrono::seconds(10);
+
+// The run ends once its pictures are written; a drive that does not take them in time is told
+// of, and the run ends all the same.
+void end_when_written(std::chrono::steady_clock::time_point deadline) {
+    const auto unwritten = unwritten_pictures();
+    if (!unwritten.empty() && std::chrono::steady_clock::now() < deadline) {
+        QTimer::singleShot(write_poll_ms, QCoreApplication::instance(), [deadline] { end_when_written(deadline); });
+        return;
+    }
+    for (const fs::path& path : unwritten) {
+        log_line("Bild nicht gespeichert: das Laufwerk antwortet nicht ({})", path.string());
+    }
+    end_event_loop("Skriptlauf zu Ende");
+}
+
+}  // namespace
+
 void finish_script(const App* app, const std::optional<fs::path>& path) {
     const TimedStep step = open_timed_step();
     if (app && path) save_window_snapshot(*app, *path);
-    end_event_loop("Skriptlauf zu Ende");
+    end_when_written(std::chrono::steady_clock::now() + write_wait);
 }
 
 void schedule_scripted_run(App& app, const ScriptPlan& plan) {

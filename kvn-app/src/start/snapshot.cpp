@@ -10,9 +10,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <deque>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "app/app_state.h"
 #include "io/atomic_write.h"
+#include "lib/thread.h"
 #include "lib/unique_fd.h"
 #include "menu_window/menu_window.h"
 #include "log/log.h"
@@ -42,6 +47,43 @@ IoResult<> write_picture_file(const std::filesystem::path& path, std::string_vie
     }
     if (const int error = fd.close(); error != 0) return io_fail_errno(error);
     return {};
+}
+
+void write_and_log(const std::filesystem::path& path, std::string_view png) {
+    if (auto written = write_picture_file(path, png); !written) {
+        log_line("Bild nicht gespeichert: {}", written.error().message);
+        return;
+    }
+    log_line("Bild gespeichert: {}", path.string());
+}
+
+// The pictures still to be written, in the order taken; one writer thread at a time, so that
+// a drive that stops answering holds the writer, never the UI thread.
+struct PictureWrites {
+    std::mutex mutex;
+    std::deque<std::pair<std::filesystem::path, std::string>> queue;
+    std::vector<std::filesystem::path> unfinished;
+    bool writer_running = false;
+};
+
+// Never destroyed: a writer held by a dead drive may outlive the program's end.
+PictureWrites& picture_writes() {
+    static auto* const writes = new PictureWrites;
+    return *writes;
+}
+
+void write_queued_pictures() {
+    PictureWrites& writes = picture_writes();
+    std::unique_lock lock(writes.mutex);
+    while (!writes.queue.empty()) {
+        auto [path, png] = std::move(writes.queue.front());
+        writes.queue.pop_front();
+        lock.unlock();
+        write_and_log(path, png);
+        lock.lock();
+        writes.unfinished.erase(writes.unfinished.begin());
+    }
+    writes.writer_running = false;
 }
 
 QQuickWindow* shown_settings_window(const App& app) {
@@ -99,11 +141,22 @@ void save_window_snapshot(const App& app, const std::filesystem::path& path) {
         log_line("Bild nicht gespeichert: {}", png.error());
         return;
     }
-    if (auto written = write_picture_file(path, *png); !written) {
-        log_line("Bild nicht gespeichert: {}", written.error().message);
-        return;
-    }
-    log_line("Bild gespeichert: {}", path.string());
+    PictureWrites& writes = picture_writes();
+    std::unique_lock lock(writes.mutex);
+    writes.queue.emplace_back(path, std::move(*png));
+    writes.unfinished.push_back(path);
+    if (writes.writer_running) return;
+    writes.writer_running = true;
+    lock.unlock();
+    if (start_detached_thread("snapshot-write", write_queued_pictures)) return;
+    // Without a thread the picture is still written, here.
+    write_queued_pictures();
+}
+
+std::vector<std::filesystem::path> unwritten_pictures() {
+    PictureWrites& writes = picture_writes();
+    const std::lock_guard lock(writes.mutex);
+    return writes.unfinished;
 }
 
 }  // namespace kvn

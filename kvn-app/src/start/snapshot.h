@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "lib/result.h"
 
@@ -26,9 +27,12 @@ QImage capture_window_picture(const App& app);
 // The PNG file of a picture (8-bit RGBA, not interlaced).
 Result<std::string> encode_png(const QImage& picture);
 
-// Captures and writes the PNG: a file through an atomic replace, a link, pipe or device
-// through itself; logs "Bild gespeichert: <path>" or
-// "Bild nicht gespeichert: <error>".
+// Captures the picture and hands the PNG to a writer thread, which writes pictures in the
+// order given: a file through an atomic replace, a link, pipe or device through itself; it logs
+// "Bild gespeichert: <path>" or "Bild nicht gespeichert: <error>".
 void save_window_snapshot(const App& app, const std::filesystem::path& path);
+
+// The pictures handed over and not yet written, oldest first.
+std::vector<std::filesystem::path> unwritten_pictures();
 
 }  // namespace kvn
