@@ -19,11 +19,7 @@ mkdir -p "$HOME/Menü"
 printf 'language = "de"\nroot = "%s"\n' "$HOME/Menü" >"$config"
 magenta_png "$work/Alt.png" 64 64
 square_png "$HOME/Neu.png" 20c040 32
-# Look-ups below the drive's top block while the file "dead" exists.
-drive="$work/drive"
-dead="$work/dead"
-mkdir -p "$drive"
-start_blocking_drive "$drive" "$dead" below "Alt.png=$work/Alt.png"
+picture_on_blocking_drive "$work/Alt.png"
 
 zenity_stand_in
 
@@ -44,8 +40,7 @@ wait_until copying || fail "the silent drive's picture is not being copied"
 choose_picture "$HOME/Neu.png"
 wait_until second_kept || { rm -f "$dead"; fail "the second picture was not taken: $(config_setting background_image)"; report; }
 
-rm -f "$dead"
-wait_until sh -c "! grep -qx background-copy /proc/$pid/task/*/comm 2>/dev/null" || fail "the late copy did not end"
+let_late_copy_end background-copy
 holds_for 2 second_kept ||
   fail "the first picture's late copy replaced the second: background_image = $(config_setting background_image), $(ls "$XDG_CONFIG_HOME/korvelin" | tr '\n' ' ')"
 [ -z "$(ls "$XDG_CONFIG_HOME/korvelin" | grep -v '^hintergrund\.png$' | grep '^hintergrund')" ] ||

@@ -20,30 +20,10 @@ cpus=$(python3 -c 'import os; print(",".join(map(str, sorted(os.sched_getaffinit
 taskset -pc "$cpus" $$ >/dev/null || { echo "the processors cannot be chosen here" >&2; exit 77; }
 most=$((2 * $(nproc)))
 
-mkdir -p "$HOME/Haupt/Netz"
 dead="$work/dead"
-: >"$HOME/Haupt/Eins.txt"
 names=()
 for extension in odt ods odp pdf rtf csv doc xls ppt txt md xml; do names+=("Bericht.$extension"); done
-start_blocking_drive "$HOME/Haupt/Netz" "$dead" below "${names[@]}"
-cat >"$config" <<TOML
-root = "$HOME/Haupt"
-language = "de"
-close_on_focus_lost = false
-close_delay_ms = 600000
-TOML
-
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program
-wait_for_log "$all_stages"
-wait_for_log "^\[preload\] $((${#names[@]} + 2)) Einträge "
-touch "$dead"
-second_start
-wait_menu shown || report
-focus_menu
-xdotool key Home
-wait_until row_selected Netz || fail "Home selected no Netz"
-xdotool key Right
-wait_until row_selected Bericht.csv || { fail "the drive's level does not open"; report; }
+open_silent_drive_folder Bericht.csv "${names[@]}"
 wait_for_log "^Kein Symbol für ext:[a-z]+: keine Antwort nach 10 s$"
 # Past the next two give-ups and the first retry: each used to start workers beside the hung.
 most_seen=0

@@ -17,17 +17,9 @@ own_accessibility_bus
 
 m="$work/menu"
 dead="$work/dead"
-mkdir -p "$m"
-start_blocking_drive "$m" "$dead" written Anna Bert Carl Dora
-printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\norder_in_menu_folder = true\n' \
-  "$m" >"$config"
 
-start_with_menu
-wait_until rows_are 'Anna|Bert|Carl|Dora|' || { fail "the level shows $(rows)"; report; }
-level_width=$(xwininfo -id "$win" | awk '/Width:/{print $NF}')
-touch "$dead.create"
-drag_row_in_front 4 1
-wait_until test -e "$dead.create.waits" || fail "the dragged order is not being written on the drive"
+start_order_drive_menu "$m" written
+drag_last_to_top_while_order_waits
 wait_until rows_are 'Dora|Anna|Bert|Carl|' || fail "while its order is written the level shows $(rows)"
 rm -f "$dead.create"
 wait_for_log '^Reihenfolge nicht gespeichert: '  # the drive takes no renamed files

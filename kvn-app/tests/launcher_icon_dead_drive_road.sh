@@ -15,14 +15,8 @@ own_accessibility_bus
 window_manager
 
 # The desktop tells no icon theme: the stand-in icon below is hicolor's, not the system's.
-mkdir -p "$work/bin"
-printf '#!/bin/sh\nexit 1\n' >"$work/bin/gsettings"
-chmod +x "$work/bin/gsettings"
-export PATH="$work/bin:$PATH"
-theme="$XDG_DATA_HOME/icons/hicolor"
-mkdir -p "$theme/48x48/mimetypes" "$theme/48x48/apps" "$HOME/Haupt" "$work/nas"
-printf '[Icon Theme]\nName=Hicolor\nDirectories=48x48/mimetypes,48x48/apps\n[48x48/mimetypes]\nSize=48\nType=Fixed\n[48x48/apps]\nSize=48\nType=Fixed\n' \
-  >"$theme/index.theme"
+only_hicolor_icons 48x48/mimetypes 48x48/apps
+mkdir -p "$HOME/Haupt" "$work/nas"
 square_png "$theme/48x48/mimetypes/text-plain.png" 00ff00 48
 square_png "$theme/48x48/apps/application-x-executable.png" 0000ff 48
 square_png "$work/bild.png" ff0000 48
@@ -36,12 +30,7 @@ for i in $(seq 1 $(($(nproc) + 2))); do
 done
 # Listed after the launchers, so that its icon is asked for after theirs.
 : >"$HOME/Haupt/Zettel.txt"
-cat >"$config" <<TOML
-root = "$HOME/Haupt"
-language = "de"
-close_on_focus_lost = false
-close_delay_ms = 600000
-TOML
+stay_open_config "$HOME/Haupt"
 
 shows() { [ "$(menu_pixels_near "$1")" -gt 100 ]; }
 given_up='^Kein Symbol für .*programm-[0-9]*\.desktop: keine Antwort nach 10 s$'

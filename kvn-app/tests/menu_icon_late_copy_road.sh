@@ -18,11 +18,7 @@ two_other_menus
 printf 'close_on_focus_lost = false\n' >>"$config"
 square_png "$work/Alt.png" ff0000 32
 square_png "$HOME/Neu.png" 20c040 32
-# Look-ups below the drive's top block while the file "dead" exists.
-drive="$work/drive"
-dead="$work/dead"
-mkdir -p "$drive"
-start_blocking_drive "$drive" "$dead" below "Alt.png=$work/Alt.png"
+picture_on_blocking_drive "$work/Alt.png"
 
 zenity_stand_in
 press() { wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "$1" "$2" || fail "nothing to press: $1 \"$2\""; }
@@ -44,8 +40,7 @@ printf '%s\n' "$HOME/Neu.png" >"$work/zenity.answer"
 press "push button" "Bild wählen …"
 wait_until second_kept || { rm -f "$dead"; fail "the second picture was not taken: $(config_value other_roots.0.icon_file)"; report; }
 
-rm -f "$dead"
-wait_until sh -c "! grep -qx menu-icon-copy /proc/$pid/task/*/comm 2>/dev/null" || fail "the late copy did not end"
+let_late_copy_end menu-icon-copy
 holds_for 2 second_kept || fail "the first picture's late copy replaced the second: icon_file = $(config_value other_roots.0.icon_file)"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 report

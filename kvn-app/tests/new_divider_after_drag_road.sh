@@ -18,20 +18,12 @@ own_accessibility_bus
 
 m="$work/menu"
 dead="$work/dead"
-mkdir -p "$m"
-start_blocking_drive "$m" "$dead" written Anna Bert Carl Dora
-printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\norder_in_menu_folder = true\n' \
-  "$m" >"$config"
 orders="$XDG_CONFIG_HOME/korvelin/reihenfolge.toml"
 stored() { tr -d ' \n' <"$orders" 2>/dev/null; }
 stored_is() { stored | grep -qF "\"$m\"=[$1,]"; }
 
-start_with_menu
-wait_until rows_are 'Anna|Bert|Carl|Dora|' || { fail "the level shows $(rows)"; report; }
-level_width=$(xwininfo -id "$win" | awk '/Width:/{print $NF}')
-touch "$dead.create"
-drag_row_in_front 4 1
-wait_until test -e "$dead.create.waits" || fail "the dragged order is not being written on the drive"
+start_order_drive_menu "$m" written
+drag_last_to_top_while_order_waits
 # Under the level's last row, whichever row that is now.
 last=$(rows | awk -F'|' '{print $(NF - 1)}')
 read -r row_x row_y row_w row_h < <(box 'list item' "$last")

@@ -19,7 +19,7 @@ drive="$m/Netz"
 dead="$work/dead"
 mkdir -p "$drive"
 start_blocking_drive "$drive" "$dead" written Anna Bert Carl
-printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\n' "$m" >"$config"
+stay_open_config "$m"
 orders="$XDG_CONFIG_HOME/korvelin/reihenfolge.toml"
 printf '"%s" = ["Carl", "Anna", "Bert"]\n' "$drive" >"$orders"
 stored() { tr -d ' \n' <"$orders" 2>/dev/null; }

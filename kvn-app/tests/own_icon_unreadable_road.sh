@@ -15,26 +15,17 @@ own_accessibility_bus
 window_manager
 
 # The desktop tells no icon theme: the file-type icons below are hicolor's, not the system's.
-mkdir -p "$work/bin"
-printf '#!/bin/sh\nexit 1\n' >"$work/bin/gsettings"
-chmod +x "$work/bin/gsettings"
-export PATH="$work/bin:$PATH"
-theme="$XDG_DATA_HOME/icons/hicolor"
+only_hicolor_icons 48x48/mimetypes
 pics="$work/bilder"
-mkdir -p "$theme/48x48/mimetypes" "$HOME/Haupt" "$pics/Ordner"
-printf '[Icon Theme]\nName=Hicolor\nDirectories=48x48/mimetypes\n[48x48/mimetypes]\nSize=48\nType=Fixed\n' \
-  >"$theme/index.theme"
+mkdir -p "$HOME/Haupt" "$pics/Ordner"
 square_png "$theme/48x48/mimetypes/text-plain.png" 00ff00 48
 square_png "$theme/48x48/mimetypes/application-pdf.png" 0000ff 48
 truncate -s 65M "$pics/riesig.png"
 printf 'kaputt\n' >"$pics/kaputt.svg"
 for name in Eins Zwei Drei Vier; do : >"$HOME/Haupt/$name.txt"; done
 : >"$HOME/Haupt/Fuenf.pdf"
-cat >"$config" <<TOML
-root = "$HOME/Haupt"
-language = "de"
-close_on_focus_lost = false
-close_delay_ms = 600000
+stay_open_config "$HOME/Haupt"
+cat >>"$config" <<TOML
 [[entry_override]]
 path = "$HOME/Haupt/Eins.txt"
 icon = "$pics/fehlt.png"

@@ -25,12 +25,7 @@ square_png "$prefix/pixmaps/kvn-red.png" ff0000 48
 launcher() { printf '[Desktop Entry]\nType=Application\nName=%s\nExec=/bin/true\nIcon=%s\n' "$2" "$3" >"$1"; }
 launcher "$HOME/Haupt/rot.desktop" Rot kvn-red
 launcher "$HOME/Haupt/blau.desktop" Blau kvn-blue
-cat >"$config" <<TOML
-root = "$HOME/Haupt"
-language = "de"
-close_on_focus_lost = false
-close_delay_ms = 600000
-TOML
+stay_open_config "$HOME/Haupt"
 
 shows() { [ "$(menu_pixels_near "$1")" -gt 100 ]; }
 

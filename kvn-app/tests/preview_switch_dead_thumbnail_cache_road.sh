@@ -17,16 +17,12 @@ own_accessibility_bus
 m="$work/menu"
 dead="$work/dead"
 films=12
-mkdir -p "$m" "$XDG_CACHE_HOME/thumbnails"
+mkdir -p "$m"
 for ((i = 1; i <= films; i++)); do head -c "$i" /dev/zero >"$m/$(printf 'film-%02d.mp4' "$i")"; done
-start_blocking_drive "$XDG_CACHE_HOME/thumbnails" "$dead" below normal
-printf 'root = "%s"\nlanguage = "de"\nspace_preview = "builtin"\nhide_file_extensions = false\nclose_delay_ms = 600000\nclose_on_focus_lost = false\n' \
-  "$m" >"$config"
+thumbnail_cache_on_blocking_drive
 
-start_with_menu
-touch "$dead"
+start_preview_while_thumbnail_cache_hangs "$m"
 press() { xdotool key --window "$win" --delay 80 "$@"; }
-press Home space
 for ((i = 1; i <= films; i++)); do
   name=$(printf 'film-%02d.mp4' "$i")
   [ "$i" -gt 1 ] && press Down
@@ -38,9 +34,5 @@ done
 wait_seconds=20 wait_until threads_at_most "$pid" probe 3 ||
   fail "$(threads_named "$pid" probe) probe threads after $films previews while the thumbnail cache hangs"
 
-kill -TERM "$pid"
-wait_until main_thread_ended "$pid" || fail "the program did not end on SIGTERM: state $(process_state "$pid")"
-rm -f "$dead"
-wait_for_end
-[ "$status" -eq 0 ] || fail "exit status $status"
+end_while_drive_hangs
 report

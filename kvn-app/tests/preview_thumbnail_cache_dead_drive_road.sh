@@ -17,17 +17,13 @@ own_accessibility_bus
 
 m="$work/menu"
 dead="$work/dead"
-mkdir -p "$m" "$XDG_CACHE_HOME/thumbnails"
+mkdir -p "$m"
 printf 'x' >"$m/a-film.mp4"
 printf 'xy' >"$m/b-film.mp4"
-start_blocking_drive "$XDG_CACHE_HOME/thumbnails" "$dead" below normal
-printf 'root = "%s"\nlanguage = "de"\nspace_preview = "builtin"\nhide_file_extensions = false\nclose_delay_ms = 600000\nclose_on_focus_lost = false\n' \
-  "$m" >"$config"
+thumbnail_cache_on_blocking_drive
 
-start_with_menu
-touch "$dead"
+start_preview_while_thumbnail_cache_hangs "$m"
 press() { xdotool key --window "$win" --delay 80 "$@"; }
-press Home space
 wait_until previewing a-film.mp4 || { fail "no preview of a-film.mp4"; report; }
 wait_until size_shown "1 B" ||
   fail "the preview of a-film.mp4 shows no size while the thumbnail cache hangs: $(read_out | cut -f2 | grep -x 'Wird geladen …')"
@@ -35,9 +31,5 @@ press Down
 wait_until previewing b-film.mp4 || { fail "the preview did not follow to b-film.mp4"; report; }
 wait_until size_shown "2 B" || fail "the preview of b-film.mp4 shows no size while the thumbnail cache hangs"
 
-kill -TERM "$pid"
-wait_until main_thread_ended "$pid" || fail "the program did not end on SIGTERM: state $(process_state "$pid")"
-rm -f "$dead"
-wait_for_end
-[ "$status" -eq 0 ] || fail "exit status $status"
+end_while_drive_hangs
 report

@@ -21,14 +21,7 @@ own_accessibility_bus
 # The menu folder is the drive: its look-ups below its top block while the file "dead" exists.
 drive="$work/drive"
 dead="$work/dead"
-mkdir -p "$drive"
-start_blocking_drive "$drive" "$dead" below Anna Bert Carl Dora
-printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\norder_in_menu_folder = true\n' \
-  "$drive" >"$config"
-
-start_with_menu
-wait_until rows_are 'Anna|Bert|Carl|Dora|' || { fail "the level shows $(rows)"; report; }
-level_width=$(xwininfo -id "$win" | awk '/Width:/{print $NF}')
+start_order_drive_menu "$drive" below
 touch "$dead"
 drag_row_in_front 4 1
 wait_until thread_runs "$pid" order-write || fail "no order is being written"

@@ -350,6 +350,108 @@ drag_row_in_front() {
   xdotool mouseup 1
 }
 
+# Settings of a menu on the folder $1 in German that stays open until told; each further
+# argument is one more line of them.
+stay_open_config() {
+  printf 'root = "%s"\nlanguage = "de"\nclose_on_focus_lost = false\nclose_delay_ms = 600000\n' "$1" >"$config"
+  shift
+  [ "$#" -eq 0 ] || printf '%s\n' "$@" >>"$config"
+}
+# A menu on "$HOME/Haupt" of Eins.txt and the folder Netz, a drive holding the files named after
+# $1 that blocks below its top while "$dead" exists: the program started while the drive answers,
+# the drive stopped once the preloader has read it, and its level opened by keys on row $1.
+open_silent_drive_folder() {
+  local first="$1"
+  shift
+  mkdir -p "$HOME/Haupt/Netz"
+  : >"$HOME/Haupt/Eins.txt"
+  start_blocking_drive "$HOME/Haupt/Netz" "$dead" below "$@"
+  stay_open_config "$HOME/Haupt"
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program
+  wait_for_log "$all_stages"
+  wait_for_log "^\[preload\] $(($# + 2)) Einträge "
+  touch "$dead"
+  second_start
+  wait_menu shown || report
+  focus_menu
+  xdotool key Home
+  wait_until row_selected Netz || fail "Home selected no Netz"
+  xdotool key Right
+  wait_until row_selected "$first" || { fail "the drive's level does not open"; report; }
+}
+# The desktop names no icon theme, so icons come from the user's hicolor theme ($theme), made
+# with the fixed 48-pixel folders given (as "48x48/apps").
+only_hicolor_icons() {
+  local dir
+  mkdir -p "$work/bin"
+  printf '#!/bin/sh\nexit 1\n' >"$work/bin/gsettings"
+  chmod +x "$work/bin/gsettings"
+  export PATH="$work/bin:$PATH"
+  theme="$XDG_DATA_HOME/icons/hicolor"
+  mkdir -p "$theme"
+  {
+    printf '[Icon Theme]\nName=Hicolor\nDirectories=%s\n' "$(IFS=,; echo "$*")"
+    for dir in "$@"; do
+      mkdir -p "$theme/$dir"
+      printf '[%s]\nSize=48\nType=Fixed\n' "$dir"
+    done
+  } >"$theme/index.theme"
+}
+# The picture $1 as "$drive/Alt.png", on a drive whose look-ups below its top block while
+# "$dead" exists.
+picture_on_blocking_drive() {
+  drive="$work/drive"
+  dead="$work/dead"
+  mkdir -p "$drive"
+  start_blocking_drive "$drive" "$dead" below "Alt.png=$1"
+}
+# The drive of "$dead" answers again, and the copy thread named $1 that waited for it ends.
+let_late_copy_end() {
+  rm -f "$dead"
+  wait_until threads_at_most "$pid" "$1" 0 || fail "the late copy did not end"
+}
+# The menu on the folder $1 of Anna, Bert, Carl and Dora, which keeps its order in the folder
+# itself, on a drive that blocks in mode $2 while "$dead" exists; $level_width set for dragging.
+start_order_drive_menu() {
+  mkdir -p "$1"
+  start_blocking_drive "$1" "$dead" "$2" Anna Bert Carl Dora
+  stay_open_config "$1" 'order_in_menu_folder = true'
+  start_with_menu
+  wait_until rows_are 'Anna|Bert|Carl|Dora|' || { fail "the level shows $(rows)"; report; }
+  level_width=$(xwininfo -id "$win" | awk '/Width:/{print $NF}')
+}
+# Drags the last of those four rows to the top while the drive of start_order_drive_menu
+# ("written" mode) holds the order file's making.
+drag_last_to_top_while_order_waits() {
+  touch "$dead.create"
+  drag_row_in_front 4 1
+  wait_until test -e "$dead.create.waits" || fail "the dragged order is not being written on the drive"
+}
+
+# The desktop's thumbnail cache on a drive whose every look-up below it blocks while "$dead"
+# exists.
+thumbnail_cache_on_blocking_drive() {
+  mkdir -p "$XDG_CACHE_HOME/thumbnails"
+  start_blocking_drive "$XDG_CACHE_HOME/thumbnails" "$dead" below normal
+}
+# The menu on the folder $1 with the built-in preview of its first row open while the thumbnail
+# cache of thumbnail_cache_on_blocking_drive hangs.
+start_preview_while_thumbnail_cache_hangs() {
+  stay_open_config "$1" 'space_preview = "builtin"' 'hide_file_extensions = false'
+  start_with_menu
+  touch "$dead"
+  xdotool key --window "$win" --delay 80 Home space
+}
+# SIGTERM while the drive of "$dead" still hangs: the main thread ends; the drive is then let go
+# so that the process can end with status 0.
+end_while_drive_hangs() {
+  kill -TERM "$pid"
+  wait_until main_thread_ended "$pid" || fail "the program did not end on SIGTERM: state $(process_state "$pid")"
+  rm -f "$dead"
+  wait_for_end
+  [ "$status" -eq 0 ] || fail "exit status $status"
+}
+
 # Waits until the log holds at least n lines matching the pattern; 60 s at most.
 wait_for_count() {
   local pattern="$1" count="$2"

@@ -23,7 +23,7 @@ ico_of_pngs "$work/www/favicon.ico" "$work/small.png" "$work/large.png"
 menu="$HOME/Haupt"
 mkdir -p "$menu"
 printf '[InternetShortcut]\nURL=%s/handbuch\n' "$site" >"$menu/Handbuch.url"
-printf 'root = "%s"\nlanguage = "de"\nclose_on_focus_lost = false\nclose_delay_ms = 600000\n' "$menu" >"$config"
+stay_open_config "$menu"
 
 large_shown() { [ "$(menu_pixels_near 10c040)" -gt 200 ]; }
 start_with_menu

@@ -13,20 +13,14 @@ own_session_bus
 own_accessibility_bus
 window_manager
 
-mkdir -p "$HOME/Haupt" "$XDG_CACHE_HOME/thumbnails"
+mkdir -p "$HOME/Haupt"
 square_png "$HOME/Haupt/Bild.png" ffff00
 : >"$HOME/Haupt/Eins.txt"
 # Every look-up inside the cache folder blocks while the file "dead" exists.
 dead="$work/dead"
-start_blocking_drive "$XDG_CACHE_HOME/thumbnails" "$dead" below normal
+thumbnail_cache_on_blocking_drive
 touch "$dead"
-cat >"$config" <<TOML
-root = "$HOME/Haupt"
-language = "de"
-show_thumbnails = true
-close_on_focus_lost = false
-close_delay_ms = 600000
-TOML
+stay_open_config "$HOME/Haupt" 'show_thumbnails = true'
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program
 wait_for_log "$all_stages"
