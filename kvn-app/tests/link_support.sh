@@ -24,6 +24,13 @@ server.serve_forever()' "$www" >"$work/site.out" 2>/dev/null &
   export KORVELIN_SITE_HOSTS="links.example=127.0.0.1"
 }
 
+# The web server of start_link_site answers under each further host name given too.
+site_also_named() {
+  local host
+  for host in "$@"; do KORVELIN_SITE_HOSTS="$KORVELIN_SITE_HOSTS,$host=127.0.0.1"; done
+  export KORVELIN_SITE_HOSTS
+}
+
 # The program on the menu folder given, with the link hot key, open to screen readers; back once
 # the key is taken.
 start_with_link_hotkey() {
@@ -226,4 +233,10 @@ for png in frames:
     offset += len(png)
 open(sys.argv[1], "wb").write(head + b"".join(frames))
 PY
+}
+# The site icon of start_link_site kept at $1 cut short, as a broken transfer leaves it; the
+# whole one in $work/whole.ico.
+cut_short_site_icon() {
+  ico_of_pngs "$work/whole.ico" "$work/www/fav.png"
+  head -c 40 "$work/whole.ico" >"$1"
 }

@@ -16,15 +16,14 @@ own_session_bus
 
 start_link_site
 port="${site##*:}"
-export KORVELIN_SITE_HOSTS="$KORVELIN_SITE_HOSTS,zweite.example=127.0.0.1"
+site_also_named zweite.example
 menu="$HOME/Haupt"
 mkdir -p "$menu/.kvn-linksymbole"
 printf '[InternetShortcut]\nURL=%s/artikel\n' "$site" >"$menu/Artikel.url"
 printf '[InternetShortcut]\nURL=http://zweite.example:%s/artikel\n' "$port" >"$menu/Zweite.url"
-ico_of_pngs "$work/whole.ico" "$work/www/fav.png"
-head -c 40 "$work/whole.ico" >"$menu/.kvn-linksymbole/links.example_$port.ico"
+cut_short_site_icon "$menu/.kvn-linksymbole/links.example_$port.ico"
 : >"$menu/.kvn-linksymbole/zweite.example_$port.ico"
-printf 'root = "%s"\nlanguage = "de"\nclose_on_focus_lost = false\nclose_delay_ms = 600000\n' "$menu" >"$config"
+stay_open_config "$menu"
 
 # Both rows show the orange site icon.
 icons_shown() { [ "$(menu_pixels_near ff4000)" -gt 400 ]; }

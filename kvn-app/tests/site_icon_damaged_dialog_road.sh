@@ -18,10 +18,9 @@ start_link_site
 m="$work/menu"
 mkdir -p "$m" "$XDG_CACHE_HOME/Korvelin/Linksymbole"
 printf 'x\n' >"$m/Notiz.txt"
-ico_of_pngs "$work/whole.ico" "$work/www/fav.png"
 kept="$XDG_CACHE_HOME/Korvelin/Linksymbole/links.example_${site##*:}.ico"
-head -c 40 "$work/whole.ico" >"$kept"
-printf 'root = "%s"\nlanguage = "de"\nclose_on_focus_lost = false\nclose_delay_ms = 600000\n' "$m" >"$config"
+cut_short_site_icon "$kept"
+stay_open_config "$m"
 
 start_with_menu
 /usr/bin/python3 "$tests/xdnd_source.py" "$win" 40 40 --type=text/x-moz-url "$site/artikel" "Artikel" \

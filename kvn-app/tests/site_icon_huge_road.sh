@@ -37,8 +37,8 @@ menu="$HOME/Haupt"
 mkdir -p "$menu"
 printf '[InternetShortcut]\nURL=%s/artikel\n' "$site" >"$menu/Artikel.url"
 printf '[InternetShortcut]\nURL=%s/riesig\n' "${site/links.example/riesig.example}" >"$menu/Riesig.url"
-export KORVELIN_SITE_HOSTS="$KORVELIN_SITE_HOSTS,riesig.example=127.0.0.1"
-printf 'root = "%s"\nlanguage = "de"\nclose_on_focus_lost = false\nclose_delay_ms = 600000\n' "$menu" >"$config"
+site_also_named riesig.example
+stay_open_config "$menu"
 
 icon_shown() { [ "$(menu_pixels_near ff4000)" -gt 100 ]; }
 peak_kib() { awk '/^VmHWM:/ {print $2}' "/proc/$pid/status"; }

@@ -16,7 +16,7 @@ own_session_bus
 
 start_link_site
 port="${site##*:}"
-export KORVELIN_SITE_HOSTS="$KORVELIN_SITE_HOSTS,basis.example=127.0.0.1"
+site_also_named basis.example
 mkdir -p "$work/www/blog" "$work/www/static"
 printf '<html><head><title>Blog</title><link rel="icon" href="icon.png"></head></html>' >"$work/www/blog/index.html"
 square_png "$work/www/blog/icon.png" 10c040
@@ -26,7 +26,7 @@ menu="$HOME/Haupt"
 mkdir -p "$menu"
 printf '[InternetShortcut]\nURL=%s/blog\n' "$site" >"$menu/Blog.url"
 printf '[InternetShortcut]\nURL=http://basis.example:%s/seite\n' "$port" >"$menu/Seite.url"
-printf 'root = "%s"\nlanguage = "de"\nclose_on_focus_lost = false\nclose_delay_ms = 600000\n' "$menu" >"$config"
+stay_open_config "$menu"
 
 start_program
 wait_for_log "$all_stages"
