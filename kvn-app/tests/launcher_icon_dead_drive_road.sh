@@ -42,16 +42,7 @@ wait_until shows 00ff00 || fail "the text file's icon does not show"
 wait_until shows 0000ff || fail "the launchers show no stand-in icon while their picture's drive is silent"
 
 rm -f "$dead"
-reshown_with_picture() {
-  xdotool key Escape
-  wait_menu hidden || return 1
-  second_start
-  wait_menu shown || return 1
-  local deadline=$((SECONDS + 5))
-  while [ "$SECONDS" -lt "$deadline" ]; do shows ff0000 && return 0; sleep 0.2; done
-  return 1
-}
-wait_until reshown_with_picture || fail "the launchers' picture does not show once its drive answers again"
+wait_until holds_when_reshown shows ff0000 || fail "the launchers' picture does not show once its drive answers again"
 
 kill -TERM "$pid"
 wait_for_end

@@ -54,21 +54,8 @@ wait_until text_rows_shown ||
 wait_until pdf_row_shown || fail "the PDF file whose own icon is gone shows no icon of its type"
 
 square_png "$pics/fehlt.png" ff0000 48
-xdotool key Escape
-wait_menu hidden || report
-shows_own_picture() {
-  second_start
-  wait_menu shown || return 1
-  local deadline=$((SECONDS + 5))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    [ "$(menu_pixels_near ff0000)" -ge $((2 * edge_pixels)) ] && return 0
-    sleep 0.2
-  done
-  xdotool key Escape
-  wait_menu hidden
-  return 1
-}
-wait_until shows_own_picture || fail "the own picture put in place is not drawn at the next showing"
+own_picture_shown() { [ "$(menu_pixels_near ff0000)" -ge $((2 * edge_pixels)) ]; }
+wait_until holds_when_reshown own_picture_shown || fail "the own picture put in place is not drawn at the next showing"
 
 kill -TERM "$pid"
 wait_for_end

@@ -410,6 +410,17 @@ let_late_copy_end() {
   rm -f "$dead"
   wait_until threads_at_most "$pid" "$1" 0 || fail "the late copy did not end"
 }
+# The menu hidden and shown again by a second start, and within 5 s the command given holds: for
+# wait_until, what the next showing draws.
+holds_when_reshown() {
+  xdotool key Escape
+  wait_menu hidden || return 1
+  second_start
+  wait_menu shown || return 1
+  local deadline=$((SECONDS + 5))
+  while [ "$SECONDS" -lt "$deadline" ]; do "$@" && return 0; sleep 0.2; done
+  return 1
+}
 # The menu on the folder $1 of Anna, Bert, Carl and Dora, which keeps its order in the folder
 # itself, on a drive that blocks in mode $2 while "$dead" exists; $level_width set for dragging.
 start_order_drive_menu() {
