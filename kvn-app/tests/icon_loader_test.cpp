@@ -26,15 +26,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(IconLoader, AFolderOnADeadDriveNeverHoldsUpTheUiThread) {
-    test::TempDir root("kvn-icon-fuse");
-    test::FuseDeadDrive drive(root.path());
-    std::string why;
-    switch (drive.mount(why)) {
-        case test::FuseDeadDrive::Mount::mounted: break;
-        case test::FuseDeadDrive::Mount::not_possible: GTEST_SKIP() << why;
-        case test::FuseDeadDrive::Mount::failed: FAIL() << why;
+// A drive that does not answer until released, mounted for each test (skipped where FUSE is not
+// possible).
+class IconLoaderDeadDrive : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        switch (drive.mount(why)) {
+            case test::FuseDeadDrive::Mount::mounted: break;
+            case test::FuseDeadDrive::Mount::not_possible: GTEST_SKIP() << why;
+            case test::FuseDeadDrive::Mount::failed: FAIL() << why;
+        }
     }
+
+    test::TempDir root{"kvn-icon-fuse"};
+    test::FuseDeadDrive drive{root.path()};
+};
+
+TEST_F(IconLoaderDeadDrive, AFolderNeverHoldsUpTheUiThread) {
     test::UiLoop loop;
     IconLoader loader;
     // The worker's load reads the drive first, as every real load of a file there does.
@@ -74,15 +83,7 @@ TEST(IconLoader, AFolderOnADeadDriveNeverHoldsUpTheUiThread) {
 // A launcher whose picture lies on a drive that does not answer: its worker answers soon with
 // the program's stand-in, marked to be looked at again, and the next launcher's at once; once
 // the drive answers, the picture itself is read.
-TEST(IconLoader, ALaunchersPictureOnADeadDriveHoldsUpNoWorker) {
-    test::TempDir root("kvn-icon-launcher-fuse");
-    test::FuseDeadDrive drive(root.path());
-    std::string why;
-    switch (drive.mount(why)) {
-        case test::FuseDeadDrive::Mount::mounted: break;
-        case test::FuseDeadDrive::Mount::not_possible: GTEST_SKIP() << why;
-        case test::FuseDeadDrive::Mount::failed: FAIL() << why;
-    }
+TEST_F(IconLoaderDeadDrive, ALaunchersPictureHoldsUpNoWorker) {
     test::TempDir menu("kvn-icon-launchers");
     for (const char* name : {"a.desktop", "b.desktop"})
         test::write_file(menu / name, "[Desktop Entry]\nType=Application\nName=P\nExec=/bin/true\nIcon=" +
