@@ -553,9 +553,10 @@ void Settings::open_in_session(std::optional<std::int32_t> page, std::optional<s
     const std::uint64_t saves_before = session_->saves_queued;
     const std::uint64_t closes_before = closes_;
     const fs::path config_path = run_.config_path, policy_path = run_.policy_path, places_path = run_.places_path;
+    const std::uint64_t read = ++open_reads_;
     const bool started = start_detached_thread(
         "settings-open", [owner = QPointer<QObject>(this), config_path, policy_path, places_path, saves_before,
-                          closes_before, menu_index, key] {
+                          closes_before, menu_index, key, read] {
             Policy policy = read_policy_file(policy_path);
             std::optional<Config> config;
             // Its place among the reads is taken once the window's own saves are in, as it reads.
@@ -569,15 +570,26 @@ void Settings::open_in_session(std::optional<std::int32_t> page, std::optional<s
             }
             post_to(owner, [owner, files = OpenedFiles{std::move(policy), std::move(config), stored, saves_before,
                                                       read_order, menu_index, key},
-                            closes_before]() mutable {
+                            closes_before, read]() mutable {
                 auto* self = static_cast<Settings*>(owner.data());
                 if (!self->session_) return;
                 // Closed while the files were read: the user's close wins over this opening.
                 if (self->closes_ != closes_before) return;
-                if (self->session_->preparing) self->session_->files_waiting = std::move(files);
-                else self->fill_opened(std::move(files));
+                self->files_in(read, std::move(files));
             });
         });
+    if (started) {
+        // A drive that does not answer holds the read, not the window: it opens on the settings
+        // the program runs with, and takes the files' when they come.
+        QTimer::singleShot(2000, this, [this, session = session_.get(), closes_before, read, config_path,
+                                        held = OpenedFiles{session_->policy, std::nullopt, std::nullopt, saves_before,
+                                                           0, menu_index, key}]() mutable {
+            auto step = open_timed_step();
+            if (session_.get() != session || closes_ != closes_before || session->read_arrived >= read) return;
+            log_line("Laufwerk der Einstellungen antwortet nicht: {}", config_path.string());
+            open_held(read, std::move(held));
+        });
+    }
     if (!started) {
         session_->preparing = false;
         build_first_page();
@@ -588,6 +600,35 @@ void Settings::open_in_session(std::optional<std::int32_t> page, std::optional<s
         if (QQuickWindow* window = session_->window.window()) window->show();
         show_window(0);
     }
+}
+
+void Settings::files_in(std::uint64_t read, OpenedFiles files) {
+    SettingsSession& s = *session_;
+    s.read_arrived = std::max(s.read_arrived, read);
+    if (s.preparing) s.files_waiting = std::move(files);
+    // Filled already from the running settings: the files only change what differs.
+    else if (read <= s.read_held) take_late_files(std::move(files));
+    else fill_opened(std::move(files));
+}
+
+void Settings::open_held(std::uint64_t read, OpenedFiles held) {
+    SettingsSession& s = *session_;
+    s.read_held = read;
+    if (s.preparing) s.files_waiting = std::move(held);
+    else fill_opened(std::move(held));
+}
+
+void Settings::take_late_files(OpenedFiles files) {
+    SettingsSession& s = *session_;
+    // Changes made in the window meanwhile stay: their save is the newer word.
+    const bool config_current =
+        files.config && s.saves_queued == files.saves_before && newest_read(s, files.read_order);
+    std::optional<std::size_t> chosen;
+    if (s.edited_menu && config_current)
+        chosen = same_menu_in(s.edited_menu->complete, s.edited_menu->index, *files.config);
+    apply_opened_files(std::move(files.policy), config_current ? std::move(files.config) : std::nullopt);
+    if (chosen) select_menu_for_editing(*chosen);
+    hotkeys_page_->show_rows();
 }
 
 void Settings::fill_opened(OpenedFiles files) {

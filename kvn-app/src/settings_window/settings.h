@@ -245,6 +245,9 @@ private:
                          std::optional<std::size_t> menu_index);
     void prepare_opening(int step, std::uint64_t closes_before);
     void fill_opened(OpenedFiles files);
+    void files_in(std::uint64_t read, OpenedFiles files);
+    void open_held(std::uint64_t read, OpenedFiles held);
+    void take_late_files(OpenedFiles files);
     void draw_first_frame(const SettingsSession* session, std::uint64_t closes_before, int step);
     void show_filled_window();
     void build_first_page();
@@ -358,6 +361,7 @@ private:
     std::optional<std::int32_t> last_page_;
     // Counts the window's closes: an opening whose files come in after a close shows nothing.
     std::uint64_t closes_ = 0;
+    std::uint64_t open_reads_ = 0;
     // Bumped with every file chosen for an import and with the window's end: only the reading of
     // the file chosen last, in the window it was chosen in, is shown.
     std::uint64_t import_requests_ = 0;

@@ -91,6 +91,10 @@ struct SettingsSession {
     // come; files read meanwhile wait for them.
     bool preparing = false;
     std::optional<OpenedFiles> files_waiting;
+    // The newest opening whose files came in, and the newest one filled from the running
+    // settings while the drive of its files did not answer.
+    std::uint64_t read_arrived = 0;
+    std::uint64_t read_held = 0;
 
     // What the pages show and change.
     Config edited;
