@@ -357,6 +357,18 @@ stay_open_config() {
   shift
   [ "$#" -eq 0 ] || printf '%s\n' "$@" >>"$config"
 }
+# The settings folder as a drive whose look-ups below its top block while "$dead" exists, holding
+# a config.toml of a German menu on "$m" (one file, Brief.txt) that stays open until told.
+settings_folder_on_blocking_drive() {
+  m="$work/menu"
+  mkdir -p "$m"
+  printf 'x\n' >"$m/Brief.txt"
+  settings="$work/config.toml"
+  printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\n' "$m" >"$settings"
+  drive="$(dirname "$config")"
+  dead="$work/dead"
+  start_blocking_drive "$drive" "$dead" below "config.toml=$settings"
+}
 # A menu on "$HOME/Haupt" of Eins.txt and the folder Netz, a drive holding the files named after
 # $1 that blocks below its top while "$dead" exists: the program started while the drive answers,
 # the drive stopped once the preloader has read it, and its level opened by keys on row $1.

@@ -16,15 +16,7 @@ own_display second-start-settings-drive-hangs
 window_manager --config-file /dev/null
 own_session_bus
 
-m="$work/menu"
-mkdir -p "$m"
-printf 'x\n' >"$m/Brief.txt"
-settings="$work/config.toml"
-printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\n' "$m" >"$settings"
-# The settings folder is the drive: its look-ups below its top block while "dead" exists.
-drive="$(dirname "$config")"
-dead="$work/dead"
-start_blocking_drive "$drive" "$dead" below "config.toml=$settings"
+settings_folder_on_blocking_drive
 handed='Korvelin läuft bereits – Anfrage weitergegeben.'
 
 start_program

@@ -16,14 +16,7 @@ own_display settings-drive-hangs
 window_manager
 own_session_bus
 
-m="$work/menu"
-mkdir -p "$m"
-printf 'x\n' >"$m/Brief.txt"
-settings="$work/config.toml"
-printf 'root = "%s"\nlanguage = "de"\nclose_on_focus_lost = false\n' "$m" >"$settings"
-drive="$(dirname "$config")"
-dead="$work/dead"
-start_blocking_drive "$drive" "$dead" below "config.toml=$settings"
+settings_folder_on_blocking_drive
 
 start_program
 wait_for_log "$all_stages" || report
