@@ -16,8 +16,7 @@ own_accessibility_bus
 window_manager
 
 # Two processors: two workers a location, so the bound is four threads.
-cpus=$(python3 -c 'import os; print(",".join(map(str, sorted(os.sched_getaffinity(0))[:2])))')
-taskset -pc "$cpus" $$ >/dev/null || { echo "the processors cannot be chosen here" >&2; exit 77; }
+on_two_processors
 most=$((2 * $(nproc)))
 
 dead="$work/dead"

@@ -23,7 +23,9 @@ square_png "$work/bild.png" ff0000 48
 dead="$work/dead"
 touch "$dead"
 start_blocking_drive "$work/nas" "$dead" below "bild.png=$work/bild.png"
-# More launchers than the program runs icon workers in one place at once.
+# More launchers than the program runs icon workers in one place at once, and few enough for
+# every row to show.
+on_two_processors
 for i in $(seq 1 $(($(nproc) + 2))); do
   printf '[Desktop Entry]\nType=Application\nName=Programm %s\nExec=/bin/true\nIcon=%s\n' "$i" "$work/nas/bild.png" \
     >"$HOME/Haupt/programm-$i.desktop"

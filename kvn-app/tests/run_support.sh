@@ -357,6 +357,13 @@ stay_open_config() {
   shift
   [ "$#" -eq 0 ] || printf '%s\n' "$@" >>"$config"
 }
+# This road and what it starts run on two of its processors, so that the program's workers a
+# place (one a processor) are as many on every machine; skipped where they cannot be chosen.
+on_two_processors() {
+  local cpus
+  cpus=$(python3 -c 'import os; print(",".join(map(str, sorted(os.sched_getaffinity(0))[:2])))')
+  taskset -pc "$cpus" $$ >/dev/null || { echo "the processors cannot be chosen here" >&2; exit 77; }
+}
 # The settings folder as a drive whose look-ups below its top block while "$dead" exists, holding
 # a config.toml of a German menu on "$m" (one file, Brief.txt) that stays open until told.
 settings_folder_on_blocking_drive() {
