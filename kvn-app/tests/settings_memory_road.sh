@@ -30,6 +30,13 @@ main=$pid
 wait_for_log "$all_stages" || report
 # The warm-up after the start runs code of its own: the rest figure is taken after it.
 wait_for_log '^\[vorwärmen\] ' || report
+# So does the start's first minute: the tray host asked every 3 s, then the update check (which
+# fails here, with no update site). Taken before them, the pages they bring in after the closed
+# window's pages were given back, a minute after the close, counted as the window's.
+updates_checked() { grep -q '^Update-Suche fehlgeschlagen: ' "$log"; }
+deadline=$((SECONDS + 150))
+until updates_checked || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.5; done
+updates_checked || fail "no update check a minute after the start"
 
 # The resident part of the program file's code mapping, in kB.
 own_code_kb() {
