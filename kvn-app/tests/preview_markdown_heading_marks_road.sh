@@ -21,16 +21,18 @@ printf 'From: Anna <anna@example.org>\nSubject: Preis *\n\nHallo\n' >"$m/b-brief
 printf 'root = "%s"\nlanguage = "de"\nspace_preview = "builtin"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\n' \
   "$m" >"$config"
 
-lines() {  # the rows of the preview of $1 that hold one of the words
+# The rows of the preview of $1 that hold one of the words, sorted: a screen reader is not bound
+# to tell the text blocks in the order they are drawn.
+lines() {
   read_out | awk -F'\t' -v title="Vorschau: $1" '$1 == "frame" { inside = ($2 == title); next }
-    inside && $1 == "label" && /Stern|Hinweis|Pfad|Einleitung|Zitat|Wichtig|Preis/ { print $2 }' | tr '\n' '|'
+    inside && $1 == "label" && /Stern|Hinweis|Pfad|Einleitung|Zitat|Wichtig|Preis/ { print $2 }' | LC_ALL=C sort | tr '\n' '|'
 }
 
 start_with_menu
 xdotool key --window "$win" --delay 80 Down space
 wait_until previewing a-notiz.md || { fail "Space opened no preview of a-notiz.md"; report; }
 wait_until prints lines a-notiz.md || fail "the preview shows no heading of a-notiz.md: $(read_out)"
-want='Stern *|* Hinweis|Pfad C:\|1. Einleitung|> Zitat|Wichtig Satz|'
+want='* Hinweis|1. Einleitung|> Zitat|Pfad C:\|Stern *|Wichtig Satz|'
 wait_until test "$(lines a-notiz.md)" = "$want" ||
   fail "the Markdown headings read $(lines a-notiz.md), not $want"
 xdotool key --window "$win" --delay 80 Down

@@ -52,7 +52,10 @@ wait_for_log '^Seitensymbol zu groß, übergangen: http://riesig\.example:[0-9]+
   fail "the icon of 20000 pixels a side is not logged as too large: $(grep Seitensymbol "$log")"
 grep -q '^Seitensymbol beschädigt' "$log" && fail "a large icon is logged as damaged: $(grep Seitensymbol "$log")"
 peak=$(peak_kib)
-[ "$peak" -lt 160000 ] || fail "the program's peak memory is $peak KiB, with 190 MB for one whole decode"
+# A sanitizer's build holds freed memory back and keeps a shadow of it: its peak tells nothing here.
+if ! ldd "$exe" 2>/dev/null | grep -q -e libasan -e libtsan; then
+  [ "$peak" -lt 160000 ] || fail "the program's peak memory is $peak KiB, with 190 MB for one whole decode"
+fi
 kill -TERM "$pid"
 wait_for_end
 [ "$status" -eq 0 ] || fail "exit status $status"
