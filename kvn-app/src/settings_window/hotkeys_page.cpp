@@ -24,6 +24,10 @@ QString display_text(std::string_view hotkey) {
     return QString::fromStdString(hotkey_display_text(hotkey, hotkey_display_names()));
 }
 
+TextId conflict_text(HotkeyConflict conflict) {
+    return conflict == HotkeyConflict::taken ? txt::shortcut_taken : txt::shortcut_opens_other_menu;
+}
+
 }  // namespace
 
 HotkeysPage::HotkeysPage(Settings& settings, const HotkeyState* hotkeys) : settings_(settings), hotkeys_(hotkeys) {}
@@ -39,20 +43,43 @@ void HotkeysPage::end_captures() {
     m.set_menu_hotkey_capturing(false);
     m.set_link_hotkey_capturing(false);
     m.set_mouse_capturing(false);
-    m.set_hotkey_status({});
-    m.set_captured_hotkey_text({});
-    m.set_link_hotkey_status({});
+    tell(CaptureRow::main, std::nullopt);
+    tell(CaptureRow::menu, std::nullopt);
+    tell(CaptureRow::link, std::nullopt);
 }
 
-void HotkeysPage::show_captured_hotkey(const QString& message) {
+void HotkeysPage::tell(CaptureRow row, const std::optional<Message>& message) {
     SettingsWindowModel& m = *session()->model;
-    if (m.menu_hotkey_capturing()) {
-        m.set_captured_hotkey_text(message);
-    } else if (m.link_hotkey_capturing()) {
-        m.set_link_hotkey_status(message);
+    const QString shown =
+        message ? hotkeys_text(message->id, message->hotkey.empty() ? QStringList() : QStringList{display_text(message->hotkey)})
+                : QString();
+    std::optional<Told>& told = row == CaptureRow::menu ? menu_told_ : row == CaptureRow::link ? link_told_ : main_told_;
+    told = message ? std::optional<Told>(Told{*message, shown}) : std::nullopt;
+    if (row == CaptureRow::menu) {
+        m.set_captured_hotkey_text(shown);
+    } else if (row == CaptureRow::link) {
+        m.set_link_hotkey_status(shown);
     } else {
-        m.set_hotkey_status(message);
+        m.set_hotkey_status(shown);
     }
+}
+
+void HotkeysPage::tell_again() {
+    if (!session()) return;
+    const SettingsWindowModel& m = *session()->model;
+    // A message another part of the window has replaced meanwhile is not brought back.
+    const auto again = [this](CaptureRow row, const std::optional<Told>& told, const QString& now) {
+        if (told && told->shown == now) tell(row, told->message);
+    };
+    again(CaptureRow::main, main_told_, m.hotkey_status());
+    again(CaptureRow::menu, menu_told_, m.captured_hotkey_text());
+    again(CaptureRow::link, link_told_, m.link_hotkey_status());
+}
+
+void HotkeysPage::show_captured_hotkey(const Message& message) {
+    const SettingsWindowModel& m = *session()->model;
+    tell(m.menu_hotkey_capturing() ? CaptureRow::menu : m.link_hotkey_capturing() ? CaptureRow::link : CaptureRow::main,
+         message);
 }
 
 void HotkeysPage::show_rows() {
@@ -61,18 +88,19 @@ void HotkeysPage::show_rows() {
     SettingsWindowModel& m = *s.model;
     const auto* refused = hotkeys_ ? &hotkeys_->refused_hotkey() : nullptr;
     if (refused && *refused && **refused == s.edited.hotkey) {
-        m.set_hotkey_status(hotkeys_text(txt::shortcut_taken, {display_text(**refused)}));
+        tell(CaptureRow::main, Message{txt::shortcut_taken, **refused});
     } else {
-        m.set_hotkey_status({});
+        tell(CaptureRow::main, std::nullopt);
     }
     // The other rows tell a refusal too; a row that captures keeps its message.
     const auto refusal = [&](const std::string& hotkey) {
-        return hotkeys_ && hotkeys_->refused(hotkey) ? hotkeys_text(txt::shortcut_taken, {display_text(hotkey)}) : QString();
+        return hotkeys_ && hotkeys_->refused(hotkey) ? std::optional<Message>(Message{txt::shortcut_taken, hotkey})
+                                                     : std::nullopt;
     };
-    if (!m.link_hotkey_capturing()) m.set_link_hotkey_status(refusal(s.edited.link_hotkey));
+    if (!m.link_hotkey_capturing()) tell(CaptureRow::link, refusal(s.edited.link_hotkey));
     const int index = m.rules_menu_index();
     if (!m.menu_hotkey_capturing() && index >= 0 && static_cast<std::size_t>(index) < s.edited.other_roots.size())
-        m.set_captured_hotkey_text(refusal(s.edited.other_roots[static_cast<std::size_t>(index)].hotkey));
+        tell(CaptureRow::menu, refusal(s.edited.other_roots[static_cast<std::size_t>(index)].hotkey));
 }
 
 // A click on a row starts its capture and ends any other; a second click on the row stops it.
@@ -91,10 +119,10 @@ void HotkeysPage::toggle_capture(CaptureRow row) {
                      : row == CaptureRow::menu ? m.menu_hotkey_capturing()
                      : row == CaptureRow::link ? m.link_hotkey_capturing()
                                                : m.mouse_capturing();
-    if (row != CaptureRow::mouse) session()->capture = {};
-    if (row == CaptureRow::main) m.set_hotkey_status({});
-    if (row == CaptureRow::menu) m.set_captured_hotkey_text({});
-    if (row == CaptureRow::link) m.set_link_hotkey_status({});
+    if (row != CaptureRow::mouse) {
+        session()->capture = {};
+        tell(row, std::nullopt);
+    }
     m.set_hotkey_capturing(row == CaptureRow::main && !was);
     m.set_menu_hotkey_capturing(row == CaptureRow::menu && !was);
     m.set_link_hotkey_capturing(row == CaptureRow::link && !was);
@@ -134,11 +162,10 @@ void HotkeysPage::hotkey_default() {
     m.set_hotkey_capturing(false);
     const HotkeyConflict conflict = hotkey_conflict(session()->edited, {HotkeyRow::Kind::main}, default_hotkey);
     if (conflict != HotkeyConflict::none) {
-        m.set_hotkey_status(hotkeys_text(conflict == HotkeyConflict::taken ? txt::shortcut_taken : txt::shortcut_opens_other_menu,
-                                 {display_text(default_hotkey)}));
+        tell(CaptureRow::main, Message{conflict_text(conflict), std::string(default_hotkey)});
         return;
     }
-    m.set_hotkey_status({});
+    tell(CaptureRow::main, std::nullopt);
     apply_main_hotkey(default_hotkey);
 }
 
@@ -146,7 +173,7 @@ void HotkeysPage::menu_hotkey_remove() {
     auto step = open_timed_step();
     if (!session()) return;
     session()->model->set_menu_hotkey_capturing(false);
-    session()->model->set_captured_hotkey_text({});
+    tell(CaptureRow::menu, std::nullopt);
     apply_menu_hotkey("");
 }
 
@@ -154,7 +181,7 @@ void HotkeysPage::link_hotkey_remove() {
     auto step = open_timed_step();
     if (!session()) return;
     session()->model->set_link_hotkey_capturing(false);
-    session()->model->set_link_hotkey_status({});
+    tell(CaptureRow::link, std::nullopt);
     apply_link_hotkey("");
 }
 
@@ -212,25 +239,24 @@ void HotkeysPage::store_captured_hotkey(const std::string& hotkey) {
     }
     if (check) {
         if (const HotkeyConflict conflict = hotkey_conflict(s.edited, row, hotkey); conflict != HotkeyConflict::none) {
-            show_captured_hotkey(hotkeys_text(conflict == HotkeyConflict::taken ? txt::shortcut_taken : txt::shortcut_opens_other_menu,
-                                      {display_text(hotkey)}));
+            show_captured_hotkey(Message{conflict_text(conflict), hotkey});
             return;
         }
     }
     switch (row.kind) {
         case HotkeyRow::Kind::menu:
             m.set_menu_hotkey_capturing(false);
-            m.set_captured_hotkey_text({});
+            tell(CaptureRow::menu, std::nullopt);
             apply_menu_hotkey(hotkey);
             return;
         case HotkeyRow::Kind::link:
             m.set_link_hotkey_capturing(false);
-            m.set_link_hotkey_status({});
+            tell(CaptureRow::link, std::nullopt);
             apply_link_hotkey(hotkey);
             return;
         case HotkeyRow::Kind::main:
             m.set_hotkey_capturing(false);
-            m.set_hotkey_status({});
+            tell(CaptureRow::main, std::nullopt);
             apply_main_hotkey(hotkey);
             return;
     }
@@ -249,17 +275,15 @@ bool HotkeysPage::key_event(const CaptureKeyEvent& event) {
     const CaptureOutcome outcome = capture_key_event(s.capture, event, m.hotkey_capturing(), settings_.wayland());
     switch (outcome.kind) {
         case CaptureOutcome::Kind::nothing: break;
-        case CaptureOutcome::Kind::modifier_hint: show_captured_hotkey(hotkeys_text(txt::modifier_key_hint)); break;
-        case CaptureOutcome::Kind::not_usable:
-            show_captured_hotkey(hotkeys_text(txt::shortcut_not_usable, {display_text(outcome.text)}));
-            break;
+        case CaptureOutcome::Kind::modifier_hint: show_captured_hotkey(Message{txt::modifier_key_hint, {}}); break;
+        case CaptureOutcome::Kind::not_usable: show_captured_hotkey(Message{txt::shortcut_not_usable, outcome.text}); break;
         case CaptureOutcome::Kind::store: store_captured_hotkey(outcome.text); break;
         case CaptureOutcome::Kind::end_captures:
             m.set_hotkey_capturing(false);
             m.set_menu_hotkey_capturing(false);
             m.set_link_hotkey_capturing(false);
-            m.set_captured_hotkey_text({});
-            m.set_link_hotkey_status({});
+            tell(CaptureRow::menu, std::nullopt);
+            tell(CaptureRow::link, std::nullopt);
             show_rows();
             break;
     }

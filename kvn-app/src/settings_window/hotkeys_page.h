@@ -14,6 +14,7 @@
 #include "config/hotkey.h"
 #include "settings/hotkey_capture.h"
 #include "settings_window/settings_window_model.h"
+#include "texts/text_id.h"
 
 namespace kvn {
 
@@ -31,6 +32,8 @@ public:
     void end_captures();
     // Each row's message tells whether the desktop refused its hot key.
     void show_rows();
+    // The rows' messages in the window's language, after it changed.
+    void tell_again();
     // The window's raw input while a row captures; true when it was taken.
     bool key_event(const CaptureKeyEvent& event);
     bool mouse_button_pressed(MouseButton button, ModifierSet held);
@@ -58,9 +61,20 @@ public:
 private:
     SettingsSession* session() const;
     enum class CaptureRow { main, menu, link, mouse };
+    // A row's message by its text and the hot key it names (none: empty), so that it can be
+    // said again in another language, the key's names too.
+    struct Message {
+        TextId id;
+        std::string hotkey;
+    };
+    struct Told {
+        Message message;
+        QString shown;
+    };
     void toggle_capture(CaptureRow row);
     void store_captured_hotkey(const std::string& text);
-    void show_captured_hotkey(const QString& text);
+    void show_captured_hotkey(const Message& message);
+    void tell(CaptureRow row, const std::optional<Message>& message);
     void apply_main_hotkey(const std::string& text);
     void apply_link_hotkey(const std::string& text);
     void apply_menu_hotkey(const std::string& text);
@@ -69,6 +83,8 @@ private:
     Settings& settings_;
     const HotkeyState* hotkeys_;
     std::optional<std::chrono::steady_clock::time_point> key_capture_ended_;
+    // What each key row's message was made from, while the row still shows it.
+    std::optional<Told> main_told_, menu_told_, link_told_;
 };
 
 }  // namespace kvn

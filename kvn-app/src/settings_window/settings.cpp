@@ -946,6 +946,7 @@ void Settings::apply_window_changes() {
         demo_texts_follow();
     if (s.edited.language != before.language) {
         tell_lines_again();
+        hotkeys_page_->tell_again();
         // The sample taskbar's date is written in the language's order.
         if (s.stage) s.stage->set_clock(s.edited.language);
     }
