@@ -68,6 +68,11 @@ TEST(SettingsKeyCapture, ModifiersAloneMakeTheMainHotKeyOnX11Only) {
                                   release("AltLeft", control | alt)})
                   .kind,
               Kind::nothing);
+    // So does a key no code names (a media key), which the capture otherwise passes over.
+    EXPECT_EQ(chord(true, false, {press("ControlLeft"), press("AltLeft", control), press("", control | alt),
+                                  release("", control | alt), release("AltLeft", control | alt)})
+                  .kind,
+              Kind::nothing);
     // Left and right keys of one modifier are one modifier.
     EXPECT_EQ(chord(true, false, {press("ShiftLeft"), press("ShiftRight", shift), release("ShiftRight", shift)}).kind,
               Kind::nothing);

@@ -60,7 +60,11 @@ bool is_modifier_code(std::string_view code) { return modifier_of_code(code).has
 
 CaptureOutcome capture_key_event(KeyCaptureState& state, const CaptureKeyEvent& event, bool main_row, bool wayland) {
     using Kind = CaptureOutcome::Kind;
-    if (event.code.empty()) return {};
+    if (event.code.empty()) {
+        // Such a key is no modifier: the modifiers held with it make no chord of their own.
+        if (event.pressed) state.seen = 0;
+        return {};
+    }
     const auto modifier = modifier_of_code(event.code);
     if (modifier) state.seen |= modifier_bit(*modifier);
 
