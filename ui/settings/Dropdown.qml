@@ -63,7 +63,10 @@ Item {
         first_visible_row = SettingsParts.dropdown_first_row(count, current_index)
         if (list_handle !== 0) close_list(list_handle)
         if (!list_type) list_type = Qt.createComponent(Qt.resolvedUrl("DropdownList.qml"), dropdown)
-        const list = list_type.createObject(dropdown, { dropdown: dropdown })
+        // A click leaves the pointer on the drop-down: the row the list puts under it is not
+        // one the pointer came onto.
+        const list = list_type.createObject(dropdown, { dropdown: dropdown, pointer_seen: pointer.containsMouse
+            ? pointer.mapToItem(null, pointer.mouseX, pointer.mouseY) : Qt.point(NaN, NaN) })
         if (!list) return
         last_handle += 1
         const handle = last_handle

@@ -54,6 +54,20 @@ T.Popup {
     focus: true
     closePolicy: T.Popup.CloseOnPressOutside
 
+    // Where the pointer was last seen over a row, in the window, and the row it came onto.
+    property point pointer_seen: Qt.point(NaN, NaN)
+    property int pointer_row: -1
+
+    // A row that slides under a still pointer, as the keys or the wheel scroll the list, takes
+    // no highlight: only a pointer that moves onto a row does.
+    function pointer_at(row, at) {
+        const moved = at.x !== pointer_seen.x || at.y !== pointer_seen.y
+        pointer_seen = at
+        if (!moved || row === pointer_row) return
+        pointer_row = row
+        popup.highlight_wanted(row)
+    }
+
     function move_highlight(by) {
         const next = Math.max(0, Math.min(highlighted_index + by, count - 1))
         popup.highlight_wanted(next)
@@ -144,7 +158,7 @@ T.Popup {
                         width: list.width
                         highlighted_index: popup.highlighted_index
                         current_index: popup.current_index
-                        onHighlight_wanted: row => popup.highlight_wanted(row)
+                        onPointer_at: (row, at) => popup.pointer_at(row, at)
                         onChosen: row => popup.chosen(row)
                     }
                     // qmllint enable unqualified

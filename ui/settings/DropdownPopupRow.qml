@@ -2,8 +2,8 @@ import QtQuick
 import Korvelin.App
 
 // One 24 px row of a drop-down's option list: a check mark before the chosen option, the
-// accent behind the highlighted one. Entering it with the pointer highlights it; a click or a
-// screen reader's press chooses it.
+// accent behind the highlighted one. It tells the list where the pointer is over it, which
+// decides the highlight; a click or a screen reader's press chooses it.
 Item {
     id: row
     // Mirrored by itself in right-to-left languages, not by the window.
@@ -21,7 +21,8 @@ Item {
     readonly property bool rtl: Look.right_to_left
     readonly property color text_colour: highlighted ? Look.accent_text : (Look.dark ? "#d9ffffff" : "#d9000000")
 
-    signal highlight_wanted(int index)
+    // The pointer over the row, at a point of the window.
+    signal pointer_at(int index, point at)
     signal chosen(int index)
 
     height: 24
@@ -65,7 +66,9 @@ Item {
     MouseArea {
         anchors.fill: parent
         hoverEnabled: true
-        onContainsMouseChanged: if (containsMouse) row.highlight_wanted(row.row_index)
+        function tell() { if (containsMouse) row.pointer_at(row.row_index, mapToItem(null, mouseX, mouseY)) }
+        onContainsMouseChanged: tell()
+        onPositionChanged: tell()
         onClicked: row.chosen(row.row_index)
     }
 }

@@ -333,6 +333,32 @@ Item {
             keyClick(Qt.Key_Escape)
         }
 
+        // Rows that the keys or the wheel scroll under a still pointer take no highlight; the
+        // pointer moving onto a row does.
+        function test_rows_sliding_under_a_still_pointer_keep_the_highlight() {
+            const options = []
+            for (let i = 0; i < 30; ++i) options.push("Eintrag " + i)
+            const dropdown = createTemporaryObject(dropdownComponent, stage, { x: 200, y: 30, model: options, current_index: 0 })
+            dropdown.open_list()
+            const list = dropdown.open_list_item()
+            tryVerify(() => list.opened)
+            const area = list.contentItem
+            mouseMove(area, 60, 5 + 24 * 2 + 12)
+            tryCompare(dropdown, "highlighted_index", 2)
+            for (let i = 0; i < 18; ++i) keyClick(Qt.Key_Down)
+            compare(list.scroll_offset, 72)
+            // The hover under the pointer is checked again at the next frame.
+            waitForRendering(area)
+            compare(dropdown.highlighted_index, 20, "the keys keep the highlight")
+            mouseWheel(area, 60, 5 + 24 * 2 + 12, 0, 120)
+            tryVerify(() => list.scroll_offset < 72, 5000, "the wheel scrolls the list")
+            waitForRendering(area)
+            compare(dropdown.highlighted_index, 20, "the wheel keeps it too")
+            mouseMove(area, 60, 5 + 24 * 4 + 12)
+            tryCompare(dropdown, "highlighted_index", Math.floor((24 * 4 + 12 + list.scroll_offset) / 24))
+            keyClick(Qt.Key_Escape)
+        }
+
         // The choice.
 
         function test_choice_beside_the_label_or_under_it() {
