@@ -1173,6 +1173,14 @@ TEST(SettingsSession, APresetSetsTheAccentColoursAndStyleAndItsPreviewChangesNot
     m.colour_preset(8);
     m.colour_preset(-1);
     EXPECT_EQ(stage.applied.size(), applied) << "no such preset";
+
+    // What the policy pins stays in the preview, as the click keeps it.
+    stage.settings->session()->policy.insert("color_background", "#112233");
+    stage.settings->session()->policy.insert("menu_style", "cards");
+    m.colour_preset_hover(1);
+    EXPECT_EQ(globals->theme->background(), QColor(0x11, 0x22, 0x33));
+    EXPECT_FALSE(globals->theme->retro_style());
+    m.colour_preset_hover(-1);
 }
 
 TEST(SettingsSession, ThePickersColourIsStoredAsACodeAndItsPreviewOnlyShows) {

@@ -243,6 +243,8 @@ void LookPage::colour_preset_hover(int index) {
     if (index >= 0 && static_cast<std::size_t>(index) < colour_preset_count) {
         if (const auto preset = kvn::colour_preset(static_cast<std::size_t>(index))) apply_colour_preset(shown, *preset);
     }
+    // As a click would apply it: what the policy pins stays.
+    apply_policy(s.policy, shown);
     settings_.show_look(shown);
     if (globals->theme) apply_look_settings(*globals->theme, shown);
 }
