@@ -1406,6 +1406,13 @@ TEST(SettingsSession, TheFolderPageShowsAndEditsTheFoldersOfTheMainMenu) {
     m.set_selected_extra_recursive(false);
     m.extra_folder_options_changed();
     EXPECT_TRUE(stage.on_disk().extra_paths[2].search_only);
+    // A refill, as after config.toml changed from outside, shows the selected folder's options.
+    m.set_selected_extra_folder(1);
+    m.set_selected_extra_recursive(true);
+    m.set_selected_extra_only_files(false);
+    stage.settings->folders_page().fill();
+    EXPECT_FALSE(m.selected_extra_recursive());
+    EXPECT_TRUE(m.selected_extra_only_files() && m.selected_extra_search_only());
     // While another menu is edited a flip is not stored and the switch shows the stored option.
     m.menu_chosen(1);
     m.set_selected_extra_folder(2);

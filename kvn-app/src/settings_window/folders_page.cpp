@@ -134,6 +134,15 @@ void FoldersPage::fill() {
                                    {QStringLiteral("search_only"), extra.search_only}});
     }
     m.set_extra_folder_rows(rows);
+    // The switches show the selected folder's stored options, also after config.toml changed
+    // from outside: a flip stores all three, and stale ones would undo that change.
+    if (const int selected = m.selected_extra_folder();
+        selected >= 0 && static_cast<std::size_t>(selected) < c.extra_paths.size()) {
+        const ExtraPath& extra = c.extra_paths[static_cast<std::size_t>(selected)];
+        m.set_selected_extra_recursive(extra.recursive);
+        m.set_selected_extra_only_files(extra.only_files);
+        m.set_selected_extra_search_only(extra.search_only);
+    }
 
     std::string names;
     bool apps = false;
