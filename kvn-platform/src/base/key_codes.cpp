@@ -59,4 +59,11 @@ std::string_view key_code_name_of_x11_code(std::uint32_t x11_code) {
     return {};
 }
 
+std::uint32_t x11_code_of_key_code_name(std::string_view name) {
+    for (const KeyName& key : key_names) {
+        if (key.name == name) return key.input_code + 8u;
+    }
+    return 0;
+}
+
 }  // namespace kvn

@@ -12,5 +12,7 @@ namespace kvn {
 
 // Empty for a key code outside the table.
 std::string_view key_code_name_of_x11_code(std::uint32_t x11_code);
+// The other way; 0 for a name outside the table.
+std::uint32_t x11_code_of_key_code_name(std::string_view name);
 
 }  // namespace kvn

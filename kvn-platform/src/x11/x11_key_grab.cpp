@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "base/key_codes.h"
 #include "lib/thread.h"
 #include "x11/x11_input_listeners.h"
 
@@ -17,6 +18,16 @@ namespace {
 
 constexpr std::uint16_t grab_relevant_modifiers =
     XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+
+// The usual Linux layouts name the keys F13 and up after the launch keys (XF86Tools, …), so no
+// key carries their own keysyms: such a function key is grabbed on the key itself.
+std::vector<xcb_keycode_t> keycodes_of_function_key(std::uint32_t keysym) {
+    constexpr std::uint32_t f1 = 0xffbe, f35 = 0xffe0;
+    if (keysym < f1 || keysym > f35) return {};
+    const std::uint32_t code = x11_code_of_key_code_name(fmt::format("F{}", keysym - f1 + 1));
+    if (code == 0 || code > 255) return {};
+    return {static_cast<xcb_keycode_t>(code)};
+}
 
 }  // namespace
 
@@ -122,7 +133,8 @@ Result<void> X11HotkeyManager::register_hotkey(const GrabbedHotkey& hotkey) {
         std::lock_guard lock(shared_->mutex);
         if (shared_->registered.contains(hotkey.id)) return fail("HotKey already registered: " + name);
     }
-    const std::vector<xcb_keycode_t> keycodes = x11_keycodes_of_keysym(c, hotkey.keysym);
+    std::vector<xcb_keycode_t> keycodes = x11_keycodes_of_keysym(c, hotkey.keysym);
+    if (keycodes.empty()) keycodes = keycodes_of_function_key(hotkey.keysym);
     if (keycodes.empty()) return fail("Unable to register hotkey: " + name + " (keine Taste der Tastaturbelegung)");
     const std::uint16_t mask = x11_modifier_mask(hotkey.modifiers);
     std::vector<std::pair<xcb_keycode_t, std::uint16_t>> made;
