@@ -61,7 +61,8 @@ T.Popup {
     // A row that slides under a still pointer, as the keys or the wheel scroll the list, takes
     // no highlight: only a pointer that moves onto a row does.
     function pointer_at(row, at) {
-        const moved = at.x !== pointer_seen.x || at.y !== pointer_seen.y
+        // NaN at first: any report is a move. A row's own mapping may differ in the last bits.
+        const moved = !(Math.abs(at.x - pointer_seen.x) < 0.01 && Math.abs(at.y - pointer_seen.y) < 0.01)
         pointer_seen = at
         if (!moved || row === pointer_row) return
         pointer_row = row
