@@ -69,6 +69,10 @@ T.Popup {
         popup.highlight_wanted(row)
     }
 
+    // Options taken away while the list is open (a menu removed in config.toml) leave the
+    // highlight on the last one that stays.
+    onCountChanged: if (highlighted_index >= count) highlight_wanted(count - 1)
+
     function move_highlight(by) {
         const next = Math.max(0, Math.min(highlighted_index + by, count - 1))
         popup.highlight_wanted(next)
@@ -118,8 +122,10 @@ T.Popup {
         Keys.onPressed: event => {
             if (event.key === Qt.Key_Up) popup.move_highlight(-1)
             else if (event.key === Qt.Key_Down) popup.move_highlight(1)
-            else if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
-                popup.chosen(popup.highlighted_index)
+            else if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                // Only a row the list shows can be chosen.
+                if (popup.highlighted_index >= 0 && popup.highlighted_index < popup.count) popup.chosen(popup.highlighted_index)
+            }
             else if (event.key === Qt.Key_Escape) popup.escaped()
             else {
                 event.accepted = false

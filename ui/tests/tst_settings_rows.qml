@@ -302,6 +302,17 @@ Item {
             tryVerify(() => !list.visible)
         }
 
+        function test_options_taken_away_under_the_highlight_leave_it_on_the_last_one() {
+            const dropdown = createTemporaryObject(dropdownComponent, stage, { x: 200, y: 200, model: ["a", "b", "c", "d"], current_index: 3 })
+            dropdown.open_list()
+            const list = dropdown.open_list_item()
+            tryVerify(() => list.opened)
+            dropdown.model = ["a", "b"]
+            compare(dropdown.highlighted_index, 1)
+            keyClick(Qt.Key_Return)
+            compare(dropdown.chosen, [1])
+        }
+
         function test_a_click_on_a_row_chooses_it_and_the_same_choice_reports_again() {
             const dropdown = createTemporaryObject(dropdownComponent, stage, { x: 200, y: 200, model: ["a", "b", "c"], current_index: 1 })
             mouseClick(dropdown)
