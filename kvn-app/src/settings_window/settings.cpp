@@ -787,6 +787,8 @@ void Settings::refresh_window() {
     fill_menu_chooser();
     folder_rules_->refresh();
     folders_page_->fill();
+    // A hot key the refill brought back (a section's reset) may be one the desktop refused.
+    hotkeys_page_->show_rows();
     mark_trace(StepKind::settings, 1);
     update_window_after_config();
     mark_trace(StepKind::settings, 2);
