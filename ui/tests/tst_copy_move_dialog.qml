@@ -56,8 +56,8 @@ Item {
         function test_question_for_one_item_and_for_several() {
             const win = open_dialog()
             compare(win.title, "Kopieren oder verschieben")
-            compare(part(win, "question").text, "„Brief.txt“ nach „Ablage“ kopieren oder verschieben?")
-            compare(part(win, "sourceLine").text, "Aus „Downloads“")
+            compare(part(win, "question").text, "„\u2068Brief.txt\u2069“ nach „\u2068Ablage\u2069“ kopieren oder verschieben?")
+            compare(part(win, "sourceLine").text, "Aus „\u2068Downloads\u2069“")
             verify(!shown(win, "sameContentNote") && !shown(win, "conflictRow"), "no conflict parts without conflicts")
             const bare = win.height
             win.body.item_name = ""
@@ -65,7 +65,7 @@ Item {
             win.body.conflict_count = 3
             win.body.same_content_count = 1
             win.body.source_name = ""
-            compare(part(win, "question").text, "5 Einträge nach „Ablage“ kopieren oder verschieben?")
+            compare(part(win, "question").text, "5 Einträge nach „\u2068Ablage\u2069“ kopieren oder verschieben?")
             compare(part(win, "alreadyThere").text, "3 davon gibt es dort schon.")
             compare(part(win, "sameContentNote").text, "1 davon liegt dort schon mit gleichem Inhalt.")
             verify(!shown(win, "sourceLine"))
@@ -73,6 +73,18 @@ Item {
             win.body.conflict_count = 0
             win.body.same_content_count = 0
             tryVerify(() => win.height < bare + 20, 5000, "the window shrinks back")
+        }
+
+        function test_names_keep_their_direction_inside_the_texts() {
+            const hebrew = "\u05e9\u05dc\u05d5\u05dd.txt"
+            const win = open_dialog({ item_name: hebrew, conflict_count: 1, same_content_count: 1 })
+            const isolated = "\u2068" + hebrew + "\u2069"
+            compare(part(win, "question").text, "„" + isolated + "“ nach „\u2068Ablage\u2069“ kopieren oder verschieben?")
+            compare(part(win, "alreadyThere").text, "„" + isolated + "“ gibt es dort schon.")
+            compare(part(win, "sameContentNote").text, "„" + isolated + "“ liegt dort schon mit gleichem Inhalt.")
+            // A screen reader is given the words without the marks.
+            compare(part(win, "question").Accessible.name, "„" + hebrew + "“ nach „Ablage“ kopieren oder verschieben?")
+            compare(part(win, "alreadyThere").Accessible.name, "„" + hebrew + "“ gibt es dort schon.")
         }
 
         function test_conflict_choice_and_folder_merge_note() {

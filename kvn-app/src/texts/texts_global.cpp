@@ -240,17 +240,21 @@ QString Texts::text_launcher_command(const QString& command) const {
     return text(txt::launcher_command, {isolated_path(command)});
 }
 
+// The names are the user's: right-to-left letters or direction marks in one stay inside it
+// instead of turning the question around.
 QString Texts::text_copy_move_question(const QString& item, int count, const QString& target) const {
-    if (!item.isEmpty()) return text(txt::copy_or_move_question, {item, target});
-    return tr_plural(context_, plural_copy_or_move, {target}, count);
+    if (!item.isEmpty()) return text(txt::copy_or_move_question, {isolated_path(item), isolated_path(target)});
+    return tr_plural(context_, plural_copy_or_move, {isolated_path(target)}, count);
 }
-QString Texts::text_copy_move_source(const QString& source) const { return text(txt::from_named, {source}); }
+QString Texts::text_copy_move_source(const QString& source) const {
+    return text(txt::from_named, {isolated_path(source)});
+}
 QString Texts::text_same_content_note(const QString& item, int count) const {
-    if (!item.isEmpty()) return text(txt::same_content_there, {item});
+    if (!item.isEmpty()) return text(txt::same_content_there, {isolated_path(item)});
     return tr_plural(context_, plural_same_content, {}, count);
 }
 QString Texts::text_already_there(const QString& item, int count) const {
-    if (!item.isEmpty()) return text(txt::exists_there, {item});
+    if (!item.isEmpty()) return text(txt::exists_there, {isolated_path(item)});
     return tr_plural(context_, plural_already_there, {}, count);
 }
 QString Texts::copy_move_label(int which) const {

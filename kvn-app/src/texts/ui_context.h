@@ -85,8 +85,9 @@ QString decimal_separator_of(std::size_t language);
 
 // A catalogue text in the context's language with its placeholders filled.
 QString tr(const UiContext& context, TextId text, const QStringList& arguments = {});
-// A path or command to fill into a sentence, isolated so it keeps its own direction: in a
-// right-to-left line its leading "/" or "~/" would otherwise move to the far end.
+// A path, command or name to fill into a sentence, isolated so it keeps its own direction: in
+// a right-to-left line a path's leading "/" or "~/" would otherwise move to the far end, and a
+// name's right-to-left letters or direction marks would reorder the sentence around it.
 QString isolated_path(const QString& path);
 // Several catalogue texts in the context's language, in the order given (choice lists).
 QStringList tr_each(const UiContext& context, std::initializer_list<TextId> texts);
