@@ -307,6 +307,9 @@ T.Popup {
                     selectByMouse: true
                     activeFocusOnTab: true
                     onTextChanged: picker.code_text = text
+                    // Reached by the keyboard, a code typed replaces the shown one; a click
+                    // places the cursor after this.
+                    onActiveFocusChanged: if (activeFocus) selectAll()
                     onAccepted: picker.apply_picker_code(text)
                     Accessible.role: Accessible.EditableText
                     Accessible.name: SettingsTexts.colour_code
