@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 
+#include "config/locations.h"
 #include "lib/thread.h"
 #include "log/log.h"
 #include "log/safe_text.h"
@@ -44,6 +45,14 @@ void start_file_picker(QPointer<QObject> owner, PickRequest request, PickResultS
         if (const auto* picked = std::get_if<PickedPath>(&outcome)) {
             if (request.kept_in_config && !is_valid_utf8(picked->path.native())) {
                 log_line("Pfad nicht übernommen, sein Name ist kein UTF-8: {}", escaped_for_log(picked->path.native()));
+                return;
+            }
+            // A chosen folder is read back through the variables of its stored text: one named
+            // "Kasse $USER" would be read as another folder.
+            if (request.kept_in_config && request.dialog.kind == PickKind::folder &&
+                expand_path(picked->path) != picked->path) {
+                log_line("Pfad nicht übernommen, sein Name würde als Variable gelesen: {}",
+                         escaped_for_log(picked->path.native()));
                 return;
             }
             post_to(owner, [result, path = picked->path, extra = request.extra, open] { result(path, extra); });

@@ -20,7 +20,7 @@ struct PickRequest {
     // Handed unchanged to the result step (such as the configuration file it writes to).
     std::string extra;
     // The chosen path goes into config.toml as it is: a name that is not UTF-8, which the file
-    // cannot hold, is refused.
+    // cannot hold, is refused, and so is a folder whose name holds a set variable ("$USER").
     bool kept_in_config = false;
 };
 
