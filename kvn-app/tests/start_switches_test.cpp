@@ -194,6 +194,19 @@ TEST_F(StartSwitchFiles, SetRootOfAMissingFolderOrAFileIsLoggedAndKeepsTheMenuFo
     EXPECT_FALSE(fs::exists(config_path));
 }
 
+TEST_F(StartSwitchFiles, SetRootOfAFolderWhoseNameReadsAsAVariableKeepsTheMenuFolder) {
+    test::ScopedEnv user("USER", "anna");
+    const fs::path odd = dir / "Kasse $USER";
+    fs::create_directories(odd);
+    fs::create_directories(dir / "Kasse anna");
+    const fs::path before = config.root;
+    auto info = info_with({"--set-root", odd.string()});
+    const auto log = test::logged([&] { apply_start_switches(info, config, policy); });
+    EXPECT_EQ(log, "Pfad nicht übernommen, sein Name würde als Variable gelesen: " + fs::canonical(odd).string() + "\n");
+    EXPECT_EQ(config.root, before);
+    EXPECT_FALSE(fs::exists(config_path));
+}
+
 TEST_F(StartSwitchFiles, SetRootAsTheLastArgumentIsAbsent) {
     const fs::path before = config.root;
     auto info = info_with({"--settings", "--set-root"});
