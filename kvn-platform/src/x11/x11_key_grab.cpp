@@ -1,6 +1,7 @@
 #include "x11/x11_key_grab.h"
 
 #include <xcb/xcb.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <fmt/format.h>
 
@@ -46,10 +47,21 @@ std::vector<xcb_keycode_t> x11_keycodes_of_keysym(xcb_connection_t* connection, 
     // The unshifted and shifted columns of the first layout, then of the second: a keyboard
     // whose first layout has no Latin letters (Russian, then English) has them there. A key
     // found in an earlier column wins.
-    for (unsigned column = 0; column < std::min(per_key, 4u) && found.empty(); ++column) {
-        for (int i = 0; i * static_cast<int>(per_key) + static_cast<int>(column) < length; ++i) {
-            if (keysyms[i * per_key + column] == keysym) found.push_back(static_cast<xcb_keycode_t>(first + i));
+    const auto find = [&](auto&& matches) {
+        for (unsigned column = 0; column < std::min(per_key, 4u) && found.empty(); ++column) {
+            for (int i = 0; i * static_cast<int>(per_key) + static_cast<int>(column) < length; ++i) {
+                if (matches(keysyms[i * per_key + column])) found.push_back(static_cast<xcb_keycode_t>(first + i));
+            }
         }
+    };
+    find([keysym](xcb_keysym_t listed) { return listed == keysym; });
+    // A typed character beyond Latin-1 comes as its Unicode keysym, while layouts list most
+    // such keys (Cyrillic, Greek, Hebrew …) by their older keysyms of the same character.
+    constexpr std::uint32_t unicode_keysyms = 0x01000000;
+    if (found.empty() && keysym > unicode_keysyms + 0xff && keysym <= unicode_keysyms + 0x10ffff) {
+        find([character = keysym - unicode_keysyms](xcb_keysym_t listed) {
+            return listed < unicode_keysyms && xkb_keysym_to_utf32(listed) == character;
+        });
     }
     return found;
 }
