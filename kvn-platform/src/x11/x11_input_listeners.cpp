@@ -57,6 +57,12 @@ void raw_key_loop(std::shared_ptr<X11Connection> connection, std::uint32_t helpe
         if (type != XCB_GE_GENERIC) continue;
         const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event.get());
         if (generic->extension != xinput_opcode) continue;
+        // A click with the modifiers held (Ctrl+Alt+click in a program, a mouse trigger with
+        // them) is no chord of the modifiers alone: it counts as another key pressed.
+        if (generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
+            on_key(false, 0, false);
+            continue;
+        }
         if (generic->event_type != XCB_INPUT_RAW_KEY_PRESS && generic->event_type != XCB_INPUT_RAW_KEY_RELEASE)
             continue;
         const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event.get());
@@ -133,7 +139,8 @@ Result<X11Listener> start_raw_key_listener(RawKeyCallback on_key) {
         xcb_input_event_mask_t head;
         std::uint32_t mask;
     } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
-                XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE};
+                XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE |
+                    XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS};
     if (auto selected = x11_request_result(c, xcb_input_xi_select_events_checked(c, (*connection)->root(), 1, &selection.head));
         !selected) {
         return fail(selected.error());

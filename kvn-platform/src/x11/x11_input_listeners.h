@@ -21,7 +21,8 @@ using KeyboardModifierTable = std::array<ModifierKey, 256>;
 // Which keycodes are Control, Alt, Shift or Super, by the first keysym of each key.
 Result<KeyboardModifierTable> read_keyboard_mapping(xcb_connection_t* connection);
 
-// Called on the listener thread for every raw key press and release.
+// Called on the listener thread for every raw key press and release, and for a mouse button's
+// press as for a press of a key that is no modifier.
 using RawKeyCallback = std::function<void(bool is_modifier, unsigned position, bool released)>;
 
 // Starts the thread "hotkey" reading the session's raw key events; the failure text when the
