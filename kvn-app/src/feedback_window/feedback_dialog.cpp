@@ -152,6 +152,7 @@ void FeedbackDialog::built(Result<WindowRoot> made) {
     root_ = std::move(*made);
     window_ = qobject_cast<QQuickWindow*>(root_.root());
     window_->installEventFilter(this);
+    keep_size_across_scales(window_);
     if (show_wanted_) open_made();
 }
 

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QTimer>
 #include <qpa/qplatformscreen.h>
 #include <qpa/qplatformwindow.h>
 
@@ -11,7 +12,9 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <tuple>
 
 #include "globals/appearance.h"
@@ -353,6 +356,71 @@ void apply_window_correction(QWindow* window, const WindowCorrection& correction
                        std::max(1, static_cast<int>(correction.smaller_size->second / s) - frame.top() - frame.bottom()));
     }
     put_window(window, std::nullopt, correction.place);
+}
+
+void keep_size_across_scales(QWindow* window) {
+    if (!window) return;
+    struct Kept {
+        QSize size;
+        qreal scale = 0;
+        // The size asked for at the new scale, until the window has it.
+        std::optional<QSize> asked;
+    };
+    auto kept = std::make_shared<Kept>(Kept{window->size(), window->devicePixelRatio(), std::nullopt});
+    const auto close_to = [](QSize a, QSize b) {
+        return std::abs(a.width() - b.width()) <= 1 && std::abs(a.height() - b.height()) <= 1;
+    };
+    // A size seen at another scale is the old pixels carried over, not one the user chose; the
+    // size asked for, come back rounded through the new scale, stays as asked.
+    const auto note = [window, kept, close_to] {
+        if (window->devicePixelRatio() != kept->scale) return;
+        if (kept->asked) {
+            if (!close_to(window->size(), *kept->asked)) return;
+            kept->size = *kept->asked;
+            kept->asked.reset();
+            return;
+        }
+        if (!close_to(window->size(), kept->size)) kept->size = window->size();
+    };
+    QObject::connect(window, &QWindow::widthChanged, window, note);
+    QObject::connect(window, &QWindow::heightChanged, window, note);
+    QObject::connect(window, &QWindow::screenChanged, window, [window, kept] {
+        const qreal scale = window->devicePixelRatio();
+        if (scale == kept->scale) return;
+        kept->scale = scale;
+        kept->asked.reset();
+        // A hidden window is sized and placed by its opening.
+        if (!window->isVisible() || !window->handle() || kept->size.isEmpty()) {
+            kept->size = window->size();
+            return;
+        }
+        // The least size the window manager holds to is in pixels of the old scale.
+        window->handle()->propagateSizeHints();
+        QSize size = kept->size.expandedTo(window->minimumSize());
+        const auto [x, y] = frame_corner(window);
+        const auto under = other_windows_monitor_at(x + size.width() * scale / 2, y + size.height() * scale / 2);
+        std::optional<WindowPoint> place;
+        if (under.index) {
+            const PlaceMonitor& monitor = under.monitors[*under.index];
+            const RestoredWindow fitted = restored_inside_workarea({level_round(x), level_round(y)}, size.width(),
+                                                                   size.height(), monitor.work, monitor.scale,
+                                                                   known_frame(window));
+            size = QSize(static_cast<int>(fitted.width), static_cast<int>(fitted.height));
+            place = fitted.place;
+        }
+        kept->asked = size;
+        // A window manager that gives another size leaves the window to the user's sizes again.
+        QTimer::singleShot(std::chrono::seconds(2), window, [window, kept, size] {
+            if (kept->asked != size) return;
+            kept->asked.reset();
+            kept->size = window->size();
+        });
+        if (place) {
+            put_window(window, std::pair<double, double>(size.width(), size.height()), *place);
+        } else {
+            window->resize(size);
+        }
+    });
 }
 
 std::optional<WindowPlace> window_place_of(QWindow* window) {

@@ -83,6 +83,11 @@ WorkareaFit center_window_in_workarea(QWindow* window);
 // The smaller size first, then the place.
 void apply_window_correction(QWindow* window, const WindowCorrection& correction);
 
+// A shown window moved by the user onto a monitor of another scale keeps its size as the user
+// sees it, inside that monitor's work area: on X11 the toolkit keeps its pixels, so it came half
+// as large (below its least size, its form cut off) or twice as large, and was saved so.
+void keep_size_across_scales(QWindow* window);
+
 enum class RememberedWindow : std::uint8_t { settings, feedback };
 
 // The window's place as position.toml keeps it; none for a window that is not created,
