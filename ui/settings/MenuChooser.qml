@@ -43,6 +43,8 @@ Item {
         model: chooser.menu_names
         current_index: chooser.edited_menu
         accessible_label: SettingsTexts.settings_for
+        // A screen reader hears which menu the window edits without opening the list.
+        accessible_description: menus.current_text
         onSelected: index => {
             chooser.chosen(index)
             // The window's answer decides what shows.

@@ -570,6 +570,8 @@ def settings_shell_checks(application, walk, element, actions, do, logged, log_l
     # The chooser: its caption, a combo box that opens the menus' list, a choice that goes out.
     text("Einstellungen für")
     chooser = element(pyatspi.ROLE_COMBO_BOX, "Einstellungen für")
+    if chooser.description != "Fotos":
+        fail("Einstellungen für: the edited menu 'Fotos' expected as its description, not '%s'" % chooser.description)
     do(chooser, "press")
     if not has(element(pyatspi.ROLE_LIST_ITEM, "Fotos"), pyatspi.STATE_SELECTED):
         fail("Fotos: the edited menu selected expected")
