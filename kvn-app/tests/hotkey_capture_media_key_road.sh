@@ -7,7 +7,7 @@ set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
 . "$tests/run_support.sh"
-need_tools Xvfb openbox xdotool dbus-daemon
+need_tools Xvfb openbox xdotool xmodmap dbus-daemon
 need_pyatspi
 own_display hotkey-capture-media-key
 window_manager --config-file /dev/null
