@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The colour picker of the Colours page used by the keyboard alone: the entry opened with
 # Space, Tab to the colour code, a code typed and Return. The typed code replaces the shown
-# one, so it is stored; once more from the other side with Shift+Tab, and a click in the field
-# still places the cursor where it lands.
+# one, so it is stored; once more from the other side with Shift+Tab. A click in the field, or
+# the window given back after the menu had the keyboard, keeps the cursor where it was.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -57,9 +57,20 @@ wait_until config_setting_is color_text '#a0b0c0' ||
 
 # A click right of the code puts the cursor at its end: what is typed goes on it, nothing is
 # replaced.
+shown=$(code_shown)
 read -r fx fy fw _ <<<"$(box text Farbcode)"
 xdotool mousemove $((fx + fw - 4)) $((fy + 13)) click 1
 wait_until code_focused || fail "the click did not give the code field the keyboard"
 xdotool type --delay 30 '9'
-wait_until code_is "#a0b0c09" || fail "typing after a click replaced the code: $(code_shown)"
+wait_until code_is "${shown}9" || fail "typing after a click replaced the code: $(code_shown)"
+
+# The keyboard off to the menu and back: the cursor stays where it was, nothing is selected.
+second_start
+wait_menu shown || report
+xdotool key Escape
+wait_menu hidden
+focus_settings
+wait_until code_focused || fail "the code field lost the keyboard over the menu"
+xdotool type --delay 30 '8'
+wait_until code_is "${shown}98" || fail "typing after the window came back replaced the code: $(code_shown)"
 report

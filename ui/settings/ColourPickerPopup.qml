@@ -307,9 +307,9 @@ T.Popup {
                     selectByMouse: true
                     activeFocusOnTab: true
                     onTextChanged: picker.code_text = text
-                    // Reached by the keyboard, a code typed replaces the shown one; a click
-                    // places the cursor after this.
-                    onActiveFocusChanged: if (activeFocus) selectAll()
+                    // Reached while it shows the picked colour's code, a code typed replaces
+                    // it; a click places the cursor after this, and a code being typed keeps it.
+                    onActiveFocusChanged: if (activeFocus && text === ColourText.colour_to_hex(picker.colour)) selectAll()
                     onAccepted: picker.apply_picker_code(text)
                     Accessible.role: Accessible.EditableText
                     Accessible.name: SettingsTexts.colour_code
