@@ -402,10 +402,18 @@ void keep_size_across_scales(QWindow* window) {
         std::optional<WindowPoint> place;
         if (under.index) {
             const PlaceMonitor& monitor = under.monitors[*under.index];
-            const RestoredWindow fitted = restored_inside_workarea({level_round(x), level_round(y)}, size.width(),
-                                                                   size.height(), monitor.work, monitor.scale,
-                                                                   known_frame(window));
-            size = QSize(static_cast<int>(fitted.width), static_cast<int>(fitted.height));
+            // Fitted with its frame, so that its bottom edge and buttons stay on the monitor too.
+            const FrameSize frame = known_frame(window).value_or(FrameSize{});
+            const double fw = frame.width / monitor.scale, fh = frame.height / monitor.scale;
+            const RestoredWindow fitted = restored_inside_workarea({level_round(x), level_round(y)},
+                                                                   size.width() + fw, size.height() + fh, monitor.work,
+                                                                   monitor.scale, FrameSize{});
+            // Only what the work area cannot hold is given up.
+            const auto within = [](int length, double frame_length, std::uint32_t outer) {
+                if (outer >= std::lround(length + frame_length)) return length;
+                return std::max(1, static_cast<int>(std::floor(outer - frame_length)));
+            };
+            size = QSize(within(size.width(), fw, fitted.width), within(size.height(), fh, fitted.height));
             place = fitted.place;
         }
         kept->asked = size;
