@@ -4,8 +4,10 @@
 # it one row on, so 20 times Down and Return choose "Menü 20"; the list opened again, pushed
 # down by the window's top edge, highlights Menü 20 although another row lies under the
 # pointer; a row the pointer moved onto keeps the highlight while the wheel scrolls the list,
-# and Return chooses it. A row that slid under the still pointer took the highlight, so the
-# keys fell back to the top of the list at every scroll and Return chose "Menü 3".
+# and Return chooses it; Space and Return on the chooser keep its menu though the list opens
+# over the pointer at rest. A row that came under the still pointer took the highlight, so the
+# keys fell back to the top of the list at every scroll, Return chose "Menü 3", and Space and
+# Return chose the menu under the pointer.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -78,6 +80,16 @@ wait_until scrolled || fail "the wheel did not scroll the list"
 holds_for 1 highlighted "$hovered" || fail "the wheel moved the highlight from $hovered to: $(told)"
 choose_by_return
 edits "$hovered" "the wheel turned over the row the pointer had highlighted, then Return"
+
+# The pointer left at rest where the list comes, and the list opened by Space on the chooser.
+wait_until last_focused_is "combo box" "Einstellungen für" || fail "the keys are not back on the chooser: $(told)"
+read -r cx cy _ < <(box "combo box" "Einstellungen für")
+xdotool mousemove $((cx + 20)) $((cy + 130))
+xdotool key space
+wait_until list_open || fail "Space on the chooser did not open its list"
+holds_for 1 highlighted "$hovered" || fail "the list opened by Space highlights: $(told), the row under the pointer at rest, not $hovered"
+choose_by_return
+edits "$hovered" "Space and Return on the chooser with the pointer at rest over its list"
 
 kill -TERM "$pid"
 wait_for_end

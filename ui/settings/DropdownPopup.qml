@@ -59,12 +59,14 @@ T.Popup {
     property int pointer_row: -1
 
     // A row that slides under a still pointer, as the keys or the wheel scroll the list, takes
-    // no highlight: only a pointer that moves onto a row does.
+    // no highlight: only a pointer that moves onto a row does. The first report, with the list
+    // opened by the keys, is where the pointer rests: the list came to it.
     function pointer_at(row, at) {
-        // NaN at first: any report is a move. A row's own mapping may differ in the last bits.
+        const known = !isNaN(pointer_seen.x)
+        // A row's own mapping may differ in the last bits.
         const moved = !(Math.abs(at.x - pointer_seen.x) < 0.01 && Math.abs(at.y - pointer_seen.y) < 0.01)
         pointer_seen = at
-        if (!moved || row === pointer_row) return
+        if (!known || !moved || row === pointer_row) return
         pointer_row = row
         popup.highlight_wanted(row)
     }

@@ -344,8 +344,8 @@ Item {
             keyClick(Qt.Key_Escape)
         }
 
-        // Rows that the keys or the wheel scroll under a still pointer take no highlight; the
-        // pointer moving onto a row does.
+        // Rows that come under a still pointer, as the list opens or the keys or the wheel scroll
+        // it, take no highlight; the pointer moving onto a row does.
         function test_rows_sliding_under_a_still_pointer_keep_the_highlight() {
             const options = []
             for (let i = 0; i < 30; ++i) options.push("Eintrag " + i)
@@ -355,6 +355,9 @@ Item {
             tryVerify(() => list.opened)
             const area = list.contentItem
             mouseMove(area, 60, 5 + 24 * 2 + 12)
+            waitForRendering(area)
+            compare(dropdown.highlighted_index, 0, "the list opened by the keys came to the pointer")
+            mouseMove(area, 61, 5 + 24 * 2 + 12)
             tryCompare(dropdown, "highlighted_index", 2)
             for (let i = 0; i < 18; ++i) keyClick(Qt.Key_Down)
             compare(list.scroll_offset, 72)
