@@ -71,6 +71,11 @@ T.Popup {
         popup.highlight_wanted(row)
     }
 
+    // Back on a row it left, the pointer takes the highlight again.
+    function pointer_left(row) {
+        if (row === pointer_row) pointer_row = -1
+    }
+
     // Options taken away while the list is open (a menu removed in config.toml) leave the
     // highlight on the last one that stays.
     onCountChanged: if (highlighted_index >= count) highlight_wanted(count - 1)
@@ -168,6 +173,7 @@ T.Popup {
                         highlighted_index: popup.highlighted_index
                         current_index: popup.current_index
                         onPointer_at: (row, at) => popup.pointer_at(row, at)
+                        onPointer_left: row => popup.pointer_left(row)
                         onChosen: row => popup.chosen(row)
                     }
                     // qmllint enable unqualified

@@ -21,8 +21,9 @@ Item {
     readonly property bool rtl: Look.right_to_left
     readonly property color text_colour: highlighted ? Look.accent_text : (Look.dark ? "#d9ffffff" : "#d9000000")
 
-    // The pointer over the row, at a point of the window.
+    // The pointer over the row, at a point of the window; and off it.
     signal pointer_at(int index, point at)
+    signal pointer_left(int index)
     signal chosen(int index)
 
     height: 24
@@ -67,7 +68,7 @@ Item {
         anchors.fill: parent
         hoverEnabled: true
         function tell() { if (containsMouse) row.pointer_at(row.row_index, mapToItem(null, mouseX, mouseY)) }
-        onContainsMouseChanged: tell()
+        onContainsMouseChanged: if (containsMouse) tell(); else row.pointer_left(row.row_index)
         onPositionChanged: tell()
         onClicked: row.chosen(row.row_index)
     }

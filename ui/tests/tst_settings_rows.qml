@@ -368,8 +368,15 @@ Item {
             tryVerify(() => list.scroll_offset < 72, 5000, "the wheel scrolls the list")
             waitForRendering(area)
             compare(dropdown.highlighted_index, 20, "the wheel keeps it too")
+            const row = Math.floor((24 * 4 + 12 + list.scroll_offset) / 24)
             mouseMove(area, 60, 5 + 24 * 4 + 12)
-            tryCompare(dropdown, "highlighted_index", Math.floor((24 * 4 + 12 + list.scroll_offset) / 24))
+            tryCompare(dropdown, "highlighted_index", row)
+            keyClick(Qt.Key_Down)
+            mouseMove(area, 62, 5 + 24 * 4 + 12)
+            compare(dropdown.highlighted_index, row + 1, "a move within the row leaves the keys' highlight")
+            mouseMove(stage, 5, 5)
+            mouseMove(area, 64, 5 + 24 * 4 + 12)
+            tryCompare(dropdown, "highlighted_index", row, 5000, "back on the row from outside, the pointer takes it again")
             keyClick(Qt.Key_Escape)
         }
 
