@@ -18,8 +18,11 @@ Item {
     readonly property bool default_entry: code === ""
     readonly property string label: default_entry ? SettingsTexts.standard : code
 
-    // The pointer entered it, or it was created as the colour the settings hold.
+    // It was created as the colour the settings hold.
     signal highlight_wanted(int index)
+    // The pointer over it, at a point of the window; and off it.
+    signal pointer_at(int index, point at)
+    signal pointer_left(int index)
     signal picked(string code)
 
     width: 18
@@ -77,7 +80,9 @@ Item {
     MouseArea {
         anchors.fill: parent
         hoverEnabled: true
-        onContainsMouseChanged: if (containsMouse) swatch.highlight_wanted(swatch.swatch_index)
+        function tell() { if (containsMouse) swatch.pointer_at(swatch.swatch_index, mapToItem(null, mouseX, mouseY)) }
+        onContainsMouseChanged: if (containsMouse) tell(); else swatch.pointer_left(swatch.swatch_index)
+        onPositionChanged: tell()
         onClicked: swatch.picked(swatch.code)
     }
 }

@@ -252,6 +252,9 @@ Item {
             keyClick(Qt.Key_Return)
             compare(grid.picked, [""], "the default entry passes the empty code")
             const blue = grid.children[44 + 1]
+            mouseMove(blue, 5, 5)
+            waitForRendering(grid)
+            compare(grid.highlighted, 0, "a swatch the grid finds under the pointer at rest takes no highlight")
             mouseMove(blue, 9, 9)
             tryCompare(grid, "highlighted", 44)
             mouseClick(blue, 9, 9)
