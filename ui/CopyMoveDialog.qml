@@ -39,10 +39,6 @@ ProgramWindow {
 
     onClosing: dialog.body.close_requested()
 
-    // The names stand isolated in the texts to keep their order on screen; a screen reader is
-    // given the words alone.
-    function spoken(shown) { return shown.replace(/[\u2068\u2069]/g, "") }
-
     function default_answer() {
         if (dialog.body.move_default) dialog.body.move()
         else dialog.body.copy()
@@ -67,7 +63,7 @@ ProgramWindow {
         opacity: 0.7
         font.pixelSize: 13
         Accessible.role: Accessible.StaticText
-        Accessible.name: dialog.spoken(text)
+        Accessible.name: Texts.spoken(text)
     }
 
     Item {
@@ -106,7 +102,7 @@ ProgramWindow {
                 text: (Texts.cancel_label, Texts.text_copy_move_question(dialog.body.item_name, dialog.body.item_count,
                                                                         dialog.body.target_name))
                 Accessible.role: Accessible.StaticText
-                Accessible.name: dialog.spoken(text)
+                Accessible.name: Texts.spoken(text)
             }
             NoteText {
                 objectName: "sourceLine"
@@ -138,7 +134,7 @@ ProgramWindow {
                     text: (Texts.cancel_label, Texts.text_already_there(dialog.body.item_name,
                                                                         dialog.body.conflict_count))
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: dialog.spoken(text)
+                    Accessible.name: Texts.spoken(text)
                 }
                 RowLayout {
                     Layout.fillWidth: true
@@ -154,7 +150,7 @@ ProgramWindow {
                         font.pixelSize: 13
                         text: (Texts.cancel_label, Texts.copy_move_label(4))
                         Accessible.role: Accessible.StaticText
-                        Accessible.name: dialog.spoken(text)
+                        Accessible.name: Texts.spoken(text)
                     }
                     ChoiceBox {
                         id: choice

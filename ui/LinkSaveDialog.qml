@@ -354,6 +354,7 @@ ProgramWindow {
                 objectName: "messageNote"
                 visible: dialog.body.message !== ""
                 text: dialog.body.message
+                Accessible.name: Texts.spoken(text)
             }
             RowLayout {
                 id: buttons

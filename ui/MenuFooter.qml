@@ -63,7 +63,7 @@ Text {
             width: footer.width
             height: footer.height
             Accessible.role: Accessible.StaticText
-            Accessible.name: footer.footer_text
+            Accessible.name: Texts.spoken(footer.footer_text)
         }
         // qmllint enable unqualified
     }
@@ -95,7 +95,7 @@ Text {
             width: footer.width
             height: footer.height
             Accessible.role: Accessible.Button
-            Accessible.name: footer.footer_text
+            Accessible.name: Texts.spoken(footer.footer_text)
             Accessible.onPressAction: footer.activated()
         }
         // qmllint enable unqualified

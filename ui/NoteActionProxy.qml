@@ -1,4 +1,5 @@
 import QtQuick
+import Korvelin.App
 
 // A screen reader's button over the footer's note while the keys are on it.
 Item {
@@ -11,6 +12,6 @@ Item {
     width: body.footer_width
     height: body.footer_height
     Accessible.role: Accessible.Button
-    Accessible.name: level.notice_text
+    Accessible.name: Texts.spoken(level.notice_text)
     Accessible.onPressAction: level.notice_action(level.level_index)
 }

@@ -37,6 +37,6 @@ Rectangle {
         verticalAlignment: Text.AlignVCenter
         // What a screen reader reads of the tooltip.
         Accessible.role: Accessible.ToolTip
-        Accessible.name: text
+        Accessible.name: Texts.spoken(text)
     }
 }

@@ -416,7 +416,7 @@ TEST_F(FileActions, PasteToldWhenDoneAndUndoable) {
     paste_clipboard_files(menu().levels(), menu().notices(), undo(), 0, {{src / "a.txt", src / "b.txt", src / "c.txt"}, false, 0});
     ASSERT_TRUE(spin_until([&] { return loaded_with("c.txt") && notice().find("kopiert") != std::string::npos; }))
         << notice();
-    EXPECT_EQ(notice(), "„a 2.txt +2“ nach „menu“ kopiert · Rückgängig (Strg+Z)");
+    EXPECT_EQ(notice(), "„\u2068a 2.txt\u2069 +2“ nach „\u2068menu\u2069“ kopiert · Rückgängig (Strg+Z)");
     EXPECT_EQ(test::read_file(root_ / "a.txt"), "") << "a taken name is never replaced";
     EXPECT_EQ(test::read_file(root_ / "a 2.txt"), "a.txt");
     undo().undo_last(0);
@@ -430,7 +430,7 @@ TEST_F(FileActions, PasteToldWhenDoneAndUndoable) {
     EXPECT_EQ(notice(), "1 Eintrag nicht eingefügt");
     EXPECT_FALSE(fs::exists(src / "b.txt"));
     ASSERT_FALSE(undo().steps().empty());
-    EXPECT_EQ(undo().steps().back().description, "„b.txt +1“ nach „menu“ verschoben · Rückgängig");
+    EXPECT_EQ(undo().steps().back().description, "„\u2068b.txt\u2069 +1“ nach „\u2068menu\u2069“ verschoben · Rückgängig");
     undo().undo_last(0);
     ASSERT_TRUE(spin_until([&] { return !loaded_with("b.txt"); }));
     EXPECT_EQ(test::read_file(src / "b.txt"), "b.txt");

@@ -269,8 +269,8 @@ void record_drop_undo(Levels& menu, Notices& notices, Undo& undo, const Transfer
         // Without an offer to show, a copy that replaced an entry is the news: not a move.
         if (!result.replacing_copies.empty() && result.tally.error_count == 0) {
             const QString label = QString::fromStdString(
-                undo_item_label(result.replacing_copies.front(), result.replacing_copies.size()));
-            const QString into = QString::fromStdString(file_action_name(result.target));
+                isolated_item_label(result.replacing_copies.front(), result.replacing_copies.size()));
+            const QString into = isolated_path(QString::fromStdString(file_action_name(result.target)));
             notices.show_level_notice_timed(level, tr(ui_context(), txt::copied_to, {label, into}).toStdString(), 0);
             return;
         }

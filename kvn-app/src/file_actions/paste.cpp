@@ -185,8 +185,8 @@ void push_transfer_step(Undo& undo, std::size_t level, const fs::path& folder, b
                         std::vector<std::pair<fs::path, fs::path>> pairs, std::vector<std::optional<EntryMark>> marks,
                         std::vector<std::optional<std::string>> link_targets) {
     if (pairs.empty()) return;
-    const QString label = QString::fromStdString(undo_item_label(pairs.front().second, pairs.size()));
-    const QString into = QString::fromStdString(file_action_name(folder));
+    const QString label = QString::fromStdString(isolated_item_label(pairs.front().second, pairs.size()));
+    const QString into = isolated_path(QString::fromStdString(file_action_name(folder)));
     const TextId text = moved ? txt::moved_undo : txt::copied_undo;
     undo.push_step(level, StepWording([text, label, into] { return tr(ui_context(), text, {label, into}).toStdString(); }),
                    FileStep{moved ? FileStepSort::moved : FileStepSort::copied, std::move(pairs), std::move(marks),
@@ -276,6 +276,12 @@ bool start_paste(PasteJob job) {
 
 std::string undo_item_label(const fs::path& first, std::size_t count) {
     std::string label = file_action_name(first);
+    if (count >= 2) label += " +" + std::to_string(count - 1);
+    return label;
+}
+
+std::string isolated_item_label(const fs::path& first, std::size_t count) {
+    std::string label = isolated_path(QString::fromStdString(file_action_name(first))).toStdString();
     if (count >= 2) label += " +" + std::to_string(count - 1);
     return label;
 }

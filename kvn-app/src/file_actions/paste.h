@@ -102,5 +102,8 @@ void finish_paste(Levels& menu, Notices& notices, Undo& undo, const std::filesys
 
 // A short name for `count` entries starting with `first`: "a.txt", or "a.txt +2" for three.
 std::string undo_item_label(const std::filesystem::path& first, std::size_t count);
+// The same for a sentence: the name isolated, so that right-to-left letters or direction marks
+// in it keep the sentence's order.
+std::string isolated_item_label(const std::filesystem::path& first, std::size_t count);
 
 }  // namespace kvn

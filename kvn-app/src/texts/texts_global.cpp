@@ -240,6 +240,13 @@ QString Texts::text_launcher_command(const QString& command) const {
     return text(txt::launcher_command, {isolated_path(command)});
 }
 
+QString Texts::spoken(const QString& shown) const {
+    QString words = shown;
+    words.remove(QChar(0x2068));
+    words.remove(QChar(0x2069));
+    return words;
+}
+
 // The names are the user's: right-to-left letters or direction marks in one stay inside it
 // instead of turning the question around.
 QString Texts::text_copy_move_question(const QString& item, int count, const QString& target) const {

@@ -335,6 +335,8 @@ public:
     Q_INVOKABLE QString text_tray_notice_hotkey(const QString& hotkey) const;
     Q_INVOKABLE QString text_launcher_question(const QString& name) const;
     Q_INVOKABLE QString text_launcher_command(const QString& command) const;
+    // A text for a screen reader: the words without the marks that isolate a name in it.
+    Q_INVOKABLE QString spoken(const QString& shown) const;
     // The copy-or-move question: one item by name, else several by count.
     Q_INVOKABLE QString text_copy_move_question(const QString& item, int count, const QString& target) const;
     Q_INVOKABLE QString text_copy_move_source(const QString& source) const;
