@@ -104,6 +104,9 @@ TEST(ClipboardFormats, PastedAndDroppedContent) {
         {"text/uri-list", "file:///x\r\n# a comment\r\nfile:///y\r\n", {"/x", "/y"}, std::nullopt, std::nullopt},
         {"text/uri-list", "file:///m/%C3%A4%20%23%25\r\nfile://localhost/m/b\r\nhttps://example.org/\r\n", {"/m/ä #%", "/m/b"}, std::nullopt, std::nullopt},
         {"text/uri-list", "file://otherhost/m/b\r\nfile:///m/%00nul\r\n", {}, std::nullopt, std::nullopt},
+        // A folder written with a closing "/" is the folder by its name.
+        {"text/uri-list", "file:///m/Mappe/\r\nfile:///m/b//\r\nfile:///\r\n", {"/m/Mappe", "/m/b", "/"}, std::nullopt, std::nullopt},
+        {"text/plain", "/home/nutzer/Notizen/", {"/home/nutzer/Notizen"}, std::nullopt, std::nullopt},
         {"text/uri-list", "https://example.org/a\r\nhttps://example.org/b\r\n", {}, "https://example.org/a", std::nullopt},
         // Plain text: the first line counts, a path is a file, the next line a title.
         {"text/plain", "  /home/nutzer/Notizen  \n", {"/home/nutzer/Notizen"}, std::nullopt, std::nullopt},

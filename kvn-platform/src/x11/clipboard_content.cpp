@@ -41,9 +41,15 @@ QStringList clipboard_lines_of(const QString& text) {
     return lines;
 }
 
+// A folder's address may end in "/" (a browser's listing of files writes it so); its name is
+// still its last part, and its folder the one above it.
 std::optional<std::filesystem::path> clipboard_line_path(const QString& line) {
     const QByteArray bytes = line.toUtf8();
-    return file_uri_to_path(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    auto path = file_uri_to_path(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!path) return path;
+    std::string text = path->native();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return std::filesystem::path(std::move(text));
 }
 
 bool clipboard_has_hidden_chars(const QString& text) {
