@@ -170,8 +170,14 @@ ProgramWindow {
                             function onConflict_choice_changed() { choice.currentIndex = dialog.body.conflict_choice }
                             function onGoing() { choice.model = [] }
                         }
-                        // Return opens the list and still answers the dialog.
-                        Keys.onReturnPressed: event => { event.accepted = false }
+                        // The toolkit's list takes Return and does nothing with it while closed:
+                        // the dialog is answered with the choice made.
+                        Keys.onReturnPressed: event => choice.answer_on(event)
+                        Keys.onEnterPressed: event => choice.answer_on(event)
+                        function answer_on(event) {
+                            event.accepted = !choice.popup.visible
+                            if (event.accepted) dialog.default_answer()
+                        }
                         Accessible.role: Accessible.ComboBox
                         Accessible.name: choiceLabel.text
                     }

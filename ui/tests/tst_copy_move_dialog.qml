@@ -144,6 +144,22 @@ Item {
             compare(answers, ["move", "cancel", "cancel", "copy"])
         }
 
+        function test_return_on_the_choice_answers_with_it() {
+            const win = open_dialog({ conflict_count: 1 })
+            const choice = part(win, "conflictChoice")
+            choice.forceActiveFocus()
+            keyClick(Qt.Key_Down)
+            compare(win.body.conflict_choice, 1)
+            compare(answers, [])
+            keyClick(Qt.Key_Return)
+            compare(answers, ["copy"])
+            compare(win.body.conflict_choice, 1, "the answer keeps the choice made")
+            win.body.move_default = true
+            choice.forceActiveFocus()
+            keyClick(Qt.Key_Enter)
+            compare(answers, ["copy", "move"])
+        }
+
         function test_right_to_left_mirrors_buttons_and_choice() {
             Look.right_to_left = true
             const win = open_dialog({ conflict_count: 1 })
