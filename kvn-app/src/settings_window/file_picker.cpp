@@ -47,14 +47,10 @@ void start_file_picker(QPointer<QObject> owner, PickRequest request, PickResultS
                 log_line("Pfad nicht übernommen, sein Name ist kein UTF-8: {}", escaped_for_log(picked->path.native()));
                 return;
             }
-            // A chosen folder is read back through the variables of its stored text: one named
-            // "Kasse $USER" would be read as another folder.
+            // A chosen folder is read back through the variables of its stored text.
             if (request.kept_in_config && request.dialog.kind == PickKind::folder &&
-                expand_path(picked->path) != picked->path) {
-                log_line("Pfad nicht übernommen, sein Name würde als Variable gelesen: {}",
-                         escaped_for_log(picked->path.native()));
+                refused_as_variable_path(picked->path))
                 return;
-            }
             post_to(owner, [result, path = picked->path, extra = request.extra, open] { result(path, extra); });
         } else if (std::holds_alternative<NoChooser>(outcome)) {
             log_line("Keine Dateiauswahl: weder Portal noch zenity, kdialog, yad oder qarma");

@@ -89,6 +89,16 @@ std::optional<fs::path> rules_page_moved(const fs::path& stored, const fs::path&
     return to / key.str().substr(folder.size() + (folder == "/" ? 0 : 1));
 }
 
+// A row without a menu or filter rule of its own (listed for its items' names, its custom
+// order or as asked) holds the folder's real path: stored as a rule's folder, config.toml
+// would read "Kasse $USER" back as another folder. A switched-off menu keeps its stored text.
+bool rules_page_refused(const RuleFolder& folder, const std::vector<OtherRoot>& held) {
+    if (folder.other_root || folder.folder_filter) return false;
+    const PathKey key(folder.path);
+    if (std::any_of(held.begin(), held.end(), [&](const OtherRoot& m) { return PathKey(m.path) == key; })) return false;
+    return refused_as_variable_path(folder.path);
+}
+
 }  // namespace
 
 FolderRulesPage::FolderRulesPage(Settings& settings, FolderOrders& orders) : settings_(settings), orders_(orders) {}
@@ -300,6 +310,10 @@ void FolderRulesPage::separate_menu_toggled() {
     const PathKey key(folder->path);
     auto& held = s->switched_off_menus;
     if (s->model->separate_menu()) {
+        if (rules_page_refused(*folder, held)) {
+            fill(folder->path);
+            return;
+        }
         if (add_separate_menu(s->edited, folder->path)) {
             const auto kept = std::find_if(held.begin(), held.end(), [&](const OtherRoot& m) { return PathKey(m.path) == key; });
             if (kept != held.end()) {
@@ -494,6 +508,10 @@ void FolderRulesPage::change_rule(const std::function<void(FolderFilter&)>& chan
     SettingsSession* s = session();
     const auto folder = selected_folder();
     if (!s || !folder) return;
+    if (rules_page_refused(*folder, s->switched_off_menus)) {
+        fill(folder->path);
+        return;
+    }
     const std::size_t index = folder->folder_filter && *folder->folder_filter < s->edited.folder_filter.size()
                                   ? *folder->folder_filter
                                   : find_or_create_folder_filter(s->edited, folder->path);

@@ -695,11 +695,14 @@ void Settings::open_folder_rules_for(const fs::path& folder) {
 
 void Settings::show_wanted_folder_rules() {
     SettingsSession& s = *session_;
-    const fs::path folder = stored_rule_folder(s.edited, s.config_folder, *std::exchange(rules_folder_wanted_, std::nullopt),
-                                               s.rules_listed);
+    const fs::path asked = *std::exchange(rules_folder_wanted_, std::nullopt);
+    // A menu folder named "Kasse $USER" would be stored as the menu and rules of another one.
+    const bool refused = refused_as_variable_path(asked);
+    const fs::path folder = stored_rule_folder(s.edited, s.config_folder, asked, s.rules_listed);
     if (s.edited_menu) select_menu_for_editing(std::nullopt);
     s.model->set_current_page(7);
     s.model->set_rules_tab(0);
+    if (refused) return;
     // A pinned list takes no menu of the user's: nothing changes, so nothing waits for the close.
     if (!s.policy.contains("other_roots") && add_separate_menu(s.edited, folder)) {
         apply_and_save(true);

@@ -168,10 +168,7 @@ void set_menu_folder(StartInfo& info, Config& config, std::string_view argument,
         return;
     }
     // config.toml gives "Kasse $USER" back as "Kasse anna": another folder, or none.
-    if (expand_path(folder) != folder) {
-        log_line("Pfad nicht übernommen, sein Name würde als Variable gelesen: {}", escaped_for_log(folder.native()));
-        return;
-    }
+    if (refused_as_variable_path(folder)) return;
     if (policy.policy().contains("root")) {
         // Logged once the log is open, or with the hand-over.
         info.ignored_args.push_back(

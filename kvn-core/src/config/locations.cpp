@@ -14,6 +14,7 @@
 #include "lib/home_folder.h"
 #include "lib/path_key.h"
 #include "log/log.h"
+#include "log/safe_text.h"
 #include "text/utf8.h"
 
 namespace kvn {
@@ -151,6 +152,12 @@ fs::path expand_path(const fs::path& text_path) {
         }
     }
     return fs::path(out);
+}
+
+bool refused_as_variable_path(const fs::path& place) {
+    if (expand_path(place) == place) return false;
+    log_line("Pfad nicht übernommen, sein Name würde als Variable gelesen: {}", escaped_for_log(place.native()));
+    return true;
 }
 
 Config resolve_config_paths(Config config, const fs::path& config_folder) {

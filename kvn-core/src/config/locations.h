@@ -32,6 +32,10 @@ std::filesystem::path config_file_path_from(const ConfigPathSources& sources);
 // variables, "~user" and texts that are not UTF-8 stay as written.
 std::filesystem::path expand_path(const std::filesystem::path& text);
 
+// A real place whose path, stored as it is, config.toml would give back as another one
+// ("Kasse $USER" read as "Kasse anna"): logged, and true so that the caller keeps it out.
+bool refused_as_variable_path(const std::filesystem::path& place);
+
 // The configured paths expanded and made absolute against `config_folder`, for the running
 // menus; the stored record keeps its texts.
 Config resolve_config_paths(Config config, const std::filesystem::path& config_folder);
