@@ -192,6 +192,14 @@ TEST(RelocatePath, Cases) {
         {"Menüs/Alt/Sub", "/cfg/Menüs/Alt", "/cfg/Archiv/Alt", true, "Archiv/Alt/Sub"},
         {"Menüs/Alt/Sub", "/cfg/Menüs/Alt", "/anders/Alt", true, "/anders/Alt/Sub"},
         {"/a", "/", "/x", true, "/x/a"},
+        // a new name read as a set variable would name another place: the old text stays
+        {"/home/u/Menüs/Alt", "/home/u/Menüs/Alt", "/home/u/Menüs/Kasse $M", true, nullptr},
+        {"~/Menüs/Alt/Sub", "/home/u/Menüs/Alt", "/home/u/Menüs/Kasse $M", true, nullptr},
+        {"Menüs/Alt/Sub", "/cfg/Menüs/Alt", "/cfg/Archiv ${M}/Alt", true, nullptr},
+        {"/home/u/Menüs/Alt", "/home/u/Menüs/Alt", "/home/u/Menüs/Kasse $KVN_NEVER_SET", true,
+         "/home/u/Menüs/Kasse $KVN_NEVER_SET"},
+        {"/home/u/Menüs/Alt/a.txt", "/home/u/Menüs/Alt", "/home/u/Menüs/Kasse $M", false,
+         "/home/u/Menüs/Kasse $M/a.txt"},
         // outside the old folder
         {"/other/x", "/home/u/Menüs/Alt", "/home/u/Menüs/Neu", true, nullptr},
         {"/home/u/Menüs/Altx", "/home/u/Menüs/Alt", "/home/u/Menüs/Neu", true, nullptr},

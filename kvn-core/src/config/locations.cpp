@@ -216,6 +216,9 @@ bool relocate_path(const fs::path& config_folder, const fs::path& old_folder, co
     const PathKey new_key(new_folder);
     const fs::path below = part_below(place, old_key);
     const fs::path moved = below.empty() ? new_key.path() : new_key.path() / below;
+    // Renamed to "Kasse $USER", the text would be read back as "Kasse anna": it keeps naming the
+    // old place, which an undo gives back.
+    if (expand && refused_as_variable_path(moved)) return false;
 
     // A rename keeps the written form (~, variables, relative steps) and only swaps the
     // renamed step. When the folder moved to another parent, keeping the old parent steps
