@@ -287,7 +287,8 @@ void FolderRulesPage::remove_folder_rules(int row) {
     kvn::remove_folder_rules(s->edited, folder);
     settings_.apply_and_save(true);
     // Listed for its order alone, the folder leaves the list once the order is gone.
-    if (custom_order) orders_.reset_order(s->config_folder / expand_path(folder), [this] {
+    // A custom order's row holds the folder's real path, never read through variables.
+    if (custom_order) orders_.reset_order(s->config_folder / folder, [this] {
         if (!session()) return;
         const auto selected = selected_folder();
         fill(selected ? std::optional(selected->path) : std::nullopt);
@@ -604,7 +605,8 @@ void FolderRulesPage::custom_order_reset() {
         refill();
         return;
     }
-    orders_.reset_order(s->config_folder / expand_path(folder->path), std::move(refill));
+    // Its real path: "Kasse $USER" read through variables would reset the order of "Kasse anna".
+    orders_.reset_order(s->config_folder / folder->path, std::move(refill));
 }
 
 // --- the names section's pickers ---
