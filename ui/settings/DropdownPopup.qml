@@ -54,26 +54,11 @@ T.Popup {
     focus: true
     closePolicy: T.Popup.CloseOnPressOutside
 
-    // Where the pointer was last seen over a row, in the window, and the row it came onto.
-    property point pointer_seen: Qt.point(NaN, NaN)
-    property int pointer_row: -1
-
-    // A row that slides under a still pointer, as the keys or the wheel scroll the list, takes
-    // no highlight: only a pointer that moves onto a row does. The first report, with the list
-    // opened by the keys, is where the pointer rests: the list came to it.
-    function pointer_at(row, at) {
-        const known = !isNaN(pointer_seen.x)
-        // A row's own mapping may differ in the last bits.
-        const moved = !(Math.abs(at.x - pointer_seen.x) < 0.01 && Math.abs(at.y - pointer_seen.y) < 0.01)
-        pointer_seen = at
-        if (!known || !moved || row === pointer_row) return
-        pointer_row = row
-        popup.highlight_wanted(row)
-    }
-
-    // Back on a row it left, the pointer takes the highlight again.
-    function pointer_left(row) {
-        if (row === pointer_row) pointer_row = -1
+    // Where the pointer was last seen over a row, in the window.
+    property alias pointer_seen: still.seen
+    StillPointer {
+        id: still
+        onMoved_onto: row => popup.highlight_wanted(row)
     }
 
     // Options taken away while the list is open (a menu removed in config.toml) leave the
@@ -172,8 +157,8 @@ T.Popup {
                         width: list.width
                         highlighted_index: popup.highlighted_index
                         current_index: popup.current_index
-                        onPointer_at: (row, at) => popup.pointer_at(row, at)
-                        onPointer_left: row => popup.pointer_left(row)
+                        onPointer_at: (row, at) => still.at(row, at)
+                        onPointer_left: row => still.left(row)
                         onChosen: row => popup.chosen(row)
                     }
                     // qmllint enable unqualified

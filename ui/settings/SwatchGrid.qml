@@ -1,4 +1,5 @@
 import QtQuick
+import Korvelin
 import Korvelin.App
 
 // The colour picker's 72 fixed swatches: "Default" and eleven greys, then five rows of twelve
@@ -40,19 +41,11 @@ FocusScope {
         shown: grid.accessible_focus >= 0
     }
 
-    // Where the pointer was last seen over a swatch, and the swatch it came onto. The picker
-    // opens over a pointer at rest: the swatch it finds there takes no highlight until the
-    // pointer moves, so Return after the opening keeps the colour in use.
-    property point pointer_seen: Qt.point(NaN, NaN)
-    property int pointer_swatch: -1
-
-    function pointer_at(index, at) {
-        const known = !isNaN(pointer_seen.x)
-        const moved = !(Math.abs(at.x - pointer_seen.x) < 0.01 && Math.abs(at.y - pointer_seen.y) < 0.01)
-        pointer_seen = at
-        if (!known || !moved || index === pointer_swatch) return
-        pointer_swatch = index
-        highlighted = index
+    // The picker opens over a pointer at rest: the swatch it finds there takes no highlight
+    // until the pointer moves, so Return after the opening keeps the colour in use.
+    StillPointer {
+        id: still
+        onMoved_onto: index => grid.highlighted = index
     }
 
     function move(by) {
@@ -101,8 +94,8 @@ FocusScope {
             current_code: grid.current_code
             highlighted: grid.highlighted
             onHighlight_wanted: index => grid.highlighted = index
-            onPointer_at: (index, at) => grid.pointer_at(index, at)
-            onPointer_left: index => { if (index === grid.pointer_swatch) grid.pointer_swatch = -1 }
+            onPointer_at: (index, at) => still.at(index, at)
+            onPointer_left: index => still.left(index)
             onPicked: code => grid.swatch_picked(code)
             x: 8 + 22 * (index % 12)
             y: 8 + 22 * Math.floor(index / 12) + (index >= 12 ? 6 : 0)
