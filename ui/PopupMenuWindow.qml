@@ -148,12 +148,15 @@ Window {
                 const index = Math.floor((y - column.y) / menu.entry_height)
                 return y >= column.y && index < menu.entries.length ? index : -1
             }
-            function mark_hovered() {
-                const index = entry_at(mouseY)
-                menu.current = index >= 0 && menu.entries[index].enabled ? index : -1
+            // The menu opened by the keys may come over the pointer at rest: only a pointer that
+            // moves takes the keys' choice.
+            StillPointer {
+                id: still
+                onMoved_onto: index => menu.current = index >= 0 && menu.entries[index].enabled ? index : -1
             }
-            onEntered: mark_hovered()
-            onPositionChanged: mark_hovered()
+            onEntered: still.at(entry_at(mouseY), Qt.point(mouseX, mouseY))
+            onPositionChanged: still.at(entry_at(mouseY), Qt.point(mouseX, mouseY))
+            onExited: still.left(still.row)
             onPressed: (mouse) => {
                 if (mouse.button === Qt.LeftButton && entry_at(mouse.y) < 0) menu.close_menu()
             }

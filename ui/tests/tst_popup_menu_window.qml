@@ -103,15 +103,20 @@ Item {
             compare(again.shown, [[true, false], [false, true]])
         }
 
-        // The pointer marks the enabled entry under it; a click chooses it, a click on the
-        // dimmed one does nothing, a secondary click anywhere keeps the menu, a primary one in
-        // its padding closes it.
+        // The pointer that moves marks the enabled entry under it, the entry the menu opens
+        // over a still pointer stays unmarked; a click chooses it, a click on the dimmed one
+        // does nothing, a secondary click anywhere keeps the menu, a primary one in its padding
+        // closes it.
         function test_pointer() {
             const m = open_menu()
             m.menu.open_at(200, 100)
             tryVerify(() => m.menu.activeFocusItem !== null)
             const area = m.menu.contentItem
             mouseMove(area, 30, 4 + 24 * 2 + 10)
+            compare(m.menu.current, -1, "the menu came over the pointer at rest")
+            keyClick(Qt.Key_Down)
+            compare(m.menu.current, 0, "the keys start at the top")
+            mouseMove(area, 31, 4 + 24 * 2 + 10)
             compare(m.menu.current, 2)
             mouseMove(area, 30, 4 + 24 + 10)
             compare(m.menu.current, -1)
