@@ -27,7 +27,8 @@ Item {
     readonly property real preferred_width: 12 + 16 + 12 + Math.ceil(label_text.implicitWidth)
                                             + (key_text === "" ? 0 : 12 + Math.ceil(key_label.implicitWidth)) + 12
 
-    signal entered_row()
+    // The pointer over the row, at a point of the window; and off it.
+    signal pointer_at(point at)
     signal left_row()
     signal chosen()
     signal context_requested(real x, real y)
@@ -129,7 +130,8 @@ Item {
         hoverEnabled: true
         property bool moved_away: false
 
-        onEntered: row.entered_row()
+        function tell() { row.pointer_at(mapToItem(null, mouseX, mouseY)) }
+        onEntered: tell()
         onExited: row.left_row()
         onPressed: (mouse) => {
             moved_away = false
@@ -143,6 +145,7 @@ Item {
             }
         }
         onPositionChanged: (mouse) => {
+            tell()
             if (!pressed) return
             hold.cancel_press_after_move(mouse.x, mouse.y)
             if (Math.max(Math.abs(mouse.x - hold.press_x), Math.abs(mouse.y - hold.press_y)) > 8) moved_away = true

@@ -91,6 +91,13 @@ Window {
             }
         }
 
+        // The app menu opened by the keys may come over the pointer at rest: only a pointer
+        // that moves takes the keys' choice.
+        StillPointer {
+            id: still
+            onMoved_onto: index => win.view.highlighted = index
+        }
+
         Column {
             x: 4
             y: 4
@@ -119,8 +126,11 @@ Window {
                     dark: win.dark
                     right_to_left: Look.right_to_left
                     accent: Look.accent
-                    onEntered_row: win.view.highlighted = index
-                    onLeft_row: if (win.view.highlighted === index) win.view.highlighted = -1
+                    onPointer_at: at => still.at(index, at)
+                    onLeft_row: {
+                        still.left(index)
+                        if (win.view.highlighted === index) win.view.highlighted = -1
+                    }
                     onChosen: win.view.choose(row_index)
                     onContext_requested: (x, y) => win.view.open_context(row_index, x, y)
                     onPreferred_widthChanged: win.measure_rows()
