@@ -18,7 +18,6 @@ export QT_SCREEN_SCALE_FACTORS="1;2"
 
 mkdir -p "$HOME/Menü"
 printf 'root = "%s"\nlanguage = "de"\nauto_update = false\n' "$HOME/Menü" >"$config"
-places="$XDG_CONFIG_HOME/korvelin/position.toml"
 
 form_window() { xdotool search --onlyvisible --name '^Feedback senden$' 2>/dev/null | head -n1; }
 # Waits for the framed window to stand still; its id in $fwin.
@@ -42,16 +41,11 @@ move_form() {
   last_window_box=""
   wait_until window_still "$fwin"
 }
-saved_size() {
-  /usr/bin/python3 -c 'import sys, tomllib
-p = tomllib.load(open(sys.argv[1], "rb")).get("feedback", {})
-print(p.get("width"), "x", p.get("height"))' "$places" 2>/dev/null
-}
-saved_as() { [ "$(saved_size)" = "$1" ]; }
+saved_as() { [ "$(saved_window_size feedback)" = "$1" ]; }
 close_form() {
   /usr/bin/python3 "$tests/x11_close.py" "$fwin"
   wait_until prints_nothing form_window || { fail "the feedback window did not close ($1)"; report; }
-  wait_until saved_as "460 x 495" || fail "closed $1, position.toml keeps the feedback window at $(saved_size)"
+  wait_until saved_as "460 x 495" || fail "closed $1, position.toml keeps the feedback window at $(saved_window_size feedback)"
 }
 
 xdotool mousemove 300 300

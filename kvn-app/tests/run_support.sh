@@ -961,6 +961,12 @@ start_blocking_drive() {
 }
 # The client area's corner of a window on the screen: "x y".
 window_corner() { xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}'; }
+# The size position.toml keeps for the window under the table $1: "width x height".
+saved_window_size() {
+  /usr/bin/python3 -c 'import sys, tomllib
+p = tomllib.load(open(sys.argv[1], "rb")).get(sys.argv[2], {})
+print(p.get("width"), "x", p.get("height"))' "$XDG_CONFIG_HOME/korvelin/position.toml" "$1" 2>/dev/null
+}
 # Whether two places ("x y", anything after them left out) lie within a pixel of each other.
 near_place() {
   local ax ay bx by

@@ -252,6 +252,7 @@ Result<void> Settings::take_window(SettingsSession& session, WindowRoot made, st
     // The window and its header wear the app icon in use.
     if (QQuickWindow* window = session.window.window()) {
         window_frames_ = software_frames(*window);
+        keep_size_across_scales(window);
         window->setIcon(QIcon(QPixmap::fromImage(model.window_icon())));
         connect(&model, &SettingsWindowModel::window_icon_changed, window,
                 [window, shown = &model] { window->setIcon(QIcon(QPixmap::fromImage(shown->window_icon()))); });
