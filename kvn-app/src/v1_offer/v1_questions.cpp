@@ -15,6 +15,7 @@
 #include "lib/thread.h"
 #include "log/log.h"
 #include "log/timed_step.h"
+#include "placement/other_windows.h"
 #include "placement/window_over.h"
 #include "run/own_config_save.h"
 #include "run/post_to.h"
@@ -54,6 +55,7 @@ namespace {
 template <class Held>
 void dress_window(Held& held, const RunState& run) {
     held.window->setIcon(QIcon(QPixmap::fromImage(builtin_tray_picture())));
+    keep_size_across_scales(held.window);
     if (run.raw_config) apply_dialog_appearance(*held.root.globals(), *run.raw_config);
 }
 
