@@ -19,6 +19,12 @@ Item {
 
     signal activated()
 
+    // Gives it the keys, with the focus shown when VISIBLE.
+    function take_focus(visible) {
+        keys.take_focus()
+        keys.focus_visible = visible
+    }
+
     width: 140
     height: 22
     implicitWidth: 140

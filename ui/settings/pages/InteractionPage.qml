@@ -74,8 +74,15 @@ Item {
                     height: parent.height
                     // qmllint disable unqualified
                     sourceComponent: InteractionResetSection {
+                        id: reset_part
                         description: file_manager_row.label
-                        onReset_clicked: page.settings.file_manager_choice()
+                        onReset_clicked: {
+                            const had_keys = reset_part.has_focus
+                            const shown = reset_part.focus_visible
+                            page.settings.file_manager_choice()
+                            // Gone now, the button would drop the keys to the window's top.
+                            if (had_keys && page.settings.file_manager_name === "") choose.take_focus(shown)
+                        }
                     }
                     // qmllint enable unqualified
                 }
@@ -205,6 +212,7 @@ Item {
                 control_width: 140 + 6 + remove_link.implicitWidth
 
                 ShortcutPicker {
+                    id: link_picker
                     objectName: "link_hotkey_picker"
                     x: link_row.rtl ? remove_link.implicitWidth + 6 : 0
                     y: Math.max(parent.height - 22, 0) / 2
@@ -225,7 +233,13 @@ Item {
                     text: InteractionTexts.remove
                     description: link_row.label
                     enabled: page.settings.link_hotkey_text !== ""
-                    onClicked: page.settings.link_hotkey_remove()
+                    onClicked: {
+                        const had_keys = has_focus
+                        const shown = focus_visible
+                        page.settings.link_hotkey_remove()
+                        // Disabled now, the button would hold the keys where they do nothing.
+                        if (had_keys && !enabled) link_picker.take_focus(shown)
+                    }
                 }
             }
             SettingToggle {

@@ -8,6 +8,8 @@ Item {
     id: section
 
     property string description: ""
+    readonly property bool has_focus: button.has_focus
+    readonly property bool focus_visible: button.focus_visible
 
     signal reset_clicked()
 
