@@ -21,19 +21,6 @@ printf 'language = "de"\nroot = "%s"\nfile_manager = "/usr/bin/true"\nlink_hotke
 start_settings_window
 focus_settings
 
-# Tab until a screen reader is told of ROLE NAME, each Tab waiting until it is told of one.
-told() { wc -l <"$work/focused" 2>/dev/null || echo 0; }
-told_more_than() { [ "$(told)" -gt "$1" ]; }
-tab_to() {
-  local _ before
-  for _ in $(seq 1 40); do
-    before=$(told)
-    xdotool key --window "$sw" Tab
-    wait_until told_more_than "$before" || break
-    last_focused_is "$1" "$2" && return 0
-  done
-  fail "Tab never reached $1 $2; last told: $(last_focused | tr '\t' ' ')"
-}
 # After KEY the screen reader was told last of ROLE NAME.
 hears() {
   xdotool key --window "$sw" "$1"

@@ -670,6 +670,20 @@ listen_to_focus() {
 last_focused() { tail -n1 "$work/focused" 2>/dev/null; }
 # Whether that element is the one of ROLE and NAME.
 last_focused_is() { [ "$(last_focused)" = "$(printf '%s\t%s' "$1" "$2")" ]; }
+# Tab in the window $sw until a screen reader is told of ROLE NAME, each Tab waiting until it
+# is told of one.
+told() { wc -l <"$work/focused" 2>/dev/null || echo 0; }
+told_more_than() { [ "$(told)" -gt "$1" ]; }
+tab_to() {
+  local _ before
+  for _ in $(seq 1 40); do
+    before=$(told)
+    xdotool key --window "$sw" Tab
+    wait_until told_more_than "$before" || break
+    last_focused_is "$1" "$2" && return 0
+  done
+  fail "Tab never reached $1 $2; last told: $(last_focused | tr '\t' ' ')"
+}
 
 # Waits (60 s at most) until an announced name matches the pattern `count` times (once when
 # not given).

@@ -21,6 +21,7 @@ LabelledControlRow {
         layoutDirection: mouse_row.rtl ? Qt.RightToLeft : Qt.LeftToRight
 
         ShortcutPicker {
+            id: mouse_picker
             objectName: "mouse_field"
             label: SettingsPageTexts.open_and_close_menu
             prompt: SettingsPageTexts.press_mouse_button
@@ -35,7 +36,13 @@ LabelledControlRow {
             text: SettingsTexts.remove
             description: mouse_row.label
             enabled: mouse_row.settings.mouse_hotkey_text !== ""
-            onClicked: mouse_row.settings.mouse_button_remove()
+            onClicked: {
+                const had_keys = has_focus
+                const shown = focus_visible
+                mouse_row.settings.mouse_button_remove()
+                // Disabled now, the button would drop the keys to the window's top.
+                if (had_keys && !enabled) mouse_picker.take_focus(shown)
+            }
         }
     }
 }
