@@ -245,6 +245,26 @@ Item {
             verify(!bubble.visible)
         }
 
+        // A handle near an end of the stage keeps its value inside: the other side when its
+        // own is short, else inward as far as the room allows.
+        function test_bubble_stays_in_its_room_data() {
+            return [
+                { tag: "room after", leading: false, start: 0, end: 300, x: 18 },
+                { tag: "short after", leading: false, start: 0, end: 130, before: true },
+                { tag: "short before", leading: true, start: 90, end: 300, x: 18 },
+                { tag: "short both", leading: false, start: 60, end: 140, left: 60 },
+            ]
+        }
+        function test_bubble_stays_in_its_room(data) {
+            const handle = createTemporaryObject(handleComponent, host, {
+                value: 100, unit: " %", bubble_leading: data.leading, room_start: data.start, room_end: data.end })
+            const bubble = findChild(handle, "value_bubble")
+            if (data.x !== undefined) compare(bubble.x, data.x)
+            if (data.before) compare(bubble.x, -4 - bubble.width)
+            if (data.left !== undefined) compare(handle.x + bubble.x, data.left)
+            verify(handle.x + bubble.x >= data.start && handle.x + bubble.x + bubble.width <= data.end)
+        }
+
         // --- the overlays on the sample menu -------------------------------------------------
 
         function test_each_size_setting_shows_its_handle_data() {

@@ -22,6 +22,19 @@ Item {
     property bool value_by_callback: false
     property bool show_value: true
     property bool bubble_leading: false
+    // The stretch, in the parent's frame, that the bubble keeps within: it takes the other
+    // side of the handle when its own has too little room there, and moves inward when
+    // neither side has enough.
+    property real room_start: -Infinity
+    property real room_end: Infinity
+    readonly property real room_before: x - 4 - room_start
+    readonly property real room_after: room_end - x - width - 4
+    readonly property bool bubble_before: {
+        const w = bubble.width
+        if (w <= (bubble_leading ? room_before : room_after)) return bubble_leading
+        if (w <= (bubble_leading ? room_after : room_before)) return !bubble_leading
+        return room_before > room_after
+    }
     readonly property real handle_position: vertical ? y : x
     readonly property bool touched: area.pressed || area.containsMouse
 
@@ -98,10 +111,12 @@ Item {
     }
 
     Rectangle {
+        id: bubble
         objectName: "value_bubble"
         visible: handle.show_value
         readonly property real text_width: Math.ceil(bubble_text.implicitWidth)
-        x: handle.bubble_leading ? -4 - (text_width + 10) : 18
+        x: handle.bubble_before ? Math.max(-4 - width, handle.room_start - handle.x)
+                                 : Math.min(18, handle.room_end - handle.x - width)
         y: -2
         width: text_width + 10
         height: 18

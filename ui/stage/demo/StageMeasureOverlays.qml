@@ -61,6 +61,8 @@ Item {
         opacity: locked ? 0.45 : 1
         x: centre_x - 7
         y: centre_y - 7
+        room_start: 0
+        room_end: overlays.width  // qmllint disable unqualified
         step: 5
         unit: " %"
         value_by_callback: true
