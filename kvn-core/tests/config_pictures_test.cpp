@@ -130,5 +130,18 @@ TEST(ConfigPictures, IconsAreCollectedOnceByTheirBytes) {
     EXPECT_EQ(names_in(folder / "icons").size(), 3U);
 }
 
+// The stored name is read back through variables: a "$" in it would name another file.
+TEST(ConfigPictures, IconCopiesKeepNoVariableInTheirNames) {
+    test::TempDir dir;
+    const fs::path folder = dir / "config";
+    test::write_file(dir / "Bild $USER.png", "picked");
+    test::write_file(folder / "Bild $HOME.png", "inside");
+
+    EXPECT_EQ(copy_icon_into_config_folder(dir / "Bild $USER.png", folder).value(), fs::path("icons/Bild _USER.png"));
+    EXPECT_EQ(test::read_file(folder / "icons" / "Bild _USER.png"), "picked");
+    EXPECT_EQ(copy_icon_into_config_folder(folder / "Bild $HOME.png", folder).value(), fs::path("icons/Bild _HOME.png"));
+    EXPECT_EQ(test::read_file(folder / "icons" / "Bild _HOME.png"), "inside");
+}
+
 }  // namespace
 }  // namespace kvn

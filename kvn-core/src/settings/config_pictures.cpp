@@ -1,5 +1,6 @@
 #include "settings/config_pictures.h"
 
+#include "config/locations.h"
 #include "io/atomic_write.h"
 #include "io/whole_file.h"
 #include "log/log.h"
@@ -36,7 +37,10 @@ bool listed(std::span<const std::string> names, std::string_view name) {
 // Stem and extension as the icon store names them: the last dot splits, a leading dot belongs
 // to the stem, ".." has no extension.
 std::pair<std::string, std::string> split_name(const fs::path& source) {
-    const std::string name = lossy_utf8(source.filename().native());
+    std::string name = lossy_utf8(source.filename().native());
+    // The stored "icons/Bild $USER.png" would be read back as "icons/Bild anna.png": the copy's
+    // name keeps no "$".
+    std::replace(name.begin(), name.end(), '$', '_');
     const auto dot = name.rfind('.');
     if (name == ".." || dot == std::string::npos || dot == 0) return {name, {}};
     return {name.substr(0, dot), name.substr(dot + 1)};
@@ -121,7 +125,8 @@ IoResult<fs::path> copy_icon_into_config_folder(const fs::path& source, const fs
         if (in_folder == folder.end() && in_source != source.end()) {
             fs::path rest;
             for (auto it = in_source; it != source.end(); ++it) rest /= *it;
-            return rest;
+            // A path read back as another one is copied instead.
+            if (expand_path(rest) == rest && rest.native().find('$') == std::string::npos) return rest;
         }
     }
     const fs::path icons = folder / "icons";

@@ -44,7 +44,9 @@ void remove_unused_pictures(const std::filesystem::path& folder, std::string_vie
 
 // Copies an icon into the folder "icons" of `folder` and returns its path relative to `folder`:
 // "icons/Logo.PNG", or "icons/a-2.png" when a different file holds the name already; a file with
-// the same bytes is reused. An icon from inside `folder` is named by its relative path, uncopied.
+// the same bytes is reused; a "$" in the name becomes "_", as the stored path is read through
+// variables. An icon from inside `folder` is named by its relative path, uncopied, unless that
+// path holds a "$" or reads as another.
 IoResult<std::filesystem::path> copy_icon_into_config_folder(const std::filesystem::path& source,
                                                              const std::filesystem::path& folder);
 
