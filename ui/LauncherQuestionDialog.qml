@@ -81,6 +81,8 @@ ProgramWindow {
                 objectName: "question"
                 text: (Texts.cancel_label, Texts.text_launcher_question(dialog.question.launcher_name))
                 font.weight: 600
+                // The name stands isolated; a screen reader is given the words alone.
+                Accessible.name: Texts.spoken(text)
             }
             QuestionText {
                 objectName: "explanation"

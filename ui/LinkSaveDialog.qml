@@ -71,7 +71,8 @@ ProgramWindow {
         color: "#ff9f0a"
         font.pixelSize: 13
         Accessible.role: Accessible.StaticText
-        Accessible.name: text
+        // The names stand isolated; a screen reader is given the words alone.
+        Accessible.name: Texts.spoken(text)
     }
 
     // The hover area of a control's tooltip: 500 ms at rest, then the tip 8 px below the pointer.

@@ -33,8 +33,6 @@ printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\nclose_on_focus_lo
 dialog_window() { xdotool search --onlyvisible --name '^Kopieren oder verschieben$' 2>/dev/null | head -n1; }
 dialog_shown() { [ -n "$(dialog_window)" ]; }
 dialog_gone() { [ -z "$(dialog_window)" ]; }
-# The question's words, without the isolating marks a name may hold.
-unmarked() { sed $'s/\u2068//g; s/\u2069//g'; }
 asks_about() {
   read_out | unmarked | grep -qxF -- "$(printf 'label\t„%s“ nach „Ablage“ kopieren oder verschieben?\t' "$1" | unmarked)"
 }

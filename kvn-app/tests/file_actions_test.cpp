@@ -146,7 +146,7 @@ TEST_F(FileActions, NewFolderIsShownSelectedAndItsUndoTrashesItWhileEmpty) {
     create_new_folder(menu().levels(), menu().notices(), undo(), 0);
     ASSERT_TRUE(spin_until([&] { return loaded_with("Neuer Ordner") && !notice().empty(); })) << notice();
     EXPECT_TRUE(fs::is_directory(root_ / "Neuer Ordner"));
-    EXPECT_EQ(notice(), "„Neuer Ordner“ angelegt · Rückgängig (Strg+Z)");
+    EXPECT_EQ(notice(), "„\u2068Neuer Ordner\u2069“ angelegt · Rückgängig (Strg+Z)");
     ASSERT_TRUE(spin_until([&] { return selected_name(0) == "Neuer Ordner"; })) << selected_name(0);
 
     undo().undo_last(0);
@@ -191,7 +191,7 @@ TEST_F(FileActions, DividerJoinsTheManualOrderAtItsEnd) {
     create_new_divider(menu().levels(), menu().notices(), undo(), 0);
     ASSERT_TRUE(spin_until([&] { return fs::exists(root_ / "---") && !notice().empty(); })) << notice();
     EXPECT_EQ(fs::file_size(root_ / "---"), 0u);
-    EXPECT_EQ(notice(), "„---“ angelegt · Rückgängig (Strg+Z)");
+    EXPECT_EQ(notice(), "„\u2068---\u2069“ angelegt · Rückgängig (Strg+Z)");
     const auto orders = snapshot_manual_orders(*menu().levels().folder_cache()).orders;
     EXPECT_EQ(orders.at(PathKey(root_)), (OrderList{"b.txt", ".versteckt", "a.txt", "---"}));
 }
@@ -203,7 +203,7 @@ TEST_F(FileActions, CreationFailureIsShownOnTheLevel) {
         create_new_folder(menu().levels(), menu().notices(), undo(), 0);
         ASSERT_TRUE(spin_until([&] { return !notice().empty(); }));
     });
-    EXPECT_EQ(notice(), "„Neuer Ordner“ ließ sich nicht anlegen");
+    EXPECT_EQ(notice(), "„\u2068Neuer Ordner\u2069“ ließ sich nicht anlegen");
     EXPECT_TRUE(shown().notice_is_error);
     EXPECT_NE(log.find("Neuer Ordner in " + root_.string() + " fehlgeschlagen: "), std::string::npos) << log;
 }
@@ -217,10 +217,10 @@ TEST_F(FileActions, TrashNeedsASecondPressOnTheSameEntriesWithinFiveSeconds) {
     const std::int32_t b = row_of("b.txt");
 
     trash_entries(keyed.levels(), keyed.notices(), question, undo(), 0, a, start);
-    EXPECT_EQ(notice(), "„a.txt“ in den Papierkorb? Taste noch einmal drücken");
+    EXPECT_EQ(notice(), "„\u2068a.txt\u2069“ in den Papierkorb? Taste noch einmal drücken");
     trash_entries(keyed.levels(), keyed.notices(), question, undo(), 0, a, start + 6s);  // too late: asked again
     trash_entries(keyed.levels(), keyed.notices(), question, undo(), 0, b, start + 7s);  // another entry: asked for it
-    EXPECT_EQ(notice(), "„b.txt“ in den Papierkorb? Taste noch einmal drücken");
+    EXPECT_EQ(notice(), "„\u2068b.txt\u2069“ in den Papierkorb? Taste noch einmal drücken");
     EXPECT_TRUE(fs::exists(root_ / "a.txt"));
     EXPECT_TRUE(fs::exists(root_ / "b.txt"));
 
@@ -233,7 +233,7 @@ TEST_F(FileActions, TrashNeedsASecondPressOnTheSameEntriesWithinFiveSeconds) {
     trash_entries(keyed.levels(), keyed.notices(), question, undo(), 0, a, start + 9s);
     trash_entries(keyed.levels(), keyed.notices(), question, undo(), 0, a, start + 12s);
     ASSERT_TRUE(spin_until([&] { return !loaded_with("a.txt"); }));
-    EXPECT_EQ(notice(), "„a.txt“ liegt im Papierkorb · Rückgängig (Strg+Z)");
+    EXPECT_EQ(notice(), "„\u2068a.txt\u2069“ liegt im Papierkorb · Rückgängig (Strg+Z)");
     EXPECT_EQ(test::read_file(trash_ / "files/a.txt"), "");
 }
 
@@ -447,7 +447,7 @@ TEST_F(FileActions, PasteToldWhenDoneAndUndoable) {
     // Test mode only says what it would do.
     menu().levels().run().test_mode = true;
     paste_clipboard_files(menu().levels(), menu().notices(), undo(), 0, {{src / "a.txt"}, false, 0});
-    EXPECT_EQ(notice(), "In „menu“ eingefügt");
+    EXPECT_EQ(notice(), "In „\u2068menu\u2069“ eingefügt");
     const auto& recorded = menu().levels().run().recorded_actions;
     EXPECT_NE(std::find(recorded.begin(), recorded.end(), "würde einfügen in: " + root_.string()), recorded.end());
     EXPECT_FALSE(fs::exists(root_ / "a 2.txt"));
@@ -519,7 +519,7 @@ TEST_F(FileActions, InPlaceRenameInALiveMenu) {
     ASSERT_TRUE(spin_until([&] { return loaded_with("Brief.pdf") && !notice().empty(); })) << notice();
     EXPECT_EQ(first.marked, (std::unordered_set<PathKey>{PathKey(root_ / "Brief.pdf"), PathKey(root_ / "z.txt")}));
     EXPECT_FALSE(fs::exists(root_ / "Bericht.pdf"));
-    EXPECT_EQ(notice(), "„Bericht.pdf“ in „Brief.pdf“ umbenannt · Rückgängig (Strg+Z)");
+    EXPECT_EQ(notice(), "„\u2068Bericht.pdf\u2069“ in „\u2068Brief.pdf\u2069“ umbenannt · Rückgängig (Strg+Z)");
     const auto orders = snapshot_manual_orders(*menu().levels().folder_cache()).orders;
     EXPECT_EQ(orders.at(PathKey(root_)), (OrderList{"z.txt", "Brief.pdf", "Fotos.2024"}));
 
@@ -527,11 +527,11 @@ TEST_F(FileActions, InPlaceRenameInALiveMenu) {
     start_rename(app().menu.levels(), 0, row_of("Brief.pdf"));
     field.set_text("z.txt");
     commit_rename(app().menu.levels(), app().menu.notices(), undo());
-    ASSERT_TRUE(spin_until([&] { return notice() == "„z.txt“ gibt es schon"; })) << notice();
+    ASSERT_TRUE(spin_until([&] { return notice() == "„\u2068z.txt\u2069“ gibt es schon"; })) << notice();
     start_rename(app().menu.levels(), 0, row_of("Brief.pdf"));
     field.set_text("a/b");
     commit_rename(app().menu.levels(), app().menu.notices(), undo());
-    EXPECT_EQ(notice(), "Name „a/b“ ist nicht erlaubt");
+    EXPECT_EQ(notice(), "Name „\u2068a/b\u2069“ ist nicht erlaubt");
     EXPECT_TRUE(fs::exists(root_ / "Brief.pdf"));
     EXPECT_EQ(test::read_file(root_ / "z.txt"), "");
 
@@ -573,7 +573,7 @@ TEST_F(FileActions, ARenameKeepsTheNamesControlCharacters) {
         ASSERT_TRUE(spin_until([&] { return loaded_with(c.after); })) << c.typed;
         current = c.after;
     }
-    EXPECT_EQ(notice(), "Name „Zeile\u240Azwei\t2“ ist nicht erlaubt");
+    EXPECT_EQ(notice(), "Name „\u2068Zeile\u240Azwei\t2\u2069“ ist nicht erlaubt");
     EXPECT_TRUE(fs::exists(root_ / "Zeile eins\t2"));
     EXPECT_EQ(entry_names(0).size(), 1u);
 }
@@ -597,7 +597,7 @@ TEST_F(FileActions, ARenameKeepsSignsWithoutAPictureOfTheirOwn) {
     start_rename(app().menu.levels(), 0, row_of(renamed));
     field.set_text(QString::fromUtf8("Xa\u0090"));
     commit_rename(app().menu.levels(), app().menu.notices(), undo());
-    EXPECT_EQ(notice(), "Name „Xa\u0090“ ist nicht erlaubt");
+    EXPECT_EQ(notice(), "Name „\u2068Xa\u0090\u2069“ ist nicht erlaubt");
     EXPECT_TRUE(fs::exists(root_ / renamed));
 }
 

@@ -483,7 +483,7 @@ TEST_F(MenuKeys, DeleteTrashesTheSelectionOrTheMarksAndF2Renames) {
     // A first Delete asks about the selected entry, or about the marked ones.
     select(1);
     EXPECT_TRUE(key(menu_key::del));
-    EXPECT_EQ(level(0).notice_text, "„b“ in den Papierkorb? Taste noch einmal drücken");
+    EXPECT_EQ(level(0).notice_text, "„\u2068b\u2069“ in den Papierkorb? Taste noch einmal drücken");
     key(menu_key::down, false, true);
     type("b");  // a search: Delete would edit it, but marks still go to the trash
     level(0).marked.insert(PathKey(root_ / "b"));
@@ -557,8 +557,8 @@ TEST_F(MenuKeys, CopyAndCutNameWhatTheyPutOnTheClipboard) {
                                         "würde kopieren: " + (root_ / "f").string(),
                                         "Meldung: 3 Einträge kopiert – im Dateimanager einfügen",
                                         "würde ausschneiden: " + (root_ / "Brief").string(),
-                                        "Meldung: „Brief“ ausgeschnitten – im Dateimanager einfügen"}));
-    EXPECT_EQ(level(0).notice_text, "„Brief“ ausgeschnitten – im Dateimanager einfügen");
+                                        "Meldung: „\u2068Brief\u2069“ ausgeschnitten – im Dateimanager einfügen"}));
+    EXPECT_EQ(level(0).notice_text, "„\u2068Brief\u2069“ ausgeschnitten – im Dateimanager einfügen");
 }
 
 TEST_F(MenuKeys, CtrlAMarksEveryEntryOnceNoTypedTextIsLeftToSelect) {

@@ -793,6 +793,8 @@ select_row() {
   fail "no row $1"
   return 1
 }
+# The text read, without the marks that isolate a name in it.
+unmarked() { sed $'s/\u2068//g; s/\u2069//g'; }
 # The screen box of an element a screen reader finds by role and the start of its name:
 # "x y width height".
 box() { /usr/bin/python3 "$tests/atspi_box.py" Korvelin "$1" "$2" 2>/dev/null; }

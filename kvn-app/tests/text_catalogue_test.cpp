@@ -281,12 +281,12 @@ TEST(TextsGlobal, TheEntryMenuShowsInTheFileManagerInEveryLanguage) {
 TEST(TextsGlobal, TextFunctions) {
     UiContext context;
     Texts texts(context, nullptr);
-    EXPECT_EQ(texts.text_moved_to_trash("a.txt", 1), QString::fromUtf8("„a.txt“ liegt im Papierkorb"));
+    EXPECT_EQ(texts.text_moved_to_trash("a.txt", 1), QString::fromUtf8("„\u2068a.txt\u2069“ liegt im Papierkorb"));
     EXPECT_EQ(texts.text_moved_to_trash("a.txt", 0), QString::fromUtf8("0 Einträge liegen im Papierkorb"));
     EXPECT_EQ(texts.text_trash_failed("a.txt", 2), QString::fromUtf8("2 Einträge konnten nicht in den Papierkorb"));
     EXPECT_EQ(texts.text_invalid_regex(""), QString());
     EXPECT_EQ(texts.text_invalid_regex("x"), QString::fromUtf8("Regulärer Ausdruck fehlerhaft: x"));
-    EXPECT_EQ(texts.text_moved_undo("a", "b"), QString::fromUtf8("„a“ nach „b“ verschoben · Rückgängig"));
+    EXPECT_EQ(texts.text_moved_undo("a", "b"), QString::fromUtf8("„\u2068a\u2069“ nach „\u2068b\u2069“ verschoben · Rückgängig"));
     EXPECT_EQ(texts.text_version_available("3.3"), QString::fromUtf8("Version 3.3 verfügbar"));
 }
 

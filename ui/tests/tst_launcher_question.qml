@@ -51,7 +51,7 @@ Item {
         function test_texts_and_drop_note() {
             const win = open_dialog()
             compare(win.title, "Unbekannter Programmstarter")
-            compare(findChild(win.contentItem, "question").text, "„Notizen“ starten?")
+            compare(findChild(win.contentItem, "question").text, "„\u2068Notizen\u2069“ starten?")
             compare(findChild(win.contentItem, "command").text, "Befehl: \u2068notes --new %f\u2069")
             compare(findChild(win.contentItem, "dropNoteText"), null, "no note without dropped files")
             const bare = win.height
@@ -67,10 +67,10 @@ Item {
             const win = open_dialog()
             UiContext.language = 5
             compare(win.title, "Unknown launcher")
-            compare(findChild(win.contentItem, "question").text, "Start “Notizen”?")
+            compare(findChild(win.contentItem, "question").text, "Start “\u2068Notizen\u2069”?")
             compare(findChild(win.contentItem, "command").text, "Command: \u2068notes --new %f\u2069")
             UiContext.language = 0
-            compare(findChild(win.contentItem, "question").text, "„Notizen“ starten?")
+            compare(findChild(win.contentItem, "question").text, "„\u2068Notizen\u2069“ starten?")
         }
 
         function test_keys_answer_with_cancel_unless_another_button_has_focus() {

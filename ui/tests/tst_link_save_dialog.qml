@@ -94,10 +94,12 @@ Item {
         function test_note_texts_name_the_twins() {
             const win = open_dialog({ twin_kind: 2, twin_name: "Doku", elsewhere_folder: "Arbeit", elsewhere_name: "Docs" })
             compare(win.title, "Link speichern")
-            compare(part(win, "otherAddressNote").text, "„Doku“ gibt es hier schon mit einer anderen Adresse.")
-            compare(part(win, "alreadyInMenuNote").text, "Gibt es schon in „Arbeit“ als „Docs“.")
+            compare(part(win, "otherAddressNote").text, "„\u2068Doku\u2069“ gibt es hier schon mit einer anderen Adresse.")
+            compare(part(win, "alreadyInMenuNote").text, "Gibt es schon in „\u2068Arbeit\u2069“ als „\u2068Docs\u2069“.")
+            // A screen reader is given the words without the marks.
+            compare(part(win, "alreadyInMenuNote").Accessible.name, "Gibt es schon in „Arbeit“ als „Docs“.")
             win.body.twin_kind = 1
-            compare(part(win, "duplicateLinkNote").text, "Diesen Link gibt es hier schon als „Doku“.")
+            compare(part(win, "duplicateLinkNote").text, "Diesen Link gibt es hier schon als „\u2068Doku\u2069“.")
             win.body.message = "Dateiauswahl fehlt"
             verify(shown(win, "messageNote"))
         }

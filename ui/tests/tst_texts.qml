@@ -42,7 +42,7 @@ TestCase {
 
     function test_text_functions_follow_the_language() {
         UiContext.language = 0
-        compare(Texts.text_moved_to_trash("a.txt", 1), "„a.txt“ liegt im Papierkorb")
+        compare(Texts.text_moved_to_trash("a.txt", 1), "„\u2068a.txt\u2069“ liegt im Papierkorb")
         compare(Texts.text_moved_to_trash("a.txt", 3), "3 Einträge liegen im Papierkorb")
         UiContext.language = 5
         compare(Texts.text_moved_to_trash("a.txt", 3), "3 items are in the trash")

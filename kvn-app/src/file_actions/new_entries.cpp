@@ -74,7 +74,7 @@ void record_new_entry(Levels& menu, Undo& undo, const fs::path& folder, const fs
 }
 
 void new_entry_failed(Levels& menu, Notices& notices, const fs::path& folder, const std::string& name) {
-    const std::string text = tr(ui_context(), txt::create_failed, {QString::fromStdString(name)}).toStdString();
+    const std::string text = tr(ui_context(), txt::create_failed, {isolated_path(QString::fromStdString(name))}).toStdString();
     notices.show_level_notice_timed(file_action_level(menu, folder), text, 1);
 }
 
@@ -117,7 +117,7 @@ IoResult<fs::path> make_divider_file(const fs::path& folder, std::size_t dashes)
 }
 
 void record_created_undo(Undo& undo, std::size_t level, const fs::path& created) {
-    const QString name = QString::fromStdString(file_action_name(created));
+    const QString name = isolated_path(QString::fromStdString(file_action_name(created)));
     undo.push_step(level, StepWording([name] { return tr(ui_context(), txt::created_undo, {name}).toStdString(); }),
                    FileStep{FileStepSort::created, {{created, {}}}});
 }
@@ -149,7 +149,7 @@ void create_new_folder(Levels& menu, Notices& notices, Undo& undo, std::size_t l
                 record_new_entry(*shown, *steps, folder, *made);
             };
         },
-        tr(ui_context(), txt::create_failed, {QString::fromStdString(base)}).toStdString());
+        tr(ui_context(), txt::create_failed, {isolated_path(QString::fromStdString(base))}).toStdString());
 }
 
 void create_new_divider(Levels& menu, Notices& notices, Undo& undo, std::size_t level) {
@@ -207,7 +207,7 @@ void create_new_divider(Levels& menu, Notices& notices, Undo& undo, std::size_t 
                 record_new_entry(*shown, *steps, folder, *made);
             };
         },
-        tr(ui_context(), txt::create_failed, {QString::fromStdString(std::string(dashes, '-'))}).toStdString());
+        tr(ui_context(), txt::create_failed, {isolated_path(QString::fromStdString(std::string(dashes, '-')))}).toStdString());
 }
 
 }  // namespace kvn

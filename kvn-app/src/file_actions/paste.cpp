@@ -309,7 +309,7 @@ void paste_clipboard_files(Levels& menu, Notices& notices, Undo& undo, std::size
         const std::string text = "würde einfügen in: " + shown(folder);
         log_line("[test] {}", text);
         menu.run().recorded_actions.push_back(text);
-        const QString into = QString::fromStdString(file_action_name(folder));
+        const QString into = isolated_path(QString::fromStdString(file_action_name(folder)));
         notices.show_level_notice_timed(level, tr(ui_context(), txt::pasted_into, {into}).toStdString(), 0);
         return;
     }

@@ -265,7 +265,7 @@ bool commit_rename(Levels& menu, Notices& notices, Undo& undo) {
     if (!rename_name_allowed(name + rename_field_text(edit->hidden_suffix).toStdString())) {
         notices.show_level_notice_timed(
             edit->level,
-            tr(ui_context(), txt::name_not_allowed, {QString::fromStdString(name)}).toStdString(), 1);
+            tr(ui_context(), txt::name_not_allowed, {isolated_path(QString::fromStdString(name))}).toStdString(), 1);
         return true;
     }
     if (menu.run().test_mode) {
@@ -293,7 +293,7 @@ bool commit_rename(Levels& menu, Notices& notices, Undo& undo) {
                 if (marked && !error) mark_renamed_entry(*shown, level, from, to);
             };
         },
-        tr(ui_context(), txt::rename_failed, {QString::fromStdString(file_action_name(from))}).toStdString());
+        tr(ui_context(), txt::rename_failed, {isolated_path(QString::fromStdString(file_action_name(from)))}).toStdString());
     if (!started) release_levels_held_for_rename(menu);
     return true;
 }
@@ -366,8 +366,8 @@ void mark_renamed_entry(Levels& menu, std::size_t level, const fs::path& from, c
 
 void finish_rename(Levels& menu, Notices& notices, Undo& undo, std::size_t level, const fs::path& from, const fs::path& to,
                    const std::optional<IoError>& error) {
-    const QString old_name = QString::fromStdString(file_action_name(from));
-    const QString new_name = QString::fromStdString(file_action_name(to));
+    const QString old_name = isolated_path(QString::fromStdString(file_action_name(from)));
+    const QString new_name = isolated_path(QString::fromStdString(file_action_name(to)));
     if (error) {
         log_line("Umbenennen von {} fehlgeschlagen: {}", from.string(), error->message);
         release_levels_held_for_rename(menu);

@@ -43,7 +43,7 @@ std::int32_t trash_count(std::size_t size) {
 }
 
 std::string text_moved_to_trash(const std::string& name, std::int32_t count) {
-    if (count == 1) return tr(ui_context(), txt::in_trash, {QString::fromStdString(name)}).toStdString();
+    if (count == 1) return tr(ui_context(), txt::in_trash, {isolated_path(QString::fromStdString(name))}).toStdString();
     return tr_plural(ui_context(), plural_in_trash, {}, count).toStdString();
 }
 
@@ -131,7 +131,7 @@ void with_own_link_icons(TrashResult& result) {
 }
 
 std::string text_trash_failed(const std::string& name, std::size_t count) {
-    if (count == 1) return tr(ui_context(), txt::trash_failed, {QString::fromStdString(name)}).toStdString();
+    if (count == 1) return tr(ui_context(), txt::trash_failed, {isolated_path(QString::fromStdString(name))}).toStdString();
     return tr_plural(ui_context(), plural_trash_failed, {}, trash_count(count)).toStdString();
 }
 
@@ -150,7 +150,7 @@ void trash_entries(Levels& menu, Notices& notices, std::optional<TrashQuestion>&
         now >= pending->asked && now - pending->asked < trash_confirm_window;
     if (!confirmed) {
         const std::string question =
-            count == 1 ? tr(ui_context(), txt::trash_confirm, {QString::fromStdString(entries.front().second)})
+            count == 1 ? tr(ui_context(), txt::trash_confirm, {isolated_path(QString::fromStdString(entries.front().second))})
                              .toStdString()
                        : tr_plural(ui_context(), plural_trash_confirm, {}, count).toStdString();
         notices.show_level_notice_timed(level, question, 0);

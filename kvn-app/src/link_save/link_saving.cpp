@@ -328,7 +328,7 @@ void show_link_dialog(Levels& menu, Notices& notices, Showing& showing, LinkSavi
 // file would have had (an emptied name field saves as "Link").
 void link_save_failed(Levels& menu, Notices& notices, const fs::path& folder, const std::string& name) {
     const std::string text =
-        tr(ui_context(), txt::create_failed, {QString::fromStdString(file_name_from_text(name))}).toStdString();
+        tr(ui_context(), txt::create_failed, {isolated_path(QString::fromStdString(file_name_from_text(name)))}).toStdString();
     notices.show_level_notice_timed(file_action_level(menu, folder), text, 1);
 }
 

@@ -69,7 +69,7 @@ void ctrl_keys_copy(Levels& menu, Notices& notices, std::size_t level, std::int3
     QString text;
     if (entries.size() == 1) {
         text = tr(ui_context(), cut ? txt::cut_hint : txt::copied_hint,
-                  {QString::fromStdString(entries.front().second)});
+                  {isolated_path(QString::fromStdString(entries.front().second))});
     } else {
         const auto count = static_cast<std::int32_t>(
             std::min<std::size_t>(entries.size(), std::numeric_limits<std::int32_t>::max()));

@@ -199,19 +199,19 @@ QString Texts::text_invalid_regex(const QString& error) const {
 }
 
 QString Texts::text_moved_to_trash(const QString& name, int count) const {
-    return count == 1 ? text(txt::in_trash, {name}) : tr_plural(context_, plural_in_trash, {}, count);
+    return count == 1 ? text(txt::in_trash, {isolated_path(name)}) : tr_plural(context_, plural_in_trash, {}, count);
 }
 
 QString Texts::text_trash_failed(const QString& name, int count) const {
-    return count == 1 ? text(txt::trash_failed, {name}) : tr_plural(context_, plural_trash_failed, {}, count);
+    return count == 1 ? text(txt::trash_failed, {isolated_path(name)}) : tr_plural(context_, plural_trash_failed, {}, count);
 }
 
 QString Texts::text_settings_not_saved(const QString& error) const { return text(txt::settings_not_saved, {error}); }
 QString Texts::text_moved_undo(const QString& name, const QString& target) const {
-    return text(txt::moved_undo, {name, target});
+    return text(txt::moved_undo, {isolated_path(name), isolated_path(target)});
 }
 QString Texts::text_copied_undo(const QString& name, const QString& target) const {
-    return text(txt::copied_undo, {name, target});
+    return text(txt::copied_undo, {isolated_path(name), isolated_path(target)});
 }
 QString Texts::text_not_readable(const QString& path) const { return text(txt::not_readable, {path}); }
 QString Texts::text_shortcut_taken(const QString& shortcut) const { return text(txt::shortcut_taken, {shortcut}); }
@@ -235,7 +235,7 @@ QString Texts::text_search_input_label(const QString& search) const { return tex
 QString Texts::text_tray_notice_hotkey(const QString& hotkey) const {
     return hotkey.isEmpty() ? QString() : text(txt::tray_notice_hotkey, {hotkey});
 }
-QString Texts::text_launcher_question(const QString& name) const { return text(txt::launcher_question, {name}); }
+QString Texts::text_launcher_question(const QString& name) const { return text(txt::launcher_question, {isolated_path(name)}); }
 QString Texts::text_launcher_command(const QString& command) const {
     return text(txt::launcher_command, {isolated_path(command)});
 }
@@ -310,12 +310,12 @@ QString Texts::text_outdated_version(const QString& version, const QString& newe
 QString Texts::text_at_most_images(int count) const { return text(txt::at_most_images, {QString::number(count)}); }
 QString Texts::text_feedback_too_long(int limit) const { return text(txt::feedback_too_long, {QString::number(limit)}); }
 
-QString Texts::text_link_already_here(const QString& name) const { return text(txt::link_already_here, {name}); }
+QString Texts::text_link_already_here(const QString& name) const { return text(txt::link_already_here, {isolated_path(name)}); }
 QString Texts::text_link_other_address(const QString& name) const {
-    return text(txt::name_has_other_address, {name});
+    return text(txt::name_has_other_address, {isolated_path(name)});
 }
 QString Texts::text_link_already_in(const QString& folder, const QString& name) const {
-    return text(txt::already_in_as, {folder, name});
+    return text(txt::already_in_as, {isolated_path(folder), isolated_path(name)});
 }
 
 QString Texts::preview_open() const { return text(txt::open); }
