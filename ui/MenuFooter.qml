@@ -71,7 +71,7 @@ Text {
     // a note with an action is announced as one without is, by the label's name change.
     LiveAnnouncement {
         objectName: "footer_announcement"
-        text: footer.is_link ? footer.notice_text : ""
+        text: footer.is_link ? Texts.spoken(footer.notice_text) : ""
     }
     Loader {
         active: footer.is_link && footer.has_focus

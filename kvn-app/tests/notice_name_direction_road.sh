@@ -2,7 +2,8 @@
 # The menu's notices and offers for a Hebrew file name, with the real program in German: the
 # rename's offer to take it back, Ctrl+C's and Ctrl+X's hints, Delete's question and the trash's
 # offer look exactly as they do for the same name written between isolating marks, instead of
-# the name turning the whole sentence around, its quote marks and the words after it.
+# the name turning the whole sentence around, its quote marks and the words after it. A screen
+# reader hears the offer without the marks.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -68,6 +69,8 @@ walk() {  # which, the name
   xdotool type --window "$win" --delay 80 Neu.txt
   press Return
   picture_footer renamed ' in „Neu.txt“ umbenannt · Rückgängig'
+  # Its announcement is heard as words alone.
+  ! labels | grep -qF $'\u2068' || fail "the rename's offer for $which is announced with the marks: $(labels)"
   press ctrl+z
   wait_until test -f "$m/$2" || { fail "Ctrl+Z did not take back the rename of $which"; return; }
   select_row "$2" || return
