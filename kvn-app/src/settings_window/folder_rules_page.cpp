@@ -43,6 +43,13 @@ QString rules_page_line(const std::string& text) { return entry_row_text(text); 
 
 constexpr auto rules_page_joint = " \u00B7 ";
 
+// Where a row's custom order lies. A row named by a stored menu or rule is read through "~" and
+// variables, as the menus read it; one listed for its order alone holds the real path ("Kasse
+// $USER" read so would name "Kasse anna").
+fs::path rules_order_folder(const fs::path& config_folder, const RuleFolder& row) {
+    return config_folder / (row.other_root || row.folder_filter ? expand_path(row.path) : row.path);
+}
+
 // The description of a filter rule in the folder list: the preset or the patterns, then each
 // option that is set.
 QString rules_filter_description(const FolderFilter& rule) {
@@ -282,13 +289,12 @@ void FolderRulesPage::folder_rules_opened(int row) {
 void FolderRulesPage::remove_folder_rules(int row) {
     SettingsSession* s = session();
     if (!s || row < 0 || static_cast<std::size_t>(row) >= s->rule_folders.size()) return;
-    const fs::path folder = s->rule_folders[static_cast<std::size_t>(row)].path;
-    const bool custom_order = s->rule_folders[static_cast<std::size_t>(row)].custom_order;
+    const RuleFolder rules = s->rule_folders[static_cast<std::size_t>(row)];
+    const fs::path& folder = rules.path;
     kvn::remove_folder_rules(s->edited, folder);
     settings_.apply_and_save(true);
     // Listed for its order alone, the folder leaves the list once the order is gone.
-    // A custom order's row holds the folder's real path, never read through variables.
-    if (custom_order) orders_.reset_order(s->config_folder / folder, [this] {
+    if (rules.custom_order) orders_.reset_order(rules_order_folder(s->config_folder, rules), [this] {
         if (!session()) return;
         const auto selected = selected_folder();
         fill(selected ? std::optional(selected->path) : std::nullopt);
@@ -605,8 +611,7 @@ void FolderRulesPage::custom_order_reset() {
         refill();
         return;
     }
-    // Its real path: "Kasse $USER" read through variables would reset the order of "Kasse anna".
-    orders_.reset_order(s->config_folder / folder->path, std::move(refill));
+    orders_.reset_order(rules_order_folder(s->config_folder, *folder), std::move(refill));
 }
 
 // --- the names section's pickers ---
