@@ -16,17 +16,10 @@ own_accessibility_bus
 
 mkdir -p "$HOME/Menü"
 printf 'root = "%s"\nlanguage = "de"\n' "$HOME/Menü" >"$config"
-start_settings_window
-wait_for_log '^Hotkey:        control\+super\+KeyM$'
-focus_settings
 xmodmap -pke | grep -q '= XF86Calculator' || { fail "no calculator key on the test's keyboard"; report; }
-
+start_settings_window
+main_hotkey_row_waits
 row() { read_out | awk -F'\t' '$1 == "push button" && $2 ~ /^Menü öffnen und schließen: / && $2 !~ /Zurücksetzen$/ {print $2; exit}'; }
-wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "push button" "Menü öffnen und schließen: Strg+Win+M" ||
-  fail "the row cannot be pressed: $(row)"
-waits() { [ "$(row)" = "Menü öffnen und schließen: Kürzel drücken …" ]; }
-wait_until waits || fail "the row does not wait for keys: $(row)"
-focus_settings
 xdotool key ctrl+alt+XF86Calculator
 xdotool key ctrl+alt+k
 wait_until config_setting_is hotkey control+alt+KeyK ||

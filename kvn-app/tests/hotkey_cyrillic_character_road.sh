@@ -18,12 +18,7 @@ setxkbmap -layout ru,us || { fail "no Russian layout here"; report; }
 mkdir -p "$HOME/Menü"
 printf 'root = "%s"\nlanguage = "de"\nclose_on_focus_lost = false\nclose_delay_ms = 600000\n' "$HOME/Menü" >"$config"
 start_settings_window
-wait_for_log '^Hotkey:        control\+super\+KeyM$'
-focus_settings
-wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "push button" "Menü öffnen und schließen: Strg+Win+M" ||
-  fail "the row cannot be pressed"
-wait_until read_out_has "$(printf 'push button\tMenü öffnen und schließen: Kürzel drücken …\t')" || fail "the row does not wait for keys"
-focus_settings
+main_hotkey_row_waits
 xdotool key ctrl+alt+Cyrillic_yu
 wait_until config_setting_is hotkey control+alt+Ю || fail "Ctrl+Alt+Ю is not stored: $(config_setting hotkey)"
 wait_for_log '^Hotkey:        control\+alt\+Ю$'

@@ -1323,6 +1323,17 @@ focus_settings() {
   xdotool windowactivate --sync "$sw" 2>/dev/null || xdotool windowfocus --sync "$sw"
   wait_until sh -c "[ \"\$(xdotool getwindowfocus)\" = '$sw' ]" || fail "the settings window has no focus"
 }
+# The settings window's main hot-key row (its key Ctrl+Win+M, the default) pressed so that it
+# waits for keys, the window focused for them.
+main_hotkey_row_waits() {
+  wait_for_log '^Hotkey:        control\+super\+KeyM$'
+  focus_settings
+  wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "push button" "Menü öffnen und schließen: Strg+Win+M" ||
+    fail "the row cannot be pressed"
+  wait_until read_out_has "$(printf 'push button\tMenü öffnen und schließen: Kürzel drücken …\t')" ||
+    fail "the row does not wait for keys"
+  focus_settings
+}
 # Chooses the language NAME in the settings window's drop-down LABEL, then waits for the page
 # tab TAB.
 choose_language() {
