@@ -44,7 +44,8 @@ Item {
         verticalAlignment: Text.AlignVCenter
         horizontalAlignment: head.rtl ? Text.AlignRight : Text.AlignLeft
         Accessible.role: Accessible.StaticText
-        Accessible.name: head.title
+        // A name in the title stands isolated; a screen reader is given the words alone.
+        Accessible.name: Texts.spoken(head.title)
     }
 
     Loader {

@@ -98,7 +98,7 @@ Item {
             event.accepted = true
         }
         Accessible.role: Accessible.Grouping
-        Accessible.name: bar.title
+        Accessible.name: Texts.spoken(bar.title)
         // The keys stay here; a screen reader is told of the chosen tab instead.
         readonly property int accessible_focus: activeFocus && Window.active ? Math.max(bar.current_index, 0) : -1
         AccessibleFocus {

@@ -290,7 +290,7 @@ Item {
             compare(calls(f), ["extra_folder_selected"])
             const options = part(f, "extra_folder_options").item
             verify(options)
-            compare(part(options, "head").title, "Optionen für „/“")
+            compare(part(options, "head").title, "Optionen für „\u2068/\u2069“")
             click(part(part(options, "extra_recursive"), "box"))
             verify(f.settings.selected_extra_recursive)
             compare(calls(f), ["extra_folder_options_changed"])
@@ -299,7 +299,7 @@ Item {
             compare(f.settings.selected_extra_folder, 0)
             verify(f.settings.selected_extra_recursive)
             verify(!f.settings.selected_extra_only_files)
-            compare(part(options, "head").title, "Optionen für „Projekte“")
+            compare(part(options, "head").title, "Optionen für „\u2068Projekte\u2069“")
             key_on(part(part(options, "extra_only_files"), "keys"), Qt.Key_Space)
             verify(f.settings.selected_extra_only_files)
             compare(calls(f), ["extra_folder_selected", "extra_folder_options_changed"])

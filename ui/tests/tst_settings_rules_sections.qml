@@ -279,7 +279,7 @@ Item {
                 model.override_file_name = "report.pdf"
                 model.override_name = ""
             })
-            compare(part(editor, "head").title, "Anzeige von „report.pdf“")
+            compare(part(editor, "head").title, "Anzeige von „\u2068report.pdf\u2069“")
             compare(part(editor, "name_row").placeholder, "report.pdf")
             compare(part(part(editor, "icon_row"), "row").description, "Wie im System")
             verify(part(editor, "reset_slot").item === null)
@@ -300,7 +300,7 @@ Item {
             // Another override selected: its values at once.
             editor.settings.override_file_name = "/"
             editor.settings.override_name = "Wurzel"
-            compare(part(editor, "head").title, "Anzeige von „/“")
+            compare(part(editor, "head").title, "Anzeige von „\u2068/\u2069“")
             compare(part(editor, "name_row").text, "Wurzel")
         }
 

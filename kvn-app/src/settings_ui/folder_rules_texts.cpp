@@ -25,11 +25,11 @@ QStringList FolderRulesTexts::icon_choices() const {
 }
 
 QString FolderRulesTexts::rules_for(const QString& folder) const {
-    return kvn::tr(ui_context(), txt::rules_for_named, {folder});
+    return kvn::tr(ui_context(), txt::rules_for_named, {isolated_path(folder)});
 }
 
 QString FolderRulesTexts::remove_question(const QString& folder) const {
-    return kvn::tr(ui_context(), txt::remove_rules_question, {folder});
+    return kvn::tr(ui_context(), txt::remove_rules_question, {isolated_path(folder)});
 }
 
 }  // namespace kvn

@@ -15,7 +15,7 @@ KVN_RULE_SECTIONS_TEXTS(KVN_RULE_SECTIONS_TEXT_DEFINITION)
 #undef KVN_RULE_SECTIONS_TEXT_DEFINITION
 
 QString RuleSectionsTexts::display_of(const QString& file_name) const {
-    return kvn::tr(ui_context(), txt::display_of_named, {file_name});
+    return kvn::tr(ui_context(), txt::display_of_named, {isolated_path(file_name)});
 }
 
 }  // namespace kvn

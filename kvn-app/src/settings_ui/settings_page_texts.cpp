@@ -35,7 +35,7 @@ QString SettingsPageTexts::file_manager_entry_hint() const {
 }
 
 QString SettingsPageTexts::options_for(const QString& name) const {
-    return kvn::tr(ui_context(), txt::options_for_named, {name});
+    return kvn::tr(ui_context(), txt::options_for_named, {isolated_path(name)});
 }
 
 }  // namespace kvn

@@ -46,7 +46,7 @@ PageSection {
                 id: remove_button
                 objectName: "remove_rules"
                 text: FolderRulesTexts.remove
-                description: confirm.title
+                description: Texts.spoken(confirm.title)
                 onClicked: {
                     const row = confirm.row
                     const home = has_focus ? confirm.keys_home : null
@@ -61,7 +61,7 @@ PageSection {
                 id: cancel_button
                 objectName: "keep_rules"
                 text: FolderRulesTexts.cancel
-                description: confirm.title
+                description: Texts.spoken(confirm.title)
                 onClicked: confirm.cancel(has_focus, focus_visible)
             }
         }
