@@ -8,7 +8,21 @@ import QtQuick.Controls
 ComboBox {
     id: box
 
+    // A row that opens or scrolls under the pointer at rest does not take the keys' highlight:
+    // only the row the pointer moved onto hovers.
+    StillPointer {
+        id: still
+    }
+    Connections {
+        target: box.popup
+        function onAboutToShow() {
+            still.seen = Qt.point(NaN, NaN)
+            still.row = -1
+        }
+    }
+
     delegate: MenuItem {
+        id: entry
         required property int index
         required property var modelData
 
@@ -16,9 +30,15 @@ ComboBox {
         text: modelData
         font.weight: box.currentIndex === index ? Font.DemiBold : Font.Normal
         highlighted: box.highlightedIndex === index
-        hoverEnabled: box.hoverEnabled
+        hoverEnabled: box.hoverEnabled && still.row === index
         palette.text: box.palette.text
         palette.highlight: box.palette.highlight
         palette.highlightedText: box.palette.highlightedText
+
+        HoverHandler {
+            enabled: box.hoverEnabled
+            onPointChanged: if (hovered) still.at(entry.index, point.scenePosition)
+            onHoveredChanged: if (!hovered) still.left(entry.index)
+        }
     }
 }
