@@ -101,6 +101,7 @@ PageSection {
             layoutDirection: tab.rtl ? Qt.RightToLeft : Qt.LeftToRight
 
             ShortcutPicker {
+                id: menu_picker
                 objectName: "menu_hotkey"
                 label: FolderRulesTexts.shortcut
                 value_text: tab.settings.menu_hotkey_text !== "" ? tab.settings.menu_hotkey_text : FolderRulesTexts.no_shortcut
@@ -113,7 +114,13 @@ PageSection {
                 text: FolderRulesTexts.remove
                 description: shortcut_row.label
                 enabled: tab.settings.menu_hotkey_text !== ""
-                onClicked: tab.settings.menu_hotkey_remove()
+                onClicked: {
+                    const had_keys = has_focus
+                    const shown = focus_visible
+                    tab.settings.menu_hotkey_remove()
+                    // Disabled now, the button would drop the keys to the window's top.
+                    if (had_keys && !enabled) menu_picker.take_focus(shown)
+                }
             }
         }
     }
