@@ -20,11 +20,6 @@ printf 'language = "de"\nroot = "%s"\n\n[[extra_paths]]\npath = "%s"\n\n[[extra_
 start_settings_window
 focus_settings
 
-# After KEY the screen reader was told last of ROLE NAME.
-hears() {
-  xdotool key --window "$sw" "$1"
-  wait_until last_focused_is "$2" "$3" || fail "$1 ($4): a screen reader was last told of: $(last_focused | tr '\t' ' '), not $2 $3"
-}
 extras_are() { config_value_is extra_paths "$1"; }
 
 click_on "page tab" "Ordner"

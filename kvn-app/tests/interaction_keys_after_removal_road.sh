@@ -21,11 +21,6 @@ printf 'language = "de"\nroot = "%s"\nfile_manager = "/usr/bin/true"\nlink_hotke
 start_settings_window
 focus_settings
 
-# After KEY the screen reader was told last of ROLE NAME.
-hears() {
-  xdotool key --window "$sw" "$1"
-  wait_until last_focused_is "$2" "$3" || fail "$1 ($4): a screen reader was last told of: $(last_focused | tr '\t' ' '), not $2 $3"
-}
 
 click_on "page tab" "Bedienen"
 tab_to "push button" "Programm wählen …"

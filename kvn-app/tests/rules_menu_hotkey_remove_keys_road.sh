@@ -17,11 +17,6 @@ two_other_menus "control+KeyQ"
 start_settings_window
 focus_settings
 
-# After KEY the screen reader was told last of ROLE NAME.
-hears() {
-  xdotool key --window "$sw" "$1"
-  wait_until last_focused_is "$2" "$3" || fail "$1 ($4): a screen reader was last told of: $(last_focused | tr '\t' ' '), not $2 $3"
-}
 
 click_on "page tab" "Ordner-Regeln"
 hears Tab "list item" Eins "to the list"

@@ -18,11 +18,6 @@ two_other_menus
 start_settings_window
 focus_settings
 
-# After KEY the screen reader was told last of ROLE NAME.
-hears() {
-  xdotool key --window "$sw" "$1"
-  wait_until last_focused_is "$2" "$3" || fail "$1 ($4): a screen reader was last told of: $(last_focused | tr '\t' ' '), not $2 $3"
-}
 menu_tab_shown() { read_out | grep -q '^radio button	Menü	'; }
 question_shown() { read_out | grep -q '^label	Alle Regeln für „Eins“ entfernen?'; }
 

@@ -670,6 +670,12 @@ listen_to_focus() {
 last_focused() { tail -n1 "$work/focused" 2>/dev/null; }
 # Whether that element is the one of ROLE and NAME.
 last_focused_is() { [ "$(last_focused)" = "$(printf '%s\t%s' "$1" "$2")" ]; }
+# KEY pressed in the window $sw; a screen reader is then told of ROLE NAME, or the road fails
+# naming WHAT the key did.
+hears() {
+  xdotool key --window "$sw" "$1"
+  wait_until last_focused_is "$2" "$3" || fail "$1 ($4): a screen reader was last told of: $(last_focused | tr '\t' ' '), not $2 $3"
+}
 # Tab in the window $sw until a screen reader is told of ROLE NAME, each Tab waiting until it
 # is told of one.
 told() { wc -l <"$work/focused" 2>/dev/null || echo 0; }
