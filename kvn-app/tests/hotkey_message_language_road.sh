@@ -16,9 +16,7 @@ own_accessibility_bus
 
 mkdir -p "$HOME/Menü"
 printf 'root = "%s"\nlanguage = "de"\n' "$HOME/Menü" >"$config"
-"$tests/x11_grabber.py" --key m 0x44 >"$work/grabber.out" 2>&1 &
-started_pids+=("$!")
-wait_until grep -q grabbed "$work/grabber.out" || { fail "the other program did not grab Ctrl+Win+M"; report; }
+another_program_holds_ctrl_win_m
 start_settings_window
 wait_for_log '^Hotkey control\+super\+KeyM nicht registriert: '
 focus_settings

@@ -15,9 +15,7 @@ own_accessibility_bus
 
 mkdir -p "$HOME/Desktop/Ordner"
 printf 'root = "%s"\nlanguage = "de"\n' "$HOME/Desktop" >"$config"
-"$tests/x11_grabber.py" --key m 0x44 >"$work/grabber.out" 2>&1 &
-started_pids+=("$!")
-wait_until grep -q grabbed "$work/grabber.out" || fail "the other program did not grab its key: $(cat "$work/grabber.out")"
+another_program_holds_ctrl_win_m
 
 taken_notice() { read_out | grep -qF 'Strg+Win+M ist belegt – anderes Kürzel wählen'; }
 hotkey_row() { read_out | awk -F'\t' -v shown=": $1" '$1 == "push button" && substr($2, length($2) - length(shown) + 1) == shown { print $2; exit }'; }

@@ -21,9 +21,7 @@ own_accessibility_bus
 mkdir -p "$HOME/Menü"
 printf 'language = "de"\nroot = "%s"\nclose_on_focus_lost = false\n' "$HOME/Menü" >"$config"
 # Ctrl+Super+M held by another program, as the desktop's own shortcuts hold keys.
-"$tests/x11_grabber.py" --key m 0x44 >"$work/grabber.out" 2>&1 &
-started_pids+=("$!")
-wait_until grep -q grabbed "$work/grabber.out" || { fail "the grabber holds nothing: $(cat "$work/grabber.out")"; report; }
+another_program_holds_ctrl_win_m
 start_with_menu '^Richtlinie: /etc/korvelin/policy\.toml \(settings_locked\)$' '^Hotkey control\+super\+KeyM nicht registriert'
 
 taken() { read_out | grep -F "Strg+Win+M ist belegt"; }

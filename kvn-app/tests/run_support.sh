@@ -1329,6 +1329,12 @@ focus_settings() {
   xdotool windowactivate --sync "$sw" 2>/dev/null || xdotool windowfocus --sync "$sw"
   wait_until sh -c "[ \"\$(xdotool getwindowfocus)\" = '$sw' ]" || fail "the settings window has no focus"
 }
+# Another program holding Ctrl+Win+M, the default hot key, on the display.
+another_program_holds_ctrl_win_m() {
+  "$tests/x11_grabber.py" --key m 0x44 >"$work/grabber.out" 2>&1 &
+  started_pids+=("$!")
+  wait_until grep -q grabbed "$work/grabber.out" || { fail "the other program did not grab Ctrl+Win+M: $(cat "$work/grabber.out")"; report; }
+}
 # The settings window's main hot-key row (its key Ctrl+Win+M, the default) pressed so that it
 # waits for keys, the window focused for them.
 main_hotkey_row_waits() {

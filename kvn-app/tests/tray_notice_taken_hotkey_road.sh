@@ -13,9 +13,7 @@ own_accessibility_bus
 start_watcher
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LANGUAGE=de LANG=de_DE.UTF-8
 mkdir -p "$HOME/Desktop"
-"$tests/x11_grabber.py" --key m 0x44 >"$work/grabber.out" 2>&1 &
-started_pids+=("$!")
-wait_until grep -q grabbed "$work/grabber.out" || fail "the other program did not grab its key: $(cat "$work/grabber.out")"
+another_program_holds_ctrl_win_m
 
 notice_read() { read_out_has $'label\tKorvelin läuft jetzt im Infobereich\t'; }
 

@@ -17,9 +17,7 @@ m="$HOME/Haupt"
 mkdir -p "$m/Ordner"
 printf 'root = "%s"\nlanguage = "de"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\npin_on_open = true\n' \
   "$m" >"$config"
-"$tests/x11_grabber.py" --key m 0x44 >"$work/grabber.out" 2>&1 &
-started_pids+=("$!")
-wait_until grep -q grabbed "$work/grabber.out" || { fail "the other program did not grab its key: $(cat "$work/grabber.out")"; report; }
+another_program_holds_ctrl_win_m
 
 start_settings_window
 wait_for_log '^Hotkey control\+super\+KeyM nicht registriert: '
