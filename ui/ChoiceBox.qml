@@ -16,8 +16,7 @@ ComboBox {
     Connections {
         target: box.popup
         function onAboutToShow() {
-            still.seen = Qt.point(NaN, NaN)
-            still.row = -1
+            still.forget()
         }
     }
 

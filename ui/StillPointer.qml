@@ -21,6 +21,11 @@ QtObject {
         pointer.row = index
         pointer.moved_onto(index)
     }
+    // A list shown anew: where the pointer rests is not known yet.
+    function forget() {
+        pointer.seen = Qt.point(NaN, NaN)
+        pointer.row = -1
+    }
     // Back on a row it left, the pointer takes the highlight again.
     function left(index) {
         if (index === pointer.row) pointer.row = -1
